@@ -1,0 +1,35 @@
+# Helpers shared by every folder: one library per component, one test program per test folder.
+
+include(GoogleTest)
+
+# zv_add_library(<target> [SHARED|STATIC] DEPS <targets...>)
+# Builds every .cpp of the calling folder into <target>; the folder above is the include root,
+# so code includes "ole/variant.h", "win/registry.h" and the like.
+function(zv_add_library target)
+  cmake_parse_arguments(ARG "STATIC" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(ARG_STATIC)
+    add_library(${target} STATIC ${sources})
+  else()
+    add_library(${target} SHARED ${sources})
+  endif()
+  get_filename_component(include_root "${CMAKE_CURRENT_SOURCE_DIR}" DIRECTORY)
+  target_include_directories(${target} PUBLIC "${include_root}")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# zv_add_test_suite(<target> LABEL <label> DEPS <targets...>)
+# Builds every *_test.cpp of the calling folder into one GoogleTest program whose tests carry the
+# CTest label <label>. The shared test main gives each program a fresh ZVXL_HOME.
+function(zv_add_test_suite target)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} zv_test_support GTest::gmock)
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS ${ARG_LABEL}
+    DISCOVERY_MODE PRE_TEST)
+endfunction()
