@@ -66,35 +66,32 @@ std::vector<std::uint32_t> HelpIdPairs(std::uint32_t command, std::uintptr_t dat
 std::int32_t ShellExecute(HWND owner, std::string_view verb, std::string_view file,
                           std::string_view parameters, std::string_view folder,
                           std::int32_t show) {
-  LaunchRequest request;
-  request.kind = LaunchKind::Shell;
-  request.owner = owner;
-  request.verb = verb;
-  request.file = file;
-  request.parameters = parameters;
-  request.folder = folder;
-  request.show = show;
-  return static_cast<std::int32_t>(Launch(std::move(request)).value_or(kShellExecuteSucceeded));
+  auto answer = Launch({.kind = LaunchKind::Shell,
+                        .owner = owner,
+                        .verb = std::string(verb),
+                        .file = std::string(file),
+                        .parameters = std::string(parameters),
+                        .folder = std::string(folder),
+                        .show = show});
+  return static_cast<std::int32_t>(answer.value_or(kShellExecuteSucceeded));
 }
 
 bool WinHelp(HWND owner, std::string_view help_file, std::uint32_t command,
              std::uintptr_t data) {
-  LaunchRequest request;
-  request.kind = LaunchKind::Help;
-  request.owner = owner;
-  request.file = help_file;
-  request.command = command;
-  request.data = data;
-  request.help_ids = HelpIdPairs(command, data);
-  return Launch(std::move(request)).value_or(1) != 0;
+  auto answer = Launch({.kind = LaunchKind::Help,
+                        .owner = owner,
+                        .file = std::string(help_file),
+                        .command = command,
+                        .data = data,
+                        .help_ids = HelpIdPairs(command, data)});
+  return answer.value_or(1) != 0;
 }
 
 bool CreateProcess(std::string_view command_line, std::int32_t show) {
-  LaunchRequest request;
-  request.kind = LaunchKind::Process;
-  request.command_line = command_line;
-  request.show = show;
-  auto error = static_cast<std::uint32_t>(Launch(std::move(request)).value_or(0));
+  auto answer = Launch({.kind = LaunchKind::Process,
+                        .command_line = std::string(command_line),
+                        .show = show});
+  auto error = static_cast<std::uint32_t>(answer.value_or(0));
   if (error == 0) return true;
   SetLastError(error);
   return false;

@@ -40,20 +40,21 @@ inline constexpr std::size_t kMaxHelpIdPairs = 256;
 
 enum class LaunchKind { Shell, Help, Process };
 
+// Every member has an initialiser, so a request names only the members of its kind.
 struct LaunchRequest {
   LaunchKind kind = LaunchKind::Shell;
   HWND owner = kNoWindow;
-  std::string verb;          // Shell; empty is the default verb
-  std::string file;          // Shell: document or program; Help: the help file
-  std::string parameters;    // Shell
-  std::string folder;        // Shell
-  std::string command_line;  // Process
+  std::string verb{};           // Shell; empty is the default verb
+  std::string file{};           // Shell: document or program; Help: the help file
+  std::string parameters{};     // Shell
+  std::string folder{};         // Shell
+  std::string command_line{};   // Process
   std::int32_t show = SW_HIDE;  // Shell, Process
   std::uint32_t command = 0;    // Help
   std::uintptr_t data = 0;      // Help, as passed
   // Help with HELP_WM_HELP or HELP_CONTEXTMENU: the id pairs that data points at, the
   // terminating 0 left out.
-  std::vector<std::uint32_t> help_ids;
+  std::vector<std::uint32_t> help_ids{};
 
   friend bool operator==(const LaunchRequest&, const LaunchRequest&) = default;
 };

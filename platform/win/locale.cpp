@@ -42,28 +42,26 @@ std::optional<std::string> Value(const LocaleData& data, LCTYPE type) {
 }  // namespace
 
 LocaleData LocaleData::EnglishUnitedStates() {
-  LocaleData data;
-  data.lcid = 0x0409;
-  data.country = "United States";
-  data.abbreviated_country = "USA";
-  data.list_separator = ",";
-  data.decimal_separator = ".";
-  data.thousands_separator = ",";
-  data.grouping = "3;0";
-  data.digits = 2;
-  data.leading_zero = 1;
-  data.negative_number = 1;
-  data.currency_symbol = "$";
-  data.currency_decimal_separator = ".";
-  data.currency_thousands_separator = ",";
-  data.currency_grouping = "3;0";
-  data.currency_digits = 2;
-  data.positive_currency = 0;
-  data.negative_currency = 0;
-  data.date_separator = "/";
-  data.time_separator = ":";
-  data.short_date = "M/d/yyyy";
-  return data;
+  return {.lcid = 0x0409,
+          .country = "United States",
+          .abbreviated_country = "USA",
+          .list_separator = ",",
+          .decimal_separator = ".",
+          .thousands_separator = ",",
+          .grouping = "3;0",
+          .digits = 2,
+          .leading_zero = 1,
+          .negative_number = 1,
+          .currency_symbol = "$",
+          .currency_decimal_separator = ".",
+          .currency_thousands_separator = ",",
+          .currency_grouping = "3;0",
+          .currency_digits = 2,
+          .positive_currency = 0,
+          .negative_currency = 0,
+          .date_separator = "/",
+          .time_separator = ":",
+          .short_date = "M/d/yyyy"};
 }
 
 void SetLocaleData(LocaleData data) { Current() = std::move(data); }

@@ -27,13 +27,12 @@ private:
 TEST_F(Launchers, ShellRequestIsRecordedLoggedAndSucceeds) {
   EXPECT_GT(ShellExecute(5, "open", "C:\\Docs\\Tour.exe", "", "C:\\Docs", SW_SHOWNORMAL), 32);
 
-  LaunchRequest expected;
-  expected.kind = LaunchKind::Shell;
-  expected.owner = 5;
-  expected.verb = "open";
-  expected.file = "C:\\Docs\\Tour.exe";
-  expected.folder = "C:\\Docs";
-  expected.show = SW_SHOWNORMAL;
+  const LaunchRequest expected = {.kind = LaunchKind::Shell,
+                                  .owner = 5,
+                                  .verb = "open",
+                                  .file = "C:\\Docs\\Tour.exe",
+                                  .folder = "C:\\Docs",
+                                  .show = SW_SHOWNORMAL};
   EXPECT_EQ(LaunchRequests(), std::vector<LaunchRequest>{expected});
   EXPECT_EQ(Log(),
             "not launched: shell open \"C:\\Docs\\Tour.exe\" parameters \"\" folder \"C:\\Docs\" "

@@ -15,30 +15,26 @@ std::string Info(LCID locale, LCTYPE type) {
   return GetLocaleInfo(locale, type, buffer, sizeof buffer) > 0 ? buffer : "<failed>";
 }
 
-LocaleData German() {
-  LocaleData data;
-  data.lcid = 0x0407;
-  data.country = "Germany";
-  data.abbreviated_country = "DEU";
-  data.list_separator = ";";
-  data.decimal_separator = ",";
-  data.thousands_separator = ".";
-  data.grouping = "3;0";
-  data.digits = 2;
-  data.leading_zero = 1;
-  data.negative_number = 1;
-  data.currency_symbol = "DM";
-  data.currency_decimal_separator = ",";
-  data.currency_thousands_separator = ".";
-  data.currency_grouping = "3;0";
-  data.currency_digits = 2;
-  data.positive_currency = 3;
-  data.negative_currency = 8;
-  data.date_separator = ".";
-  data.time_separator = ":";
-  data.short_date = "dd.MM.yyyy";
-  return data;
-}
+const LocaleData kGerman = {.lcid = 0x0407,
+                            .country = "Germany",
+                            .abbreviated_country = "DEU",
+                            .list_separator = ";",
+                            .decimal_separator = ",",
+                            .thousands_separator = ".",
+                            .grouping = "3;0",
+                            .digits = 2,
+                            .leading_zero = 1,
+                            .negative_number = 1,
+                            .currency_symbol = "DM",
+                            .currency_decimal_separator = ",",
+                            .currency_thousands_separator = ".",
+                            .currency_grouping = "3;0",
+                            .currency_digits = 2,
+                            .positive_currency = 3,
+                            .negative_currency = 8,
+                            .date_separator = ".",
+                            .time_separator = ":",
+                            .short_date = "dd.MM.yyyy"};
 
 struct TypeCase {
   LCTYPE type;
@@ -77,7 +73,7 @@ TEST(Locale, EnglishUnitedStatesUntilAnotherLocaleIsSet) {
 }
 
 TEST(Locale, SetLocaleAnswersForBothDefaultsAndItsOwnId) {
-  SetLocaleData(German());
+  SetLocaleData(kGerman);
   EXPECT_EQ(GetThreadLocale(), 0x0407u);
   for (const TypeCase& c : kTypes) {
     SCOPED_TRACE(c.type);
@@ -88,7 +84,7 @@ TEST(Locale, SetLocaleAnswersForBothDefaultsAndItsOwnId) {
 }
 
 TEST(Locale, BufferSizesFollowThePlatform) {
-  SetLocaleData(German());
+  SetLocaleData(kGerman);
   EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SCOUNTRY, nullptr, 0), 8);
 
   char exact[8];
