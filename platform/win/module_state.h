@@ -7,6 +7,7 @@
 //       {17, "An error has occurred."},
 //   };
 //   }  // namespace
+//   extern const win::ModuleState kNodesModule;  // in the library's own header
 //   const win::ModuleState kNodesModule("ZVXNodes", kStrings);
 //
 // Texts are Windows-1252: write a byte above 127 as an escape ("\xE9"), never as UTF-8.
