@@ -1,0 +1,134 @@
+#include "win/modal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <span>
+
+#include "win/error_codes.h"
+#include "win/last_error.h"
+#include "win/modal_testing.h"
+#include "win/terminal_text.h"
+
+namespace win {
+
+namespace {
+
+struct ModalService {
+  HWND main_window = kNoWindow;
+  std::string application_name;
+  std::deque<std::int32_t> script;
+  std::deque<ModalRequest> asked;
+};
+
+ModalService& Service() {
+  static ModalService service;
+  return service;
+}
+
+// The buttons of the style's set, left to right; empty for a set the platform does not know.
+std::span<const std::int32_t> Buttons(std::uint32_t style) {
+  static constexpr std::int32_t kOk[] = {IDOK};
+  static constexpr std::int32_t kOkCancel[] = {IDOK, IDCANCEL};
+  static constexpr std::int32_t kAbortRetryIgnore[] = {IDABORT, IDRETRY, IDIGNORE};
+  static constexpr std::int32_t kYesNoCancel[] = {IDYES, IDNO, IDCANCEL};
+  static constexpr std::int32_t kYesNo[] = {IDYES, IDNO};
+  static constexpr std::int32_t kRetryCancel[] = {IDRETRY, IDCANCEL};
+  switch (style & MB_TYPEMASK) {
+    case MB_OK: return kOk;
+    case MB_OKCANCEL: return kOkCancel;
+    case MB_ABORTRETRYIGNORE: return kAbortRetryIgnore;
+    case MB_YESNOCANCEL: return kYesNoCancel;
+    case MB_YESNO: return kYesNo;
+    case MB_RETRYCANCEL: return kRetryCancel;
+    default: return {};
+  }
+}
+
+std::int32_t DefaultButton(std::span<const std::int32_t> buttons, std::uint32_t style) {
+  std::size_t index = (style & MB_DEFMASK) >> 8;
+  return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string Describe(const ModalRequest& request) {
+  if (request.kind == ModalKind::Dialog)
+    return "dialog \"" + request.text + "\" (owner " + Hex(request.owner) + ")";
+  return "message box \"" + request.caption + "\" (owner " + Hex(request.owner) + ", style " +
+         Hex(request.style) + "): " + request.text;
+}
+
+void Record(const ModalRequest& request) {
+  auto& asked = Service().asked;
+  if (asked.size() == kModalRecordLimit) asked.pop_front();
+  asked.push_back(request);
+}
+
+std::int32_t ScriptedAnswer(const ModalRequest& request, std::span<const std::int32_t> buttons) {
+  auto& script = Service().script;
+  std::int32_t answer = script.front();
+  script.pop_front();
+  if (request.kind == ModalKind::MessageBox &&
+      std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
+    WriteDiagnosticLine("scripted answer " + std::to_string(answer) +
+                        " is not a button of the " + Describe(request));
+    std::abort();
+  }
+  return answer;
+}
+
+std::int32_t DefaultAnswer(const ModalRequest& request, std::span<const std::int32_t> buttons) {
+  std::int32_t answer =
+      request.kind == ModalKind::Dialog ? IDCANCEL : DefaultButton(buttons, request.style);
+  WriteDiagnosticLine(Describe(request) + " -> " + std::to_string(answer));
+  return answer;
+}
+
+}  // namespace
+
+std::int32_t AskModal(ModalRequest request) {
+  ModalService& service = Service();
+  std::span<const std::int32_t> buttons = Buttons(request.style);
+  if (request.kind == ModalKind::MessageBox && buttons.empty()) {
+    SetLastError(ERROR_INVALID_MSGBOX_STYLE);
+    return 0;
+  }
+  if (request.owner == kNoWindow) request.owner = service.main_window;
+  if (request.caption.empty()) request.caption = service.application_name;
+  Record(request);
+  return service.script.empty() ? DefaultAnswer(request, buttons)
+                                : ScriptedAnswer(request, buttons);
+}
+
+std::int32_t MessageBox(HWND owner, std::string_view text, std::string_view caption,
+                        std::uint32_t style) {
+  return AskModal({ModalKind::MessageBox, owner, std::string(text), std::string(caption), style});
+}
+
+std::int32_t AfxMessageBox(std::string_view text, std::uint32_t style) {
+  return MessageBox(kNoWindow, text, {}, style);
+}
+
+void SetMainWindow(HWND window) { Service().main_window = window; }
+HWND MainWindow() { return Service().main_window; }
+
+void SetApplicationName(std::string name) { Service().application_name = std::move(name); }
+const std::string& ApplicationName() { return Service().application_name; }
+
+void QueueModalAnswer(std::int32_t answer) { Service().script.push_back(answer); }
+std::size_t PendingModalAnswers() { return Service().script.size(); }
+
+std::vector<ModalRequest> AskedModals() {
+  const auto& asked = Service().asked;
+  return {asked.begin(), asked.end()};
+}
+
+void ClearAskedModals() { Service().asked.clear(); }
+
+}  // namespace win

@@ -1,0 +1,19 @@
+// Text leaving the system for a person at a terminal. Inside, text is Windows-1252; a terminal
+// reads UTF-8, and a control byte in a logged text must neither break the line nor steer the
+// terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// The Windows-1252 text as UTF-8 on one line: line breaks and tabs become \n, \r and \t, other
+// control bytes and the bytes 1252 leaves undefined become \xHH. Nothing else is escaped, so a
+// path keeps its backslashes and a "%s" stays as it is.
+std::string TerminalText(std::string_view windows1252);
+
+// Writes the text to standard error as one line, through TerminalText.
+void WriteDiagnosticLine(std::string_view windows1252);
+
+}  // namespace win
