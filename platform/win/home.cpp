@@ -85,11 +85,14 @@ std::uint32_t OpenFolderAt(int parent, const std::string& name, bool create, Uni
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   UniqueFd opened(::openat(parent, name.c_str(), kFlags));
   if (!opened && errno == ENOENT && create) {
-    if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) return StatusFromErrno(errno);
+    if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
+      return StatusFromErrno(errno);
+    }
     opened = UniqueFd(::openat(parent, name.c_str(), kFlags));
   }
-  if (!opened) return errno == ENOTDIR && IsLink(parent, name) ? ERROR_ACCESS_DENIED
-                                                               : StatusFromErrno(errno);
+  if (!opened) {
+    return errno == ENOTDIR && IsLink(parent, name) ? ERROR_ACCESS_DENIED : StatusFromErrno(errno);
+  }
   folder = std::move(opened);
   return ERROR_SUCCESS;
 }
@@ -243,7 +246,8 @@ int UniqueFd::release() {
 std::uint32_t OpenHomeFile(std::string_view name, HomeFileMode mode, UniqueFd& file) {
   UniqueFd folder;
   std::string leaf;
-  if (const std::uint32_t status = OpenHomeParent(name, mode != HomeFileMode::kRead, folder, leaf)) {
+  if (const std::uint32_t status =
+          OpenHomeParent(name, mode != HomeFileMode::kRead, folder, leaf)) {
     return status;
   }
   int flags = O_NOFOLLOW | O_CLOEXEC;
@@ -312,9 +316,7 @@ std::uint32_t ReadWholeFile(int fd, std::size_t max_bytes, std::string& content)
 
 namespace testing {
 
-void FailAtomicWrites(int count, std::uint32_t status) {
-  atomic_write_faults = {count, status};
-}
+void FailAtomicWrites(int count, std::uint32_t status) { atomic_write_faults = {count, status}; }
 
 }  // namespace testing
 

@@ -155,8 +155,7 @@ std::size_t ProfileDocument::EndOfSection(std::string_view section) const {
   return end;
 }
 
-void ProfileDocument::Set(std::string_view section, std::string_view key,
-                          std::string_view value) {
+void ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   std::optional<std::size_t> existing;
   ForEachEntry(section, [&](std::size_t index, const Entry& entry) {
     if (!existing && SameName(entry.key, key)) existing = index;
@@ -240,7 +239,9 @@ std::uint32_t CopyNames(const std::vector<std::string>& names, char* buffer, std
   return size - 2;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // Names and values that would change the file's line structure are refused.
 bool Writable(const char* section, const char* key, const char* value) {
@@ -309,8 +310,8 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   return true;
 }
 
-std::string ReadProfileText(const std::string& file, std::string_view section,
-                            std::string_view key, std::string_view fallback) {
+std::string ReadProfileText(const std::string& file, std::string_view section, std::string_view key,
+                            std::string_view fallback) {
   const std::optional<std::string> value = Read(file.c_str()).Find(section, key);
   return value ? *value : std::string(fallback);
 }

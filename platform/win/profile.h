@@ -35,8 +35,8 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
                                const char* file);
 
 // Conveniences over the same file reading.
-std::string ReadProfileText(const std::string& file, std::string_view section,
-                            std::string_view key, std::string_view fallback);
+std::string ReadProfileText(const std::string& file, std::string_view section, std::string_view key,
+                            std::string_view fallback);
 std::vector<std::string> ProfileSectionNames(const std::string& file);
 std::vector<std::string> ProfileKeyNames(const std::string& file, std::string_view section);
 

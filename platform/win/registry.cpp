@@ -31,9 +31,8 @@ struct Target {
 
 bool NamesFit(const Target& target) {
   return target.base.names.size() + target.below.size() <= kMaxRegistryDepth &&
-         std::ranges::all_of(target.below, [](const std::string& name) {
-           return name.size() <= kMaxKeyNameBytes;
-         });
+         std::ranges::all_of(
+             target.below, [](const std::string& name) { return name.size() <= kMaxKeyNameBytes; });
 }
 
 std::int32_t Resolve(HKEY key, const char* subkey, REGSAM needed, Target& target) {
@@ -271,16 +270,17 @@ std::int32_t RegDeleteKey(HKEY key, const char* subkey) {
 }
 
 std::int32_t RegEnumKeyEx(HKEY key, std::uint32_t index, char* name, std::uint32_t* name_size,
-                          std::uint32_t* /*reserved*/, char* key_class,
-                          std::uint32_t* class_size, void* /*last_write*/) {
+                          std::uint32_t* /*reserved*/, char* key_class, std::uint32_t* class_size,
+                          void* /*last_write*/) {
   if (!name || !name_size) return ERROR_INVALID_PARAMETER;
-  return ReadKey(key, nullptr, KEY_ENUMERATE_SUB_KEYS, [&](const RegistryKey& found) -> std::int32_t {
+  auto answer = [&](const RegistryKey& found) -> std::int32_t {
     const RegistryKey* subkey = found.SubkeyAt(index);
     if (!subkey) return ERROR_NO_MORE_ITEMS;
-    if (const std::int32_t status = CopyName(subkey->name(), name, name_size)) return status;
-    AnswerNoClass(key_class, class_size);
-    return ERROR_SUCCESS;
-  });
+    const std::int32_t status = CopyName(subkey->name(), name, name_size);
+    if (status == ERROR_SUCCESS) AnswerNoClass(key_class, class_size);
+    return status;
+  };
+  return ReadKey(key, nullptr, KEY_ENUMERATE_SUB_KEYS, answer);
 }
 
 std::int32_t RegEnumValue(HKEY key, std::uint32_t index, char* name, std::uint32_t* name_size,
@@ -330,8 +330,8 @@ std::int32_t RegQueryValue(HKEY key, const char* subkey, char* data, std::int32_
     if (!value) value = &kUnset;
     if (value->type != REG_SZ) return ERROR_INVALID_DATA;
     std::uint32_t capacity = size ? static_cast<std::uint32_t>(std::max(*size, 0)) : 0;
-    const std::int32_t status = CopyValueData(*value, nullptr, reinterpret_cast<std::uint8_t*>(data),
-                                              size ? &capacity : nullptr);
+    const std::int32_t status = CopyValueData(
+        *value, nullptr, reinterpret_cast<std::uint8_t*>(data), size ? &capacity : nullptr);
     if (size) *size = static_cast<std::int32_t>(capacity);
     return status;
   });

@@ -60,9 +60,9 @@ std::int32_t RegConnectRegistry(const char* machine, HKEY hive, HKEY* result);
 // them, KEY_CREATE_SUB_KEY to create subkeys below it, KEY_ENUMERATE_SUB_KEYS to list them).
 std::int32_t RegOpenKeyEx(HKEY key, const char* subkey, std::uint32_t options, REGSAM access,
                           HKEY* result);
-std::int32_t RegCreateKeyEx(HKEY key, const char* subkey, std::uint32_t reserved,
-                            char* key_class, std::uint32_t options, REGSAM access,
-                            const void* security, HKEY* result, std::uint32_t* disposition);
+std::int32_t RegCreateKeyEx(HKEY key, const char* subkey, std::uint32_t reserved, char* key_class,
+                            std::uint32_t options, REGSAM access, const void* security,
+                            HKEY* result, std::uint32_t* disposition);
 std::int32_t RegCloseKey(HKEY key);
 
 // A null or empty name is the key's default value. A text's size counts its terminating NUL. A

@@ -30,7 +30,9 @@ auto FindValueIn(Values& values, std::string_view name) {
 
 }  // namespace
 
-const char* RegistryHiveName(RegistryHive hive) { return kHiveNames[static_cast<std::size_t>(hive)]; }
+const char* RegistryHiveName(RegistryHive hive) {
+  return kHiveNames[static_cast<std::size_t>(hive)];
+}
 
 std::optional<RegistryHive> RegistryHiveNamed(std::string_view name) {
   for (std::size_t i = 0; i < kHiveNames.size(); ++i) {

@@ -82,7 +82,9 @@ public:
   const RegistryKey& Root(RegistryHive hive) const {
     return roots_[static_cast<std::size_t>(hive)];
   }
-  const RegistryKey* Find(const RegistryPath& path) const { return Root(path.hive).FindPath(path.names); }
+  const RegistryKey* Find(const RegistryPath& path) const {
+    return Root(path.hive).FindPath(path.names);
+  }
   RegistryKey* Find(const RegistryPath& path) { return Root(path.hive).FindPath(path.names); }
 
   bool operator==(const RegistryTree&) const = default;

@@ -8,7 +8,9 @@
 
 namespace win {
 
-inline char FoldNameChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char FoldNameChar(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The form under which a name is looked up and ordered.
 inline std::string FoldName(std::string_view name) {
@@ -18,7 +20,8 @@ inline std::string FoldName(std::string_view name) {
 }
 
 inline bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return FoldNameChar(x) == FoldNameChar(y); });
+  return std::ranges::equal(a, b,
+                            [](char x, char y) { return FoldNameChar(x) == FoldNameChar(y); });
 }
 
 }  // namespace win

@@ -83,7 +83,8 @@ std::uint32_t GetTempFileName(const char* folder, const char* prefix, std::uint3
   if (!*folder) return Fail(ERROR_DIRECTORY);
   const std::string_view start = prefix ? prefix : "";
   if (unique != 0) {
-    if (const std::uint32_t status = CopyPath(TempName(folder, start, Hex(unique & 0xFFFF, 4)), path)) {
+    if (const std::uint32_t status =
+            CopyPath(TempName(folder, start, Hex(unique & 0xFFFF, 4)), path)) {
       return Fail(status);
     }
     return unique;

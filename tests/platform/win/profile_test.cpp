@@ -81,8 +81,8 @@ TEST_F(ProfileTest, CutsTextToTheBuffer) {
     std::uint32_t size;
     std::uint32_t count;
     const char* text;
-  } cases[] = {{1, 0, ""}, {4, 3, "Val"}, {8, 7, "Valtran"}, {9, 8, "Valtrane"},
-               {100, 8, "Valtrane"}};
+  } cases[] = {
+      {1, 0, ""}, {4, 3, "Val"}, {8, 7, "Valtran"}, {9, 8, "Valtrane"}, {100, 8, "Valtrane"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     char buffer[100];
@@ -118,7 +118,8 @@ TEST_F(ProfileTest, ReadsNumbers) {
   struct Case {
     const char* key;
     std::uint32_t expected;
-  } cases[] = {{"plain", 12}, {"trailing", 7}, {"words", 0}, {"negative", 0u - 5u}, {"missing", 99}};
+  } cases[] = {
+      {"plain", 12}, {"trailing", 7}, {"words", 0}, {"negative", 0u - 5u}, {"missing", 99}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(win::GetPrivateProfileInt("n", c.key, 99, file()), c.expected);
@@ -178,8 +179,8 @@ TEST_F(ProfileTest, RefusesWritesThatWouldBreakTheFile) {
     const char* key;
     const char* value;
   } cases[] = {
-      {nullptr, "k", "v"},      {"A]", "k", "v"},      {"", "k", "v"},        {"A\nB", "k", "v"},
-      {"A", "k=x", "v"},        {"A", "k\n", "v"},     {"A", " ", "v"},       {"A", "k", "v\r\n[B]"},
+      {nullptr, "k", "v"}, {"A]", "k", "v"},  {"", "k", "v"},  {"A\nB", "k", "v"},
+      {"A", "k=x", "v"},   {"A", "k\n", "v"}, {"A", " ", "v"}, {"A", "k", "v\r\n[B]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section ? c.section : "(null)");

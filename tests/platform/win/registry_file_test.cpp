@@ -62,9 +62,10 @@ TEST(RegistryFileTest, ReadsBackWhatItWrites) {
 TEST(RegistryFileTest, ToleratesCommentsBlankLinesAndCarriageReturns) {
   win::RegistryTree tree;
   std::string problem;
-  ASSERT_TRUE(win::ParseRegistryFile("ZVXL registry 1\r\n# edited by hand\r\n\r\n"
-                                     "[HKEY_CURRENT_USER\\A\\B\\]\r\n\"x\"=sz:\"1\"\r\n",
-                                     tree, problem))
+  ASSERT_TRUE(
+      win::ParseRegistryFile("ZVXL registry 1\r\n# edited by hand\r\n\r\n"
+                             "[HKEY_CURRENT_USER\\A\\B\\]\r\n\"x\"=sz:\"1\"\r\n",
+                             tree, problem))
       << problem;
   const win::RegistryKey* key = tree.Find({win::RegistryHive::kCurrentUser, {"a", "b"}});
   ASSERT_NE(key, nullptr);
@@ -100,7 +101,8 @@ TEST(RegistryFileTest, RejectsAFaultyFileAndLeavesTheTreeAlone) {
       {"cut escape", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a\"=sz:\"%4\"\n", "%-escape"},
       {"unclosed name", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a=sz:\"1\"\n", "'=' expected"},
       {"no closing quote", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a\n", "no closing quote"},
-      {"unknown type", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a\"=hex:01\n", "unknown value type"},
+      {"unknown type", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a\"=hex:01\n",
+       "unknown value type"},
       {"stray quote", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a\"=sz:\"1\"2\"\n", "one quoted"},
       {"number too big", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a\"=dword:4294967296\n",
        "decimal"},

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
+// The registry's files are home files: read and written here through the home's own helpers.
+std::string HomeText(std::string_view name) {
+  win::UniqueFd file;
+  std::string text;
+  if (win::OpenHomeFile(name, win::HomeFileMode::kRead, file) != win::ERROR_SUCCESS ||
+      win::ReadWholeFile(file.get(), 2 * win::kMaxRegistryFileBytes, text) != win::ERROR_SUCCESS) {
+    return "<unreadable>";
+  }
+  return text;
 }
 
 std::int32_t Write(const char* name, const char* text) {
@@ -61,7 +61,8 @@ TEST_F(RegistryFileSharingTest, SavesEachChangeToAPrivateReadableFile) {
   struct stat info {};
   ASSERT_EQ(::stat(file_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_NE(Slurp(file_).find("[HKEY_CURRENT_USER\\Software\\Shared]\n\"Auto Load\"=sz:\"1\"\n"),
+  EXPECT_NE(HomeText("registry.txt")
+                .find("[HKEY_CURRENT_USER\\Software\\Shared]\n\"Auto Load\"=sz:\"1\"\n"),
             std::string::npos);
 
   win::testing::ResetRegistry();
@@ -108,8 +109,8 @@ TEST_F(RegistryFileSharingTest, TwoProcessesChangingAtOnceLoseNoChange) {
   ASSERT_EQ(win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Shared", 0, win::KEY_READ, &key),
             win::ERROR_SUCCESS);
   std::uint32_t values = 0;
-  ASSERT_EQ(win::RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 &values, nullptr, nullptr, nullptr, nullptr),
+  ASSERT_EQ(win::RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                                 nullptr, nullptr, nullptr, nullptr),
             win::ERROR_SUCCESS);
   EXPECT_EQ(values, 2u * kEach);
   win::RegCloseKey(key);
@@ -123,9 +124,9 @@ TEST_F(RegistryFileSharingTest, SetsACorruptFileAsideAndStartsEmpty) {
   for (const std::string& corrupt : cases) {
     SCOPED_TRACE(corrupt.substr(0, 60));
     win::testing::ResetRegistry();
-    WriteText(file_, corrupt);
+    ASSERT_EQ(win::WriteHomeFileAtomically("registry.txt", corrupt), win::ERROR_SUCCESS);
     EXPECT_EQ(win::RegDeleteValue(win::HKEY_CURRENT_USER, "x"), win::ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(Slurp(home_ / "registry.txt.corrupt"), corrupt);
+    EXPECT_EQ(HomeText("registry.txt.corrupt"), corrupt);
     EXPECT_FALSE(fs::exists(file_));
 
     EXPECT_EQ(Read("a"), "<missing>");
@@ -137,20 +138,21 @@ TEST_F(RegistryFileSharingTest, SetsACorruptFileAsideAndStartsEmpty) {
 
 TEST_F(RegistryFileSharingTest, NeverSavesOverACorruptFileItCannotSetAside) {
   const std::string corrupt = "not a registry\n";
-  WriteText(file_, corrupt);
+  ASSERT_EQ(win::WriteHomeFileAtomically("registry.txt", corrupt), win::ERROR_SUCCESS);
   // A folder with something in it cannot be replaced by the file.
   fs::create_directories(home_ / "registry.txt.corrupt" / "inside");
 
   EXPECT_EQ(Read("a"), "<missing>");
   EXPECT_EQ(Write("a", "1"), win::ERROR_REGISTRY_CORRUPT);
   EXPECT_EQ(Write("a", "1"), win::ERROR_REGISTRY_CORRUPT);
-  EXPECT_EQ(Slurp(file_), corrupt);
+  EXPECT_EQ(HomeText("registry.txt"), corrupt);
 }
 
 TEST_F(RegistryFileSharingTest, NeverFollowsALinkInPlaceOfTheFile) {
   zvtest::ScopedHome outside;
   const fs::path target = outside.path() / "target";
-  WriteText(target, "ZVXL registry 1\n[HKEY_CURRENT_USER\\Software\\Shared]\n\"a\"=sz:\"b\"\n");
+  std::ofstream(target)
+      << "ZVXL registry 1\n[HKEY_CURRENT_USER\\Software\\Shared]\n\"a\"=sz:\"b\"\n";
   setenv("ZVXL_HOME", home_.c_str(), 1);
   fs::create_symlink(target, file_);
 

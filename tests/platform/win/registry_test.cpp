@@ -60,13 +60,14 @@ protected:
     return buffer;
   }
 
-  static std::vector<std::string> SubkeyNames(win::HKEY key) {
+  // The names an enumeration answers by index until ERROR_NO_MORE_ITEMS.
+  template <typename Enumerate>
+  static std::vector<std::string> Names(Enumerate enumerate) {
     std::vector<std::string> names;
     char name[256];
     for (std::uint32_t index = 0;; ++index) {
       std::uint32_t size = sizeof name;
-      const std::int32_t status =
-          win::RegEnumKeyEx(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+      const std::int32_t status = enumerate(index, name, &size);
       if (status == win::ERROR_NO_MORE_ITEMS) return names;
       if (status != win::ERROR_SUCCESS) {
         ADD_FAILURE() << "status " << status;
@@ -77,20 +78,16 @@ protected:
     }
   }
 
+  static std::vector<std::string> SubkeyNames(win::HKEY key) {
+    return Names([key](std::uint32_t index, char* name, std::uint32_t* size) {
+      return win::RegEnumKeyEx(key, index, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
+  }
+
   static std::vector<std::string> ValueNames(win::HKEY key) {
-    std::vector<std::string> names;
-    char name[256];
-    for (std::uint32_t index = 0;; ++index) {
-      std::uint32_t size = sizeof name;
-      const std::int32_t status =
-          win::RegEnumValue(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
-      if (status == win::ERROR_NO_MORE_ITEMS) return names;
-      if (status != win::ERROR_SUCCESS) {
-        ADD_FAILURE() << "status " << status;
-        return names;
-      }
-      names.emplace_back(name);
-    }
+    return Names([key](std::uint32_t index, char* name, std::uint32_t* size) {
+      return win::RegEnumValue(key, index, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
   }
 
   std::vector<win::HKEY> opened_;
@@ -119,12 +116,13 @@ TEST_F(RegistryTest, CreatesAndOpensKeysSeveralLevelsDeep) {
             std::vector<std::string>{"Valtrane"});
 
   win::HKEY missing = reinterpret_cast<win::HKEY>(std::uintptr_t{1});
-  EXPECT_EQ(win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Other", 0, win::KEY_READ, &missing),
-            win::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(
+      win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Other", 0, win::KEY_READ, &missing),
+      win::ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(missing, nullptr);
-  EXPECT_EQ(win::RegOpenKeyEx(win::HKEY_LOCAL_MACHINE, "Software\\Valtrane", 0, win::KEY_READ,
-                              &missing),
-            win::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(
+      win::RegOpenKeyEx(win::HKEY_LOCAL_MACHINE, "Software\\Valtrane", 0, win::KEY_READ, &missing),
+      win::ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, RefusesMalformedKeyPaths) {
@@ -149,7 +147,7 @@ TEST_F(RegistryTest, QueryFollowsThePlatformsBufferRules) {
     std::int32_t status;
     const char* buffer_after;
   } cases[] = {
-      {0, false, win::ERROR_SUCCESS, "zzzz"},  // the size alone
+      {0, false, win::ERROR_SUCCESS, "zzzz"},   // the size alone
       {2, true, win::ERROR_MORE_DATA, "zzzz"},  // no room for the NUL
       {3, true, win::ERROR_SUCCESS, "10"},
       {100, true, win::ERROR_SUCCESS, "10"},
@@ -159,9 +157,9 @@ TEST_F(RegistryTest, QueryFollowsThePlatformsBufferRules) {
     char buffer[8] = "zzzz";
     std::uint32_t size = c.capacity;
     std::uint32_t type = 0;
-    EXPECT_EQ(win::RegQueryValueEx(key, "maximum number of undos", nullptr, &type,
-                                   c.with_buffer ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr,
-                                   &size),
+    EXPECT_EQ(win::RegQueryValueEx(
+                  key, "maximum number of undos", nullptr, &type,
+                  c.with_buffer ? reinterpret_cast<std::uint8_t*>(buffer) : nullptr, &size),
               c.status);
     EXPECT_EQ(size, 3u);  // the text's size with its NUL, whatever the buffer
     EXPECT_EQ(type, win::REG_SZ);
@@ -202,7 +200,8 @@ TEST_F(RegistryTest, KeepsTextAndNumberValues) {
   EXPECT_EQ(number, 0xFFFFFFFFu);
 
   const std::uint8_t bytes[3] = {1, 2, 3};
-  EXPECT_EQ(win::RegSetValueEx(key, "Odd", 0, win::REG_DWORD, bytes, 3), win::ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(win::RegSetValueEx(key, "Odd", 0, win::REG_DWORD, bytes, 3),
+            win::ERROR_INVALID_PARAMETER);
   EXPECT_EQ(win::RegSetValueEx(key, "Odd", 0, 3 /* REG_BINARY */, bytes, 3),
             win::ERROR_INVALID_PARAMETER);
   EXPECT_EQ(QueryText(key, "Odd"), "<status 2>");
@@ -248,8 +247,8 @@ TEST_F(RegistryTest, EnumeratesSubkeysByNameAndValuesByCreation) {
             win::ERROR_NO_MORE_ITEMS);
 
   std::uint32_t subkeys = 0, longest_subkey = 0, values = 0, longest_name = 0, longest_data = 0;
-  ASSERT_EQ(win::RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subkeys, &longest_subkey,
-                                 nullptr, &values, &longest_name, &longest_data, nullptr, nullptr),
+  ASSERT_EQ(win::RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subkeys, &longest_subkey, nullptr,
+                                 &values, &longest_name, &longest_data, nullptr, nullptr),
             win::ERROR_SUCCESS);
   EXPECT_EQ(subkeys, 3u);
   EXPECT_EQ(longest_subkey, 5u);
@@ -265,7 +264,8 @@ TEST_F(RegistryTest, DeletesOnlyKeysWithoutSubkeys) {
 
   EXPECT_EQ(win::RegDeleteKey(win::HKEY_CLASSES_ROOT, "Prog.ID"), win::ERROR_ACCESS_DENIED);
   EXPECT_EQ(win::RegDeleteKey(win::HKEY_CLASSES_ROOT, ""), win::ERROR_ACCESS_DENIED);
-  EXPECT_EQ(win::RegDeleteKey(win::HKEY_CLASSES_ROOT, "Prog.ID\\Missing"), win::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(win::RegDeleteKey(win::HKEY_CLASSES_ROOT, "Prog.ID\\Missing"),
+            win::ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(win::RegDeleteKey(win::HKEY_CLASSES_ROOT, "prog.id\\clsid"), win::ERROR_SUCCESS);
   EXPECT_EQ(SubkeyNames(parent), std::vector<std::string>{});
 
@@ -287,7 +287,8 @@ TEST_F(RegistryTest, AnswersInvalidHandleForAnyHandleNotOpen) {
   win::HKEY closed = Create(win::HKEY_CURRENT_USER, "Software");
   ASSERT_EQ(win::RegCloseKey(closed), win::ERROR_SUCCESS);
   opened_.clear();
-  const win::HKEY handles[] = {nullptr, closed, reinterpret_cast<win::HKEY>(std::uintptr_t{0x1234567}),
+  const win::HKEY handles[] = {nullptr, closed,
+                               reinterpret_cast<win::HKEY>(std::uintptr_t{0x1234567}),
                                reinterpret_cast<win::HKEY>(std::uintptr_t{0x80000003})};
   for (win::HKEY handle : handles) {
     SCOPED_TRACE(reinterpret_cast<std::uintptr_t>(handle));
@@ -296,9 +297,9 @@ TEST_F(RegistryTest, AnswersInvalidHandleForAnyHandleNotOpen) {
     std::uint32_t size = sizeof name;
     EXPECT_EQ(win::RegCloseKey(handle), win::ERROR_INVALID_HANDLE);
     EXPECT_EQ(win::RegOpenKeyEx(handle, "x", 0, win::KEY_READ, &result), win::ERROR_INVALID_HANDLE);
-    EXPECT_EQ(win::RegCreateKeyEx(handle, "x", 0, nullptr, 0, win::KEY_READ, nullptr, &result,
-                                  nullptr),
-              win::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(
+        win::RegCreateKeyEx(handle, "x", 0, nullptr, 0, win::KEY_READ, nullptr, &result, nullptr),
+        win::ERROR_INVALID_HANDLE);
     EXPECT_EQ(QueryText(handle, "x"), "<status 6>");
     EXPECT_EQ(SetText(handle, "x", "y"), win::ERROR_INVALID_HANDLE);
     EXPECT_EQ(win::RegDeleteValue(handle, "x"), win::ERROR_INVALID_HANDLE);
@@ -322,8 +323,8 @@ TEST_F(RegistryTest, HandlesDoOnlyWhatTheirAccessAllows) {
 
   EXPECT_EQ(SetText(reader, "x", "y"), win::ERROR_ACCESS_DENIED);
   EXPECT_EQ(win::RegDeleteValue(reader, "x"), win::ERROR_ACCESS_DENIED);
-  EXPECT_EQ(win::RegCreateKeyEx(reader, "New", 0, nullptr, 0, win::KEY_ALL_ACCESS, nullptr,
-                                &result, nullptr),
+  EXPECT_EQ(win::RegCreateKeyEx(reader, "New", 0, nullptr, 0, win::KEY_ALL_ACCESS, nullptr, &result,
+                                nullptr),
             win::ERROR_ACCESS_DENIED);
   EXPECT_EQ(win::RegCreateKeyEx(reader, "Existing", 0, nullptr, 0, win::KEY_ALL_ACCESS, nullptr,
                                 &result, nullptr),
@@ -411,9 +412,9 @@ TEST_F(RegistryTest, InjectedFailuresHitTheCallsTheyName) {
   EXPECT_FALSE(win::testing::FailRegistryCallsOn("HKEY_NOWHERE\\x", win::ERROR_CANTOPEN));
   EXPECT_EQ(QueryText(key, "Zeros"), "<status 1011>");
   win::HKEY result = nullptr;
-  EXPECT_EQ(win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Valtrane", 0, win::KEY_READ,
-                              &result),
-            win::ERROR_CANTOPEN);
+  EXPECT_EQ(
+      win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Valtrane", 0, win::KEY_READ, &result),
+      win::ERROR_CANTOPEN);
   EXPECT_EQ(SubkeyNames(Open(win::HKEY_CURRENT_USER, "Software")),
             std::vector<std::string>{"Valtrane"});
 

@@ -71,7 +71,8 @@ TEST_F(TempFileTest, CreatesNewPrivateFilesWithUnguessableNames) {
   EXPECT_EQ(names.size(), 20u);
 
   const std::string made = win::CreateTempFile(folder + "/", "");
-  EXPECT_TRUE(std::regex_match(fs::path(made).filename().string(), std::regex("[0-9A-F]{8}\\.tmp")));
+  EXPECT_TRUE(
+      std::regex_match(fs::path(made).filename().string(), std::regex("[0-9A-F]{8}\\.tmp")));
 }
 
 TEST_F(TempFileTest, WithAGivenNumberOnlyFormsTheName) {
