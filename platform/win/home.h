@@ -1,0 +1,83 @@
+// The home folder, where every file the system writes by itself lives (the registry, logs,
+// drill-through logs), and the one place that opens, replaces and renames files there: without
+// following links, private to the user, replaced atomically.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// The platform's status codes that the file services answer.
+inline constexpr std::uint32_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr std::uint32_t ERROR_PATH_NOT_FOUND = 3;
+inline constexpr std::uint32_t ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr std::uint32_t ERROR_ACCESS_DENIED = 5;
+inline constexpr std::uint32_t ERROR_GEN_FAILURE = 31;
+inline constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
+inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::uint32_t ERROR_BUFFER_OVERFLOW = 111;
+inline constexpr std::uint32_t ERROR_DISK_FULL = 112;
+inline constexpr std::uint32_t ERROR_INVALID_NAME = 123;
+inline constexpr std::uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
+inline constexpr std::uint32_t ERROR_DIRECTORY = 267;
+
+// The status code for an errno value of a failed file call.
+std::uint32_t StatusFromErrno(int error);
+
+// Answers the home folder: ZVXL_HOME when set and not empty, else $XDG_STATE_HOME/zvxl, else
+// $HOME/.local/state/zvxl; created with mode 0700 (parents too) when missing. Answers an empty
+// string when the folder cannot be used (it is a symbolic link, not a folder, owned by another
+// user, or cannot be created): the reason goes to GetLastError and, as one line, to standard error.
+std::string HomeFolder();
+
+// Owns an open file descriptor and closes it.
+class UniqueFd {
+public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd();
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release();
+
+private:
+  int fd_ = -1;
+};
+
+enum class HomeFileMode {
+  kRead,      // an existing file, read only
+  kAppend,    // created when missing, written at its end
+  kTruncate,  // created when missing, emptied
+};
+
+// Opens `name` inside the home folder. The name is relative and may name subfolders ("logs/x.log",
+// created 0700 when missing); an absolute name, an empty one or one with a "." or ".." part is
+// refused with ERROR_INVALID_NAME. No part of the name is followed when it is a symbolic link;
+// new files get mode 0600. Answers ERROR_SUCCESS and the open file, or a status.
+std::uint32_t OpenHomeFile(std::string_view name, HomeFileMode mode, UniqueFd& file);
+
+// Replaces the home file `name` by `content` as a whole: a temporary file beside it is written,
+// flushed to disk and renamed over it, so that the old file stays intact on any failure.
+std::uint32_t WriteHomeFileAtomically(std::string_view name, std::string_view content);
+
+// Renames a home file to another name in the home folder, replacing a file of that name.
+std::uint32_t RenameHomeFile(std::string_view from, std::string_view to);
+
+// The same atomic replacement for a file the caller names by its path (a profile file beside the
+// program); the file's folder must exist.
+std::uint32_t WriteFileAtomically(const std::string& path, std::string_view content);
+
+// Reads an open file from its current position to its end; ERROR_FILE_TOO_LARGE (and nothing
+// read) when it holds more than `max_bytes`.
+std::uint32_t ReadWholeFile(int fd, std::size_t max_bytes, std::string& content);
+
+}  // namespace win

@@ -1,0 +1,184 @@
+#include "win/registry_store.h"
+
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "win/registry.h"
+#include "win/registry_file.h"
+#include "win/registry_testing.h"
+
+namespace win {
+
+namespace {
+
+constexpr std::string_view kFileName = "registry.txt";
+constexpr std::string_view kLockName = "registry.lock";
+constexpr std::string_view kCorruptName = "registry.txt.corrupt";
+
+// Held by a process while it reloads, changes and saves the registry file, so that no process
+// saves over a change it has not seen.
+class FileLock {
+public:
+  std::int32_t Acquire() {
+    if (OpenHomeFile(kLockName, HomeFileMode::kAppend, file_) != ERROR_SUCCESS) {
+      return ERROR_CANTOPEN;
+    }
+    while (::flock(file_.get(), LOCK_EX) != 0) {
+      if (errno != EINTR) return ERROR_CANTOPEN;
+    }
+    return ERROR_SUCCESS;
+  }
+
+private:
+  UniqueFd file_;
+};
+
+void Report(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+
+}  // namespace
+
+bool RegistryStore::FileStamp::operator==(const FileStamp& other) const {
+  return home == other.home && exists == other.exists && device == other.device &&
+         inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+         modified.tv_nsec == other.modified.tv_nsec;
+}
+
+RegistryStore& RegistryStore::Instance() {
+  static RegistryStore store;
+  return store;
+}
+
+std::int32_t RegistryStore::Read(const std::function<std::int32_t(const RegistryTree&)>& read) {
+  if (const std::int32_t status = CatchUp(false)) return status;
+  return read(tree_);
+}
+
+std::int32_t RegistryStore::Change(const std::function<std::int32_t(RegistryTree&)>& change) {
+  FileLock lock;
+  if (const std::int32_t status = lock.Acquire()) return status;
+  if (const std::int32_t status = CatchUp(true)) return status;
+  RegistryTree changed = tree_;
+  if (const std::int32_t status = change(changed)) return status;
+  if (changed == tree_) return ERROR_SUCCESS;
+  if (const std::int32_t status = Save(changed)) return status;
+  tree_ = std::move(changed);
+  return ERROR_SUCCESS;
+}
+
+void RegistryStore::Reset() {
+  tree_ = {};
+  stamp_.reset();
+  loaded_ = {};
+  handles_.CloseAll();
+  faults_.Clear();
+}
+
+std::int32_t RegistryStore::OpenFile(UniqueFd& file, FileStamp& stamp) const {
+  stamp = {};
+  stamp.home = HomeFolder();
+  if (stamp.home.empty()) return ERROR_CANTOPEN;
+  const std::uint32_t status = OpenHomeFile(kFileName, HomeFileMode::kRead, file);
+  if (status == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (status != ERROR_SUCCESS) return ERROR_CANTOPEN;
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return ERROR_CANTREAD;
+  stamp.exists = true;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = info.st_size;
+  stamp.modified = info.st_mtim;
+  return ERROR_SUCCESS;
+}
+
+std::int32_t RegistryStore::CatchUp(bool locked) {
+  UniqueFd file;
+  FileStamp now;
+  if (const std::int32_t status = OpenFile(file, now)) return status;
+  if (stamp_ && *stamp_ == now) return ERROR_SUCCESS;
+  if (locked) return Reload();
+  FileLock lock;
+  if (const std::int32_t status = lock.Acquire()) return status;
+  return Reload();
+}
+
+std::int32_t RegistryStore::Reload() {
+  UniqueFd file;
+  FileStamp now;
+  if (const std::int32_t status = OpenFile(file, now)) return status;
+  RegistryTree tree;
+  if (now.exists) {
+    std::string text;
+    const std::uint32_t read = ReadWholeFile(file.get(), kMaxRegistryFileBytes, text);
+    if (read == ERROR_FILE_TOO_LARGE) {
+      return SetAside(now, "larger than " + std::to_string(kMaxRegistryFileBytes) + " bytes");
+    }
+    if (read != ERROR_SUCCESS) return ERROR_CANTREAD;
+    std::string problem;
+    if (!ParseRegistryFile(text, tree, problem)) return SetAside(now, problem);
+  }
+  tree_ = std::move(tree);
+  stamp_ = std::move(now);
+  loaded_ = std::move(file);
+  return ERROR_SUCCESS;
+}
+
+std::int32_t RegistryStore::SetAside(const FileStamp& corrupt, const std::string& problem) {
+  const std::string file = corrupt.home + "/" + std::string(kFileName);
+  if (RenameHomeFile(kFileName, kCorruptName) != ERROR_SUCCESS) {
+    // Left in place and reported on every call, so that no save replaces it unseen.
+    Report("zvxl: the registry file '" + file + "' is corrupt (" + problem +
+           ") and cannot be set aside");
+    stamp_.reset();
+    return ERROR_REGISTRY_CORRUPT;
+  }
+  Report("zvxl: the registry file '" + file + "' is corrupt (" + problem + "); it was kept as " +
+         std::string(kCorruptName) + " and the registry starts empty");
+  tree_ = {};
+  stamp_ = FileStamp{corrupt.home};
+  loaded_ = {};
+  return ERROR_REGISTRY_CORRUPT;
+}
+
+std::int32_t RegistryStore::Save(const RegistryTree& tree) {
+  if (const std::int32_t status = faults_.SaveFault()) return status;
+  const std::string text = FormatRegistryFile(tree);
+  if (text.size() > kMaxRegistryFileBytes) return ERROR_CANTWRITE;
+  if (WriteHomeFileAtomically(kFileName, text) != ERROR_SUCCESS) return ERROR_CANTWRITE;
+  UniqueFd file;
+  FileStamp now;
+  if (OpenFile(file, now) == ERROR_SUCCESS) {
+    stamp_ = std::move(now);
+    loaded_ = std::move(file);
+  } else {
+    stamp_.reset();
+  }
+  return ERROR_SUCCESS;
+}
+
+namespace testing {
+
+void FailNextRegistryCalls(int count, std::int32_t status) {
+  RegistryStore::Instance().faults().FailNextCalls(count, status);
+}
+
+bool FailRegistryCallsOn(std::string_view key_path, std::int32_t status) {
+  std::optional<RegistryPath> path = ParseRegistryPath(key_path);
+  if (!path) return false;
+  RegistryStore::Instance().faults().FailCallsOn(std::move(*path), status);
+  return true;
+}
+
+void FailNextRegistrySaves(int count, std::int32_t status) {
+  RegistryStore::Instance().faults().FailNextSaves(count, status);
+}
+
+void ResetRegistry() { RegistryStore::Instance().Reset(); }
+
+}  // namespace testing
+
+}  // namespace win

@@ -1,0 +1,61 @@
+// This process's view of the registry file: reloaded when another process saved it, changed
+// under a lock shared with the other processes, saved atomically after each change.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "win/home.h"
+#include "win/registry_faults.h"
+#include "win/registry_handles.h"
+#include "win/registry_key.h"
+
+namespace win {
+
+class RegistryStore {
+public:
+  static RegistryStore& Instance();
+
+  // Runs `read` on the registry as the file holds it now.
+  std::int32_t Read(const std::function<std::int32_t(const RegistryTree&)>& read);
+  // Runs `change` on a copy of the registry as the file holds it now, under the lock; when it
+  // succeeds and changed something, saves the copy and keeps it. On any failure nothing changes.
+  std::int32_t Change(const std::function<std::int32_t(RegistryTree&)>& change);
+
+  RegistryHandles& handles() { return handles_; }
+  RegistryFaults& faults() { return faults_; }
+  void Reset();
+
+private:
+  // What identifies the file last read: files are replaced by a rename and the one read is kept
+  // open, so a file saved since then has another inode.
+  struct FileStamp {
+    std::string home;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::timespec modified{};
+
+    bool operator==(const FileStamp& other) const;
+  };
+
+  std::int32_t OpenFile(UniqueFd& file, FileStamp& stamp) const;
+  std::int32_t CatchUp(bool locked);
+  std::int32_t Reload();
+  std::int32_t SetAside(const FileStamp& corrupt, const std::string& problem);
+  std::int32_t Save(const RegistryTree& tree);
+
+  RegistryTree tree_;
+  std::optional<FileStamp> stamp_;
+  UniqueFd loaded_;
+  RegistryHandles handles_;
+  RegistryFaults faults_;
+};
+
+}  // namespace win

@@ -1,0 +1,231 @@
+#include "win/home.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/scoped_home.h"
+#include "win/home_testing.h"
+#include "win/last_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Sets the three variables that choose the home folder, and puts them back afterwards.
+class HomeEnvironmentTest : public ::testing::Test {
+protected:
+  static constexpr const char* kVariables[] = {"ZVXL_HOME", "XDG_STATE_HOME", "HOME"};
+
+  void SetUp() override {
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < saved_.size(); ++i) Set(kVariables[i], saved_[i]);
+  }
+
+  static void Set(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+  zvtest::ScopedHome base_;  // a private place for the folders the cases choose
+
+private:
+  std::vector<std::optional<std::string>> saved_;
+};
+
+struct ChoiceCase {
+  const char* name;
+  std::optional<std::string> zvxl_home;
+  std::optional<std::string> xdg_state_home;
+  std::optional<std::string> home;
+  std::string expected;  // below the base folder
+};
+
+TEST_F(HomeEnvironmentTest, ChoosesTheFolderFromTheEnvironmentAndCreatesItPrivate) {
+  const ChoiceCase cases[] = {
+      {"ZVXL_HOME wins", "/z/home", "/x", "/h", "/z/home"},
+      {"trailing slashes dropped", "/z/home//", std::nullopt, "/h", "/z/home"},
+      {"empty ZVXL_HOME falls to XDG", "", "/x", "/h", "/x/zvxl"},
+      {"XDG_STATE_HOME", std::nullopt, "/x", "/h", "/x/zvxl"},
+      {"relative XDG ignored", std::nullopt, "relative", "/h", "/h/.local/state/zvxl"},
+      {"HOME", std::nullopt, std::nullopt, "/h", "/h/.local/state/zvxl"},
+  };
+  const std::string base = base_.path().string();
+  auto below = [&](const std::optional<std::string>& value) -> std::optional<std::string> {
+    if (!value || value->empty() || value->front() != '/') return value;
+    return base + *value;
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set("ZVXL_HOME", below(c.zvxl_home));
+    Set("XDG_STATE_HOME", below(c.xdg_state_home));
+    Set("HOME", below(c.home));
+    EXPECT_EQ(win::HomeFolder(), base + c.expected);
+    EXPECT_TRUE(fs::is_directory(base + c.expected));
+    EXPECT_EQ(ModeOf(base + c.expected), 0700u);
+  }
+}
+
+TEST_F(HomeEnvironmentTest, RefusesAFolderItMustNotUse) {
+  const fs::path elsewhere = base_.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::create_directory_symlink(elsewhere, base_.path() / "link");
+  WriteText(base_.path() / "file", "x");
+  struct Case {
+    const char* name;
+    std::optional<std::string> zvxl_home;
+    std::optional<std::string> home;
+    std::uint32_t status;
+  } cases[] = {
+      {"a symbolic link", (base_.path() / "link").string(), "/", win::ERROR_ACCESS_DENIED},
+      {"a link with a trailing slash", (base_.path() / "link/").string(), "/",
+       win::ERROR_ACCESS_DENIED},
+      {"a file", (base_.path() / "file").string(), "/", win::ERROR_DIRECTORY},
+      {"no variable at all", std::nullopt, std::nullopt, win::ERROR_PATH_NOT_FOUND},
+  };
+  Set("XDG_STATE_HOME", std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set("ZVXL_HOME", c.zvxl_home);
+    Set("HOME", c.home);
+    win::SetLastError(win::ERROR_SUCCESS);
+    EXPECT_EQ(win::HomeFolder(), "");
+    EXPECT_EQ(win::GetLastError(), c.status);
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+class HomeFileTest : public ::testing::Test {
+protected:
+  fs::path home_ = win::HomeFolder();
+};
+
+TEST_F(HomeFileTest, CreatesFilesPrivateAndSubfoldersOnDemand) {
+  win::UniqueFd file;
+  ASSERT_EQ(win::OpenHomeFile("logs/today/server.log", win::HomeFileMode::kAppend, file),
+            win::ERROR_SUCCESS);
+  EXPECT_EQ(ModeOf(home_ / "logs"), 0700u);
+  EXPECT_EQ(ModeOf(home_ / "logs/today"), 0700u);
+  EXPECT_EQ(ModeOf(home_ / "logs/today/server.log"), 0600u);
+  EXPECT_NE(::fcntl(file.get(), F_GETFD) & FD_CLOEXEC, 0);
+}
+
+TEST_F(HomeFileTest, AppendsOrTruncatesAsAsked) {
+  auto write = [](win::HomeFileMode mode, const std::string& text) {
+    win::UniqueFd file;
+    ASSERT_EQ(win::OpenHomeFile("a.log", mode, file), win::ERROR_SUCCESS);
+    ASSERT_EQ(::write(file.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  write(win::HomeFileMode::kAppend, "one ");
+  write(win::HomeFileMode::kAppend, "two ");
+  EXPECT_EQ(Slurp(home_ / "a.log"), "one two ");
+  write(win::HomeFileMode::kTruncate, "three");
+  EXPECT_EQ(Slurp(home_ / "a.log"), "three");
+
+  win::UniqueFd file;
+  ASSERT_EQ(win::OpenHomeFile("a.log", win::HomeFileMode::kRead, file), win::ERROR_SUCCESS);
+  std::string text;
+  EXPECT_EQ(win::ReadWholeFile(file.get(), 100, text), win::ERROR_SUCCESS);
+  EXPECT_EQ(text, "three");
+  EXPECT_EQ(win::OpenHomeFile("missing.log", win::HomeFileMode::kRead, file),
+            win::ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(HomeFileTest, RefusesNamesThatLeaveTheHome) {
+  for (const char* name : {"", "/etc/passwd", "../x", "a/../../x", "a//b", "./x", "a/.", "a/"}) {
+    SCOPED_TRACE(name);
+    win::UniqueFd file;
+    EXPECT_EQ(win::OpenHomeFile(name, win::HomeFileMode::kAppend, file), win::ERROR_INVALID_NAME);
+    EXPECT_EQ(win::WriteHomeFileAtomically(name, "x"), win::ERROR_INVALID_NAME);
+  }
+}
+
+TEST_F(HomeFileTest, NeverFollowsALinkInsideTheHome) {
+  zvtest::ScopedHome outside;  // a folder of its own, not the home
+  const fs::path target = outside.path() / "target";
+  WriteText(target, "precious");
+  fs::create_symlink(target, home_ / "file.log");
+  fs::create_directory_symlink(outside.path(), home_ / "logs");
+  setenv("ZVXL_HOME", home_.c_str(), 1);
+
+  win::UniqueFd file;
+  EXPECT_EQ(win::OpenHomeFile("file.log", win::HomeFileMode::kAppend, file),
+            win::ERROR_ACCESS_DENIED);
+  EXPECT_EQ(win::OpenHomeFile("logs/new.log", win::HomeFileMode::kAppend, file),
+            win::ERROR_ACCESS_DENIED);
+  EXPECT_EQ(win::WriteHomeFileAtomically("logs/new.log", "x"), win::ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Slurp(target), "precious");
+  EXPECT_FALSE(fs::exists(outside.path() / "new.log"));
+}
+
+TEST_F(HomeFileTest, ReplacesAFileAtomically) {
+  ASSERT_EQ(win::WriteHomeFileAtomically("state.txt", "old"), win::ERROR_SUCCESS);
+  EXPECT_EQ(ModeOf(home_ / "state.txt"), 0600u);
+  ASSERT_EQ(win::WriteHomeFileAtomically("state.txt", "new"), win::ERROR_SUCCESS);
+  EXPECT_EQ(Slurp(home_ / "state.txt"), "new");
+
+  win::testing::FailAtomicWrites(1, win::ERROR_DISK_FULL);
+  EXPECT_EQ(win::WriteHomeFileAtomically("state.txt", "lost"), win::ERROR_DISK_FULL);
+  EXPECT_EQ(Slurp(home_ / "state.txt"), "new");
+  // Nothing but the file itself is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(home_), fs::directory_iterator()), 1);
+}
+
+TEST_F(HomeFileTest, ReplacesAFileGivenByPath) {
+  const fs::path path = home_ / "profile.cfg";
+  ASSERT_EQ(win::WriteFileAtomically(path.string(), "a=1\n"), win::ERROR_SUCCESS);
+  EXPECT_EQ(Slurp(path), "a=1\n");
+  EXPECT_EQ(win::WriteFileAtomically((home_ / "missing/profile.cfg").string(), "x"),
+            win::ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(HomeFileTest, RenamesWithinTheHome) {
+  ASSERT_EQ(win::WriteHomeFileAtomically("a.txt", "a"), win::ERROR_SUCCESS);
+  ASSERT_EQ(win::RenameHomeFile("a.txt", "kept/a.txt"), win::ERROR_SUCCESS);
+  EXPECT_EQ(Slurp(home_ / "kept/a.txt"), "a");
+  EXPECT_EQ(win::RenameHomeFile("a.txt", "b.txt"), win::ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(HomeFileTest, ReadsNoMoreThanTheLimit) {
+  WriteText(home_ / "big.txt", std::string(1000, 'x'));
+  win::UniqueFd file;
+  ASSERT_EQ(win::OpenHomeFile("big.txt", win::HomeFileMode::kRead, file), win::ERROR_SUCCESS);
+  std::string text = "untouched";
+  EXPECT_EQ(win::ReadWholeFile(file.get(), 999, text), win::ERROR_FILE_TOO_LARGE);
+  EXPECT_EQ(text, "untouched");
+}
+
+}  // namespace
