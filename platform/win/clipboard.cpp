@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "win/ascii_case.h"
 #include "win/error_codes.h"
 #include "win/last_error.h"
 
@@ -35,13 +36,6 @@ bool HeldUnderAnotherFormat(std::uint32_t format, HGLOBAL block) {
   for (const auto& [held_format, held] : TheClipboard().blocks)
     if (held == block && held_format != format) return true;
   return false;
-}
-
-std::string AsciiLowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
 }
 
 }  // namespace
@@ -109,7 +103,7 @@ std::uint32_t RegisterClipboardFormat(std::string_view name) {
     return 0;
   }
   auto& registered = TheClipboard().registered;
-  std::string key = AsciiLowerCase(name);
+  std::string key = FoldName(name);
   if (auto it = registered.find(key); it != registered.end()) return it->second;
   std::uint32_t id = kFirstRegisteredClipboardFormat + static_cast<std::uint32_t>(registered.size());
   if (id > kLastClipboardFormat) {

@@ -8,22 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace win {
+#include "win/error_codes.h"
 
-// The platform's status codes that the file services answer.
-inline constexpr std::uint32_t ERROR_FILE_NOT_FOUND = 2;
-inline constexpr std::uint32_t ERROR_PATH_NOT_FOUND = 3;
-inline constexpr std::uint32_t ERROR_TOO_MANY_OPEN_FILES = 4;
-inline constexpr std::uint32_t ERROR_ACCESS_DENIED = 5;
-inline constexpr std::uint32_t ERROR_GEN_FAILURE = 31;
-inline constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
-inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
-inline constexpr std::uint32_t ERROR_BUFFER_OVERFLOW = 111;
-inline constexpr std::uint32_t ERROR_DISK_FULL = 112;
-inline constexpr std::uint32_t ERROR_INVALID_NAME = 123;
-inline constexpr std::uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
-inline constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
-inline constexpr std::uint32_t ERROR_DIRECTORY = 267;
+namespace win {
 
 // The status code for an errno value of a failed file call.
 std::uint32_t StatusFromErrno(int error);

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace win {
+#include "win/error_codes.h"
 
-inline constexpr std::uint32_t ERROR_SUCCESS = 0;
+namespace win {
 
 std::uint32_t GetLastError();
 void SetLastError(std::uint32_t code);

@@ -9,7 +9,7 @@
 
 #include "win/home.h"
 #include "win/last_error.h"
-#include "win/registry_name.h"
+#include "win/ascii_case.h"
 
 namespace win {
 

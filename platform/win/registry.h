@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "win/error_codes.h"
 #include "win/home.h"
 #include "win/last_error.h"
 
@@ -22,18 +23,6 @@ inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t{0x80
 inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t{0x80000002});
 
 using REGSAM = std::uint32_t;
-
-inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
-inline constexpr std::uint32_t ERROR_INVALID_DATA = 13;
-inline constexpr std::uint32_t ERROR_BAD_NETPATH = 53;
-inline constexpr std::uint32_t ERROR_BAD_PATHNAME = 161;
-inline constexpr std::uint32_t ERROR_MORE_DATA = 234;
-inline constexpr std::uint32_t ERROR_NO_MORE_ITEMS = 259;
-inline constexpr std::uint32_t ERROR_CANTOPEN = 1011;
-inline constexpr std::uint32_t ERROR_CANTREAD = 1012;
-inline constexpr std::uint32_t ERROR_CANTWRITE = 1013;
-inline constexpr std::uint32_t ERROR_REGISTRY_CORRUPT = 1015;
-inline constexpr std::uint32_t ERROR_KEY_DELETED = 1018;
 
 inline constexpr std::uint32_t REG_NONE = 0;
 inline constexpr std::uint32_t REG_SZ = 1;

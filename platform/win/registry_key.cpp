@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "win/registry_name.h"
+#include "win/ascii_case.h"
 
 namespace win {
 

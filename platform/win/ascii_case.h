@@ -1,5 +1,5 @@
-// Names of registry keys and values (and of profile sections and keys) compare without regard to
-// ASCII case, as the platform compares them; bytes above 127 compare as they are.
+// Names the platform compares without regard to ASCII case (registry keys and values, profile
+// sections and keys, clipboard formats); bytes above 127 compare as they are.
 #pragma once
 
 #include <algorithm>
