@@ -22,7 +22,8 @@ function(zv_add_library target)
 endfunction()
 
 # zv_add_test_suite(<target> LABEL <label> DEPS <targets...>)
-# Builds every *_test.cpp of the calling folder into one GoogleTest program whose tests carry the
+# Builds every .cpp of the calling folder (the *_test.cpp files; shared helpers are headers) into one
+# GoogleTest program whose tests carry the
 # CTest label <label>. The shared test main gives each program a fresh ZVXL_HOME.
 function(zv_add_test_suite target)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ole/number_text.h"
-#include "ole/text.h"
 #include "ole/variant.h"
+#include "win/ascii_case.h"
 
 namespace ole {
 
@@ -30,11 +30,11 @@ bool IsNumberType(VARTYPE vt) {
 HRESULT TextToNumber(const BStr& text, VARTYPE vt, double& number) {
   if (vt == VT_BOOL) {
     const std::string_view word = TrimBlanks(text.Text());
-    if (EqualsNoCase(word, "True")) {
+    if (win::SameName(word, "True")) {
       number = VARIANT_TRUE;
       return S_OK;
     }
-    if (EqualsNoCase(word, "False")) {
+    if (win::SameName(word, "False")) {
       number = VARIANT_FALSE;
       return S_OK;
     }

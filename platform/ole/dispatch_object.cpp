@@ -4,7 +4,7 @@
 
 #include "ole/coercion.h"
 #include "ole/ole_exception.h"
-#include "ole/text.h"
+#include "win/ascii_case.h"
 #include "win/exception.h"
 
 namespace ole {
@@ -54,7 +54,7 @@ DispatchObject::~DispatchObject() = default;
 
 HRESULT DispatchObject::GetIDsOfNames(std::string_view name, DISPID& dispid) {
   for (const Member& member : members_) {
-    if (EqualsNoCase(member.name, name)) {
+    if (win::SameName(member.name, name)) {
       dispid = member.dispid;
       return S_OK;
     }

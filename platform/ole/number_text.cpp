@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "ole/text.h"
 
 namespace ole {
 
@@ -63,6 +62,12 @@ HRESULT ParseDouble(std::string_view text, double& value) {
   }
   value = parsed;
   return S_OK;
+}
+
+std::string_view TrimBlanks(std::string_view text) noexcept {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace ole

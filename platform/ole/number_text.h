@@ -18,4 +18,7 @@ std::string FormatDouble(double value);
 // unchanged on failure.
 HRESULT ParseDouble(std::string_view text, double& value);
 
+// The text without the spaces and tabs around it.
+std::string_view TrimBlanks(std::string_view text) noexcept;
+
 }  // namespace ole
