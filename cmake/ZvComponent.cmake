@@ -3,11 +3,11 @@
 include(GoogleTest)
 
 # zv_add_library(<target> [SHARED|STATIC] DEPS <targets...>)
-# Builds every .cpp of the calling folder into <target>; the folder above is the include root,
-# so code includes "ole/variant.h", "win/registry.h" and the like.
+# Builds every .cpp of the calling folder and its subfolders into <target>; the folder above is
+# the include root, so code includes "ole/variant.h", "common/base129.h" and the like.
 function(zv_add_library target)
   cmake_parse_arguments(ARG "STATIC" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
@@ -22,12 +22,12 @@ function(zv_add_library target)
 endfunction()
 
 # zv_add_test_suite(<target> LABEL <label> DEPS <targets...>)
-# Builds every .cpp of the calling folder (the *_test.cpp files; shared helpers are headers) into one
-# GoogleTest program whose tests carry the
+# Builds every .cpp of the calling folder and its subfolders (the *_test.cpp files; shared helpers
+# are headers) into one GoogleTest program whose tests carry the
 # CTest label <label>. The shared test main gives each program a fresh ZVXL_HOME.
 function(zv_add_test_suite target)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
@@ -36,4 +36,23 @@ function(zv_add_test_suite target)
   gtest_discover_tests(${target}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# zv_add_benchmark(<target> DEPS <targets...>)
+# One Google Benchmark program from <target>.cpp of the calling folder; `make bench` runs it.
+function(zv_add_benchmark target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/${target}.cpp")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ZVXL_BENCH_OUTPUT}")
+endfunction()
+
+# Adds every direct subfolder of the calling folder that has a CMakeLists.txt.
+function(zv_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(child IN LISTS children)
+    if(EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
 endfunction()
