@@ -1,0 +1,294 @@
+#include "nodes/cube/base_type_node.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+BaseTypeNode::BaseTypeNode(std::string_view title, Type type, BaseTypeNode* parent, bool before,
+                           BaseTypeNode* sibling)
+    : title_(title), type_(type) {
+  if (parent) parent->InsertChild(this, before, sibling);
+}
+
+BaseTypeNode::BaseTypeNode(BaseTypeNode& source, BaseTypeNode* parent, bool deep)
+    : title_(source.title_), type_(source.type_) {
+  if (parent) parent->InsertChild(this, false, nullptr);
+  if (deep) CopyChildren(&source, false);
+}
+
+BaseTypeNode::~BaseTypeNode() { RemoveAllChildren(); }
+
+BaseTypeNode& BaseTypeNode::operator=(const BaseTypeNode& other) {
+  title_ = other.title_;
+  type_ = other.type_;
+  return *this;
+}
+
+bool BaseTypeNode::operator==(const BaseTypeNode& other) const {
+  return type_ == other.type_ && title_ == other.title_;
+}
+
+bool BaseTypeNode::IsSelfOrAncestorOf(const BaseTypeNode* node) const {
+  for (; node; node = node->parent_) {
+    if (node == this) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<BaseTypeNode> BaseTypeNode::Detach() {
+  if (!parent_) return std::unique_ptr<BaseTypeNode>(this);
+  auto& siblings = parent_->children_;
+  const auto entry = std::ranges::find_if(siblings, [this](const auto& c) { return c.get() == this; });
+  std::unique_ptr<BaseTypeNode> owned(entry->release());
+  siblings.erase(entry);
+  parent_ = nullptr;
+  return owned;
+}
+
+void BaseTypeNode::InsertOwned(std::unique_ptr<BaseTypeNode> node, std::size_t position) {
+  node->parent_ = this;
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
+}
+
+// The node is taken out of its former list before it is placed, so that a move within one list
+// lands where asked (placing first and then dropping the first entry would undo a move towards the
+// front).
+bool BaseTypeNode::InsertChild(BaseTypeNode* node, bool before, BaseTypeNode* sibling) {
+  if (!node || node->IsSelfOrAncestorOf(this)) return false;
+  std::unique_ptr<BaseTypeNode> owned = node->Detach();
+  const std::int32_t at = GetChildIndex(sibling);
+  std::size_t position = before ? 0 : children_.size();
+  if (sibling && at >= 0) position = static_cast<std::size_t>(before ? at : at + 1);
+  InsertOwned(std::move(owned), position);
+  return true;
+}
+
+bool BaseTypeNode::InsertChildAtIndex(BaseTypeNode* node, std::int32_t index) {
+  if (index < 0 || index >= static_cast<std::int32_t>(children_.size())) {
+    return InsertChild(node, false, nullptr);
+  }
+  if (!node || node->IsSelfOrAncestorOf(this)) return false;
+  std::unique_ptr<BaseTypeNode> owned = node->Detach();
+  InsertOwned(std::move(owned), std::min(static_cast<std::size_t>(index), children_.size()));
+  return true;
+}
+
+void BaseTypeNode::RemoveEntry(std::size_t index, bool destroy) {
+  std::unique_ptr<BaseTypeNode> child = std::move(children_[index]);
+  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (destroy) return;  // `child` deletes the node and its subtree
+  child->parent_ = nullptr;
+  child.release();  // the caller holds the node now
+}
+
+void BaseTypeNode::RemoveChild(std::int32_t index, bool destroy) {
+  if (index < 0 || index >= static_cast<std::int32_t>(children_.size())) return;
+  RemoveEntry(static_cast<std::size_t>(index), destroy);
+}
+
+void BaseTypeNode::RemoveChild(const BaseTypeNode* node, bool destroy) {
+  const std::int32_t index = GetChildIndex(node);
+  if (index >= 0) RemoveEntry(static_cast<std::size_t>(index), destroy);
+}
+
+void BaseTypeNode::RemoveAllChildren() {
+  while (!children_.empty()) {
+    std::unique_ptr<BaseTypeNode> last = std::move(children_.back());
+    children_.pop_back();
+  }
+  children_.shrink_to_fit();
+}
+
+std::uint16_t BaseTypeNode::GetChild(std::int32_t index, BaseTypeNode*& child) const {
+  if (index < 0 || index >= static_cast<std::int32_t>(children_.size())) return kStatusFailure;
+  child = children_[static_cast<std::size_t>(index)].get();
+  return kStatusOk;
+}
+
+std::int32_t BaseTypeNode::GetChildIndex(const BaseTypeNode* node) const {
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (children_[i].get() == node) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+std::int32_t BaseTypeNode::CountChildren(std::int32_t mask, NodeArray* children) {
+  if (mask == kAnyType && !children) return static_cast<std::int32_t>(children_.size());
+  std::int32_t count = 0;
+  for (const auto& child : children_) {
+    if (!child->IsOfType(mask)) continue;
+    ++count;
+    if (children) children->push_back(child.get());
+  }
+  return count;
+}
+
+bool BaseTypeNode::HasChild(const BaseTypeNode* node, bool deep) const {
+  return std::ranges::any_of(children_, [node, deep](const auto& child) {
+    return child.get() == node || (deep && child->HasChild(node, true));
+  });
+}
+
+bool BaseTypeNode::HasChildOfType(std::int32_t mask, bool deep) const {
+  return std::ranges::any_of(children_, [mask, deep](const auto& child) {
+    return (child->type_ & mask) != 0 || (deep && child->HasChildOfType(mask, true));
+  });
+}
+
+BaseTypeNode* BaseTypeNode::GetNextSibling() {
+  if (!parent_) return nullptr;
+  NodeArray siblings;
+  parent_->CountChildren(kAnyType, &siblings);
+  const auto self = std::ranges::find(siblings, this);
+  if (self == siblings.end() || self + 1 == siblings.end()) return nullptr;
+  return *(self + 1);
+}
+
+// Copies are made whole before any is appended, so copying a subtree that holds this node
+// copies it as it was.
+std::int32_t BaseTypeNode::CopyChildren(BaseTypeNode* source, bool move) {
+  NodeArray children;
+  source->CountChildren(kAnyType, &children);
+  if (move) {
+    for (BaseTypeNode* child : children) InsertChild(child, false, nullptr);
+  } else {
+    std::vector<std::unique_ptr<BaseTypeNode>> copies;
+    copies.reserve(children.size());
+    for (BaseTypeNode* child : children) {
+      copies.push_back(std::make_unique<BaseTypeNode>(*child, nullptr, true));
+    }
+    for (auto& copy : copies) InsertOwned(std::move(copy), children_.size());
+  }
+  return static_cast<std::int32_t>(children.size());
+}
+
+BaseTypeNode* BaseTypeNode::GetRootNode() {
+  BaseTypeNode* node = this;
+  while (node->type_ != kCube && node->parent_) node = node->parent_;
+  return node;
+}
+
+BaseTypeNode* BaseTypeNode::GetParentNodeOfType(Type type) {
+  BaseTypeNode* node = this;
+  while (node && node->type_ != type) node = node->parent_;
+  return node;
+}
+
+BaseTypeNode* BaseTypeNode::GetDescendant(std::int32_t to, std::int32_t from) {
+  BaseTypeNode* node = this;
+  for (std::int64_t steps = std::int64_t{to} - from - 1; node && steps > 0; --steps) {
+    node = node->children_.empty() ? nullptr : node->children_.front().get();
+  }
+  return std::int64_t{to} > from ? node : nullptr;
+}
+
+BaseTypeNode* BaseTypeNode::GetAncestor(std::int32_t to, std::int32_t from) {
+  BaseTypeNode* node = this;
+  for (std::int64_t steps = std::int64_t{to} - from - 1; node && steps > 0; --steps) {
+    node = node->parent_;
+  }
+  return std::int64_t{to} > from ? node : nullptr;
+}
+
+std::int32_t BaseTypeNode::GetLevel() const { return parent_ ? parent_->GetLevel() + 1 : 0; }
+
+void BaseTypeNode::GetNodesAtLevel(NodeArray& nodes, std::int32_t level, std::int32_t current) {
+  if (level == current + 1) {
+    nodes.push_back(this);
+    return;
+  }
+  for (const auto& child : children_) child->GetNodesAtLevel(nodes, level, current + 1);
+}
+
+void BaseTypeNode::GetNodesOfType(Type type, NodeArray& nodes) {
+  if (type_ == type) nodes.push_back(this);
+  for (const auto& child : children_) child->GetNodesOfType(type, nodes);
+}
+
+std::int32_t BaseTypeNode::GetLeaves(std::int32_t mask, NodeArray& leaves) {
+  NodeArray children;
+  CountChildren(kAnyType, &children);
+  for (BaseTypeNode* child : children) {
+    if (child->IsNonRollup() || !child->IsOfType(mask)) continue;
+    if (child->HasChildOfType(mask, false)) {
+      child->GetLeaves(mask, leaves);
+    } else {
+      leaves.push_back(child);
+    }
+  }
+  return static_cast<std::int32_t>(leaves.size());
+}
+
+std::int32_t BaseTypeNode::GetLeaves(NodeArray* leaves) {
+  if (!leaves) return 0;
+  NodeArray children;
+  CountChildren(kAnyType, &children);
+  for (BaseTypeNode* child : children) {
+    if (child->IsNonRollup()) continue;
+    if (!child->children_.empty()) {
+      child->GetLeaves(leaves);
+    } else {
+      leaves->push_back(child);
+    }
+  }
+  return static_cast<std::int32_t>(leaves->size());
+}
+
+void BaseTypeNode::GetLeafPos(const BaseTypeNode* node, std::int32_t& count, bool& found) {
+  NodeArray children;
+  CountChildren(kAnyType, &children);
+  for (BaseTypeNode* child : children) {
+    if (found) return;
+    if (child->IsNonRollup()) continue;
+    if (!child->children_.empty()) {
+      child->GetLeafPos(node, count, found);
+    } else {
+      ++count;
+      found = child == node;
+    }
+  }
+}
+
+bool BaseTypeNode::GetPos(const BaseTypeNode* node, std::int32_t& count) {
+  if (this == node) return true;
+  NodeArray children;
+  CountChildren(kAnyType, &children);
+  if (children.empty()) ++count;
+  return std::ranges::any_of(children,
+                             [node, &count](BaseTypeNode* child) { return child->GetPos(node, count); });
+}
+
+bool BaseTypeNode::EveryWhereOfType(Type type, std::int32_t level, std::int32_t target) {
+  if (parent_) ++level;
+  if (level == target) return type_ == type;
+  NodeArray children;
+  CountChildren(kAnyType, &children);
+  if (children.empty()) return false;
+  return std::ranges::all_of(children, [type, level, target](BaseTypeNode* child) {
+    return child->EveryWhereOfType(type, level, target);
+  });
+}
+
+namespace {
+
+// A rank label's title names what it ranks in parentheses, "Top (Sales)": the part before the
+// first ")", then of that the part after the last "(".
+std::string_view RankedTitle(std::string_view title) {
+  title = title.substr(0, title.find(')'));
+  const std::size_t open = title.rfind('(');
+  return open == std::string_view::npos ? title : title.substr(open + 1);
+}
+
+}  // namespace
+
+std::string BaseTypeNode::GetExtendedCatTitle(std::int32_t stop_type) {
+  std::vector<std::string_view> parts{type_ == kRankNode ? RankedTitle(title_) : title_};
+  for (BaseTypeNode* node = parent_; node && !node->IsOfType(stop_type); node = node->parent_) {
+    if (node->type_ != kDummy && !node->title_.empty()) parts.push_back(node->title_);
+  }
+  std::string title;
+  for (auto ancestor = parts.rbegin(); ancestor + 1 != parts.rend(); ++ancestor) {
+    title.append(*ancestor).push_back('/');
+  }
+  return title.append(parts.front());
+}
