@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "xmltr/xml_allocation_testing.h"
 #include "xmltr/xml_document.h"
@@ -26,13 +25,6 @@ protected:
   CXMLSource source_;
   CXMLDocument document_;
 };
-
-std::vector<std::string> Attributes(const CXMLElement& element) {
-  std::vector<std::string> texts;
-  for (CXMLAttribute* a = element.GetFirstAttribute(); a; a = a->GetNextAttribute())
-    texts.push_back(a->GetName() + "=" + a->GetValue());
-  return texts;
-}
 
 struct ErrorCase {
   const char* what;
