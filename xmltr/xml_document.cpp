@@ -1,5 +1,7 @@
 #include "xmltr/xml_document.h"
 
+#include <new>
+
 #include "xmltr/xml_source.h"
 
 namespace {
@@ -87,7 +89,12 @@ CXMLElement* CXMLDocument::AddTopLevelElement(std::string_view name) {
   if (name.empty()) return nullptr;
   CXMLElement* element = CXMLElement::CreateElement(nullptr, kXMLElement, this);
   if (!element) return nullptr;
-  element->SetTag(name);
+  try {
+    element->SetTag(name);
+  } catch (const std::bad_alloc&) {
+    delete element;
+    return nullptr;
+  }
   element->m_bTopLevel = true;
   if (!m_pXML) return m_pXML = element;
   CXMLElement* last = m_pXML;
