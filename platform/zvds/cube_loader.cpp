@@ -127,7 +127,7 @@ bool CubeLoader::CheckMarks() {
         version = s.Int(0);
         return true;
       }))
-    return Fail(ZVDS_E_NOT_A_CUBE, "The file is not a cube: " + explanation_);
+    return false;  // an SQLite file whose header cannot be read is damaged
   if (static_cast<std::uint32_t>(application_id) != kCubeApplicationId)
     return Fail(ZVDS_E_NOT_A_CUBE,
                 "The file is an SQLite database but not a cube (its application ID is " +
