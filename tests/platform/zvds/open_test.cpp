@@ -39,7 +39,7 @@ TEST(Open, SalesCubeAnswersItsDimensionsAndRoots) {
   EXPECT_STREQ(cube.info.label, "Brightwater Outfitters Sales");
   EXPECT_STREQ(cube.info.server_type, "ZVDSLocal");
   EXPECT_EQ(cube.info.dimension_count, 5);
-  EXPECT_EQ(cube.info.flags, ZVDS_CUBE_SUBCUBE_KNOWN);
+  EXPECT_EQ(std::uint32_t{cube.info.flags}, ZVDS_CUBE_SUBCUBE_KNOWN);
   EXPECT_EQ(cube.info.measures_dimension_id, 5u);
   EXPECT_EQ(cube.answer.currency_count, 4);
   EXPECT_EQ(cube.answer.permission, nullptr);
@@ -61,7 +61,7 @@ TEST(Open, SubCubeNamesItsParent) {
   Session session;
   OpenCube cube(session, SamplePath("sales-europe.cub"));
   ASSERT_NE(cube.connection, 0) << Explanation(0);
-  EXPECT_EQ(cube.info.flags & (ZVDS_CUBE_SUBCUBE_KNOWN | ZVDS_CUBE_SUBCUBE),
+  EXPECT_EQ(std::uint32_t{cube.info.flags} & (ZVDS_CUBE_SUBCUBE_KNOWN | ZVDS_CUBE_SUBCUBE),
             ZVDS_CUBE_SUBCUBE_KNOWN | ZVDS_CUBE_SUBCUBE);
   char parent[512];
   ASSERT_EQ(zvdsGetText(cube.connection, cube.info.parent_text_id, ZVDS_TEXT_FORMAT, parent,
@@ -186,7 +186,7 @@ TEST_F(Remote, RemoteCubeOpensWithItsPermissionBlock) {
   OpenCube cube(session, "ZVDSRemote;Cubes-1;sales.mdc");
   ASSERT_NE(cube.connection, 0) << Explanation(0);
   EXPECT_STREQ(cube.info.server_type, "ZVDSRemote");
-  EXPECT_EQ(cube.info.flags & ZVDS_CUBE_REMOTE, ZVDS_CUBE_REMOTE);
+  EXPECT_EQ(std::uint32_t{cube.info.flags} & ZVDS_CUBE_REMOTE, ZVDS_CUBE_REMOTE);
   // Type 2, version 1: mark 1, "SaveasMDC", mark 2, unsigned 0 (AllowSaveAs=0).
   const std::uint8_t expected[] = {0, 0, 0, 24, 200, 2, 210, 1, 1, 204, 9, 'S', 'a', 'v',
                                    'e', 'a', 's', 'M', 'D', 'C', 2, 210, 0, 201};
