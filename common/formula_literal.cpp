@@ -6,15 +6,9 @@ constexpr char kQuote = '"';
 
 // The offset just after the closing quote; npos when the quoted text is never closed.
 std::size_t LiteralEnd(std::string_view text, std::size_t quote) {
-  std::size_t pos = quote + 1;
-  while (pos < text.size()) {
-    if (text[pos] != kQuote) {
-      ++pos;
-    } else if (pos + 1 < text.size() && text[pos + 1] == kQuote) {
-      pos += 2;
-    } else {
-      return pos + 1;
-    }
+  for (std::size_t pos = text.find(kQuote, quote + 1); pos != std::string_view::npos;
+       pos = text.find(kQuote, pos + 2)) {
+    if (pos + 1 == text.size() || text[pos + 1] != kQuote) return pos + 1;
   }
   return std::string_view::npos;
 }
@@ -44,11 +38,15 @@ std::string QuoteFormulaLiteral(std::string_view value) {
 }
 
 std::string UnquoteFormulaLiteral(std::string_view literal) {
+  std::string_view inside = literal.substr(1, literal.size() - 2);
   std::string value;
-  value.reserve(literal.size());
-  for (std::size_t pos = 1; pos + 1 < literal.size(); ++pos) {
-    value += literal[pos];
-    if (literal[pos] == kQuote) ++pos;  // the second quote of a doubled pair
+  value.reserve(inside.size());
+  // Each quote inside is the first of a doubled pair: keep it, drop the second.
+  for (std::size_t quote = inside.find(kQuote); quote != std::string_view::npos;
+       quote = inside.find(kQuote)) {
+    value.append(inside.substr(0, quote + 1));
+    inside.remove_prefix(quote + 2);
   }
+  value.append(inside);
   return value;
 }

@@ -23,6 +23,16 @@ struct ArgScan {
   bool closed = false;
 };
 
+// The next character that the argument grammar looks at: a comma, a quote or a parenthesis.
+std::size_t NextSpecial(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c == ',' || c == '"' || c == '(' || c == ')') return pos;
+    ++pos;
+  }
+  return text.size();
+}
+
 std::size_t MatchingParenthesis(std::string_view text, std::size_t open) {
   std::size_t depth = 0;
   std::size_t pos = open;
@@ -45,10 +55,12 @@ std::size_t EndWithoutBlanks(std::string_view text) {
   return end;
 }
 
-ArgScan ScanArguments(std::string_view text) {
+// Scans no further than needed to know the argument at `wanted` (all of them by default).
+ArgScan ScanArguments(std::string_view text, std::size_t wanted = std::string_view::npos) {
   ArgScan scan;
   std::size_t pos = text.find('(');
   if (pos == std::string_view::npos) return scan;
+  scan.args.reserve(8);  // the system's formulas have five or six
   for (;;) {
     ++pos;  // past the "(" or the separating comma
     while (pos < text.size() && IsBlankOrTab(text[pos])) ++pos;
@@ -56,7 +68,8 @@ ArgScan ScanArguments(std::string_view text) {
 
     const std::size_t begin = pos;
     std::size_t plain_close = std::string_view::npos;  // the last ")" seen outside calls
-    while (pos < text.size() && text[pos] != ',') {
+    for (pos = NextSpecial(text, pos); pos < text.size() && text[pos] != ',';
+         pos = NextSpecial(text, pos)) {
       const char c = text[pos];
       if (c == '"') {
         pos = SkipFormulaLiteral(text, pos);
@@ -68,8 +81,9 @@ ArgScan ScanArguments(std::string_view text) {
         ++pos;
       }
     }
-    if (pos < text.size()) {
+    if (pos < text.size()) {  // at a separating comma
       scan.args.push_back({begin, pos});
+      if (scan.args.size() > wanted) return scan;
       continue;
     }
     scan.closed =
@@ -86,8 +100,9 @@ std::string ArgumentText(std::string_view text, ArgSpan span, bool strip) {
 }
 
 bool ReadArgument(std::string_view text, std::int16_t position, std::string& out, bool strip) {
-  const ArgScan scan = ScanArguments(text);
-  if (position < 0 || static_cast<std::size_t>(position) >= scan.args.size()) return false;
+  if (position < 0) return false;
+  const ArgScan scan = ScanArguments(text, static_cast<std::size_t>(position));
+  if (static_cast<std::size_t>(position) >= scan.args.size()) return false;
   out = ArgumentText(text, scan.args[position], strip);
   return true;
 }
