@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "zvds/zvds.h"
+
 // Cell statuses as the data server reports them; this library adds CELL_ERROR for a value it
 // cannot convert.
 enum CELL_STATUS : std::uint8_t {
@@ -18,6 +20,13 @@ enum CELL_STATUS : std::uint8_t {
 class CResult {
 public:
   CResult() = default;
+  // The data server's record placed at (first, second): a status other than 1 is kept with the
+  // value 0.0; a value of a kind that cannot be converted gives CELL_ERROR.
+  CResult(const ZVDS_RESULT& record, std::int32_t first, std::int32_t second);
+
+  // The record's value: 0 for 32-bit integers (divided by 10 to the record's scale) and doubles;
+  // 3, `out` unchanged, for any other kind.
+  static std::int16_t ConvertResult(const ZVDS_RESULT& record, double* out);
 
   operator double() const { return value; }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "common/xcode.h"
@@ -15,6 +17,64 @@ CResult Placed(double value, std::int32_t first, std::int32_t second) {
   result.first_index = first;
   result.second_index = second;
   return result;
+}
+
+ZVDS_RESULT Record(std::uint8_t status, std::uint16_t kind, std::int16_t scale) {
+  ZVDS_RESULT record{};
+  record.status = status;
+  record.kind = kind;
+  record.scale = scale;
+  std::memset(record.value, 0xA5, sizeof record.value);
+  return record;
+}
+
+ZVDS_RESULT Int32Record(std::int32_t integer, std::int16_t scale) {
+  ZVDS_RESULT record = Record(1, ZVDS_VALUE_INT32, scale);
+  const auto bits = static_cast<std::uint32_t>(integer);
+  for (int i = 0; i < 4; ++i) record.value[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  return record;
+}
+
+ZVDS_RESULT DoubleRecord(std::uint8_t status, double value) {
+  ZVDS_RESULT record = Record(status, ZVDS_VALUE_DOUBLE, 0);
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  for (int i = 0; i < 8; ++i) record.value[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  return record;
+}
+
+TEST(CResult, FromDataServerRecords) {
+  struct Case {
+    const char* what;
+    ZVDS_RESULT record;
+    std::uint8_t status;
+    double value;
+  };
+  const Case cases[] = {
+      {"double", DoubleRecord(1, -2.5), CELL_VALUE, -2.5},
+      {"integer, scale 2", Int32Record(12345, 2), CELL_VALUE, 123.45},
+      {"integer, scale 0", Int32Record(12345, 0), CELL_VALUE, 12345.0},
+      {"negative integer, scale 1", Int32Record(-5, 1), CELL_VALUE, -0.5},
+      {"integer, negative scale", Int32Record(12, -3), CELL_VALUE, 12000.0},
+      {"8-byte integer", Record(1, ZVDS_VALUE_INT64, 0), CELL_ERROR, 0.0},
+      {"unknown kind", Record(1, 9, 0), CELL_ERROR, 0.0},
+      {"overflow status", DoubleRecord(4, 7.0), CELL_OVERFLOW, 0.0},
+  };
+  for (const Case& c : cases) {
+    const CResult result(c.record, 3, -1);
+    EXPECT_EQ(result.status, c.status) << c.what;
+    EXPECT_EQ(result.value, c.value) << c.what;
+    EXPECT_EQ(result.first_index, 3);
+    EXPECT_EQ(result.second_index, -1);
+    EXPECT_FALSE(result.whole_number);
+  }
+}
+
+TEST(CResult, ConvertResultLeavesTheValueOfOtherKinds) {
+  double value = 9.0;
+  EXPECT_EQ(CResult::ConvertResult(Record(1, ZVDS_VALUE_INT64, 0), &value), 3);
+  EXPECT_EQ(value, 9.0);
+  EXPECT_EQ(CResult::ConvertResult(DoubleRecord(0, 1.5), &value), 0);
+  EXPECT_EQ(value, 1.5);
 }
 
 TEST(CResult, StartsEmptyAndUnplaced) {
