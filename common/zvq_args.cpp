@@ -1,6 +1,5 @@
 #include "common/zvq_args.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "common/char_class.h"
