@@ -91,7 +91,7 @@ static_assert(offsetof(ZVDS_CATEGORY, non_rollup) == 26);
 
 // One cell value, 14 bytes little-endian. Value bytes: kind 1 a 32-bit integer in bytes 0-3
 // (the value is it divided by 10 to the scale), kind 2 an 8-byte integer, kind 3 a double.
-struct ZVDS_RESULT {
+struct alignas(2) ZVDS_RESULT {
   std::uint8_t status;   // 1: the record holds a value
   std::uint8_t status2;
   std::uint16_t kind;    // ZVDS_VALUE_*
@@ -110,8 +110,9 @@ inline constexpr std::uint32_t ZVDS_CUBE_REMOTE = 0x000001;
 inline constexpr std::uint32_t ZVDS_CUBE_SUBCUBE_KNOWN = 0x200000;  // the sub-cube bit is valid
 inline constexpr std::uint32_t ZVDS_CUBE_SUBCUBE = 0x400000;
 
-// What zvdsOpenEx tells of a cube, 640 bytes; the caller zeroes it before each attempt.
-struct ZVDS_CUBE_INFO {
+// What zvdsOpenEx tells of a cube, 640 bytes; the caller zeroes it before each attempt. The
+// flags word lies at an offset of 2 modulo 4: read it by value, never bind a reference to it.
+struct alignas(4) ZVDS_CUBE_INFO {
   char name[260];               // the name the cube was opened under
   char label[128];              // the cube's own title
   std::uint32_t format_version;
@@ -131,7 +132,7 @@ struct ZVDS_CUBE_INFO {
   std::uint16_t dimension_count;
   char reserved4[26];
 };
-static_assert(sizeof(ZVDS_CUBE_INFO) == 640);
+static_assert(sizeof(ZVDS_CUBE_INFO) == 640 && alignof(ZVDS_CUBE_INFO) == 4);
 static_assert(offsetof(ZVDS_CUBE_INFO, server_type) == 580);
 static_assert(offsetof(ZVDS_CUBE_INFO, parent_text_id) == 596);
 static_assert(offsetof(ZVDS_CUBE_INFO, flags) == 606);
@@ -141,7 +142,7 @@ static_assert(offsetof(ZVDS_CUBE_INFO, dimension_count) == 612);
 inline constexpr std::uint32_t ZVDS_CURRENCY_OWN_SYMBOL = 0x1;  // symbol: the kind-1 text
 
 // One currency, 272 bytes.
-struct ZVDS_CURRENCY {
+struct alignas(8) ZVDS_CURRENCY {
   char code[4];                 // up to 3 characters, zero-terminated
   std::uint32_t currency_id;    // 0: an unused record
   std::uint32_t decimals;       // digits after the decimal point

@@ -1,0 +1,25 @@
+// The answers the data server allocates for its callers (the open answer, extended-query
+// answers): their storage lives in the engine until the caller hands the answer back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "zvds/cube_model.h"
+#include "zvds/engine.h"
+#include "zvds/zvds.h"
+
+namespace zvds {
+
+void FillOpenAnswer(const std::shared_ptr<const CubeModel>& model, const Connection& connection,
+                    ZVDS_OPEN_ANSWER& answer);
+
+// The members are category indexes of the model, in answer order.
+void FillQueryAnswer(const std::shared_ptr<const CubeModel>& model,
+                     const std::vector<std::uint32_t>& members, ZVDS_QX& answer);
+
+// Frees an answer and clears its pointers; ZVDS_OK also for one handed back before.
+std::uint16_t ReleaseAnswer(std::uint16_t kind, void* object);
+
+}  // namespace zvds

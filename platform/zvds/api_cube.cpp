@@ -1,0 +1,152 @@
+// Opening and closing cubes, their status, and the answers handed back.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "zvds/answers.h"
+#include "zvds/api_support.h"
+#include "zvds/cube_loader.h"
+#include "zvds/faults.h"
+#include "zvds/remote_servers.h"
+#include "zvds/text_encoding.h"
+#include "zvds/zvds.h"
+
+using namespace zvds;
+
+namespace {
+
+template <std::size_t N>
+void CopyText(char (&field)[N], const std::string& text) {
+  const std::size_t length = std::min(text.size(), N - 1);
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
+}
+
+void FillInfo(Connection& connection, bool remote) {
+  const CubeModel& model = *connection.model;
+  ZVDS_CUBE_INFO& info = connection.info;
+  info = ZVDS_CUBE_INFO{};
+  CopyText(info.name, connection.name);
+  CopyText(info.label, model.label);
+  info.format_version = model.format_version;
+  info.stamp = model.stamp;
+  info.category_count = static_cast<std::uint32_t>(model.categories.size());
+  info.fact_count = static_cast<std::uint32_t>(model.facts.rows);
+  info.measure_count = static_cast<std::uint32_t>(model.measures.size());
+  info.currency_count = static_cast<std::uint32_t>(model.currencies.size());
+  info.default_currency_id = model.default_currency_id;
+  CopyText(info.server_type, remote ? std::string(kRemoteDBMS) : model.server_type);
+  info.parent_text_id = model.parent_text_id;
+  info.measures_dimension_id = model.dimensions[model.measures_dimension].id;
+  info.flags = ZVDS_CUBE_SUBCUBE_KNOWN | (remote ? ZVDS_CUBE_REMOTE : 0) |
+               (model.parent_text_id ? ZVDS_CUBE_SUBCUBE : 0);
+  info.dimension_count = static_cast<std::uint16_t>(model.dimensions.size());
+}
+
+// Loads the cube a name stands for into the connection; ZVDS_OK or the recorded failure.
+std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
+  std::string path = Windows1252ToUtf8(name);
+  std::string explanation;
+  const bool remote = IsRemoteName(name);
+  if (remote) {
+    RemoteCube cube;
+    if (const auto status = ResolveRemoteCube(name, cube, explanation))
+      return Fail(0, status, explanation);
+    path = cube.path;
+    connection.allow_save_as = cube.allow_save_as;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto model = std::make_shared<CubeModel>();
+  if (const auto status = LoadCubeFile(path, *model, explanation))
+    return Fail(0, status, explanation);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  connection.load_milliseconds = static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  struct stat file{};
+  if (::stat(path.c_str(), &file) == 0)
+    connection.file_size_kib = static_cast<std::uint32_t>((file.st_size + 1023) / 1024);
+  connection.name = name;
+  connection.model = std::move(model);
+  FillInfo(connection, remote);
+  return ZVDS_OK;
+}
+
+}  // namespace
+
+std::uint16_t zvdsOpenEx(std::uint32_t handle, const char* name, win::HWND,
+                         std::int32_t reserved1, const char*, const char*,
+                         std::int32_t reserved2, std::int32_t reserved3, std::int32_t reserved4,
+                         ZVDS_CUBE_INFO* info, ZVDS_OPEN_ANSWER* answer) {
+  if (BeginCall(0)) return 0;
+  if (!Engine::Get().HasSession(handle)) {
+    Fail(0, ZVDS_E_INVALID_HANDLE, "Data server handle " + std::to_string(handle) +
+                                       " is not in use.");
+    return 0;
+  }
+  if (!name || !*name || !info || !answer || reserved1 || reserved2 || reserved3 || reserved4) {
+    Fail(0, ZVDS_E_INVALID_ARGUMENT, "A cube is opened by a name, with zero reserved "
+                                     "arguments, a cube information record and an answer.");
+    return 0;
+  }
+  auto connection = std::make_unique<Connection>();
+  connection->session = handle;
+  if (LoadNamedCube(name, *connection)) return 0;
+  const ZVDS_CUBE_INFO cube_info = connection->info;
+  const auto model = connection->model;
+  const Connection& opened = *connection;
+  const std::uint16_t number = Engine::Get().AddConnection(std::move(connection));
+  if (number == 0) {
+    Fail(0, ZVDS_E_TOO_MANY_CONNECTIONS,
+         "More than " + std::to_string(kMaxConnections) + " cubes are open.");
+    return 0;
+  }
+  *info = cube_info;
+  FillOpenAnswer(model, opened, *answer);
+  return number;
+}
+
+std::uint16_t zvdsClose(std::uint16_t connection) {
+  if (connection == 0) return ZVDS_OK;
+  Connection* open = nullptr;
+  if (const auto status = BeginCall(connection, open)) return status;
+  Engine::Get().Close(connection);
+  return ZVDS_OK;
+}
+
+std::uint16_t zvdsDestroyAllocatedObject(std::uint16_t connection, std::uint16_t kind,
+                                         void* object) {
+  if (const auto status = BeginCall(connection)) return status;
+  if (const auto status = ReleaseAnswer(kind, object))
+    return Fail(connection, status, "The object handed back is not an answer of the data server "
+                                    "of kind " + std::to_string(kind) + ".");
+  return ZVDS_OK;
+}
+
+std::uint16_t zvdsSetCategoryClass(std::uint16_t connection, std::uint32_t mask) {
+  Connection* open = nullptr;
+  if (const auto status = BeginCall(connection, open)) return status;
+  open->class_mask = mask;
+  return ZVDS_OK;
+}
+
+std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status_record) {
+  Connection* open = nullptr;
+  if (const auto status = BeginCall(connection, open)) return status;
+  if (!status_record) return Fail(connection, ZVDS_E_INVALID_ARGUMENT, "No status record was given.");
+  const ZVDS_CUBE_INFO& info = open->info;
+  ZVDS_STATUS_RECORD record{};
+  record.format_version = info.format_version;
+  record.dimension_count = info.dimension_count;
+  record.stamp = info.stamp;
+  StampOverride(open->name, record.stamp);
+  record.category_count = info.category_count;
+  record.fact_count = info.fact_count;
+  record.measure_count = info.measure_count;
+  record.currency_count = info.currency_count;
+  record.file_size_kib = open->file_size_kib;
+  record.load_milliseconds = open->load_milliseconds;
+  record.flags = info.flags;
+  *status_record = record;
+  return ZVDS_OK;
+}

@@ -1,0 +1,26 @@
+#include "zvds/api_support.h"
+
+#include "zvds/faults.h"
+#include "zvds/text_encoding.h"
+
+namespace zvds {
+
+std::uint16_t BeginCall(std::uint16_t connection) {
+  Fault fault = TakeCallFault();
+  if (fault.status == ZVDS_OK) return ZVDS_OK;
+  return Engine::Get().Fail(connection, fault.status, std::move(fault.explanation));
+}
+
+std::uint16_t BeginCall(std::uint16_t connection, Connection*& open) {
+  if (const auto status = BeginCall(connection)) return status;
+  open = Engine::Get().Find(connection);
+  if (open) return ZVDS_OK;
+  return Fail(connection, ZVDS_E_INVALID_CONNECTION,
+              "Connection " + std::to_string(connection) + " is not open.");
+}
+
+std::uint16_t Fail(std::uint16_t connection, std::uint16_t status, const std::string& utf8) {
+  return Engine::Get().Fail(connection, status, Utf8ToWindows1252(utf8));
+}
+
+}  // namespace zvds

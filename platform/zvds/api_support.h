@@ -1,0 +1,31 @@
+// What every call of the data server does first and how it reports a failure.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zvds/engine.h"
+
+namespace zvds {
+
+// Starts a call: ZVDS_OK, or the injected failure of the next call, already recorded.
+std::uint16_t BeginCall(std::uint16_t connection);
+
+// Starts a call on an open cube: ZVDS_OK and the connection, or the failure, already recorded.
+std::uint16_t BeginCall(std::uint16_t connection, Connection*& open);
+
+// Records a failure whose explanation is UTF-8 (file names, library messages) and answers it.
+std::uint16_t Fail(std::uint16_t connection, std::uint16_t status, const std::string& utf8);
+
+// Copies at most `capacity` of `values` (a null buffer counts as no room) and answers the full
+// count in `*count`: a count above the capacity asks the caller to call again.
+template <typename T>
+void CopyCounted(const std::vector<T>& values, T* buffer, std::uint16_t capacity,
+                 std::uint16_t* count) {
+  if (buffer) std::copy_n(values.begin(), std::min<std::size_t>(values.size(), capacity), buffer);
+  *count = static_cast<std::uint16_t>(std::min<std::size_t>(values.size(), 0xFFFF));
+}
+
+}  // namespace zvds

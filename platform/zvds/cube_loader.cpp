@@ -1,0 +1,707 @@
+#include "zvds/cube_loader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <tuple>
+
+#include "zvds/packed_file.h"
+#include "zvds/sqlite_db.h"
+#include "zvds/text_encoding.h"
+
+namespace zvds {
+namespace {
+
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+
+// One pass over the tables of a cube file; the first broken rule ends it with its explanation.
+class CubeLoader {
+public:
+  CubeLoader(Database& db, CubeModel& model) : db_(db), model_(model) {}
+
+  std::uint16_t Load(std::string& explanation);
+
+private:
+  bool Fail(std::uint16_t status, std::string text) {
+    status_ = status;
+    explanation_ = std::move(text);
+    return false;
+  }
+  bool Corrupt(std::string text) { return Fail(ZVDS_E_CORRUPT_CUBE, std::move(text)); }
+  bool TooLarge(std::string text) { return Fail(ZVDS_E_CUBE_TOO_LARGE, std::move(text)); }
+
+  // Runs a query, calling `row` for each row while it answers true.
+  template <typename Row>
+  bool ForEachRow(std::string_view sql, Row row);
+  bool Text(Statement& stmt, int column, const char* what, std::string& out);
+  bool AddId(std::int64_t id, CubeModel::Kind kind, std::uint32_t index, const char* what);
+
+  bool CheckMarks();
+  bool LoadCube();
+  bool LoadDimensions();
+  bool LoadLevels();
+  bool LoadCategories();
+  bool LinkCategories();
+  bool LoadStepParents();
+  bool LoadCellFormats();
+  bool LoadCurrencies();
+  bool LoadMeasures();
+  bool CheckCalculations();
+  bool LoadTexts();
+  bool LinkCube();
+  bool LoadDrillTargets();
+  bool LoadFacts();
+  bool ReadFactRow(Statement& stmt, const std::vector<std::uint32_t>& dims);
+
+  std::uint32_t IdOf(std::int64_t id) const { return static_cast<std::uint32_t>(id); }
+  const CubeModel::Entry* Find(std::int64_t id, CubeModel::Kind kind) const;
+
+  Database& db_;
+  CubeModel& model_;
+  std::uint16_t status_ = ZVDS_OK;
+  std::string explanation_;
+
+  struct PendingCategory {
+    std::int64_t dimension_id;
+    std::int64_t parent_id;   // 0 for none
+    std::int64_t position;
+    std::int64_t level_id;
+  };
+  std::vector<PendingCategory> pending_;
+  std::int64_t default_currency_ = 0;
+  std::int64_t parent_text_ = 0;
+};
+
+template <typename Row>
+bool CubeLoader::ForEachRow(std::string_view sql, Row row) {
+  std::string error;
+  Statement stmt = db_.Prepare(sql, error);
+  if (!stmt) return Corrupt("The cube file's tables do not follow the cube format: " + error + ".");
+  while (true) {
+    const int rc = stmt.Step();
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) return Corrupt("The cube file is damaged: " + db_.LastError() + ".");
+    if (!row(stmt)) return false;
+  }
+}
+
+bool CubeLoader::Text(Statement& stmt, int column, const char* what, std::string& out) {
+  const std::string_view text = stmt.Text(column);
+  if (text.size() > kMaxTextBytes)
+    return TooLarge(std::string(what) + " is longer than " + std::to_string(kMaxTextBytes) +
+                    " bytes.");
+  out = Utf8ToWindows1252(text);
+  return true;
+}
+
+bool CubeLoader::AddId(std::int64_t id, CubeModel::Kind kind, std::uint32_t index,
+                       const char* what) {
+  if (id <= 0 || id >= 0xFFFFFFFF)
+    return Corrupt(std::string(what) + " has the ID " + std::to_string(id) +
+                   "; IDs lie between 1 and 4294967294.");
+  if (!model_.ids.emplace(IdOf(id), CubeModel::Entry{kind, index}).second)
+    return Corrupt("The ID " + std::to_string(id) + " is used twice (" + what +
+                   "); one ID names one thing in a cube.");
+  return true;
+}
+
+const CubeModel::Entry* CubeLoader::Find(std::int64_t id, CubeModel::Kind kind) const {
+  if (id <= 0 || id >= 0xFFFFFFFF) return nullptr;
+  const auto it = model_.ids.find(IdOf(id));
+  return it != model_.ids.end() && it->second.kind == kind ? &it->second : nullptr;
+}
+
+bool CubeLoader::CheckMarks() {
+  std::int64_t application_id = 0;
+  std::int64_t version = 0;
+  if (!ForEachRow("PRAGMA application_id", [&](Statement& s) {
+        application_id = s.Int(0);
+        return true;
+      }) ||
+      !ForEachRow("PRAGMA user_version", [&](Statement& s) {
+        version = s.Int(0);
+        return true;
+      }))
+    return false;  // an SQLite file whose header cannot be read is damaged
+  if (static_cast<std::uint32_t>(application_id) != kCubeApplicationId)
+    return Fail(ZVDS_E_NOT_A_CUBE,
+                "The file is an SQLite database but not a cube (its application ID is " +
+                    std::to_string(application_id) + ").");
+  if (version > kCubeFormatVersion)
+    return Fail(ZVDS_E_NEWER_FORMAT, "The cube file has format version " +
+                                         std::to_string(version) + "; this data server reads " +
+                                         std::to_string(kCubeFormatVersion) + ".");
+  if (version < 1) return Corrupt("The cube file has no format version.");
+  model_.format_version = static_cast<std::uint32_t>(version);
+  return true;
+}
+
+bool CubeLoader::LoadCube() {
+  int rows = 0;
+  if (!ForEachRow("SELECT label, server_type, stamp, default_currency_id, parent_text_id "
+                  "FROM cube",
+                  [&](Statement& s) {
+                    if (++rows > 1) return Corrupt("The cube table holds more than one row.");
+                    if (!Text(s, 0, "The cube's label", model_.label) ||
+                        !Text(s, 1, "The server type", model_.server_type))
+                      return false;
+                    if (model_.server_type.empty() || model_.server_type.size() > 15)
+                      return Corrupt("The server type must hold 1 to 15 characters.");
+                    const std::int64_t stamp = s.Int(2);
+                    if (stamp < 0 || stamp > 0xFFFFFFFF)
+                      return Corrupt("The stamp must lie between 0 and 4294967295.");
+                    model_.stamp = static_cast<std::uint32_t>(stamp);
+                    default_currency_ = s.IsNull(3) ? 0 : s.Int(3);
+                    parent_text_ = s.IsNull(4) ? 0 : s.Int(4);
+                    return true;
+                  }))
+    return false;
+  return rows == 1 || Corrupt("The cube table holds no row.");
+}
+
+bool CubeLoader::LoadDimensions() {
+  std::int64_t last_position = 0;
+  bool first = true;
+  return ForEachRow(
+      "SELECT id, position, code, label, measures, fact_column FROM dimension ORDER BY position",
+      [&](Statement& s) {
+        if (model_.dimensions.size() == kMaxDimensions)
+          return TooLarge("The cube has more than " + std::to_string(kMaxDimensions) +
+                          " dimensions.");
+        if (!first && s.Int(1) == last_position)
+          return Corrupt("Two dimensions share the position " + std::to_string(last_position) +
+                         ".");
+        first = false;
+        last_position = s.Int(1);
+        Dimension dimension;
+        dimension.id = IdOf(s.Int(0));
+        dimension.measures = s.Int(4) != 0;
+        if (!Text(s, 2, "A dimension code", dimension.code) ||
+            !Text(s, 3, "A dimension label", dimension.label) ||
+            !Text(s, 5, "A fact column name", dimension.fact_column))
+          return false;
+        if (dimension.code.empty()) return Corrupt("A dimension has an empty code.");
+        for (const Dimension& other : model_.dimensions)
+          if (other.code == dimension.code)
+            return Corrupt("Two dimensions have the code " + Windows1252ToUtf8(dimension.code) +
+                           ".");
+        if (dimension.measures != s.IsNull(5))
+          return Corrupt("Dimension " + Windows1252ToUtf8(dimension.code) +
+                         (dimension.measures ? " is the measures dimension and names a fact column."
+                                             : " names no fact column."));
+        const auto index = static_cast<std::uint32_t>(model_.dimensions.size());
+        if (dimension.measures) {
+          if (model_.measures_dimension != kNone)
+            return Corrupt("The cube has two measures dimensions.");
+          model_.measures_dimension = index;
+        }
+        if (!AddId(s.Int(0), CubeModel::Kind::Dimension, index, "a dimension")) return false;
+        model_.dimensions.push_back(std::move(dimension));
+        return true;
+      });
+}
+
+bool CubeLoader::LoadLevels() {
+  if (!ForEachRow("SELECT id, dimension_id, depth, code, label FROM level "
+                  "ORDER BY dimension_id, depth",
+                  [&](Statement& s) {
+                    const CubeModel::Entry* dim = Find(s.Int(1), CubeModel::Kind::Dimension);
+                    if (!dim)
+                      return Corrupt("Level " + std::to_string(s.Int(0)) +
+                                     " belongs to no dimension.");
+                    Dimension& dimension = model_.dimensions[dim->index];
+                    if (s.Int(2) != static_cast<std::int64_t>(dimension.levels.size()))
+                      return Corrupt("The levels of dimension " +
+                                     Windows1252ToUtf8(dimension.code) +
+                                     " must have the depths 0, 1, 2 ... without gaps.");
+                    if (dimension.levels.size() == kMaxLevels)
+                      return TooLarge("A dimension has more than " + std::to_string(kMaxLevels) +
+                                      " levels.");
+                    Level level;
+                    level.id = IdOf(s.Int(0));
+                    if (!Text(s, 3, "A level code", level.code) ||
+                        !Text(s, 4, "A level label", level.label))
+                      return false;
+                    const auto index = dim->index * 256 +
+                                       static_cast<std::uint32_t>(dimension.levels.size());
+                    if (!AddId(s.Int(0), CubeModel::Kind::Level, index, "a level")) return false;
+                    dimension.levels.push_back(std::move(level));
+                    return true;
+                  }))
+    return false;
+  if (model_.measures_dimension == kNone) return Corrupt("The cube has no measures dimension.");
+  for (const Dimension& dimension : model_.dimensions)
+    if (dimension.levels.empty())
+      return Corrupt("Dimension " + Windows1252ToUtf8(dimension.code) + " has no levels.");
+  return true;
+}
+
+bool CubeLoader::LoadCategories() {
+  return ForEachRow(
+      "SELECT id, dimension_id, parent_id, position, level_id, code, label, non_rollup "
+      "FROM category ORDER BY id",
+      [&](Statement& s) {
+        if (model_.categories.size() == kMaxCategories)
+          return TooLarge("The cube has more than " + std::to_string(kMaxCategories) +
+                          " categories.");
+        Category category;
+        category.id = IdOf(s.Int(0));
+        const std::int64_t non_rollup = s.Int(7);
+        if (non_rollup < -32768 || non_rollup > 32767)
+          return Corrupt("Category " + std::to_string(s.Int(0)) +
+                         " has a non-rollup marker out of range.");
+        category.non_rollup = static_cast<std::int16_t>(non_rollup);
+        if (!Text(s, 5, "A category code", category.code) ||
+            !Text(s, 6, "A category label", category.label))
+          return false;
+        if (category.code.empty())
+          return Corrupt("Category " + std::to_string(s.Int(0)) + " has an empty code.");
+        const auto index = static_cast<std::uint32_t>(model_.categories.size());
+        if (!AddId(s.Int(0), CubeModel::Kind::Category, index, "a category")) return false;
+        pending_.push_back({s.Int(1), s.IsNull(2) ? 0 : s.Int(2), s.Int(3), s.Int(4)});
+        model_.categories.push_back(std::move(category));
+        return true;
+      });
+}
+
+// Places each category under its dimension, level and parent. A child's level lies deeper than
+// its parent's, so the trees hold no cycle and are at most kMaxLevels deep.
+bool CubeLoader::LinkCategories() {
+  std::vector<std::tuple<std::uint32_t, std::int64_t, std::uint32_t>> order;  // parent, pos, child
+  for (std::uint32_t i = 0; i < model_.categories.size(); ++i) {
+    Category& category = model_.categories[i];
+    const PendingCategory& pending = pending_[i];
+    const std::string name = "Category " + std::to_string(category.id);
+    const CubeModel::Entry* dim = Find(pending.dimension_id, CubeModel::Kind::Dimension);
+    if (!dim) return Corrupt(name + " belongs to no dimension.");
+    Dimension& dimension = model_.dimensions[dim->index];
+    category.dimension = dim->index;
+    const CubeModel::Entry* level = Find(pending.level_id, CubeModel::Kind::Level);
+    if (!level || level->index / 256 != dim->index)
+      return Corrupt(name + " names a level that its dimension does not have.");
+    category.depth = level->index % 256;
+    if (!dimension.categories_by_code.emplace(category.code, i).second)
+      return Corrupt("Two categories of dimension " + Windows1252ToUtf8(dimension.code) +
+                     " have the code " + Windows1252ToUtf8(category.code) + ".");
+    ++dimension.category_count;
+    if (pending.parent_id == 0) {
+      if (dimension.root != kNone)
+        return Corrupt("Dimension " + Windows1252ToUtf8(dimension.code) + " has two roots.");
+      if (category.depth != 0) return Corrupt(name + " is a root below the first level.");
+      dimension.root = i;
+      category.flags |= ZVDS_CAT_ROOT;
+      continue;
+    }
+    const CubeModel::Entry* parent = Find(pending.parent_id, CubeModel::Kind::Category);
+    if (!parent) return Corrupt(name + " has a parent that is not a category.");
+    if (pending_[parent->index].dimension_id != pending.dimension_id)
+      return Corrupt(name + " has a parent in another dimension.");
+    category.parent = parent->index;
+    order.emplace_back(parent->index, pending.position, i);
+  }
+  for (const Dimension& dimension : model_.dimensions)
+    if (dimension.root == kNone)
+      return Corrupt("Dimension " + Windows1252ToUtf8(dimension.code) + " has no root category.");
+  std::sort(order.begin(), order.end());
+  for (const auto& [parent, position, child] : order) {
+    Category& category = model_.categories[child];
+    if (category.depth <= model_.categories[parent].depth)
+      return Corrupt("Category " + std::to_string(category.id) +
+                     " lies on a level no deeper than its parent's.");
+    auto& children = model_.categories[parent].children;
+    if (children.size() == 0xFFFF)
+      return TooLarge("Category " + std::to_string(model_.categories[parent].id) +
+                      " has more than 65535 children.");
+    children.push_back(child);
+  }
+  return true;
+}
+
+bool CubeLoader::LoadStepParents() {
+  std::vector<std::tuple<std::uint32_t, std::int64_t, std::uint32_t>> order;  // parent, pos, child
+  if (!ForEachRow("SELECT category_id, parent_id, position FROM step_parent",
+                  [&](Statement& s) {
+                    const CubeModel::Entry* child = Find(s.Int(0), CubeModel::Kind::Category);
+                    const CubeModel::Entry* parent = Find(s.Int(1), CubeModel::Kind::Category);
+                    if (!child || !parent)
+                      return Corrupt("A step parent links IDs that are not categories.");
+                    Category& category = model_.categories[child->index];
+                    const Category& step_parent = model_.categories[parent->index];
+                    const std::string name = "Category " + std::to_string(category.id);
+                    if (step_parent.dimension != category.dimension)
+                      return Corrupt(name + " has a step parent in another dimension.");
+                    if (step_parent.depth >= category.depth)
+                      return Corrupt(name + " has a step parent on a level no higher than its own.");
+                    if (category.parent == parent->index ||
+                        std::find(category.step_parents.begin(), category.step_parents.end(),
+                                  parent->index) != category.step_parents.end())
+                      return Corrupt(name + " has the same parent twice.");
+                    if (category.step_parents.size() == 0xFFFE)
+                      return TooLarge(name + " has more than 65535 parents.");
+                    category.step_parents.push_back(parent->index);
+                    order.emplace_back(parent->index, s.Int(2), child->index);
+                    return true;
+                  }))
+    return false;
+  std::sort(order.begin(), order.end());
+  for (const auto& [parent, position, child] : order) {
+    auto& step_children = model_.categories[parent].step_children;
+    if (step_children.size() == 0xFFFF)
+      return TooLarge("Category " + std::to_string(model_.categories[parent].id) +
+                      " has more than 65535 step children.");
+    step_children.push_back(child);
+  }
+  return true;
+}
+
+bool CubeLoader::LoadCellFormats() {
+  return ForEachRow("SELECT id, format FROM cell_format", [&](Statement& s) {
+    std::string format;
+    if (!Text(s, 1, "A cell format", format) ||
+        !AddId(s.Int(0), CubeModel::Kind::CellFormat, 0, "a cell format"))
+      return false;
+    model_.cell_formats[IdOf(s.Int(0))] = std::move(format);
+    return true;
+  });
+}
+
+bool CubeLoader::LoadCurrencies() {
+  if (!ForEachRow("SELECT id, code, name, country, symbol, own_symbol, decimals, rate "
+                  "FROM currency ORDER BY id",
+                  [&](Statement& s) {
+                    Currency currency;
+                    if (!Text(s, 1, "A currency code", currency.code) ||
+                        !Text(s, 2, "A currency name", currency.name) ||
+                        !Text(s, 4, "A currency symbol", currency.symbol))
+                      return false;
+                    std::string country;
+                    if (!Text(s, 3, "A country", country)) return false;
+                    const double rate = s.Real(7);
+                    const std::int64_t decimals = s.Int(6);
+                    if (currency.code.empty() || currency.code.size() > 3 ||
+                        currency.name.size() >= sizeof currency.record.name ||
+                        country.size() >= sizeof currency.record.country)
+                      return Corrupt("Currency " + std::to_string(s.Int(0)) +
+                                     " needs a code of 1 to 3 characters, a name under 120 and "
+                                     "a country under 128.");
+                    if (!std::isfinite(rate) || rate <= 0 || decimals < 0 || decimals > 9)
+                      return Corrupt("Currency " + Windows1252ToUtf8(currency.code) +
+                                     " needs a positive rate and 0 to 9 decimals.");
+                    for (const Currency& other : model_.currencies)
+                      if (other.code == currency.code)
+                        return Corrupt("Two currencies have the code " +
+                                       Windows1252ToUtf8(currency.code) + ".");
+                    ZVDS_CURRENCY& record = currency.record;
+                    std::memcpy(record.code, currency.code.data(), currency.code.size());
+                    record.currency_id = IdOf(s.Int(0));
+                    record.decimals = static_cast<std::uint32_t>(decimals);
+                    record.flags = s.Int(5) ? ZVDS_CURRENCY_OWN_SYMBOL : 0;
+                    std::memcpy(record.country, country.data(), country.size());
+                    record.rate = rate;
+                    std::memcpy(record.name, currency.name.data(), currency.name.size());
+                    const auto index = static_cast<std::uint32_t>(model_.currencies.size());
+                    if (!AddId(s.Int(0), CubeModel::Kind::Currency, index, "a currency"))
+                      return false;
+                    model_.currencies.push_back(std::move(currency));
+                    return true;
+                  }))
+    return false;
+  if (default_currency_ == 0) {
+    if (!model_.currencies.empty()) model_.default_currency_id = model_.currencies[0].record.currency_id;
+    return true;
+  }
+  if (!Find(default_currency_, CubeModel::Kind::Currency))
+    return Corrupt("The cube's default currency is not one of its currencies.");
+  model_.default_currency_id = IdOf(default_currency_);
+  return true;
+}
+
+bool CubeLoader::LoadMeasures() {
+  return ForEachRow(
+      "SELECT category_id, value_kind, scale, format, cell_format_id, flags, currency_id, "
+      "fact_column, calculation, operand_a, operand_b FROM measure ORDER BY category_id",
+      [&](Statement& s) {
+        const CubeModel::Entry* entry = Find(s.Int(0), CubeModel::Kind::Category);
+        const std::string name = "Measure " + std::to_string(s.Int(0));
+        if (!entry) return Corrupt(name + " is not a category.");
+        Category& category = model_.categories[entry->index];
+        if (category.dimension != model_.measures_dimension || category.parent == kNone)
+          return Corrupt(name + " is not a category below the measures dimension's root.");
+        Measure measure;
+        measure.category = entry->index;
+        ZVDS_MEASURE& record = measure.record;
+        record.measure_id = category.id;
+        const std::int64_t kind = s.Int(1);
+        const std::int64_t scale = s.Int(2);
+        const std::int64_t flags = s.Int(5);
+        const std::int64_t calculation = s.Int(8);
+        if (kind < ZVDS_VALUE_INT32 || kind > ZVDS_VALUE_DOUBLE || scale < -18 || scale > 18)
+          return Corrupt(name + " needs a value kind of 1 to 3 and a scale of -18 to 18.");
+        if ((flags & ~std::int64_t{ZVDS_MEASURE_NO_CURRENCY}) != 0)
+          return Corrupt(name + " has flags other than 4096.");
+        if (calculation < ZVDS_CALC_NONE || calculation > ZVDS_CALC_RATIO)
+          return Corrupt(name + " has an unknown calculation.");
+        record.value_kind = static_cast<std::uint16_t>(kind);
+        record.scale = static_cast<std::int16_t>(scale);
+        record.flags = static_cast<std::uint32_t>(flags);
+        record.calculation = static_cast<std::uint16_t>(calculation);
+        if (!s.IsNull(4)) {
+          if (!Find(s.Int(4), CubeModel::Kind::CellFormat))
+            return Corrupt(name + " names a cell format the cube does not have.");
+          record.cell_format_id = IdOf(s.Int(4));
+        }
+        if (!s.IsNull(6)) {
+          if (!Find(s.Int(6), CubeModel::Kind::Currency))
+            return Corrupt(name + " names a currency the cube does not have.");
+          record.currency_id = IdOf(s.Int(6));
+        }
+        if (!Text(s, 3, "A measure format", measure.format) ||
+            !Text(s, 7, "A fact column name", measure.fact_column))
+          return false;
+        if (calculation == ZVDS_CALC_NONE) {
+          if (s.IsNull(7)) return Corrupt(name + " is stored but names no fact column.");
+        } else {
+          if (!s.IsNull(7)) return Corrupt(name + " is calculated but names a fact column.");
+          record.flags |= ZVDS_MEASURE_CALCULATED;
+          record.operand_a = s.IsNull(9) ? 0 : IdOf(s.Int(9));
+          record.operand_b = s.IsNull(10) ? 0 : IdOf(s.Int(10));
+          category.flags |= ZVDS_CAT_CALCULATED;
+        }
+        category.flags |= ZVDS_CAT_MEASURE;
+        model_.measure_by_category[entry->index] =
+            static_cast<std::uint32_t>(model_.measures.size());
+        model_.measures.push_back(std::move(measure));
+        return true;
+      });
+}
+
+// Operands of calculated measures are measures, and chains of calculations end.
+bool CubeLoader::CheckCalculations() {
+  auto measure_of = [&](std::uint32_t id) -> const Measure* {
+    const CubeModel::Entry* entry = Find(id, CubeModel::Kind::Category);
+    if (!entry) return nullptr;
+    const auto it = model_.measure_by_category.find(entry->index);
+    return it == model_.measure_by_category.end() ? nullptr : &model_.measures[it->second];
+  };
+  for (const Measure& measure : model_.measures) {
+    if (measure.record.calculation == ZVDS_CALC_NONE) continue;
+    const std::string name = "Measure " + std::to_string(measure.record.measure_id);
+    std::vector<const Measure*> frontier{&measure};
+    for (std::size_t depth = 0; !frontier.empty(); ++depth) {
+      if (depth > kMaxCalculationDepth)
+        return Corrupt(name + " is calculated from itself or through more than " +
+                       std::to_string(kMaxCalculationDepth) + " steps.");
+      std::vector<const Measure*> next;
+      for (const Measure* m : frontier) {
+        if (m->record.calculation == ZVDS_CALC_NONE) continue;
+        for (std::uint32_t operand : {m->record.operand_a, m->record.operand_b}) {
+          const Measure* op = measure_of(operand);
+          if (!op) return Corrupt(name + " is calculated from something that is not a measure.");
+          next.push_back(op);
+        }
+      }
+      frontier = std::move(next);
+    }
+  }
+  return true;
+}
+
+bool CubeLoader::LoadTexts() {
+  return ForEachRow("SELECT id, kind, text FROM text", [&](Statement& s) {
+    CubeModel::Text text;
+    const std::int64_t kind = s.Int(1);
+    if (kind < 0 || kind > 5) return Corrupt("Text " + std::to_string(s.Int(0)) + " has an unknown kind.");
+    text.kind = static_cast<std::uint16_t>(kind);
+    if (!Text(s, 2, "A text", text.text) ||
+        !AddId(s.Int(0), CubeModel::Kind::Text, 0, "a text"))
+      return false;
+    model_.texts[IdOf(s.Int(0))] = std::move(text);
+    return true;
+  });
+}
+
+bool CubeLoader::LinkCube() {
+  if (parent_text_ != 0) {
+    if (!Find(parent_text_, CubeModel::Kind::Text) ||
+        model_.texts[IdOf(parent_text_)].kind != ZVDS_TEXT_FORMAT)
+      return Corrupt("The cube's parent reference is not a text of kind 5.");
+    model_.parent_text_id = IdOf(parent_text_);
+  }
+  return true;
+}
+
+bool CubeLoader::LoadDrillTargets() {
+  return ForEachRow(
+      "SELECT type, scope, measure_id, category_id, identifier, description, properties, "
+      "open_text, info FROM drill_target ORDER BY position",
+      [&](Statement& s) {
+        DrillTarget target;
+        target.type = static_cast<std::uint32_t>(std::clamp<std::int64_t>(s.Int(0), 0, 0xFFFF));
+        target.scope = static_cast<std::uint32_t>(std::clamp<std::int64_t>(s.Int(1), 0, 0xFFFF));
+        if (!s.IsNull(2)) {
+          const CubeModel::Entry* entry = Find(s.Int(2), CubeModel::Kind::Category);
+          if (!entry || !model_.measure_by_category.count(entry->index))
+            return Corrupt("A drill target names a measure the cube does not have.");
+          target.measure_id = IdOf(s.Int(2));
+        }
+        if (!s.IsNull(3)) {
+          if (!Find(s.Int(3), CubeModel::Kind::Category))
+            return Corrupt("A drill target names a category the cube does not have.");
+          target.category_id = IdOf(s.Int(3));
+        }
+        if (!Text(s, 4, "A drill target", target.identifier) ||
+            !Text(s, 5, "A drill target", target.description) ||
+            !Text(s, 6, "A drill target", target.properties) ||
+            !Text(s, 7, "A drill target", target.open_text) ||
+            !Text(s, 8, "A drill target", target.info))
+          return false;
+        model_.drill_targets.push_back(std::move(target));
+        return true;
+      });
+}
+
+bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dims) {
+  const std::size_t row = model_.facts.rows;
+  const std::string where = "Fact row " + std::to_string(row + 1);
+  int column = 0;
+  for (std::uint32_t d : dims) {
+    const CubeModel::Entry* entry =
+        s.IsInteger(column) ? Find(s.Int(column), CubeModel::Kind::Category) : nullptr;
+    const Category* category = entry ? &model_.categories[entry->index] : nullptr;
+    if (!category || category->dimension != d || !category->children.empty() ||
+        !category->step_children.empty())
+      return Corrupt(where + " does not name a leaf category of dimension " +
+                     Windows1252ToUtf8(model_.dimensions[d].code) + ".");
+    model_.facts.coordinates[d].push_back(entry->index);
+    ++column;
+  }
+  for (FactColumn& fact : model_.facts.columns) {
+    const ZVDS_MEASURE& record = model_.measures[fact.measure].record;
+    const bool present = !s.IsNull(column);
+    fact.present.push_back(present ? 1 : 0);
+    if (record.value_kind == ZVDS_VALUE_DOUBLE) {
+      const double value = present ? s.Real(column) : 0.0;
+      if (!std::isfinite(value))
+        return Corrupt(where + " holds a value that is not a finite number.");
+      fact.doubles.push_back(value);
+    } else {
+      if (present && !s.IsInteger(column))
+        return Corrupt(where + " holds a value that is not an integer for measure " +
+                       std::to_string(record.measure_id) + ".");
+      const std::int64_t value = present ? s.Int(column) : 0;
+      if (record.value_kind == ZVDS_VALUE_INT32 && (value < INT32_MIN || value > INT32_MAX))
+        return Corrupt(where + " holds a value too large for a 32-bit measure.");
+      fact.integers.push_back(value);
+    }
+    ++column;
+  }
+  ++model_.facts.rows;
+  return true;
+}
+
+bool CubeLoader::LoadFacts() {
+  std::set<std::string> columns;
+  if (!ForEachRow("PRAGMA table_info(fact)", [&](Statement& s) {
+        columns.insert(std::string(s.Text(1)));
+        return true;
+      }))
+    return false;
+  if (columns.empty()) return Corrupt("The cube file has no fact table.");
+  std::string select = "SELECT ";
+  std::vector<std::uint32_t> dims;
+  auto add_column = [&](const std::string& name) {
+    if (!columns.count(Windows1252ToUtf8(name)))
+      return Corrupt("The fact table has no column " + Windows1252ToUtf8(name) + ".");
+    select += (select.size() > 7 ? ", " : "") + QuoteIdentifier(Windows1252ToUtf8(name));
+    return true;
+  };
+  model_.facts.coordinates.resize(model_.dimensions.size());
+  for (std::uint32_t d = 0; d < model_.dimensions.size(); ++d) {
+    if (d == model_.measures_dimension) continue;
+    if (!add_column(model_.dimensions[d].fact_column)) return false;
+    dims.push_back(d);
+  }
+  for (std::uint32_t m = 0; m < model_.measures.size(); ++m) {
+    if (model_.measures[m].record.calculation != ZVDS_CALC_NONE) continue;
+    if (!add_column(model_.measures[m].fact_column)) return false;
+    model_.facts.columns.push_back(FactColumn{m, {}, {}, {}});
+  }
+  if (dims.empty() && model_.facts.columns.empty()) select += "1";
+  select += " FROM fact";
+  return ForEachRow(select, [&](Statement& s) {
+    if (model_.facts.rows == kMaxFactRows)
+      return TooLarge("The cube has more than " + std::to_string(kMaxFactRows) + " fact rows.");
+    return ReadFactRow(s, dims);
+  });
+}
+
+std::uint16_t CubeLoader::Load(std::string& explanation) {
+  const bool loaded = CheckMarks() && LoadCube() && LoadDimensions() && LoadLevels() &&
+                      LoadCategories() && LinkCategories() && LoadStepParents() &&
+                      LoadCellFormats() && LoadCurrencies() && LoadMeasures() &&
+                      CheckCalculations() && LoadTexts() && LinkCube() && LoadDrillTargets() &&
+                      LoadFacts();
+  if (loaded) return ZVDS_OK;
+  explanation = explanation_;
+  return status_;
+}
+
+std::uint16_t CheckFileHead(const std::string& path, std::string& explanation) {
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    explanation = "Cannot open " + path + ": " + std::strerror(error) + ".";
+    return error == EACCES ? ZVDS_E_ACCESS_DENIED : ZVDS_E_FILE_NOT_FOUND;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    explanation = path + " is not a file.";
+    return ZVDS_E_NOT_A_CUBE;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxCubeFileBytes) {
+    explanation = path + " is larger than a cube may be.";
+    return ZVDS_E_CUBE_TOO_LARGE;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    explanation = "Cannot read " + path + ".";
+    return errno == EACCES ? ZVDS_E_ACCESS_DENIED : ZVDS_E_READ_FAILED;
+  }
+  std::string head(kSqliteMagic.size(), '\0');
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(file.gcount()));
+  if (IsPacked(head)) {
+    explanation = path + " is a packed cube; it must be unpacked before it is opened.";
+    return ZVDS_E_COMPRESSED;
+  }
+  if (head != kSqliteMagic || info.st_size < 512) {
+    explanation = path + " is not a cube file.";
+    return ZVDS_E_NOT_A_CUBE;
+  }
+  return ZVDS_OK;
+}
+
+}  // namespace
+
+std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation) {
+  if (const auto status = CheckFileHead(path, explanation)) return status;
+  Database db;
+  std::string error;
+  if (!db.OpenReadOnly(path, error)) {
+    explanation = "Cannot open " + path + ": " + error + ".";
+    return ZVDS_E_NOT_A_CUBE;
+  }
+  CubeModel loaded;
+  if (const auto status = CubeLoader(db, loaded).Load(explanation)) {
+    explanation = path + ": " + explanation;
+    return status;
+  }
+  model = std::move(loaded);
+  return ZVDS_OK;
+}
+
+}  // namespace zvds

@@ -1,0 +1,30 @@
+// Reads a cube file into a CubeModel, checking every rule of the format, so that the calls can
+// trust the model. A foreign, packed, truncated or corrupt file gives a status and an explanation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zvds/cube_model.h"
+
+namespace zvds {
+
+// The cube file format this engine reads and writes (PRAGMA user_version) and its mark
+// (PRAGMA application_id, "ZVDC").
+inline constexpr std::uint32_t kCubeFormatVersion = 1;
+inline constexpr std::uint32_t kCubeApplicationId = 0x5A564443;
+
+// Limits of a cube the engine loads; a file past them answers ZVDS_E_CUBE_TOO_LARGE.
+inline constexpr std::size_t kMaxCubeFileBytes = std::size_t{2} << 30;
+inline constexpr std::size_t kMaxDimensions = 128;
+inline constexpr std::size_t kMaxLevels = 64;
+inline constexpr std::size_t kMaxCategories = 4'000'000;
+inline constexpr std::size_t kMaxTextBytes = 4096;
+inline constexpr std::size_t kMaxFactRows = 50'000'000;
+inline constexpr std::size_t kMaxCalculationDepth = 16;
+
+// `path` is in the file system's encoding (UTF-8). Answers ZVDS_OK with the model filled, or a
+// status with the explanation (UTF-8); the file is never written.
+std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation);
+
+}  // namespace zvds

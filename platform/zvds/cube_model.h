@@ -1,0 +1,131 @@
+// A cube held in memory: loaded whole when it opens, then read by every call. Categories,
+// dimensions and measures refer to each other by index into the model's vectors; IDs are for the
+// callers. Facts are stored by column, one per dimension and one per stored measure, so that one
+// pass over them aggregates any cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "zvds/zvds.h"
+
+namespace zvds {
+
+inline constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+struct Level {
+  std::uint32_t id = 0;
+  std::string code;
+  std::string label;
+};
+
+struct Dimension {
+  std::uint32_t id = 0;
+  std::string code;
+  std::string label;
+  bool measures = false;
+  std::vector<Level> levels;         // by depth: levels[0] is the root's
+  std::uint32_t root = kNone;        // category index
+  std::uint32_t category_count = 0;
+  std::string fact_column;           // the fact column of its leaf IDs; empty for measures
+  std::unordered_map<std::string, std::uint32_t> categories_by_code;
+};
+
+struct Category {
+  std::uint32_t id = 0;
+  std::uint32_t dimension = kNone;   // index
+  std::uint32_t depth = 0;           // of its level
+  std::uint32_t parent = kNone;      // index of the primary parent
+  std::uint32_t flags = 0;           // ZVDS_CAT_*
+  std::int16_t non_rollup = 0;
+  std::string code;
+  std::string label;
+  std::vector<std::uint32_t> children;       // primary, in order
+  std::vector<std::uint32_t> step_children;  // through alternate drill paths, in order
+  std::vector<std::uint32_t> step_parents;
+};
+
+struct Measure {
+  std::uint32_t category = kNone;    // index
+  ZVDS_MEASURE record{};
+  std::string format;
+  std::string fact_column;           // stored measures; empty for calculated ones
+};
+
+struct Currency {
+  ZVDS_CURRENCY record{};
+  std::string code;
+  std::string symbol;
+  std::string name;
+};
+
+struct DrillTarget {
+  std::uint32_t type = 0;
+  std::uint32_t scope = 0;
+  std::uint32_t measure_id = 0;      // 0: every measure
+  std::uint32_t category_id = 0;     // 0: every cell
+  std::string identifier;
+  std::string description;
+  std::string properties;
+  std::string open_text;
+  std::string info;
+};
+
+// One stored measure's values, one per fact row; `present` is 0 for a missing value.
+struct FactColumn {
+  std::uint32_t measure = kNone;     // index
+  std::vector<std::int64_t> integers;  // value kinds 1 and 2
+  std::vector<double> doubles;         // value kind 3
+  std::vector<std::uint8_t> present;
+};
+
+struct Facts {
+  std::size_t rows = 0;
+  // Per dimension (index), the leaf category index of each row; empty for the measures dimension.
+  std::vector<std::vector<std::uint32_t>> coordinates;
+  std::vector<FactColumn> columns;
+};
+
+struct CubeModel {
+  std::uint32_t format_version = 0;
+  std::string label;
+  std::string server_type;
+  std::uint32_t stamp = 0;
+  std::uint32_t default_currency_id = 0;
+  std::uint32_t parent_text_id = 0;   // 0: not a sub-cube
+  std::uint32_t measures_dimension = kNone;  // index
+
+  std::vector<Dimension> dimensions;
+  std::vector<Category> categories;
+  std::vector<Measure> measures;
+  std::vector<Currency> currencies;
+  std::vector<DrillTarget> drill_targets;
+  Facts facts;
+
+  // Every ID of the cube: what it names and the index there.
+  enum class Kind : std::uint8_t { Dimension, Level, Category, Currency, CellFormat, Text };
+  struct Entry {
+    Kind kind;
+    std::uint32_t index;   // levels: dimension index * 256 + depth
+  };
+  std::unordered_map<std::uint32_t, Entry> ids;
+  std::unordered_map<std::uint32_t, std::uint32_t> measure_by_category;  // category -> measure
+  std::unordered_map<std::uint32_t, std::string> cell_formats;           // id -> format
+  struct Text {
+    std::uint16_t kind;
+    std::string text;
+  };
+  std::unordered_map<std::uint32_t, Text> texts;                         // text references
+
+  const Category* FindCategory(std::uint32_t id) const;
+  const Dimension* FindDimension(std::uint32_t id) const;
+  const Level* FindLevel(std::uint32_t id) const;
+  // The text of an ID of one kind; false when the ID has no such text.
+  bool FindText(std::uint32_t id, std::uint16_t kind, std::string& text) const;
+  // The 28-byte record of a category, as the calls give it.
+  ZVDS_CATEGORY Record(const Category& category) const;
+};
+
+}  // namespace zvds

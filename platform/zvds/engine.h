@@ -1,0 +1,71 @@
+// The data server's state in the process: its sessions (handles of zvdsInitialEx), the open cubes
+// (connections), the last error of each connection, and the answers it has handed out.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+
+#include "zvds/cube_model.h"
+#include "zvds/zvds.h"
+
+namespace zvds {
+
+struct Connection {
+  std::uint32_t session = 0;
+  std::string name;                      // as opened
+  std::shared_ptr<const CubeModel> model;
+  ZVDS_CUBE_INFO info{};
+  bool allow_save_as = true;             // remote cubes: the server's permission
+  std::uint32_t class_mask = 0xFFFF;
+  std::uint32_t file_size_kib = 0;
+  std::uint32_t load_milliseconds = 0;
+};
+
+// Storage behind an answer handed to a caller; kept until zvdsDestroyAllocatedObject.
+struct Allocation {
+  virtual ~Allocation() = default;
+};
+
+class Engine {
+public:
+  static Engine& Get();
+
+  std::uint32_t StartSession();
+  bool EndSession(std::uint32_t handle);  // closes its connections
+  bool HasSession(std::uint32_t handle) const { return sessions_.count(handle) != 0; }
+
+  // Answers the new connection, 0 when every connection number is in use.
+  std::uint16_t AddConnection(std::unique_ptr<Connection> connection);
+  Connection* Find(std::uint16_t connection);
+  void Close(std::uint16_t connection);
+
+  // Records a failure on the connection (when open) and on connection 0; answers the status.
+  // The explanation is in Windows-1252.
+  std::uint16_t Fail(std::uint16_t connection, std::uint16_t status, std::string explanation);
+  std::uint16_t LastStatus(std::uint16_t connection) const;
+  std::string LastExplanation(std::uint16_t connection) const;
+
+  void* Keep(std::unique_ptr<Allocation> allocation);
+  bool Release(void* allocation);
+
+private:
+  struct LastError {
+    std::uint16_t status = ZVDS_OK;
+    std::string explanation;
+  };
+
+  std::set<std::uint32_t> sessions_;
+  std::uint32_t next_session_ = 0;
+  std::map<std::uint16_t, std::unique_ptr<Connection>> connections_;
+  std::uint16_t next_connection_ = 0;
+  std::map<std::uint16_t, LastError> errors_;
+  std::map<void*, std::unique_ptr<Allocation>> allocations_;
+};
+
+// The limit of open connections in the process.
+inline constexpr std::size_t kMaxConnections = 4096;
+
+}  // namespace zvds

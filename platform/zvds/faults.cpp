@@ -1,0 +1,54 @@
+#include "zvds/faults.h"
+
+#include <map>
+#include <utility>
+
+#include "zvds/zvds_testing.h"
+
+namespace zvds {
+namespace {
+
+struct Faults {
+  Fault next_call;
+  Fault next_unpack;
+  std::uint16_t dbms_list_refusal = 0;
+  std::map<std::string, std::uint32_t> stamps;
+  std::uint32_t install_type = 1;
+};
+
+Faults& State() {
+  static Faults faults;
+  return faults;
+}
+
+Fault Take(Fault& fault) { return std::exchange(fault, Fault{}); }
+
+}  // namespace
+
+Fault TakeCallFault() { return Take(State().next_call); }
+Fault TakeUnpackFault() { return Take(State().next_unpack); }
+std::uint16_t DBMSListRefusal() { return State().dbms_list_refusal; }
+std::uint32_t InstallType() { return State().install_type; }
+
+bool StampOverride(const std::string& name, std::uint32_t& stamp) {
+  const auto it = State().stamps.find(name);
+  if (it == State().stamps.end()) return false;
+  stamp = it->second;
+  return true;
+}
+
+namespace testing {
+
+void FailNextCall(std::uint16_t status, std::string explanation) {
+  State().next_call = {status, std::move(explanation)};
+}
+void RefuseDBMSList(std::uint16_t status) { State().dbms_list_refusal = status; }
+void FailNextUnpack(std::uint16_t status, std::string explanation) {
+  State().next_unpack = {status, std::move(explanation)};
+}
+void SetStamp(const std::string& name, std::uint32_t stamp) { State().stamps[name] = stamp; }
+void SetInstallType(std::uint32_t install_type) { State().install_type = install_type; }
+void ResetFaults() { State() = Faults{}; }
+
+}  // namespace testing
+}  // namespace zvds

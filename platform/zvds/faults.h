@@ -1,0 +1,22 @@
+// The injected faults as the engine reads them (set through zvds_testing.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zvds {
+
+struct Fault {
+  std::uint16_t status = 0;
+  std::string explanation;
+};
+
+// Each answers the pending fault once (status 0 when none is pending).
+Fault TakeCallFault();
+Fault TakeUnpackFault();
+
+std::uint16_t DBMSListRefusal();
+bool StampOverride(const std::string& name, std::uint32_t& stamp);
+std::uint32_t InstallType();
+
+}  // namespace zvds

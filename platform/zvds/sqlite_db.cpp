@@ -1,0 +1,69 @@
+#include "zvds/sqlite_db.h"
+
+namespace zvds {
+
+std::string_view Statement::Text(int column) {
+  const auto* text = sqlite3_column_text(stmt_.get(), column);
+  if (!text) return {};
+  return {reinterpret_cast<const char*>(text),
+          static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), column))};
+}
+
+void Statement::BindText(int index, std::string_view text) {
+  sqlite3_bind_text(stmt_.get(), index, text.data(), static_cast<int>(text.size()),
+                    SQLITE_TRANSIENT);
+}
+
+bool Database::Open(const std::string& path, int flags, std::string& error) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  db_.reset(db);
+  if (rc != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    db_.reset();
+    return false;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  return true;
+}
+
+bool Database::OpenReadOnly(const std::string& path, std::string& error) {
+  // No shared cache, no links followed, no writes: opening never changes the file.
+  return Open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE, error);
+}
+
+bool Database::OpenForWriting(const std::string& path, std::string& error) {
+  return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, error);
+}
+
+Statement Database::Prepare(std::string_view sql, std::string& error) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
+    error = sqlite3_errmsg(db_.get());
+    sqlite3_finalize(stmt);
+    return Statement();
+  }
+  return Statement(stmt);
+}
+
+bool Database::Execute(const std::string& sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message ? message : sqlite3_errmsg(db_.get());
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+std::string QuoteIdentifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace zvds

@@ -1,0 +1,60 @@
+// A read-only SQLite connection and its statements, closed and finalised by their owners.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zvds {
+
+class Statement {
+public:
+  Statement() = default;
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+
+  explicit operator bool() const { return stmt_ != nullptr; }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return sqlite3_step(stmt_.get()); }
+  bool IsNull(int column) { return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL; }
+  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_.get(), column); }
+  double Real(int column) { return sqlite3_column_double(stmt_.get(), column); }
+  bool IsInteger(int column) { return sqlite3_column_type(stmt_.get(), column) == SQLITE_INTEGER; }
+  std::string_view Text(int column);
+  void BindText(int index, std::string_view text);
+
+private:
+  struct Finalize {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+  };
+  std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
+};
+
+class Database {
+public:
+  // Opens an existing file read-only; false with the reason in `error`.
+  bool OpenReadOnly(const std::string& path, std::string& error);
+  // Creates (or opens) a file for writing.
+  bool OpenForWriting(const std::string& path, std::string& error);
+
+  // A prepared statement, or an empty one with the reason in `error`.
+  Statement Prepare(std::string_view sql, std::string& error);
+  bool Execute(const std::string& sql, std::string& error);
+  std::string LastError() const { return sqlite3_errmsg(db_.get()); }
+  sqlite3* get() const { return db_.get(); }
+
+private:
+  bool Open(const std::string& path, int flags, std::string& error);
+
+  struct Close {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  std::unique_ptr<sqlite3, Close> db_;
+};
+
+// A name as a quoted SQL identifier, so that a column name read from a file is never SQL.
+std::string QuoteIdentifier(std::string_view name);
+
+}  // namespace zvds

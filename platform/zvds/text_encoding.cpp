@@ -1,0 +1,89 @@
+#include "zvds/text_encoding.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zvds {
+namespace {
+
+// Code points of the bytes 0x80-0x9F; 0 where Windows-1252 defines no character.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char ToWindows1252(char32_t code_point) {
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF))
+    return static_cast<char>(code_point);
+  for (std::size_t i = 0; i < kHighControls.size(); ++i)
+    if (kHighControls[i] != 0 && kHighControls[i] == code_point) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+void AppendUtf8(char32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+// Decodes one sequence at `pos`, advancing it; answers U+FFFD for a malformed one.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(utf8[pos++]);
+  if (lead < 0x80) return lead;
+  int trailing = 0;
+  char32_t code_point = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    trailing = 1;
+    code_point = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    trailing = 2;
+    code_point = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    trailing = 3;
+    code_point = lead & 0x07;
+  } else {
+    return 0xFFFD;
+  }
+  for (int i = 0; i < trailing; ++i) {
+    if (pos >= utf8.size()) return 0xFFFD;
+    const auto next = static_cast<unsigned char>(utf8[pos]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    code_point = (code_point << 6) | (next & 0x3F);
+    ++pos;
+  }
+  return code_point;
+}
+
+}  // namespace
+
+std::string Utf8ToWindows1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) out += ToWindows1252(NextCodePoint(utf8, pos));
+  return out;
+}
+
+std::string Windows1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte < 0xA0) {
+      const char32_t mapped = kHighControls[byte - 0x80];
+      AppendUtf8(mapped ? mapped : 0xFFFD, out);
+    } else {
+      AppendUtf8(byte, out);
+    }
+  }
+  return out;
+}
+
+}  // namespace zvds

@@ -1,0 +1,30 @@
+// Fault injection for the data server, for the tests of its callers. Production code never
+// includes this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zvds::testing {
+
+// The next call that answers a status answers `status` instead, with this explanation (a
+// zvdsOpenEx then answers connection 0). Any length of explanation is kept whole.
+void FailNextCall(std::uint16_t status, std::string explanation);
+
+// zvdsGetDBMSList answers `status` until reset (0 ends the refusal).
+void RefuseDBMSList(std::uint16_t status);
+
+// The next zvdsUnpackMDC fails with `status` and leaves the file as it is.
+void FailNextUnpack(std::uint16_t status, std::string explanation);
+
+// zvdsGetStatus answers this freshness stamp for cubes opened under `name` (as passed to
+// zvdsOpenEx), whatever their file says.
+void SetStamp(const std::string& name, std::uint32_t stamp);
+
+// The client install type zvdsInitialEx reports (1 unless set).
+void SetInstallType(std::uint32_t install_type);
+
+// Ends every injection.
+void ResetFaults();
+
+}  // namespace zvds::testing

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "win/profile.h"
+#include "zvds/zvds.h"
+#include "zvds/zvds_testing.h"
+#include "zvds_fixture.h"
+
+namespace {
+
+using zvds_test::CopyOfSample;
+using zvds_test::Explanation;
+using zvds_test::OpenCube;
+using zvds_test::SamplePath;
+using zvds_test::Session;
+
+std::string Text(const ZVDS_OPEN_ANSWER& answer, std::uint32_t id, std::uint16_t kind) {
+  for (const ZVDS_TEXT_ENTRY* entry = answer.texts; entry->id != 0; ++entry)
+    if (entry->id == id && entry->kind == kind) return entry->text;
+  return "<none>";
+}
+
+void RunSql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST(Open, SalesCubeAnswersItsDimensionsAndRoots) {
+  Session session;
+  OpenCube cube(session, SamplePath("sales.mdc"));
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  EXPECT_STREQ(cube.info.label, "Brightwater Outfitters Sales");
+  EXPECT_STREQ(cube.info.server_type, "ZVDSLocal");
+  EXPECT_EQ(cube.info.dimension_count, 5);
+  EXPECT_EQ(std::uint32_t{cube.info.flags}, ZVDS_CUBE_SUBCUBE_KNOWN);
+  EXPECT_EQ(cube.info.measures_dimension_id, 5u);
+  EXPECT_EQ(cube.answer.currency_count, 4);
+  EXPECT_EQ(cube.answer.permission, nullptr);
+  const char* codes[] = {"TIME", "PROD", "REG", "CHAN", "MEAS"};
+  for (int d = 0; d < 5; ++d) {
+    const ZVDS_DIMENSION& dimension = cube.answer.dimensions[d];
+    const ZVDS_CATEGORY& root = cube.answer.roots[d];
+    EXPECT_EQ(Text(cube.answer, dimension.dimension_id, ZVDS_TEXT_CODE), codes[d]);
+    EXPECT_EQ(root.category_id, dimension.root_category_id);
+    EXPECT_EQ(root.dimension_id, dimension.dimension_id);
+    EXPECT_EQ(root.flags & ZVDS_CAT_ROOT, ZVDS_CAT_ROOT);
+    EXPECT_EQ(root.parent_count, 0);
+    EXPECT_NE(Text(cube.answer, root.category_id, ZVDS_TEXT_LABEL), "<none>");
+  }
+  EXPECT_EQ(Text(cube.answer, 300, ZVDS_TEXT_LABEL), "World");
+}
+
+TEST(Open, SubCubeNamesItsParent) {
+  Session session;
+  OpenCube cube(session, SamplePath("sales-europe.cub"));
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  EXPECT_EQ(std::uint32_t{cube.info.flags} & (ZVDS_CUBE_SUBCUBE_KNOWN | ZVDS_CUBE_SUBCUBE),
+            ZVDS_CUBE_SUBCUBE_KNOWN | ZVDS_CUBE_SUBCUBE);
+  char parent[512];
+  ASSERT_EQ(zvdsGetText(cube.connection, cube.info.parent_text_id, ZVDS_TEXT_FORMAT, parent,
+                        sizeof parent - 1),
+            ZVDS_OK);
+  EXPECT_EQ(std::string(parent), SamplePath("sales.mdc"));
+}
+
+TEST(Open, CloseOfConnectionZeroIsHarmlessAndClosedConnectionsAreRefused) {
+  Session session;
+  EXPECT_EQ(zvdsClose(0), ZVDS_OK);
+  std::uint16_t connection = 0;
+  {
+    OpenCube cube(session, SamplePath("wide.mdc"));
+    connection = cube.connection;
+  }
+  EXPECT_EQ(zvdsClose(connection), ZVDS_E_INVALID_CONNECTION);
+  EXPECT_EQ(zvdsGetError(connection), ZVDS_E_INVALID_CONNECTION);
+  EXPECT_NE(Explanation(connection).find("not open"), std::string::npos);
+}
+
+TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
+  Session session;
+  const std::string folder = std::string(std::getenv("ZVXL_HOME"));
+  const std::string text_file = folder + "/notes.mdc";
+  std::ofstream(text_file) << "not a cube at all, just some words in a file\n";
+  const std::string foreign = folder + "/foreign.mdc";
+  RunSql(foreign, "CREATE TABLE t(x); INSERT INTO t VALUES (zeroblob(2000));");
+  const std::string newer = CopyOfSample("sales.mdc", "newer.mdc");
+  RunSql(newer, "PRAGMA user_version = 2;");
+  const std::string twice = CopyOfSample("sales.mdc", "twice.mdc");
+  RunSql(twice, "UPDATE currency SET id = 501 WHERE id = 603;");
+  const std::string cyclic = CopyOfSample("sales.mdc", "cyclic.mdc");
+  RunSql(cyclic, "UPDATE category SET level_id = 11 WHERE id = 111;");
+  const std::string orphan = CopyOfSample("sales.mdc", "orphan.mdc");
+  RunSql(orphan, "INSERT INTO fact (time_id, product_id, region_id, channel_id) "
+                 "VALUES (101, 210, 303, 401);");
+  const std::string truncated = CopyOfSample("sales.mdc", "truncated.mdc");
+  std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
+
+  const struct {
+    std::string path;
+    std::uint16_t status;
+    const char* words;
+  } cases[] = {
+      {folder + "/missing.mdc", ZVDS_E_FILE_NOT_FOUND, "missing.mdc"},
+      {text_file, ZVDS_E_NOT_A_CUBE, "not a cube file"},
+      {foreign, ZVDS_E_NOT_A_CUBE, "not a cube"},
+      {newer, ZVDS_E_NEWER_FORMAT, "format version 2"},
+      {twice, ZVDS_E_CORRUPT_CUBE, "used twice"},
+      {cyclic, ZVDS_E_CORRUPT_CUBE, "no deeper than its parent"},
+      {orphan, ZVDS_E_CORRUPT_CUBE, "leaf category"},
+      {truncated, ZVDS_E_CORRUPT_CUBE, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    OpenCube cube(session, c.path);
+    EXPECT_EQ(cube.connection, 0);
+    EXPECT_EQ(zvdsGetError(0), c.status);
+    EXPECT_NE(Explanation(0).find(c.words), std::string::npos) << Explanation(0);
+    EXPECT_EQ(cube.answer.allocation, nullptr);
+  }
+}
+
+TEST(Open, PackedCubeIsRefusedWith149ThenUnpackedInPlace) {
+  Session session;
+  const std::string packed = CopyOfSample("sales-packed.mdc", "packed.mdc");
+  {
+    OpenCube cube(session, packed);
+    EXPECT_EQ(cube.connection, 0);
+    EXPECT_EQ(zvdsGetError(0), ZVDS_E_COMPRESSED);
+  }
+  ASSERT_EQ(zvdsUnpackMDC(packed.c_str()), ZVDS_OK) << Explanation(0);
+  OpenCube cube(session, packed);
+  EXPECT_NE(cube.connection, 0);
+  EXPECT_EQ(std::filesystem::file_size(packed),
+            std::filesystem::file_size(SamplePath("sales.mdc")));
+  EXPECT_EQ(zvdsUnpackMDC(packed.c_str()), ZVDS_E_NOT_COMPRESSED);
+}
+
+TEST(Open, FailedUnpackLeavesThePackedFileAsItWas) {
+  const std::string packed = CopyOfSample("sales-packed.mdc", "packed.mdc");
+  const auto size = std::filesystem::file_size(packed);
+  zvds::testing::FailNextUnpack(ZVDS_E_WRITE_FAILED, "disk full");
+  EXPECT_EQ(zvdsUnpackMDC(packed.c_str()), ZVDS_E_WRITE_FAILED);
+  EXPECT_EQ(Explanation(0), "disk full");
+  // A damaged packed file is refused and kept as well.
+  std::filesystem::resize_file(packed, size - 100);
+  EXPECT_EQ(zvdsUnpackMDC(packed.c_str()), ZVDS_E_CORRUPT_CUBE);
+  EXPECT_EQ(std::filesystem::file_size(packed), size - 100);
+}
+
+class Remote : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(CopyOfSample("sales.mdc", "sales.mdc")).parent_path().string();
+    CopyOfSample("wide.mdc", "wide.mdc");
+    std::ofstream(folder_ + "/readme.txt") << "not listed";
+    ASSERT_TRUE(win::WritePrivateProfileString("Cubes-1", "Folder", folder_.c_str(),
+                                               "zvds-servers.ini"));
+    ASSERT_TRUE(win::WritePrivateProfileString("Cubes-1", "AllowSaveAs", "0",
+                                               "zvds-servers.ini"));
+  }
+  std::string folder_;
+};
+
+TEST_F(Remote, ServerListsItsCubeFiles) {
+  char dbms[] = "ZVDSRemote";
+  char server[] = "cubes-1";  // server names ignore case, as the file's sections do
+  char list[1024];
+  ASSERT_EQ(zvdsGetDBMSList(0, dbms, server, list, 1023), ZVDS_OK) << Explanation(0);
+  EXPECT_STREQ(list, "sales.mdc\twide.mdc");
+  EXPECT_EQ(zvdsGetDBMSList(0, dbms, server, list, 10), ZVDS_E_BUFFER_TOO_SMALL);
+  char unknown[] = "nowhere";
+  EXPECT_EQ(zvdsGetDBMSList(0, dbms, unknown, list, 1023), ZVDS_E_UNKNOWN_SERVER);
+  zvds::testing::RefuseDBMSList(ZVDS_E_ACCESS_DENIED);
+  EXPECT_EQ(zvdsGetDBMSList(0, dbms, server, list, 1023), ZVDS_E_ACCESS_DENIED);
+}
+
+TEST_F(Remote, RemoteCubeOpensWithItsPermissionBlock) {
+  Session session;
+  OpenCube cube(session, "ZVDSRemote;Cubes-1;sales.mdc");
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  EXPECT_STREQ(cube.info.server_type, "ZVDSRemote");
+  EXPECT_EQ(std::uint32_t{cube.info.flags} & ZVDS_CUBE_REMOTE, ZVDS_CUBE_REMOTE);
+  // Type 2, version 1: mark 1, "SaveasMDC", mark 2, unsigned 0 (AllowSaveAs=0).
+  const std::uint8_t expected[] = {0, 0, 0, 24, 200, 2, 210, 1, 1, 204, 9, 'S', 'a', 'v',
+                                   'e', 'a', 's', 'M', 'D', 'C', 2, 210, 0, 201};
+  ASSERT_NE(cube.answer.permission, nullptr);
+  EXPECT_EQ(std::memcmp(cube.answer.permission, expected, sizeof expected), 0);
+}
+
+TEST_F(Remote, NamesThatLeaveTheServerFolderAreRefused) {
+  Session session;
+  for (const char* name : {"ZVDSRemote;Cubes-1;../sales.mdc", "ZVDSRemote;Cubes-1;..",
+                           "ZVDSRemote;Other;sales.mdc", "ZVDSRemote;sales.mdc"}) {
+    SCOPED_TRACE(name);
+    OpenCube cube(session, name);
+    EXPECT_EQ(cube.connection, 0);
+    EXPECT_NE(zvdsGetError(0), ZVDS_OK);
+  }
+}
+
+TEST(Open, InjectedFailuresAndStaleStamps) {
+  Session session;
+  zvds::testing::FailNextCall(320, "The cube is locked by its owner.");
+  {
+    OpenCube cube(session, SamplePath("sales.mdc"));
+    EXPECT_EQ(cube.connection, 0);
+    EXPECT_EQ(zvdsGetError(0), 320);
+  }
+  zvds::testing::SetStamp(SamplePath("sales-europe.cub"), 7);
+  OpenCube sub(session, SamplePath("sales-europe.cub"));
+  OpenCube parent(session, SamplePath("sales.mdc"));
+  ZVDS_STATUS_RECORD sub_status{};
+  ZVDS_STATUS_RECORD parent_status{};
+  ASSERT_EQ(zvdsGetStatus(sub.connection, &sub_status), ZVDS_OK);
+  ASSERT_EQ(zvdsGetStatus(parent.connection, &parent_status), ZVDS_OK);
+  EXPECT_EQ(sub_status.stamp, 7u);
+  EXPECT_EQ(parent_status.stamp, 20240601u);
+  EXPECT_EQ(parent_status.fact_count, 2808u);
+}
+
+}  // namespace
