@@ -1,0 +1,59 @@
+#include "common/cell_text.h"
+
+
+#include "common/base129.h"
+#include "common/gfns_module.h"
+#include "win/string_table.h"
+
+namespace {
+
+struct StatusWord {
+  std::uint32_t string_id;
+  std::uint8_t status;
+};
+
+// In the order of the string table.
+constexpr StatusWord kStatusWords[] = {
+    {IDS_GFNS_NA, CELL_NOT_AVAILABLE},       {IDS_GFNS_DIV_ZERO, CELL_DIV_BY_ZERO},
+    {IDS_GFNS_OVERFLOW, CELL_OVERFLOW},      {IDS_GFNS_NOT_AUTHORIZED, CELL_NOT_AUTHORIZED},
+    {IDS_GFNS_ERROR, CELL_ERROR},            {IDS_GFNS_ZERO, CELL_NO_VALUE},
+};
+
+std::string StatusText(std::int32_t status) { return "!" + std::to_string(status); }
+
+}  // namespace
+
+bool EncodeCellValue(double value, std::string& out) {
+  out = DoubleToBase129(value);
+  return true;
+}
+
+bool EncodeCellResult(const CResult& result, std::string& out) {
+  out = result.status == CELL_VALUE ? DoubleToBase129(result.value) : StatusText(result.status);
+  return true;
+}
+
+bool EncodeLabel(const std::string& label, std::string& out) {
+  out = label;
+  return true;
+}
+
+std::string ZVError(std::int32_t status) {
+  if (status == CELL_NO_VALUE || status == CELL_VALUE) return {};
+  std::uint32_t id = IDS_GFNS_ERROR;
+  for (const StatusWord& word : kStatusWords)
+    if (word.status != CELL_NO_VALUE && word.status == status) id = word.string_id;
+  win::ModuleStateSwitch module(kGFnsModule);
+  return win::LoadString(id);
+}
+
+bool EncodeZVError(const std::string& text, std::string& out) {
+  win::ModuleStateSwitch module(kGFnsModule);
+  for (const StatusWord& word : kStatusWords) {
+    if (text == win::LoadString(word.string_id)) {
+      out = StatusText(word.status);
+      return true;
+    }
+  }
+  return false;
+}
