@@ -38,7 +38,8 @@ bool BaseTypeNode::IsSelfOrAncestorOf(const BaseTypeNode* node) const {
 std::unique_ptr<BaseTypeNode> BaseTypeNode::Detach() {
   if (!parent_) return std::unique_ptr<BaseTypeNode>(this);
   auto& siblings = parent_->children_;
-  const auto entry = std::ranges::find_if(siblings, [this](const auto& c) { return c.get() == this; });
+  const auto entry =
+      std::ranges::find_if(siblings, [this](const auto& c) { return c.get() == this; });
   std::unique_ptr<BaseTypeNode> owned(entry->release());
   siblings.erase(entry);
   parent_ = nullptr;
@@ -254,8 +255,8 @@ bool BaseTypeNode::GetPos(const BaseTypeNode* node, std::int32_t& count) {
   NodeArray children;
   CountChildren(kAnyType, &children);
   if (children.empty()) ++count;
-  return std::ranges::any_of(children,
-                             [node, &count](BaseTypeNode* child) { return child->GetPos(node, count); });
+  return std::ranges::any_of(
+      children, [node, &count](BaseTypeNode* child) { return child->GetPos(node, count); });
 }
 
 bool BaseTypeNode::EveryWhereOfType(Type type, std::int32_t level, std::int32_t target) {

@@ -88,8 +88,8 @@ BESStream::Status BESStream::Put(std::span<const std::uint8_t> head, std::string
   const std::size_t end = cursor_ + head.size() + tail.size();
   if (end + 1 > kMaxLength) return kTooLarge;
   if (bytes_.size() < end) bytes_.resize(end);
-  auto at = std::copy(head.begin(), head.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(cursor_));
-  std::copy(tail.begin(), tail.end(), at);
+  const auto at = bytes_.begin() + static_cast<std::ptrdiff_t>(cursor_);
+  std::copy(tail.begin(), tail.end(), std::copy(head.begin(), head.end(), at));
   cursor_ = end;
   return kOk;
 }
@@ -137,7 +137,9 @@ BESStream::Status BESStream::Close() {
   if (closed_) return kClosed;
   bytes_.resize(cursor_ + 1);
   bytes_[cursor_++] = kEndMark;
-  for (std::size_t i = 0; i < 4; ++i) bytes_[i] = static_cast<std::uint8_t>(cursor_ >> (24 - 8 * i));
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes_[i] = static_cast<std::uint8_t>(cursor_ >> (24 - 8 * i));
+  }
   closed_ = true;
   return kOk;
 }

@@ -273,7 +273,8 @@ TEST(BESStreamRead, ItemsCutByTheBlockEndAreRefused) {
   const Case cases[] = {
       {[](BESStream& s) { s.WriteString(std::string(300, 'x')); },
        [&](BESStream& s) { return s.ReadString(text); }},
-      {[](BESStream& s) { s.WriteString("abc"); }, [&](BESStream& s) { return s.ReadString(text); }},
+      {[](BESStream& s) { s.WriteString("abc"); },
+       [&](BESStream& s) { return s.ReadString(text); }},
       {[](BESStream& s) { s.WriteUnsigned(70000); },
        [&](BESStream& s) { return s.ReadUnsigned(number); }},
       {[](BESStream& s) { s.WriteSigned(-70000); },
