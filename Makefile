@@ -36,14 +36,19 @@ bench: bootstrap $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/benchmarks/*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
-# New inputs go to the build folder; the committed seeds under fuzz/corpus are only read (add an
-# input there by hand to keep it as a regression case of `make test`).
+# Every target under fuzz/ runs for FUZZ_SECONDS. New inputs go to the build folder; the committed
+# seeds under fuzz/<library>/corpus/<target>/ are only read (add an input there by hand to keep it
+# as a regression case of `make test`).
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target xml_parser_fuzzer
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
-	$(FUZZ_DIR)/xml_parser_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/xml.dict \
-	  -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_DIR)/corpus fuzz/corpus
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@set -e; for target in $(FUZZ_DIR)/*/*_fuzzer; do \
+	  lib=$$(basename $$(dirname $$target)); name=$$(basename $$target _fuzzer); \
+	  dict=fuzz/$$lib/$$name.dict; found=$(FUZZ_DIR)/$$lib/corpus-$$name; \
+	  mkdir -p $$found $(FUZZ_DIR)/artifacts; echo "== $$target"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) $$([ -f $$dict ] && echo -dict=$$dict) \
+	    -artifact_prefix=$(FUZZ_DIR)/artifacts/ $$found fuzz/$$lib/corpus/$$name; \
+	done
 
 clean:
 	rm -rf build

@@ -56,3 +56,14 @@ function(zv_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# zv_add_fuzz_corpus_test(<test target> <library folder under fuzz/> <target name>)
+# Runs the fuzz target's body over its committed seeds in every test run, so each kept input stays
+# a regression case: the target's own checks trap on a fault.
+function(zv_add_fuzz_corpus_test test_target lib name)
+  target_sources(${test_target} PRIVATE
+    "${PROJECT_SOURCE_DIR}/fuzz/${lib}/${name}_fuzzer.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/support/fuzz_corpus_test.cpp")
+  target_compile_definitions(${test_target} PRIVATE
+    ZVXL_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/${lib}/corpus/${name}")
+endfunction()

@@ -12,7 +12,7 @@ namespace {
 
 // Every input the fuzzer was seeded with, or that it found and we kept, stays a regression case:
 // the target's own checks trap on a fault.
-TEST(XMLParserFuzzCorpus, EveryInputParsesWithinTheTargetsChecks) {
+TEST(FuzzCorpus, EveryKeptInputPassesTheTargetsChecks) {
   const std::filesystem::path corpus = ZVXL_FUZZ_CORPUS;
   int inputs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
