@@ -20,6 +20,7 @@ namespace zvds {
 struct Connection {
   std::uint32_t session = 0;
   std::string name;                      // as opened
+  std::string path;                      // the cube file, UTF-8
   std::shared_ptr<const CubeModel> model;
   ZVDS_CUBE_INFO info{};
   bool allow_save_as = true;             // remote cubes: the server's permission
