@@ -192,6 +192,7 @@ TEST_F(Suppression, MalformedAxesAndBlocksAreRefused) {
   EXPECT_EQ(filter(good, wrong_type), ZVDS_E_BAD_PARAMETERS);
   EXPECT_EQ(filter(good, FilterBlock({{9, true}})), ZVDS_E_BAD_PARAMETERS);
   auto broken_length = classes;
+  broken_length.resize(200, 0);
   broken_length[3] = 200;  // the end mark is not where the length says
   EXPECT_EQ(filter(good, broken_length), ZVDS_E_BAD_PARAMETERS);
   Axis no_block(Range(210, 212), 1, true);
