@@ -22,6 +22,11 @@ struct QueryAnswerStorage : Allocation {
   std::vector<ZVDS_TEXT_ENTRY> texts;
 };
 
+struct FilterAnswerStorage : Allocation {
+  std::vector<ZVDS_FQ_MEMBER> rows;
+  std::vector<ZVDS_FQ_MEMBER> columns;
+};
+
 // The permission block of a remote cube: type 2, version 1.
 std::vector<std::uint8_t> PermissionBlock(bool allow_save_as) {
   ParamBlockWriter block(2, 1);
@@ -89,10 +94,23 @@ void FillQueryAnswer(const std::shared_ptr<const CubeModel>& model,
   answer.allocation = Engine::Get().Keep(std::move(storage));
 }
 
+void FillFilterAnswer(std::vector<ZVDS_FQ_MEMBER> rows, std::vector<ZVDS_FQ_MEMBER> columns,
+                      ZVDS_FQ& answer) {
+  auto storage = std::make_unique<FilterAnswerStorage>();
+  storage->rows = std::move(rows);
+  storage->columns = std::move(columns);
+  answer.row_count = static_cast<std::uint32_t>(storage->rows.size());
+  answer.column_count = static_cast<std::uint32_t>(storage->columns.size());
+  answer.rows = storage->rows.data();
+  answer.columns = storage->columns.data();
+  answer.allocation = Engine::Get().Keep(std::move(storage));
+}
+
 std::uint16_t ReleaseAnswer(std::uint16_t kind, void* object) {
   if (!object) return ZVDS_E_INVALID_ARGUMENT;
   if (kind == ZVDS_OBJECT_QUERY_ANSWER) return Release<ZVDS_QX>(object);
   if (kind == ZVDS_OBJECT_OPEN_ANSWER) return Release<ZVDS_OPEN_ANSWER>(object);
+  if (kind == ZVDS_OBJECT_FILTER_ANSWER) return Release<ZVDS_FQ>(object);
   return ZVDS_E_INVALID_ARGUMENT;
 }
 

@@ -1,5 +1,5 @@
-// The answers the data server allocates for its callers (the open answer, extended-query
-// answers): their storage lives in the engine until the caller hands the answer back.
+// The answers the data server allocates for its callers (the open answer, extended-query and
+// filter-query answers): their storage lives in the engine until the caller hands the answer back.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ void FillOpenAnswer(const std::shared_ptr<const CubeModel>& model, const Connect
 // The members are category indexes of the model, in answer order.
 void FillQueryAnswer(const std::shared_ptr<const CubeModel>& model,
                      const std::vector<std::uint32_t>& members, ZVDS_QX& answer);
+
+// The filter-query answer: one record per row member, then per column member.
+void FillFilterAnswer(std::vector<ZVDS_FQ_MEMBER> rows, std::vector<ZVDS_FQ_MEMBER> columns,
+                      ZVDS_FQ& answer);
 
 // Frees an answer and clears its pointers; ZVDS_OK also for one handed back before.
 std::uint16_t ReleaseAnswer(std::uint16_t kind, void* object);

@@ -6,8 +6,12 @@
 
 #include "zvds/answers.h"
 #include "zvds/api_support.h"
+#include "zvds/cell_requests.h"
 #include "zvds/cube_loader.h"
 #include "zvds/faults.h"
+#include "zvds/param_block.h"
+#include "zvds/subcube_writer.h"
+#include "win/home.h"
 #include "zvds/remote_servers.h"
 #include "zvds/text_encoding.h"
 #include "zvds/zvds.h"
@@ -44,6 +48,42 @@ void FillInfo(Connection& connection, bool remote) {
   info.dimension_count = static_cast<std::uint16_t>(model.dimensions.size());
 }
 
+// The extraction parameters: type 4, version 1, user mark 1 and a string (a name or title that
+// the data server does not rely on: the parent reference is the name the cube was opened under).
+bool CheckExtractionBlock(const std::uint8_t* parameters, std::string& explanation) {
+  ParamBlockReader block;
+  if (!block.Open(parameters, 4, 1, explanation)) return false;
+  std::uint8_t mark = 0;
+  std::string text;
+  if (block.ReadMark(mark) && mark == 1 && block.ReadString(text)) return true;
+  explanation = "The extraction parameters do not hold user mark 1 and a string.";
+  return false;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first{};
+  struct stat second{};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The sub-cube's roots per dimension from the caller's list, at most one per dimension.
+std::uint16_t ReadRoots(const CubeModel& model, const std::uint32_t* ids,
+                        std::vector<std::uint32_t>& roots, std::string& explanation) {
+  std::vector<std::uint32_t> categories;
+  if (const auto status = ReadCategoryList(model, ids, categories, explanation)) return status;
+  roots.assign(model.dimensions.size(), kNone);
+  for (std::uint32_t category : categories) {
+    std::uint32_t& root = roots[model.categories[category].dimension];
+    if (root != kNone && root != category) {
+      explanation = "The sub-cube names two categories of one dimension.";
+      return ZVDS_E_INVALID_ARGUMENT;
+    }
+    root = category;
+  }
+  return ZVDS_OK;
+}
+
 // Loads the cube a name stands for into the connection; ZVDS_OK or the recorded failure.
 std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   std::string path = Windows1252ToUtf8(name);
@@ -67,6 +107,7 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   if (::stat(path.c_str(), &file) == 0)
     connection.file_size_kib = static_cast<std::uint32_t>((file.st_size + 1023) / 1024);
   connection.name = name;
+  connection.path = path;
   connection.model = std::move(model);
   FillInfo(connection, remote);
   return ZVDS_OK;
@@ -138,8 +179,7 @@ std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status
   ZVDS_STATUS_RECORD record{};
   record.format_version = info.format_version;
   record.dimension_count = info.dimension_count;
-  record.stamp = info.stamp;
-  StampOverride(open->name, record.stamp);
+  record.stamp = CurrentStamp(*open);
   record.category_count = info.category_count;
   record.fact_count = info.fact_count;
   record.measure_count = info.measure_count;
@@ -148,5 +188,36 @@ std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status
   record.load_milliseconds = open->load_milliseconds;
   record.flags = info.flags;
   *status_record = record;
+  return ZVDS_OK;
+}
+
+std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
+                                   const std::uint32_t* category_ids,
+                                   const std::uint8_t* parameters) {
+  Connection* open = nullptr;
+  if (const auto status = BeginCall(connection, open)) return status;
+  if (!path || !*path || !category_ids)
+    return Fail(connection, ZVDS_E_INVALID_ARGUMENT, "A sub-cube needs a file name and categories.");
+  std::string explanation;
+  if (!CheckExtractionBlock(parameters, explanation))
+    return Fail(connection, ZVDS_E_BAD_PARAMETERS, explanation);
+  if (!open->allow_save_as)
+    return Fail(connection, ZVDS_E_ACCESS_DENIED,
+                "The server of this cube does not permit sub-cubes to be extracted.");
+  const std::string target = Windows1252ToUtf8(path);
+  if (SameFile(target, open->path))
+    return Fail(connection, ZVDS_E_INVALID_ARGUMENT,
+                "A sub-cube cannot replace the cube it is extracted from.");
+  SubcubeRequest request;
+  request.parent_name = open->name;
+  request.stamp = CurrentStamp(*open);
+  if (const auto status = ReadRoots(*open->model, category_ids, request.roots, explanation))
+    return Fail(connection, status, explanation);
+  std::string bytes;
+  if (const auto status = BuildSubcube(*open->model, request, bytes, explanation))
+    return Fail(connection, status, explanation);
+  if (const std::uint32_t error = win::WriteFileAtomically(target, bytes))
+    return Fail(connection, ZVDS_E_WRITE_FAILED,
+                "Cannot write " + target + " (status " + std::to_string(error) + ").");
   return ZVDS_OK;
 }

@@ -19,6 +19,12 @@ std::uint16_t BeginCall(std::uint16_t connection, Connection*& open) {
               "Connection " + std::to_string(connection) + " is not open.");
 }
 
+std::uint32_t CurrentStamp(const Connection& connection) {
+  std::uint32_t stamp = connection.info.stamp;
+  StampOverride(connection.name, stamp);
+  return stamp;
+}
+
 std::uint16_t Fail(std::uint16_t connection, std::uint16_t status, const std::string& utf8) {
   return Engine::Get().Fail(connection, status, Utf8ToWindows1252(utf8));
 }

@@ -19,6 +19,9 @@ std::uint16_t BeginCall(std::uint16_t connection, Connection*& open);
 // Records a failure whose explanation is UTF-8 (file names, library messages) and answers it.
 std::uint16_t Fail(std::uint16_t connection, std::uint16_t status, const std::string& utf8);
 
+// The freshness stamp of an open cube, as zvdsGetStatus answers it.
+std::uint32_t CurrentStamp(const Connection& connection);
+
 // Copies at most `capacity` of `values` (a null buffer counts as no room) and answers the full
 // count in `*count`: a count above the capacity asks the caller to call again.
 template <typename T>

@@ -48,6 +48,9 @@ private:
   bool LoadCategories();
   bool LinkCategories();
   bool LoadStepParents();
+  bool IndexCategories();
+  void NumberLeaves();
+  void SpreadDenied();
   bool LoadCellFormats();
   bool LoadCurrencies();
   bool LoadMeasures();
@@ -75,6 +78,7 @@ private:
   std::vector<PendingCategory> pending_;
   std::int64_t default_currency_ = 0;
   std::int64_t parent_text_ = 0;
+  std::vector<bool> marked_denied_;
 };
 
 template <typename Row>
@@ -242,9 +246,12 @@ bool CubeLoader::LoadLevels() {
 }
 
 bool CubeLoader::LoadCategories() {
+  const std::string select =
+      std::string("SELECT id, dimension_id, parent_id, position, level_id, code, label, "
+                  "non_rollup, ") +
+      (model_.format_version >= 2 ? "denied" : "0") + " FROM category ORDER BY id";
   return ForEachRow(
-      "SELECT id, dimension_id, parent_id, position, level_id, code, label, non_rollup "
-      "FROM category ORDER BY id",
+      select,
       [&](Statement& s) {
         if (model_.categories.size() == kMaxCategories)
           return TooLarge("The cube has more than " + std::to_string(kMaxCategories) +
@@ -264,6 +271,7 @@ bool CubeLoader::LoadCategories() {
         const auto index = static_cast<std::uint32_t>(model_.categories.size());
         if (!AddId(s.Int(0), CubeModel::Kind::Category, index, "a category")) return false;
         pending_.push_back({s.Int(1), s.IsNull(2) ? 0 : s.Int(2), s.Int(3), s.Int(4)});
+        marked_denied_.push_back(s.Int(8) != 0);
         model_.categories.push_back(std::move(category));
         return true;
       });
@@ -357,6 +365,38 @@ bool CubeLoader::LoadStepParents() {
     step_children.push_back(child);
   }
   return true;
+}
+
+bool CubeLoader::IndexCategories() {
+  NumberLeaves();
+  SpreadDenied();
+  return true;
+}
+
+// Leaves are numbered per dimension, so that the facts and the aggregation index small arrays.
+void CubeLoader::NumberLeaves() {
+  for (std::uint32_t i = 0; i < model_.categories.size(); ++i) {
+    Category& category = model_.categories[i];
+    if (!category.children.empty() || !category.step_children.empty()) continue;
+    Dimension& dimension = model_.dimensions[category.dimension];
+    category.leaf_ordinal = static_cast<std::uint32_t>(dimension.leaves.size());
+    dimension.leaves.push_back(i);
+  }
+}
+
+// A denied category denies everything below it on its primary path.
+void CubeLoader::SpreadDenied() {
+  for (const Dimension& dimension : model_.dimensions) {
+    std::vector<std::uint32_t> pending{dimension.root};
+    while (!pending.empty()) {
+      Category& category = model_.categories[pending.back()];
+      pending.pop_back();
+      const std::uint32_t index = static_cast<std::uint32_t>(&category - model_.categories.data());
+      category.denied = marked_denied_[index] ||
+                        (category.parent != kNone && model_.categories[category.parent].denied);
+      pending.insert(pending.end(), category.children.begin(), category.children.end());
+    }
+  }
 }
 
 bool CubeLoader::LoadCellFormats() {
@@ -577,7 +617,7 @@ bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dim
         !category->step_children.empty())
       return Corrupt(where + " does not name a leaf category of dimension " +
                      Windows1252ToUtf8(model_.dimensions[d].code) + ".");
-    model_.facts.coordinates[d].push_back(entry->index);
+    model_.facts.coordinates[d].push_back(category->leaf_ordinal);
     ++column;
   }
   for (FactColumn& fact : model_.facts.columns) {
@@ -643,7 +683,7 @@ bool CubeLoader::LoadFacts() {
 std::uint16_t CubeLoader::Load(std::string& explanation) {
   const bool loaded = CheckMarks() && LoadCube() && LoadDimensions() && LoadLevels() &&
                       LoadCategories() && LinkCategories() && LoadStepParents() &&
-                      LoadCellFormats() && LoadCurrencies() && LoadMeasures() &&
+                      IndexCategories() && LoadCellFormats() && LoadCurrencies() && LoadMeasures() &&
                       CheckCalculations() && LoadTexts() && LinkCube() && LoadDrillTargets() &&
                       LoadFacts();
   if (loaded) return ZVDS_OK;

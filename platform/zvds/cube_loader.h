@@ -9,9 +9,9 @@
 
 namespace zvds {
 
-// The cube file format this engine reads and writes (PRAGMA user_version) and its mark
-// (PRAGMA application_id, "ZVDC").
-inline constexpr std::uint32_t kCubeFormatVersion = 1;
+// The cube file format this engine writes (PRAGMA user_version; it reads 1 as well) and its mark
+// (PRAGMA application_id, "ZVDC"). Version 2 added the categories' denied marks.
+inline constexpr std::uint32_t kCubeFormatVersion = 2;
 inline constexpr std::uint32_t kCubeApplicationId = 0x5A564443;
 
 // Limits of a cube the engine loads; a file past them answers ZVDS_E_CUBE_TOO_LARGE.

@@ -30,6 +30,7 @@ struct Dimension {
   std::uint32_t root = kNone;        // category index
   std::uint32_t category_count = 0;
   std::string fact_column;           // the fact column of its leaf IDs; empty for measures
+  std::vector<std::uint32_t> leaves; // category indexes of its leaves, by leaf ordinal
   std::unordered_map<std::string, std::uint32_t> categories_by_code;
 };
 
@@ -40,6 +41,8 @@ struct Category {
   std::uint32_t parent = kNone;      // index of the primary parent
   std::uint32_t flags = 0;           // ZVDS_CAT_*
   std::int16_t non_rollup = 0;
+  bool denied = false;               // values may not be read: marked, or below a marked category
+  std::uint32_t leaf_ordinal = kNone;  // its place in the dimension's leaves; kNone for others
   std::string code;
   std::string label;
   std::vector<std::uint32_t> children;       // primary, in order
@@ -83,7 +86,7 @@ struct FactColumn {
 
 struct Facts {
   std::size_t rows = 0;
-  // Per dimension (index), the leaf category index of each row; empty for the measures dimension.
+  // Per dimension (index), the leaf ordinal of each row; empty for the measures dimension.
   std::vector<std::vector<std::uint32_t>> coordinates;
   std::vector<FactColumn> columns;
 };

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "zvds/cell_batch.h"
 #include "zvds/cube_model.h"
+#include "zvds/currencies.h"
 #include "zvds/zvds.h"
 
 namespace zvds {
@@ -16,12 +20,28 @@ namespace zvds {
 struct Connection {
   std::uint32_t session = 0;
   std::string name;                      // as opened
+  std::string path;                      // the cube file, UTF-8
   std::shared_ptr<const CubeModel> model;
   ZVDS_CUBE_INFO info{};
   bool allow_save_as = true;             // remote cubes: the server's permission
   std::uint32_t class_mask = 0xFFFF;
   std::uint32_t file_size_kib = 0;
   std::uint32_t load_milliseconds = 0;
+
+  // Cell queries: the context of zvdsSetQueryContext, the cells queued by zvdsQuery with the
+  // records they answer into, and the display currencies chosen (all model indexes).
+  std::vector<std::uint32_t> query_context;
+  std::unique_ptr<CellBatch> queued;
+  std::vector<ZVDS_RESULT*> queued_results;
+  DisplayCurrencies display_currencies;
+
+  // The last zvdsFilterQuery: its context and the categories of each member, per axis.
+  struct FilterMembers {
+    std::vector<std::uint32_t> context;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> rows;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> columns;
+  };
+  FilterMembers filter;
 };
 
 // Storage behind an answer handed to a caller; kept until zvdsDestroyAllocatedObject.

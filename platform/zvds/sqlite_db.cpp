@@ -36,6 +36,22 @@ bool Database::OpenForWriting(const std::string& path, std::string& error) {
   return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, error);
 }
 
+bool Database::OpenInMemory(std::string& error) {
+  return Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, error);
+}
+
+bool Database::Serialize(std::string& bytes, std::string& error) {
+  sqlite3_int64 size = 0;
+  unsigned char* data = sqlite3_serialize(db_.get(), "main", &size, 0);
+  if (!data) {
+    error = "the database could not be serialised";
+    return false;
+  }
+  bytes.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+  sqlite3_free(data);
+  return true;
+}
+
 Statement Database::Prepare(std::string_view sql, std::string& error) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=

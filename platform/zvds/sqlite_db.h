@@ -1,4 +1,4 @@
-// A read-only SQLite connection and its statements, closed and finalised by their owners.
+// An SQLite connection and its statements, closed and finalised by their owners.
 #pragma once
 
 #include <sqlite3.h>
@@ -14,6 +14,7 @@ class Statement {
 public:
   Statement() = default;
   explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  sqlite3_stmt* get() const { return stmt_.get(); }
 
   explicit operator bool() const { return stmt_ != nullptr; }
   // SQLITE_ROW, SQLITE_DONE or an error code.
@@ -38,6 +39,10 @@ public:
   bool OpenReadOnly(const std::string& path, std::string& error);
   // Creates (or opens) a file for writing.
   bool OpenForWriting(const std::string& path, std::string& error);
+  // A new database in memory, written out whole by Serialize.
+  bool OpenInMemory(std::string& error);
+  // The bytes of the database as a file would hold them.
+  bool Serialize(std::string& bytes, std::string& error);
 
   // A prepared statement, or an empty one with the reason in `error`.
   Statement Prepare(std::string_view sql, std::string& error);

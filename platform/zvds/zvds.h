@@ -43,7 +43,9 @@ enum : std::uint16_t {
   ZVDS_E_BAD_EXPRESSION = 119,       // an extended-query program the engine does not run
   ZVDS_E_BAD_CONTEXT = 120,          // a context text that does not follow its form
   ZVDS_E_NOT_A_MEASURE = 121,
+  ZVDS_E_TOO_MANY_CELLS = 122,       // a query past the engine's cell limit (docs/cube-format.md)
   ZVDS_E_CANCELLED = 123,            // the user cancelled a prompt of the data server
+  ZVDS_E_BAD_PARAMETERS = 124,       // a parameter block of the wrong type, version or items
   ZVDS_E_COMPRESSED = 149,           // the cube file is packed: zvdsUnpackMDC, then open again
   ZVDS_E_ACCESS_DENIED = 320,        // the cube exists but may not be read
 };
@@ -92,18 +94,25 @@ static_assert(offsetof(ZVDS_CATEGORY, non_rollup) == 26);
 // One cell value, 14 bytes little-endian. Value bytes: kind 1 a 32-bit integer in bytes 0-3
 // (the value is it divided by 10 to the scale), kind 2 an 8-byte integer, kind 3 a double.
 struct alignas(2) ZVDS_RESULT {
-  std::uint8_t status;   // 1: the record holds a value
-  std::uint8_t status2;
+  std::uint8_t status;   // ZVDS_CELL_*: 1 when the record holds a value
+  std::uint8_t status2;  // 0
   std::uint16_t kind;    // ZVDS_VALUE_*
-  std::int16_t scale;
+  std::int16_t scale;    // signed: -2 multiplies the integer by 100
   std::uint8_t value[8];
 };
 static_assert(sizeof(ZVDS_RESULT) == 14);
 static_assert(offsetof(ZVDS_RESULT, value) == 6);
 
 inline constexpr std::uint16_t ZVDS_VALUE_INT32 = 1;
-inline constexpr std::uint16_t ZVDS_VALUE_INT64 = 2;
+inline constexpr std::uint16_t ZVDS_VALUE_INT64 = 2;   // in measure records only; cells answer 1 or 3
 inline constexpr std::uint16_t ZVDS_VALUE_DOUBLE = 3;
+
+// Cell statuses (ZVDS_RESULT::status).
+inline constexpr std::uint8_t ZVDS_CELL_VALUE = 1;
+inline constexpr std::uint8_t ZVDS_CELL_MISSING = 2;
+inline constexpr std::uint8_t ZVDS_CELL_DIVIDE_BY_ZERO = 3;
+inline constexpr std::uint8_t ZVDS_CELL_OVERFLOW = 4;
+inline constexpr std::uint8_t ZVDS_CELL_NOT_AUTHORISED = 5;
 
 // Cube information flags (ZVDS_CUBE_INFO::flags).
 inline constexpr std::uint32_t ZVDS_CUBE_REMOTE = 0x000001;
@@ -245,9 +254,52 @@ struct ZVDS_QX {
   void* allocation;               // the data server's
 };
 
+// Member expressions of the suppression calls: one member of an axis is named by an 8-byte record.
+struct ZVDS_AXIS_MEMBER {
+  std::uint32_t member_id;       // the caller's number for the member's expression
+  std::uint32_t reserved;        // 0
+};
+static_assert(sizeof(ZVDS_AXIS_MEMBER) == 8);
+
+// One axis of zvdsFilterQuery: its members and their expressions ("28 ID" per level, then
+// "27 1"), laid one after another in member order.
+struct ZVDS_AXIS_SPEC {
+  std::uint32_t member_count;
+  std::int32_t suppress;         // 1: mark the axis's members that only hold suppressed classes
+  std::uint32_t expression_length;  // bytes of all member expressions together
+  const ZVDS_AXIS_MEMBER* members;  // member_count records
+  const std::uint8_t* expressions;
+  const std::uint8_t* parameters;   // a closed parameter block of type 1, version 2
+};
+
+// One member's answer of zvdsFilterQuery, 8 bytes.
+inline constexpr std::uint8_t ZVDS_FQ_SUPPRESSED = 0x01;
+struct ZVDS_FQ_MEMBER {
+  std::uint8_t flags;            // ZVDS_FQ_SUPPRESSED
+  std::uint8_t reserved[7];
+};
+static_assert(sizeof(ZVDS_FQ_MEMBER) == 8);
+
+// The filter-query answer, handed back with kind ZVDS_OBJECT_FILTER_ANSWER.
+struct ZVDS_FQ {
+  std::uint32_t row_count;
+  std::uint32_t column_count;
+  ZVDS_FQ_MEMBER* rows;          // row_count answers, in member order
+  ZVDS_FQ_MEMBER* columns;       // column_count answers
+  void* allocation;              // the data server's
+};
+
+// Marks of the filter-query parameter block (type 1, version 2): each is followed by a flag item
+// that chooses whether cells of that class count as suppressible.
+inline constexpr std::uint8_t ZVDS_FQ_MARK_ZEROS = 5;
+inline constexpr std::uint8_t ZVDS_FQ_MARK_MISSING = 6;
+inline constexpr std::uint8_t ZVDS_FQ_MARK_DIVIDE_BY_ZERO = 7;
+inline constexpr std::uint8_t ZVDS_FQ_MARK_OVERFLOW = 8;
+
 // Kinds of zvdsDestroyAllocatedObject.
 inline constexpr std::uint16_t ZVDS_OBJECT_QUERY_ANSWER = 2;  // ZVDS_QX*
 inline constexpr std::uint16_t ZVDS_OBJECT_OPEN_ANSWER = 3;   // ZVDS_OPEN_ANSWER*
+inline constexpr std::uint16_t ZVDS_OBJECT_FILTER_ANSWER = 4; // ZVDS_FQ*
 
 // Sizes the calls rely on.
 inline constexpr std::size_t ZVDS_INIT_ANSWER_SIZE = 1024;  // zvdsInitialEx's answer area
@@ -308,8 +360,8 @@ std::uint16_t zvdsOpenEx(std::uint32_t handle, const char* name, win::HWND windo
 // Closes a connection; 0 is harmless (ZVDS_OK).
 std::uint16_t zvdsClose(std::uint16_t connection);
 
-// Hands back an answer of the data server: `object` points at the caller's ZVDS_QX (kind 2) or
-// ZVDS_OPEN_ANSWER (kind 3), whose pointers are cleared. Handing one back twice is harmless.
+// Hands back an answer of the data server: `object` points at the caller's ZVDS_QX (kind 2),
+// ZVDS_OPEN_ANSWER (kind 3) or ZVDS_FQ (kind 4), whose pointers are cleared. Handing one back twice is harmless.
 std::uint16_t zvdsDestroyAllocatedObject(std::uint16_t connection, std::uint16_t kind,
                                          void* object);
 
@@ -317,8 +369,20 @@ std::uint16_t zvdsDestroyAllocatedObject(std::uint16_t connection, std::uint16_t
 // classes yet, so every category matches every mask.
 std::uint16_t zvdsSetCategoryClass(std::uint16_t connection, std::uint32_t mask);
 
-// Status values of the open cube.
+// Status values of the open cube. The stamp of a sub-cube is its parent's at extraction.
 std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status);
+
+// Writes a sub-cube of the open cube to `path` (a new file, or one it replaces whole): per
+// dimension the category of `category_ids` (zero-terminated, at most one per dimension; a
+// dimension not named is kept whole) becomes the root, with everything below it and the facts on
+// its leaves; a measure keeps that measure (and the operands of a calculated one). The file is
+// marked as a sub-cube whose parent is the name this cube was opened under, and carries this
+// cube's stamp. `parameters` is a closed parameter block of type 4, version 1: user mark 1 and a
+// string. The file is written beside `path` and renamed over it, so a failure leaves any file at
+// `path` as it was. ZVDS_E_ACCESS_DENIED for a remote cube whose server refuses extraction.
+std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
+                                   const std::uint32_t* category_ids,
+                                   const std::uint8_t* parameters);
 
 // ---------------------------------------------------------------------------------------------
 // Dimensions, categories and texts
@@ -381,5 +445,81 @@ std::uint16_t zvdsDecodeContext(std::uint16_t connection, const char* context,
 // The measure record of a measure category; ZVDS_E_NOT_A_MEASURE for another category.
 std::uint16_t zvdsGetMeasure(std::uint16_t connection, std::uint32_t category_id,
                              ZVDS_MEASURE* measure);
+
+// ---------------------------------------------------------------------------------------------
+// Cell values
+//
+// A cell is the query context with the cell's categories laid over it, one category per
+// dimension: a cell category replaces the context's category of its dimension, and of two
+// categories of one dimension the descendant wins (unrelated ones intersect). The measure is the
+// cell's category of the measures dimension (its first measure when that is not one). Records
+// answer a status (ZVDS_CELL_*), the measure's kind (kind 2 measures answer kind 3) and scale,
+// and the value in the measure's display currency. Category lists are zero-terminated, at most
+// 4096 IDs.
+
+// Sets the connection's query context for the following zvdsQuery calls.
+std::uint16_t zvdsSetQueryContext(std::uint16_t connection, const std::uint32_t* category_ids);
+
+// Queues the cell of `category_ids` under the current context and display currencies; `result`
+// is written by the next zvdsFlushQueries and must live until then.
+std::uint16_t zvdsQuery(std::uint16_t connection, const std::uint32_t* category_ids,
+                        ZVDS_RESULT* result);
+
+// Answers every queued cell, in one pass over the facts.
+std::uint16_t zvdsFlushQueries(std::uint16_t connection);
+
+// Answers `count` cell expressions (each "28 ID" per category, then "27 1", laid one after
+// another) under `context` (zero-terminated, or null for none) into results[0..count-1], in one
+// pass over the facts. `count` is the number of expressions, not of bytes. `reserved1` and
+// `reserved2` must be 0; the two work areas are the caller's and are not touched.
+std::uint16_t zvdsXQuery(std::uint16_t connection, const std::uint32_t* context,
+                         const std::uint8_t* expressions, std::uint32_t count,
+                         std::uint32_t reserved1, ZVDS_RESULT* results, std::uint8_t* work,
+                         std::uint8_t* work2, std::uint32_t reserved2);
+
+// The cell format ID of the measure of the cell `category_ids` under `context` (0: none).
+std::uint16_t zvdsGetCellFormatID(std::uint16_t connection, const std::uint32_t* context,
+                                  const std::uint32_t* category_ids, std::uint32_t* format_id);
+
+// ---------------------------------------------------------------------------------------------
+// Currencies. Values are stored in the default currency; a measure that is an amount of money is
+// answered in its display currency, converted by the ratio of the two currencies' rates.
+
+// The cube's currencies in ID order; count-exceeds-capacity.
+std::uint16_t zvdsGetCurrencyList(std::uint16_t connection, ZVDS_CURRENCY* currencies,
+                                  std::uint16_t capacity, std::uint16_t* count);
+
+// The default currency's ID; 0 when the cube has no currencies.
+std::uint16_t zvdsGetDefaultCurrency(std::uint16_t connection, std::uint32_t* currency_id);
+
+// A measure's display currency on this connection: the measure's own until set; 0 stands for the
+// cube's default.
+std::uint16_t zvdsGetDisplayCurrency(std::uint16_t connection, std::uint32_t measure_id,
+                                     std::uint32_t* currency_id);
+std::uint16_t zvdsSetDisplayCurrency(std::uint16_t connection, std::uint32_t measure_id,
+                                     std::uint32_t currency_id);
+
+// ---------------------------------------------------------------------------------------------
+// Suppression
+
+// Finds the suppressible members of a crosstab under `context`: a member of an axis whose
+// `suppress` is 1 is marked when every cell it forms with the other axis's members falls into a
+// class that `parameters` (type 1, version 2, ZVDS_FQ_MARK_* items) chooses; cells that are not
+// authorised never count as suppressible. The row axis comes first. The answer is the data
+// server's (kind ZVDS_OBJECT_FILTER_ANSWER). The member expressions and the context are kept on
+// the connection for zvdsFilterDataQuery. `reserved*` must be 0.
+std::uint16_t zvdsFilterQuery(std::uint16_t connection, std::uint32_t reserved1,
+                              std::uint32_t reserved2, const std::uint8_t* parameters,
+                              const std::uint32_t* context, std::uint32_t reserved3,
+                              std::uint32_t reserved4, const ZVDS_AXIS_SPEC* rows,
+                              const ZVDS_AXIS_SPEC* columns, ZVDS_FQ* answer);
+
+// Answers the cells of the listed members of the last zvdsFilterQuery (row members by their
+// identifiers, then column members) under its context: results[r * column_count + c], row by
+// row. `parameters` is a closed parameter block of type 1, version 2.
+std::uint16_t zvdsFilterDataQuery(std::uint16_t connection, const std::uint8_t* parameters,
+                                  std::uint32_t row_count, const std::uint32_t* row_members,
+                                  std::uint32_t column_count, const std::uint32_t* column_members,
+                                  ZVDS_RESULT* results);
 
 }  // extern "C"

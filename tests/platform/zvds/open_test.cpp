@@ -91,7 +91,7 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
   const std::string foreign = folder + "/foreign.mdc";
   RunSql(foreign, "CREATE TABLE t(x); INSERT INTO t VALUES (zeroblob(2000));");
   const std::string newer = CopyOfSample("sales.mdc", "newer.mdc");
-  RunSql(newer, "PRAGMA user_version = 2;");
+  RunSql(newer, "PRAGMA user_version = 3;");
   const std::string twice = CopyOfSample("sales.mdc", "twice.mdc");
   RunSql(twice, "UPDATE currency SET id = 501 WHERE id = 603;");
   const std::string cyclic = CopyOfSample("sales.mdc", "cyclic.mdc");
@@ -110,7 +110,7 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
       {folder + "/missing.mdc", ZVDS_E_FILE_NOT_FOUND, "missing.mdc"},
       {text_file, ZVDS_E_NOT_A_CUBE, "not a cube file"},
       {foreign, ZVDS_E_NOT_A_CUBE, "not a cube"},
-      {newer, ZVDS_E_NEWER_FORMAT, "format version 2"},
+      {newer, ZVDS_E_NEWER_FORMAT, "format version 3"},
       {twice, ZVDS_E_CORRUPT_CUBE, "used twice"},
       {cyclic, ZVDS_E_CORRUPT_CUBE, "no deeper than its parent"},
       {orphan, ZVDS_E_CORRUPT_CUBE, "leaf category"},

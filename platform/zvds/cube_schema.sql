@@ -1,7 +1,7 @@
--- The tables of a cube file, format version 1 (docs/cube-format.md). Run first, then the
--- statements that fill them.
+-- The tables of a cube file, format version 2 (docs/cube-format.md). Run first, then the
+-- statements that fill them. The data server writes sub-cubes with these same tables.
 PRAGMA application_id = 1515603011;  -- 0x5A564443, "ZVDC"
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 CREATE TABLE cube (
   label               TEXT    NOT NULL,
@@ -38,6 +38,7 @@ CREATE TABLE category (
   code         TEXT    NOT NULL,
   label        TEXT    NOT NULL,
   non_rollup   INTEGER NOT NULL DEFAULT 0,
+  denied       INTEGER NOT NULL DEFAULT 0,
   UNIQUE (dimension_id, code)
 );
 

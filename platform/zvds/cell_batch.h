@@ -1,0 +1,95 @@
+// Cells answered together in one pass over the facts. Each cell's categories become one slot per
+// dimension (the leaves that the categories cover); every fact row is added into each slot
+// combination it falls in, so the cost is one scan whatever the number of cells.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "zvds/cell_selection.h"
+#include "zvds/cube_model.h"
+#include "zvds/zvds.h"
+
+namespace zvds {
+
+// The most cells one call answers.
+inline constexpr std::size_t kMaxCellsPerCall = std::size_t{1} << 22;
+
+class CellBatch {
+public:
+  explicit CellBatch(const CubeModel& model);
+
+  // Adds a cell; money values are answered at `currency_factor` times their stored amount.
+  void Add(const Selection& selection, double currency_factor);
+  std::size_t size() const { return measures_.size(); }
+
+  // Aggregates every cell: ZVDS_OK, or ZVDS_E_TOO_MANY_CELLS with the explanation.
+  std::uint16_t Run(std::string& explanation);
+
+  // The record of a cell, after Run.
+  ZVDS_RESULT Result(std::size_t cell) const;
+
+private:
+  struct Amount {
+    std::uint8_t status;
+    double value;
+  };
+  // Per dimension: the distinct category sets of the cells, each one slot.
+  struct DimensionSlots {
+    std::unordered_map<std::uint32_t, std::uint32_t> single;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> several;
+    std::vector<std::vector<std::uint32_t>> categories;  // by slot
+  };
+  // A dimension whose slots differ between rows: for each leaf ordinal the slots holding it.
+  struct Spread {
+    const std::vector<std::uint32_t>* coordinates;
+    std::vector<std::uint32_t> offsets;  // leaf ordinal -> first entry of `slots`
+    std::vector<std::uint32_t> slots;
+    std::uint64_t stride;
+    std::uint32_t dimension;
+  };
+  // The sums of one stored measure per slot combination.
+  struct Sums {
+    const FactColumn* facts;
+    bool doubles;
+    bool checked;                    // 64-bit integers: additions checked for overflow
+    std::vector<std::int64_t> integers;
+    std::vector<double> reals;
+    std::vector<std::uint32_t> counts;
+    std::vector<std::uint8_t> overflow;
+  };
+
+  std::uint32_t SlotOf(std::uint32_t dimension, const std::vector<std::uint32_t>& categories);
+  std::vector<std::uint32_t> LeavesOf(std::uint32_t dimension, std::uint32_t slot);
+  bool BuildSpreads(std::string& explanation);
+  void BuildSums();
+  void Scan();
+  std::uint64_t KeyOf(std::size_t cell) const;
+  Amount Evaluate(std::uint32_t measure, std::uint32_t combination) const;
+  Amount Stored(std::uint32_t measure, std::uint32_t combination) const;
+
+  const CubeModel& model_;
+  std::vector<DimensionSlots> dimensions_;
+  // Per cell: its slot in every dimension (dimension-major rows of cells), measure, mark, factor.
+  std::vector<std::uint32_t> cell_slots_;
+  std::vector<std::uint32_t> measures_;
+  std::vector<std::uint8_t> denied_;
+  std::vector<double> factors_;
+
+  std::vector<std::uint32_t> walk_mark_;  // per category: the last walk that reached it
+  std::uint32_t walk_ = 0;
+  std::vector<Spread> spreads_;
+  bool dense_ = true;
+  std::uint64_t combinations_ = 1;
+  std::unordered_map<std::uint64_t, std::uint32_t> combination_of_;  // sparse: key -> index
+  std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
+  std::vector<Sums> sums_;
+};
+
+// True for a record holding the value 0.
+bool IsZero(const ZVDS_RESULT& result);
+
+}  // namespace zvds

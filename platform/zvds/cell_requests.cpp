@@ -1,0 +1,81 @@
+#include "zvds/cell_requests.h"
+
+#include "zvds/cell_selection.h"
+#include "zvds/zvds.h"
+
+namespace zvds {
+namespace {
+
+constexpr std::uint8_t kTupleMember = 28;
+constexpr std::uint8_t kCellValue = 27;
+constexpr std::uint8_t kEnd = 1;
+
+std::uint16_t CategoryIndex(const CubeModel& model, std::uint32_t id, std::uint32_t& index,
+                            std::string& explanation) {
+  const Category* category = model.FindCategory(id);
+  if (!category) {
+    explanation = "The cube has no category " + std::to_string(id) + ".";
+    return ZVDS_E_NOT_FOUND;
+  }
+  index = static_cast<std::uint32_t>(category - model.categories.data());
+  return ZVDS_OK;
+}
+
+}  // namespace
+
+std::uint16_t ReadCategoryList(const CubeModel& model, const std::uint32_t* ids,
+                               std::vector<std::uint32_t>& categories, std::string& explanation) {
+  categories.clear();
+  if (!ids) return ZVDS_OK;
+  for (std::size_t i = 0; ids[i] != 0; ++i) {
+    if (i == kMaxListIds) {
+      explanation = "A category list holds more than " + std::to_string(kMaxListIds) +
+                    " IDs or lacks its closing 0.";
+      return ZVDS_E_INVALID_ARGUMENT;
+    }
+    std::uint32_t index = 0;
+    if (const auto status = CategoryIndex(model, ids[i], index, explanation)) return status;
+    categories.push_back(index);
+  }
+  return ZVDS_OK;
+}
+
+std::uint16_t ReadCellExpression(const CubeModel& model, const std::uint8_t* bytes,
+                                 std::size_t limit, std::size_t& used,
+                                 std::vector<std::uint32_t>& categories,
+                                 std::string& explanation) {
+  categories.clear();
+  std::size_t pos = 0;
+  while (pos < limit && bytes[pos] == kTupleMember) {
+    if (pos + 5 > limit) break;
+    if (categories.size() == kMaxExpressionTerms) {
+      explanation = "A cell expression names more than " +
+                    std::to_string(kMaxExpressionTerms) + " categories.";
+      return ZVDS_E_BAD_EXPRESSION;
+    }
+    std::uint32_t id = 0;
+    for (int i = 0; i < 4; ++i) id |= std::uint32_t{bytes[pos + 1 + i]} << (8 * i);
+    std::uint32_t index = 0;
+    if (const auto status = CategoryIndex(model, id, index, explanation)) return status;
+    categories.push_back(index);
+    pos += 5;
+  }
+  if (pos + 2 > limit || bytes[pos] != kCellValue || bytes[pos + 1] != kEnd) {
+    explanation = "A cell expression must be \"28 ID\" terms closed by \"27 1\"; byte " +
+                  std::to_string(pos) + " breaks the form or the expression is cut short.";
+    return ZVDS_E_BAD_EXPRESSION;
+  }
+  used = pos + 2;
+  return ZVDS_OK;
+}
+
+void AddCell(CellBatch& batch, const CubeModel& model, const std::vector<std::uint32_t>& context,
+             const std::vector<std::uint32_t>& categories, const DisplayCurrencies& currencies) {
+  Selection selection(model);
+  selection.Overlay(context);
+  selection.Overlay(categories);
+  const std::uint32_t measure = selection.Measure();
+  batch.Add(selection, measure == kNone ? 1.0 : CurrencyFactor(model, currencies, measure));
+}
+
+}  // namespace zvds

@@ -1,0 +1,34 @@
+// What the value calls receive from their callers, read with every bound checked: category ID
+// lists and cell expressions. And how one request becomes a cell of a batch.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zvds/cell_batch.h"
+#include "zvds/cube_model.h"
+#include "zvds/currencies.h"
+
+namespace zvds {
+
+// The longest zero-terminated category list read, and the most terms of one cell expression.
+inline constexpr std::size_t kMaxListIds = 4096;
+inline constexpr std::size_t kMaxExpressionTerms = 256;
+
+// Reads a zero-terminated list of category IDs (null reads as empty) into model indexes.
+std::uint16_t ReadCategoryList(const CubeModel& model, const std::uint32_t* ids,
+                               std::vector<std::uint32_t>& categories, std::string& explanation);
+
+// Reads one cell expression ("28 ID" per category, then "27 1") from `bytes`, of which at most
+// `limit` may be read; `used` receives its length.
+std::uint16_t ReadCellExpression(const CubeModel& model, const std::uint8_t* bytes,
+                                 std::size_t limit, std::size_t& used,
+                                 std::vector<std::uint32_t>& categories,
+                                 std::string& explanation);
+
+// Adds the cell of `categories` laid over `context` to a batch, in the display currencies.
+void AddCell(CellBatch& batch, const CubeModel& model, const std::vector<std::uint32_t>& context,
+             const std::vector<std::uint32_t>& categories, const DisplayCurrencies& currencies);
+
+}  // namespace zvds

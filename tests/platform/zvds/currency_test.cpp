@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cell_fixture.h"
+#include "zvds/zvds.h"
+#include "zvds_fixture.h"
+
+namespace {
+
+using namespace zvds_test;
+
+constexpr std::uint32_t kEuro = 600, kDollar = 601, kKrone = 602;
+constexpr std::uint32_t kNorway = 303, kRevenue = 501, kUnits = 503, kMargin = 504;
+
+class Currencies : public ::testing::Test {
+protected:
+  Currencies() : cube_(session_, SamplePath("sales.mdc")) {}
+  void SetUp() override { ASSERT_NE(cube_.connection, 0) << Explanation(0); }
+  ZVDS_RESULT Cell(std::uint32_t measure) {
+    return XQuery(cube_.connection, {}, {{kNorway, measure}})[0];
+  }
+  std::uint32_t Display(std::uint32_t measure) {
+    std::uint32_t currency = 12345;
+    EXPECT_EQ(zvdsGetDisplayCurrency(cube_.connection, measure, &currency), ZVDS_OK);
+    return currency;
+  }
+  Session session_;
+  OpenCube cube_;
+};
+
+TEST_F(Currencies, ListAndDefaultAsTheCubeHoldsThem) {
+  ZVDS_CURRENCY records[2] = {};
+  std::uint16_t count = 0;
+  ASSERT_EQ(zvdsGetCurrencyList(cube_.connection, records, 2, &count), ZVDS_OK);
+  EXPECT_EQ(count, 4);  // more than the room: ask again
+  EXPECT_STREQ(records[0].code, "EUR");
+  EXPECT_EQ(records[1].currency_id, kDollar);
+  EXPECT_DOUBLE_EQ(records[1].rate, 1.08);
+  std::uint32_t fallback = 0;
+  ASSERT_EQ(zvdsGetDefaultCurrency(cube_.connection, &fallback), ZVDS_OK);
+  EXPECT_EQ(fallback, kEuro);
+}
+
+TEST_F(Currencies, DisplayCurrencyConvertsMoneyByTheRates) {
+  const std::int32_t euros = Int32Of(Cell(kRevenue));
+  EXPECT_EQ(Display(kRevenue), 0u);       // the cube's default
+  EXPECT_EQ(Display(kMargin), kDollar);   // the measure's own
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube_.connection, kRevenue, kKrone), ZVDS_OK);
+  EXPECT_EQ(Display(kRevenue), kKrone);
+  EXPECT_EQ(Int32Of(Cell(kRevenue)), std::llround(euros * 11.5));
+  // Not an amount of money: units stay as they are in any currency.
+  const double units = DoubleOf(Cell(kUnits));
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube_.connection, kUnits, kKrone), ZVDS_OK);
+  EXPECT_EQ(DoubleOf(Cell(kUnits)), units);
+  // Margin in euros, then back in dollars.
+  const std::int32_t dollars = Int32Of(Cell(kMargin));
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube_.connection, kMargin, 0), ZVDS_OK);
+  EXPECT_NEAR(Int32Of(Cell(kMargin)) * 1.08, dollars, 1.0);
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube_.connection, kRevenue, 0), ZVDS_OK);
+  EXPECT_EQ(Int32Of(Cell(kRevenue)), euros);
+}
+
+TEST_F(Currencies, AQueuedQueryKeepsTheCurrencyOfItsTime) {
+  const std::uint32_t cell[] = {kNorway, kRevenue, 0};
+  ZVDS_RESULT in_krone{};
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube_.connection, kRevenue, kKrone), ZVDS_OK);
+  ASSERT_EQ(zvdsQuery(cube_.connection, cell, &in_krone), ZVDS_OK);
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube_.connection, kRevenue, 0), ZVDS_OK);
+  ASSERT_EQ(zvdsFlushQueries(cube_.connection), ZVDS_OK);
+  EXPECT_EQ(Int32Of(in_krone), std::llround(Int32Of(Cell(kRevenue)) * 11.5));
+}
+
+TEST_F(Currencies, UnknownCurrenciesAndMeasuresAreRefused) {
+  std::uint32_t currency = 0;
+  EXPECT_EQ(zvdsSetDisplayCurrency(cube_.connection, kRevenue, 999), ZVDS_E_NOT_FOUND);
+  EXPECT_EQ(zvdsSetDisplayCurrency(cube_.connection, kRevenue, kNorway), ZVDS_E_NOT_FOUND);
+  EXPECT_EQ(zvdsGetDisplayCurrency(cube_.connection, kNorway, &currency), ZVDS_E_NOT_A_MEASURE);
+  EXPECT_EQ(zvdsGetDisplayCurrency(cube_.connection, 4242, &currency), ZVDS_E_NOT_FOUND);
+  EXPECT_EQ(zvdsGetDisplayCurrency(cube_.connection, kRevenue, nullptr), ZVDS_E_INVALID_ARGUMENT);
+  EXPECT_EQ(Display(kRevenue), 0u);  // nothing changed
+}
+
+}  // namespace
