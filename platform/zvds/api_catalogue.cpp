@@ -7,7 +7,7 @@
 #include "zvds/api_support.h"
 #include "zvds/context_text.h"
 #include "zvds/query_program.h"
-#include "zvds/text_encoding.h"
+#include "win/code_page.h"
 #include "zvds/zvds.h"
 
 using namespace zvds;
@@ -62,7 +62,7 @@ std::uint16_t zvdsFindDimension(std::uint16_t connection, const char* code,
       return ZVDS_OK;
     }
   return Fail(connection, ZVDS_E_NOT_FOUND,
-              "The cube has no dimension with the code " + Windows1252ToUtf8(code) + ".");
+              "The cube has no dimension with the code " + win::Windows1252ToUtf8(code) + ".");
 }
 
 std::uint16_t zvdsGetDimensionList(std::uint16_t connection, std::uint32_t* dimension_ids,
@@ -89,8 +89,8 @@ std::uint16_t zvdsFindCategory(std::uint16_t connection, std::uint32_t dimension
   const auto it = dimension->categories_by_code.find(code);
   if (it == dimension->categories_by_code.end())
     return Fail(connection, ZVDS_E_NOT_FOUND,
-                "Dimension " + Windows1252ToUtf8(dimension->code) + " has no category " +
-                    Windows1252ToUtf8(code) + ".");
+                "Dimension " + win::Windows1252ToUtf8(dimension->code) + " has no category " +
+                    win::Windows1252ToUtf8(code) + ".");
   *category = model.Record(model.categories[it->second]);
   return ZVDS_OK;
 }
@@ -220,7 +220,7 @@ std::uint16_t zvdsGetMeasure(std::uint16_t connection, std::uint32_t category_id
       static_cast<std::uint32_t>(category - model.categories.data()));
   if (it == model.measure_by_category.end())
     return Fail(connection, ZVDS_E_NOT_A_MEASURE,
-                "Category " + Windows1252ToUtf8(category->code) + " is not a measure.");
+                "Category " + win::Windows1252ToUtf8(category->code) + " is not a measure.");
   *measure = model.measures[it->second].record;
   return ZVDS_OK;
 }

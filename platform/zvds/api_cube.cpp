@@ -13,7 +13,7 @@
 #include "zvds/subcube_writer.h"
 #include "win/home.h"
 #include "zvds/remote_servers.h"
-#include "zvds/text_encoding.h"
+#include "win/code_page.h"
 #include "zvds/zvds.h"
 
 using namespace zvds;
@@ -86,7 +86,7 @@ std::uint16_t ReadRoots(const CubeModel& model, const std::uint32_t* ids,
 
 // Loads the cube a name stands for into the connection; ZVDS_OK or the recorded failure.
 std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
-  std::string path = Windows1252ToUtf8(name);
+  std::string path = win::Windows1252ToUtf8(name);
   std::string explanation;
   const bool remote = IsRemoteName(name);
   if (remote) {
@@ -204,7 +204,7 @@ std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
   if (!open->allow_save_as)
     return Fail(connection, ZVDS_E_ACCESS_DENIED,
                 "The server of this cube does not permit sub-cubes to be extracted.");
-  const std::string target = Windows1252ToUtf8(path);
+  const std::string target = win::Windows1252ToUtf8(path);
   if (SameFile(target, open->path))
     return Fail(connection, ZVDS_E_INVALID_ARGUMENT,
                 "A sub-cube cannot replace the cube it is extracted from.");

@@ -9,7 +9,7 @@
 #include "zvds/packed_file.h"
 #include "zvds/param_block.h"
 #include "zvds/remote_servers.h"
-#include "zvds/text_encoding.h"
+#include "win/code_page.h"
 #include "zvds/zvds.h"
 
 using namespace zvds;
@@ -105,7 +105,7 @@ std::uint16_t zvdsGetDBMSList(win::HWND, char* dbms, char* server, char* buffer,
     return Fail(0, ZVDS_E_INVALID_ARGUMENT, "The DBMS list needs a DBMS, a server and a buffer.");
   if (std::string(dbms) != kRemoteDBMS)
     return Fail(0, ZVDS_E_NOT_FOUND, "The data server has no DBMS named \"" +
-                                         Windows1252ToUtf8(dbms) + "\".");
+                                         win::Windows1252ToUtf8(dbms) + "\".");
   std::vector<std::string> names;
   std::string explanation;
   if (const auto status = ListRemoteCubes(server, names, explanation))
@@ -114,7 +114,7 @@ std::uint16_t zvdsGetDBMSList(win::HWND, char* dbms, char* server, char* buffer,
   for (const std::string& name : names) list += (list.empty() ? "" : "\t") + name;
   if (list.size() > size)
     return Fail(0, ZVDS_E_BUFFER_TOO_SMALL,
-                "The list of cubes of server \"" + Windows1252ToUtf8(server) + "\" needs " +
+                "The list of cubes of server \"" + win::Windows1252ToUtf8(server) + "\" needs " +
                     std::to_string(list.size()) + " bytes; " + std::to_string(size) +
                     " were offered.");
   std::memcpy(buffer, list.data(), list.size());
@@ -126,7 +126,7 @@ std::uint16_t zvdsUnpackMDC(const char* path) {
   if (const auto status = BeginCall(0)) return status;
   if (!path || !*path) return Fail(0, ZVDS_E_INVALID_ARGUMENT, "No cube file was named.");
   std::string explanation;
-  if (const auto status = UnpackFileInPlace(Windows1252ToUtf8(path), explanation))
+  if (const auto status = UnpackFileInPlace(win::Windows1252ToUtf8(path), explanation))
     return Fail(0, status, explanation);
   return ZVDS_OK;
 }

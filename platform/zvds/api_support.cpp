@@ -1,7 +1,7 @@
 #include "zvds/api_support.h"
 
 #include "zvds/faults.h"
-#include "zvds/text_encoding.h"
+#include "win/code_page.h"
 
 namespace zvds {
 
@@ -26,7 +26,7 @@ std::uint32_t CurrentStamp(const Connection& connection) {
 }
 
 std::uint16_t Fail(std::uint16_t connection, std::uint16_t status, const std::string& utf8) {
-  return Engine::Get().Fail(connection, status, Utf8ToWindows1252(utf8));
+  return Engine::Get().Fail(connection, status, win::Utf8ToWindows1252(utf8));
 }
 
 }  // namespace zvds

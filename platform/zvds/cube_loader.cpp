@@ -12,7 +12,7 @@
 
 #include "zvds/packed_file.h"
 #include "zvds/sqlite_db.h"
-#include "zvds/text_encoding.h"
+#include "win/code_page.h"
 
 namespace zvds {
 namespace {
@@ -99,7 +99,7 @@ bool CubeLoader::Text(Statement& stmt, int column, const char* what, std::string
   if (text.size() > kMaxTextBytes)
     return TooLarge(std::string(what) + " is longer than " + std::to_string(kMaxTextBytes) +
                     " bytes.");
-  out = Utf8ToWindows1252(text);
+  out = win::Utf8ToWindows1252(text);
   return true;
 }
 
@@ -192,10 +192,10 @@ bool CubeLoader::LoadDimensions() {
         if (dimension.code.empty()) return Corrupt("A dimension has an empty code.");
         for (const Dimension& other : model_.dimensions)
           if (other.code == dimension.code)
-            return Corrupt("Two dimensions have the code " + Windows1252ToUtf8(dimension.code) +
+            return Corrupt("Two dimensions have the code " + win::Windows1252ToUtf8(dimension.code) +
                            ".");
         if (dimension.measures != s.IsNull(5))
-          return Corrupt("Dimension " + Windows1252ToUtf8(dimension.code) +
+          return Corrupt("Dimension " + win::Windows1252ToUtf8(dimension.code) +
                          (dimension.measures ? " is the measures dimension and names a fact column."
                                              : " names no fact column."));
         const auto index = static_cast<std::uint32_t>(model_.dimensions.size());
@@ -221,7 +221,7 @@ bool CubeLoader::LoadLevels() {
                     Dimension& dimension = model_.dimensions[dim->index];
                     if (s.Int(2) != static_cast<std::int64_t>(dimension.levels.size()))
                       return Corrupt("The levels of dimension " +
-                                     Windows1252ToUtf8(dimension.code) +
+                                     win::Windows1252ToUtf8(dimension.code) +
                                      " must have the depths 0, 1, 2 ... without gaps.");
                     if (dimension.levels.size() == kMaxLevels)
                       return TooLarge("A dimension has more than " + std::to_string(kMaxLevels) +
@@ -241,7 +241,7 @@ bool CubeLoader::LoadLevels() {
   if (model_.measures_dimension == kNone) return Corrupt("The cube has no measures dimension.");
   for (const Dimension& dimension : model_.dimensions)
     if (dimension.levels.empty())
-      return Corrupt("Dimension " + Windows1252ToUtf8(dimension.code) + " has no levels.");
+      return Corrupt("Dimension " + win::Windows1252ToUtf8(dimension.code) + " has no levels.");
   return true;
 }
 
@@ -294,12 +294,12 @@ bool CubeLoader::LinkCategories() {
       return Corrupt(name + " names a level that its dimension does not have.");
     category.depth = level->index % 256;
     if (!dimension.categories_by_code.emplace(category.code, i).second)
-      return Corrupt("Two categories of dimension " + Windows1252ToUtf8(dimension.code) +
-                     " have the code " + Windows1252ToUtf8(category.code) + ".");
+      return Corrupt("Two categories of dimension " + win::Windows1252ToUtf8(dimension.code) +
+                     " have the code " + win::Windows1252ToUtf8(category.code) + ".");
     ++dimension.category_count;
     if (pending.parent_id == 0) {
       if (dimension.root != kNone)
-        return Corrupt("Dimension " + Windows1252ToUtf8(dimension.code) + " has two roots.");
+        return Corrupt("Dimension " + win::Windows1252ToUtf8(dimension.code) + " has two roots.");
       if (category.depth != 0) return Corrupt(name + " is a root below the first level.");
       dimension.root = i;
       category.flags |= ZVDS_CAT_ROOT;
@@ -314,7 +314,7 @@ bool CubeLoader::LinkCategories() {
   }
   for (const Dimension& dimension : model_.dimensions)
     if (dimension.root == kNone)
-      return Corrupt("Dimension " + Windows1252ToUtf8(dimension.code) + " has no root category.");
+      return Corrupt("Dimension " + win::Windows1252ToUtf8(dimension.code) + " has no root category.");
   std::sort(order.begin(), order.end());
   for (const auto& [parent, position, child] : order) {
     Category& category = model_.categories[child];
@@ -430,12 +430,12 @@ bool CubeLoader::LoadCurrencies() {
                                      " needs a code of 1 to 3 characters, a name under 120 and "
                                      "a country under 128.");
                     if (!std::isfinite(rate) || rate <= 0 || decimals < 0 || decimals > 9)
-                      return Corrupt("Currency " + Windows1252ToUtf8(currency.code) +
+                      return Corrupt("Currency " + win::Windows1252ToUtf8(currency.code) +
                                      " needs a positive rate and 0 to 9 decimals.");
                     for (const Currency& other : model_.currencies)
                       if (other.code == currency.code)
                         return Corrupt("Two currencies have the code " +
-                                       Windows1252ToUtf8(currency.code) + ".");
+                                       win::Windows1252ToUtf8(currency.code) + ".");
                     ZVDS_CURRENCY& record = currency.record;
                     std::memcpy(record.code, currency.code.data(), currency.code.size());
                     record.currency_id = IdOf(s.Int(0));
@@ -616,7 +616,7 @@ bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dim
     if (!category || category->dimension != d || !category->children.empty() ||
         !category->step_children.empty())
       return Corrupt(where + " does not name a leaf category of dimension " +
-                     Windows1252ToUtf8(model_.dimensions[d].code) + ".");
+                     win::Windows1252ToUtf8(model_.dimensions[d].code) + ".");
     model_.facts.coordinates[d].push_back(category->leaf_ordinal);
     ++column;
   }
@@ -655,9 +655,9 @@ bool CubeLoader::LoadFacts() {
   std::string select = "SELECT ";
   std::vector<std::uint32_t> dims;
   auto add_column = [&](const std::string& name) {
-    if (!columns.count(Windows1252ToUtf8(name)))
-      return Corrupt("The fact table has no column " + Windows1252ToUtf8(name) + ".");
-    select += (select.size() > 7 ? ", " : "") + QuoteIdentifier(Windows1252ToUtf8(name));
+    if (!columns.count(win::Windows1252ToUtf8(name)))
+      return Corrupt("The fact table has no column " + win::Windows1252ToUtf8(name) + ".");
+    select += (select.size() > 7 ? ", " : "") + QuoteIdentifier(win::Windows1252ToUtf8(name));
     return true;
   };
   model_.facts.coordinates.resize(model_.dimensions.size());

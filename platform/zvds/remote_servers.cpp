@@ -5,7 +5,7 @@
 
 #include "win/ascii_case.h"
 #include "win/profile.h"
-#include "zvds/text_encoding.h"
+#include "win/code_page.h"
 #include "zvds/zvds.h"
 
 namespace zvds {
@@ -19,13 +19,13 @@ struct ServerEntry {
 std::uint16_t FindServer(const std::string& server, ServerEntry& entry, std::string& explanation) {
   const std::string folder = win::ReadProfileText(kServersFile, server, "Folder", "");
   if (server.empty() || folder.empty()) {
-    explanation = "The data server knows no server named \"" + Windows1252ToUtf8(server) +
+    explanation = "The data server knows no server named \"" + win::Windows1252ToUtf8(server) +
                   "\": it is not in " + kServersFile + " in the home folder.";
     return ZVDS_E_UNKNOWN_SERVER;
   }
-  entry.folder = Windows1252ToUtf8(folder);
+  entry.folder = win::Windows1252ToUtf8(folder);
   if (entry.folder.front() != '/') {
-    explanation = "The folder of server \"" + Windows1252ToUtf8(server) + "\" is not an absolute path.";
+    explanation = "The folder of server \"" + win::Windows1252ToUtf8(server) + "\" is not an absolute path.";
     return ZVDS_E_UNKNOWN_SERVER;
   }
   entry.allow_save_as = win::ReadProfileText(kServersFile, server, "AllowSaveAs", "1") != "0";
@@ -53,11 +53,11 @@ std::uint16_t ResolveRemoteCube(const std::string& name, RemoteCube& cube,
   // The cube name is a plain file name of the server's folder, never a path out of it.
   if (cube.cube.empty() || cube.cube == "." || cube.cube == ".." ||
       cube.cube.find_first_of("/\\") != std::string::npos) {
-    explanation = "\"" + Windows1252ToUtf8(cube.cube) + "\" is not a cube name of server \"" +
-                  Windows1252ToUtf8(cube.server) + "\".";
+    explanation = "\"" + win::Windows1252ToUtf8(cube.cube) + "\" is not a cube name of server \"" +
+                  win::Windows1252ToUtf8(cube.server) + "\".";
     return ZVDS_E_INVALID_ARGUMENT;
   }
-  cube.path = entry.folder + "/" + Windows1252ToUtf8(cube.cube);
+  cube.path = entry.folder + "/" + win::Windows1252ToUtf8(cube.cube);
   cube.allow_save_as = entry.allow_save_as;
   return ZVDS_OK;
 }
@@ -69,7 +69,7 @@ std::uint16_t ListRemoteCubes(const std::string& server, std::vector<std::string
   std::error_code error;
   std::filesystem::directory_iterator it(entry.folder, error);
   if (error) {
-    explanation = "Cannot list the cubes of server \"" + Windows1252ToUtf8(server) + "\" in " +
+    explanation = "Cannot list the cubes of server \"" + win::Windows1252ToUtf8(server) + "\" in " +
                   entry.folder + ": " + error.message() + ".";
     return ZVDS_E_READ_FAILED;
   }
@@ -78,7 +78,7 @@ std::uint16_t ListRemoteCubes(const std::string& server, std::vector<std::string
     if (error) break;
     const std::string file = it->path().filename().string();
     if (!it->is_regular_file(error) || !IsCubeFileName(file)) continue;
-    const std::string name = Utf8ToWindows1252(file);
+    const std::string name = win::Utf8ToWindows1252(file);
     if (name.find('\t') == std::string::npos) names.push_back(name);
   }
   std::sort(names.begin(), names.end());

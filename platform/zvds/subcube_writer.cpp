@@ -6,7 +6,7 @@
 
 #include "zvds/cube_schema.h"
 #include "zvds/sqlite_db.h"
-#include "zvds/text_encoding.h"
+#include "win/code_page.h"
 #include "zvds/zvds.h"
 
 namespace zvds {
@@ -37,7 +37,7 @@ public:
     return *this;
   }
   Insert& Text(const std::string& windows1252) {
-    const std::string utf8 = Windows1252ToUtf8(windows1252);
+    const std::string utf8 = win::Windows1252ToUtf8(windows1252);
     sqlite3_bind_text(Raw(), ++column_, utf8.data(), static_cast<int>(utf8.size()),
                       SQLITE_TRANSIENT);
     return *this;
@@ -276,13 +276,13 @@ bool SubcubeWriter::WriteFacts(std::string& error) {
     if (d == model_.measures_dimension) continue;
     dimensions.push_back(d);
     columns += (columns.empty() ? "" : ", ") +
-               QuoteIdentifier(Windows1252ToUtf8(model_.dimensions[d].fact_column));
+               QuoteIdentifier(win::Windows1252ToUtf8(model_.dimensions[d].fact_column));
   }
   for (const FactColumn& column : model_.facts.columns) {
     if (!measure_kept_[column.measure]) continue;
     values.push_back(&column);
     columns += (columns.empty() ? "" : ", ") +
-               QuoteIdentifier(Windows1252ToUtf8(model_.measures[column.measure].fact_column));
+               QuoteIdentifier(win::Windows1252ToUtf8(model_.measures[column.measure].fact_column));
   }
   if (columns.empty()) columns = "unused";
   if (!db_.Execute("CREATE TABLE fact (" + columns + ")", error)) return false;

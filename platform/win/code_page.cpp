@@ -1,9 +1,9 @@
-#include "zvds/text_encoding.h"
+#include "win/code_page.h"
 
 #include <array>
 #include <cstdint>
 
-namespace zvds {
+namespace win {
 namespace {
 
 // Code points of the bytes 0x80-0x9F; 0 where Windows-1252 defines no character.
@@ -18,19 +18,6 @@ char ToWindows1252(char32_t code_point) {
   for (std::size_t i = 0; i < kHighControls.size(); ++i)
     if (kHighControls[i] != 0 && kHighControls[i] == code_point) return static_cast<char>(0x80 + i);
   return '?';
-}
-
-void AppendUtf8(char32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
 }
 
 // Decodes one sequence at `pos`, advancing it; answers U+FFFD for a malformed one.
@@ -63,6 +50,25 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& pos) {
 
 }  // namespace
 
+char32_t Windows1252CodePoint(std::uint8_t byte) {
+  if (byte < 0x80 || byte >= 0xA0) return byte;
+  const char32_t code_point = kHighControls[byte - 0x80];
+  return code_point ? code_point : kReplacementCharacter;
+}
+
+void AppendUtf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
 std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -75,15 +81,9 @@ std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xA0) {
-      const char32_t mapped = kHighControls[byte - 0x80];
-      AppendUtf8(mapped ? mapped : 0xFFFD, out);
-    } else {
-      AppendUtf8(byte, out);
-    }
+    AppendUtf8(out, Windows1252CodePoint(static_cast<std::uint8_t>(c)));
   }
   return out;
 }
 
-}  // namespace zvds
+}  // namespace win

@@ -1,0 +1,26 @@
+// The system's character set is Windows-1252 everywhere inside; UTF-8 is met only at the edges
+// (cube files, a terminal, exported files). The conversions between the two live here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// The code point of a Windows-1252 byte; kReplacementCharacter for the five bytes Windows-1252
+// leaves undefined.
+char32_t Windows1252CodePoint(std::uint8_t byte);
+
+// Appends the code point (below U+10000) in UTF-8.
+void AppendUtf8(std::string& out, char32_t code_point);
+
+// Characters that Windows-1252 lacks, and malformed UTF-8 sequences, become '?'.
+std::string Utf8ToWindows1252(std::string_view utf8);
+
+// The five bytes Windows-1252 leaves undefined become U+FFFD.
+std::string Windows1252ToUtf8(std::string_view text);
+
+}  // namespace win
