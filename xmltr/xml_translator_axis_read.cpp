@@ -38,11 +38,11 @@ bool XMLTranslator::ReadXMLLabelEntries(CMetaNode& axis, CXMLElement* axis_eleme
   for (CXMLElement* group = FirstNamed(axis_element, "NestGroup"); group;
        group = NextNamed(group, "NestGroup")) {
     const std::int32_t levels = std::max(1, group->CountChildren("NestLevel"));
-    depth += std::min(levels, kMaxAxisDepth);
-    if (depth > kMaxAxisDepth) {
+    if (levels > kMaxAxisDepth - depth) {
       FailRead("The report's axes are nested too deeply.");
       return false;
     }
+    depth += levels;
     m_pLastSetParent = nullptr;
     for (CMetaNode* parent : parents)
       if (!AddNestGroupToMetaNode(*parent, *group, levels, next)) return false;

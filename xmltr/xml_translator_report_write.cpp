@@ -65,10 +65,13 @@ bool XMLTranslator::WriteReport(const CMetaReportNode& report) {
   const auto* settings = ChildOfType<CMetaReportSettingsNode>(report, kMetaReportSettings);
   m_pWrittenSets = settings ? settings->GetChildOfType(kMetaSets, true) : nullptr;
   CXMLElement* specification = m_output.Child(zorvane, "ReportSpecification");
-  if (const CMetaNode* axis = report.GetChildOfType(kMetaXAxisCats, true))
-    BuildXMLLabelEntries(*axis, true, pool, AddAxisElement(specification, true));
-  if (const CMetaNode* axis = report.GetChildOfType(kMetaYAxisCats, true))
-    BuildXMLLabelEntries(*axis, false, pool, AddAxisElement(specification, false));
+  // An axis without labels says nothing: the reader makes both axes whatever it finds.
+  const CMetaNode* columns = report.GetChildOfType(kMetaXAxisCats, true);
+  if (columns && columns->m_pFirstChild)
+    BuildXMLLabelEntries(*columns, true, pool, AddAxisElement(specification, true));
+  const CMetaNode* rows = report.GetChildOfType(kMetaYAxisCats, true);
+  if (rows && rows->m_pFirstChild)
+    BuildXMLLabelEntries(*rows, false, pool, AddAxisElement(specification, false));
 
   WriteFilter(report, connection, pool);
   if (settings) WriteReportSettings(*settings, specification, pool);
