@@ -40,10 +40,12 @@ bench: bootstrap $(BENCH_DIR)/build.ninja
 # input there by hand to keep it as a regression case of `make test`).
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target xml_parser_fuzzer
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target xml_parser_fuzzer translator_fuzzer
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/translator_corpus $(FUZZ_DIR)/artifacts
 	$(FUZZ_DIR)/xml_parser_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/xml.dict \
 	  -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_DIR)/corpus fuzz/corpus
+	$(FUZZ_DIR)/translator_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/xml.dict \
+	  -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_DIR)/translator_corpus fuzz/translator_corpus
 
 clean:
 	rm -rf build
