@@ -44,7 +44,8 @@ fuzz: bootstrap
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@set -e; for target in $(FUZZ_DIR)/*/*_fuzzer; do \
 	  lib=$$(basename $$(dirname $$target)); name=$$(basename $$target _fuzzer); \
-	  dict=fuzz/$$lib/$$name.dict; found=$(FUZZ_DIR)/$$lib/corpus-$$name; \
+	  dict=fuzz/$$lib/$$name.dict; [ -f $$dict ] || dict=fuzz/$$lib/$$lib.dict; \
+	  found=$(FUZZ_DIR)/$$lib/corpus-$$name; \
 	  mkdir -p $$found $(FUZZ_DIR)/artifacts; echo "== $$target"; \
 	  $$target -max_total_time=$(FUZZ_SECONDS) $$([ -f $$dict ] && echo -dict=$$dict) \
 	    -artifact_prefix=$(FUZZ_DIR)/artifacts/ $$found fuzz/$$lib/corpus/$$name; \

@@ -57,13 +57,19 @@ function(zv_add_subfolders)
   endforeach()
 endfunction()
 
-# zv_add_fuzz_corpus_test(<test target> <library folder under fuzz/> <target name>)
+# zv_add_fuzz_corpus_test(<library folder under fuzz/> <target name> LABEL <label> DEPS <libs...>)
 # Runs the fuzz target's body over its committed seeds in every test run, so each kept input stays
-# a regression case: the target's own checks trap on a fault.
-function(zv_add_fuzz_corpus_test test_target lib name)
-  target_sources(${test_target} PRIVATE
+# a regression case: the target's own checks trap on a fault. One small program per target, since
+# every target defines the same entry point.
+function(zv_add_fuzz_corpus_test lib name)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  set(target ${lib}_${name}_corpus_tests)
+  add_executable(${target}
     "${PROJECT_SOURCE_DIR}/fuzz/${lib}/${name}_fuzzer.cpp"
     "${PROJECT_SOURCE_DIR}/tests/support/fuzz_corpus_test.cpp")
-  target_compile_definitions(${test_target} PRIVATE
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} zv_test_support)
+  target_compile_definitions(${target} PRIVATE
     ZVXL_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/${lib}/corpus/${name}")
+  gtest_discover_tests(${target} TEST_PREFIX "${lib}.${name}." PROPERTIES LABELS ${ARG_LABEL}
+    DISCOVERY_MODE PRE_TEST)
 endfunction()

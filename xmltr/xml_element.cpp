@@ -93,7 +93,9 @@ bool CXMLElement::AddText(std::string_view text) {
   CXMLElement* child = CreateElement(this, kXMLText, m_pDocument);
   if (!child) return false;
   try {
-    child->SetValue(EscapeXML(text));
+    std::string escaped;
+    AppendEscapedKeepingEdges(escaped, text, false);
+    child->SetValue(escaped);
   } catch (const std::bad_alloc&) {
     delete child;
     return false;
@@ -294,7 +296,7 @@ void CXMLElement::WriteAttributes(std::string& out) const {
        attribute = attribute->m_pNextAttribute) {
     if (!attribute->m_strName.empty()) out.push_back(' ');
     out.append(attribute->m_strName).append("=\"");
-    AppendEscaped(out, attribute->m_strValue);
+    AppendEscapedKeepingEdges(out, attribute->m_strValue, true);
     out.push_back('"');
   }
 }

@@ -45,16 +45,52 @@ std::string EscapeXML(std::string_view text) {
   return out;
 }
 
+namespace {
+
+constexpr std::array<Entity, 7> kEdgeReferences{{{'\t', "&#9;"},
+                                                 {'\n', "&#10;"},
+                                                 {'\v', "&#11;"},
+                                                 {'\f', "&#12;"},
+                                                 {'\r', "&#13;"},
+                                                 {' ', "&#32;"},
+                                                 {'\'', "&#39;"}}};
+
+bool IsEdgeCharacter(char c, bool quotes) { return IsXMLSpace(c) || (quotes && c == '\''); }
+
+void AppendEdge(std::string& out, std::string_view run) {
+  for (char c : run) out.append(std::ranges::find(kEdgeReferences, c, &Entity::character)->reference);
+}
+
+const Entity* EntityAt(std::string_view text) {
+  auto starts_here = [&](const Entity& e) { return text.starts_with(e.reference); };
+  if (auto found = std::ranges::find_if(kEntities, starts_here); found != kEntities.end())
+    return &*found;
+  if (auto found = std::ranges::find_if(kEdgeReferences, starts_here); found != kEdgeReferences.end())
+    return &*found;
+  return nullptr;
+}
+
+}  // namespace
+
+void AppendEscapedKeepingEdges(std::string& out, std::string_view text, bool quotes) {
+  auto edge = [quotes](char c) { return IsEdgeCharacter(c, quotes); };
+  std::size_t lead = static_cast<std::size_t>(std::ranges::find_if_not(text, edge) - text.begin());
+  AppendEdge(out, text.substr(0, lead));
+  text.remove_prefix(lead);
+  std::size_t body = text.size();
+  while (body > 0 && edge(text[body - 1])) --body;
+  AppendEscaped(out, text.substr(0, body));
+  AppendEdge(out, text.substr(body));
+}
+
 std::string DecodeXMLEntities(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t from = 0;
   for (std::size_t at; (at = text.find('&', from)) != std::string_view::npos;) {
     out.append(text, from, at - from);
-    auto entity = std::ranges::find_if(kEntities, [&](const Entity& e) {
-      return text.substr(at).starts_with(e.reference);
-    });
-    if (entity == kEntities.end()) {
+    const Entity* entity = EntityAt(text.substr(at));
+    if (!entity) {
       out.push_back('&');
       from = at + 1;
     } else {

@@ -20,8 +20,13 @@ std::string_view TrimXMLSpaceLeft(std::string_view text);
 void AppendEscaped(std::string& out, std::string_view text);
 std::string EscapeXML(std::string_view text);
 
-// The four entities above back to their characters in one left-to-right pass; every other "&"
-// sequence stays as written.
+// As AppendEscaped, and each character of the leading and trailing runs that the parser trims
+// (white space, and with quotes the apostrophe it strips from attribute values) as a decimal
+// character reference, so that the text reads back whole.
+void AppendEscapedKeepingEdges(std::string& out, std::string_view text, bool quotes);
+
+// The four entities above back to their characters in one left-to-right pass, and the character
+// references AppendEscapedKeepingEdges writes; every other "&" sequence stays as written.
 std::string DecodeXMLEntities(std::string_view text);
 
 // CR LF and lone CR, LF and tab each become one blank.
