@@ -1,5 +1,6 @@
 #include "xmltr/xml_translator.h"
 
+#include <fstream>
 #include <new>
 
 namespace {
@@ -71,6 +72,11 @@ void XMLTranslator::EmptyReadMaps() {
   m_mapLevels.clear();
   m_mapSets.clear();
   m_pLastSetParent = nullptr;
+}
+
+std::int32_t XMLTranslator::WriteXML(const std::string& path) {
+  std::ofstream file(path, std::ios::out | std::ios::trunc);
+  return 1;
 }
 
 CXMLElement* XMLTranslator::GetNextElementOfTag(CXMLElement* element, bool create,

@@ -57,6 +57,13 @@ public:
   // when there is nothing to write or the document cannot be built.
   std::string GenerateCubeXML();
 
+  // Creates or empties the file and writes nothing into it; failures are ignored. Answers 1.
+  std::int32_t WriteXML(const std::string& path);
+
+  // The debugging node viewer: it is prepared and released without being shown, so nothing
+  // appears and nothing changes, whatever the node and the parent window.
+  void DisplayMetaNodeTree(CMetaNode* /*node*/, std::int32_t /*parent_window*/) {}
+
   // The element's next sibling when its tag is name (the element's own tag when null); else,
   // with create, a new element of that name after the element's siblings; else null.
   CXMLElement* GetNextElementOfTag(CXMLElement* element, bool create, const char* name = nullptr);

@@ -2,6 +2,9 @@
 // documents, read back and written again to the same bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "report_trees.h"
@@ -86,6 +89,15 @@ TEST(TranslatorDocuments, AReadReportCarriesWhatTheServerApplies) {
   auto* sort = static_cast<const CMetaSortControllerNode*>(rank->GetChildOfType(kMetaSortController, true));
   ASSERT_NE(sort, nullptr);
   EXPECT_TRUE(sort->m_bActive);
+}
+
+TEST(TranslatorDocuments, WriteXMLOnlyEmptiesTheFile) {
+  const std::string path = std::string(std::getenv("ZVXL_HOME")) + "/report.xml";
+  std::ofstream(path) << "<Document/>";
+  XMLTranslator translator;
+  EXPECT_EQ(translator.WriteXML(path), 1);
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_EQ(translator.WriteXML(std::string(std::getenv("ZVXL_HOME")) + "/missing/x.xml"), 1);
 }
 
 TEST(TranslatorDocuments, NothingToWrite) {
