@@ -56,6 +56,8 @@ void BaseTypeNode::InsertOwned(std::unique_ptr<BaseTypeNode> node, std::size_t p
 // front).
 bool BaseTypeNode::InsertChild(BaseTypeNode* node, bool before, BaseTypeNode* sibling) {
   if (!node || node->IsSelfOrAncestorOf(this)) return false;
+  // Beside itself a child is where it already stands.
+  if (sibling == node && node->parent_ == this) return true;
   std::unique_ptr<BaseTypeNode> owned = node->Detach();
   const std::int32_t at = GetChildIndex(sibling);
   std::size_t position = before ? 0 : children_.size();

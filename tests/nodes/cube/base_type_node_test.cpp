@@ -168,6 +168,11 @@ TEST(BaseTypeNodeChildren, MovesWithinOneParentLandWhereAsked) {
   EXPECT_THAT(ChildTitles(parent), ElementsAre("A", "B", "C"));
   parent.InsertChild(a, false, c);
   EXPECT_THAT(ChildTitles(parent), ElementsAre("B", "C", "A"));
+  // Beside itself, either way, a child stays where it is.
+  parent.InsertChild(c, true, c);
+  EXPECT_THAT(ChildTitles(parent), ElementsAre("B", "C", "A"));
+  parent.InsertChild(c, false, c);
+  EXPECT_THAT(ChildTitles(parent), ElementsAre("B", "C", "A"));
 }
 
 TEST(BaseTypeNodeChildren, RefusesToMakeACycle) {
