@@ -6,6 +6,7 @@
 
 #include "xmltr/xml_allocation_testing.h"
 #include "xmltr/xml_document.h"
+#include "element_views.h"
 #include "xmltr/xml_element.h"
 
 namespace {
@@ -18,19 +19,8 @@ Owned Loose(const char* tag) {
   return element;
 }
 
-std::vector<std::string> Attributes(const CXMLElement& element) {
-  std::vector<std::string> texts;
-  for (CXMLAttribute* a = element.GetFirstAttribute(); a; a = a->GetNextAttribute())
-    texts.push_back(a->GetName() + "=" + a->GetValue());
-  return texts;
-}
-
-std::vector<std::string> ChildTags(const CXMLElement& element) {
-  std::vector<std::string> tags;
-  for (CXMLElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
-    tags.push_back(child->GetTag().str());
-  return tags;
-}
+using xmltest::Attributes;
+using xmltest::ChildTags;
 
 TEST(XMLElement, AddTextEscapesWhatMarkupWouldRead) {
   Owned element = Loose("a");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "xmltr/xml_document.h"
+#include "element_views.h"
 #include "xmltr/xml_element.h"
 #include "xmltr/xml_source.h"
 
@@ -25,19 +26,8 @@ protected:
   CXMLDocument document_;
 };
 
-std::vector<std::string> Attributes(const CXMLElement& element) {
-  std::vector<std::string> texts;
-  for (CXMLAttribute* a = element.GetFirstAttribute(); a; a = a->GetNextAttribute())
-    texts.push_back(a->GetName() + "=" + a->GetValue());
-  return texts;
-}
-
-std::vector<std::string> ChildTags(const CXMLElement& element) {
-  std::vector<std::string> tags;
-  for (CXMLElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
-    tags.push_back(child->GetTag().str());
-  return tags;
-}
+using xmltest::Attributes;
+using xmltest::ChildTags;
 
 TEST_F(XMLParseTree, TheDeclarationIsTheRootAndTakesEveryTopLevelNode) {
   CXMLElement* top = ParseBody("\r\n  <a/>\r\n  <b/>");
