@@ -16,10 +16,6 @@ struct ArgSpan {
 
 struct ArgScan {
   std::vector<ArgSpan> args;
-  // Whether the last argument ends at the formula's closing parenthesis: the last character that
-  // is not a blank or tab, when it is a ")" outside quoted texts and nested calls. A formula cut
-  // short keeps its last argument whole.
-  bool closed = false;
 };
 
 // The next character that the argument grammar looks at: a comma, a quote or a parenthesis.
@@ -85,9 +81,12 @@ ArgScan ScanArguments(std::string_view text, std::size_t wanted = std::string_vi
       if (scan.args.size() > wanted) return scan;
       continue;
     }
-    scan.closed =
+    // The last argument ends at the formula's closing parenthesis: the last character that is not
+    // a blank or tab, when it is a ")" outside quoted texts and nested calls. A formula cut short
+    // keeps its last argument whole.
+    const bool closed =
         plain_close != std::string_view::npos && plain_close + 1 == EndWithoutBlanks(text);
-    scan.args.push_back({begin, scan.closed ? plain_close : text.size()});
+    scan.args.push_back({begin, closed ? plain_close : text.size()});
     return scan;
   }
 }
@@ -124,10 +123,11 @@ std::int32_t FastParseZVQ(char* text, std::vector<char*>& args) {
   const ArgScan scan = ScanArguments(text);
   if (scan.args.empty()) return 0;
   args.resize(scan.args.size());
+  // Every argument ends at its comma, at the closing parenthesis or at the text's own terminator,
+  // also the last one of a text that stops after a separator.
   for (std::size_t i = 0; i < scan.args.size(); ++i) {
     args[i] = text + scan.args[i].begin;
-    const bool last = i + 1 == scan.args.size();
-    if (!last || scan.closed) text[scan.args[i].end] = '\0';
+    text[scan.args[i].end] = '\0';
   }
   return static_cast<std::int32_t>(scan.args.size());
 }

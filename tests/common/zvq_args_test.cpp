@@ -102,6 +102,18 @@ TEST(ParseZVQ, BufferFormsSplitInPlace) {
   EXPECT_EQ(out, R"( Eu, "rope" )");
   EXPECT_STREQ(label, "=ZVQueryLabel(GetWB()");
 
+  // A text that ends after a separator: the comma before it is split off too.
+  for (const char* text : {"=F(a, ", "=F(a,", "=F(a, \"b\",\t"}) {
+    std::vector<char> cut(text, text + std::strlen(text) + 1);
+    Args split;
+    for (std::int32_t i = 0, n = FastParseZVQ(cut.data(), args); i < n; ++i)
+      split.push_back(args[i]);
+    EXPECT_EQ(split, Split(text)) << text;
+    cut.assign(text, text + std::strlen(text) + 1);
+    ASSERT_TRUE(PZVQ(cut.data(), 0, out, false)) << text;
+    EXPECT_EQ(out, "a") << text;
+  }
+
   char plain[] = "no call, here";
   EXPECT_EQ(FastParseZVQ(plain, args), 0);
   EXPECT_STREQ(plain, "no call, here");
