@@ -145,7 +145,7 @@ std::uint16_t zvdsGetChildLevels(std::uint16_t connection, const std::uint32_t* 
   for (std::size_t d = 0; d < depths.size(); ++d)
     for (std::size_t depth = 0; depth < depths[d].size(); ++depth)
       if (depths[d][depth]) levels.push_back(model.dimensions[d].levels[depth].id);
-  CopyCounted(levels, level_ids, capacity, count);
+  CopyCountedIds(levels, level_ids, capacity, count);
   return ZVDS_OK;
 }
 
@@ -166,7 +166,7 @@ std::uint16_t zvdsGetParents(std::uint16_t connection, std::uint32_t category_id
     if (category->parent != kNone) parents.push_back(model.categories[category->parent].id);
     for (std::uint32_t p : category->step_parents) parents.push_back(model.categories[p].id);
   }
-  CopyCounted(parents, parent_ids, capacity, count);
+  CopyCountedIds(parents, parent_ids, capacity, count);
   return ZVDS_OK;
 }
 
@@ -203,8 +203,7 @@ std::uint16_t zvdsDecodeContext(std::uint16_t connection, const char* context,
       if (it != dimension.categories_by_code.end()) ids.push_back(model.categories[it->second].id);
       break;
     }
-  CopyCounted(ids, category_ids, capacity, count);
-  if (category_ids && ids.size() < capacity) category_ids[ids.size()] = 0;
+  CopyCountedIds(ids, category_ids, capacity, count);
   return ZVDS_OK;
 }
 

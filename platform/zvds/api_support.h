@@ -31,4 +31,12 @@ void CopyCounted(const std::vector<T>& values, T* buffer, std::uint16_t capacity
   *count = static_cast<std::uint16_t>(std::min<std::size_t>(values.size(), 0xFFFF));
 }
 
+// The same for a list of IDs, closed by a 0 when the buffer has room for it: callers read such
+// lists up to their first 0.
+inline void CopyCountedIds(const std::vector<std::uint32_t>& ids, std::uint32_t* buffer,
+                           std::uint16_t capacity, std::uint16_t* count) {
+  CopyCounted(ids, buffer, capacity, count);
+  if (buffer && ids.size() < capacity) buffer[ids.size()] = 0;
+}
+
 }  // namespace zvds

@@ -412,14 +412,15 @@ std::uint16_t zvdsGetText(std::uint16_t connection, std::uint32_t id, std::uint1
 std::uint16_t zvdsGetTextLength(std::uint16_t connection, std::uint32_t id, std::uint16_t kind,
                                 std::uint16_t* length);
 
-// The levels below the listed categories, in the dimension's level order; count-exceeds-capacity.
+// The levels below the listed categories, in the dimension's level order, closed by a 0 when
+// there is room; count-exceeds-capacity.
 std::uint16_t zvdsGetChildLevels(std::uint16_t connection, const std::uint32_t* category_ids,
                                  std::uint16_t id_count, std::uint32_t* level_ids,
                                  std::uint16_t capacity, std::uint16_t* count);
 
 // The parents of a category: with `ancestors` 0 its direct parents (the primary parent, then its
 // step parents); otherwise its primary ancestors, nearest first, up to the dimension root.
-// Count-exceeds-capacity.
+// Closed by a 0 when there is room; count-exceeds-capacity.
 std::uint16_t zvdsGetParents(std::uint16_t connection, std::uint32_t category_id,
                              std::uint32_t* parent_ids, std::uint16_t capacity,
                              std::int32_t ancestors, std::uint16_t* count);

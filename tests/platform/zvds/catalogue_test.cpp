@@ -124,10 +124,11 @@ TEST_F(SalesCube, AlternateDrillPathListsMonthsAsStepChildren) {
   EXPECT_EQ(TextOf(c(), parents[0], ZVDS_TEXT_CODE), "2023Q1");
   EXPECT_EQ(parents[1], all_months.category_id);
   // Its primary ancestors, nearest first.
-  std::uint32_t ancestors[8];
+  std::uint32_t ancestors[8] = {9, 9, 9, 9, 9, 9, 9, 9};
   ASSERT_EQ(zvdsGetParents(c(), months.records[0].category_id, ancestors, 8, 1, &count), ZVDS_OK);
   ASSERT_EQ(count, 3);
   EXPECT_EQ(TextOf(c(), ancestors[2], ZVDS_TEXT_CODE), "TIME");
+  EXPECT_EQ(ancestors[3], 0u);
 }
 
 TEST_F(SalesCube, MeasuresCarryTheirKindsFormatsAndCalculations) {
@@ -179,12 +180,14 @@ TEST_F(SalesCube, DimensionsAndLevelsByCodeAndOrder) {
   ASSERT_EQ(zvdsFindDimension(c(), "CHAN", &id), ZVDS_OK);
   EXPECT_EQ(id, 4u);
   EXPECT_EQ(zvdsFindDimension(c(), "chan", &id), ZVDS_E_NOT_FOUND);
-  std::uint32_t levels[10];
+  std::uint32_t levels[10] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
   std::uint16_t count = 0;
   const std::uint32_t time_root = 100;
   ASSERT_EQ(zvdsGetChildLevels(c(), &time_root, 1, levels, 10, &count), ZVDS_OK);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(std::vector<std::uint32_t>(levels, levels + 3), (std::vector<std::uint32_t>{11, 12, 13}));
+  // Callers read the levels up to the first 0.
+  EXPECT_EQ(std::vector<std::uint32_t>(levels, levels + 4),
+            (std::vector<std::uint32_t>{11, 12, 13, 0}));
   const std::uint32_t quarter = 103;
   ASSERT_EQ(zvdsGetChildLevels(c(), &quarter, 1, levels, 10, &count), ZVDS_OK);
   EXPECT_EQ(count, 1);
