@@ -1,0 +1,165 @@
+// The cube's queries: cell queries under a context, expressions, the filter query that finds the
+// suppressible rows and columns, and the answer to one worksheet query formula.
+#include <algorithm>
+#include <vector>
+
+#include "common/zvds_wrappers.h"
+#include "nodes/cube/bes_stream.h"
+#include "nodes/cube/query_context.h"
+#include "nodes/cube/zvds_cube.h"
+#include "nodes/sheet/sheet_manager.h"
+#include "win/wait_cursor.h"
+
+namespace {
+
+// The filter query's parameter block: type 1, version 2, a flag per suppressible cell class.
+constexpr std::uint8_t kFilterBlockType = 1;
+constexpr std::uint32_t kFilterBlockVersion = 2;
+constexpr std::uint8_t kMarkZeros = 5;
+constexpr std::uint8_t kMarkMissing = 6;
+constexpr std::uint8_t kMarkDivideByZero = 7;
+constexpr std::uint8_t kMarkOverflow = 8;
+
+void MarkNotObtained(CResult* result) {
+  result->status = CELL_ERROR;
+  result->value = 0.0;
+}
+
+}  // namespace
+
+std::uint16_t ZVDSCube::SetCurrentQueryContext(const std::uint32_t* ids) {
+  if (!ids) return kStatusFailure;
+  return zvdsSetQueryContext(connection_, ids);
+}
+
+std::uint16_t ZVDSCube::SubmitQuery(const std::uint32_t* ids, ZVDS_RESULT* result) {
+  return zvdsQuery(connection_, ids, result);
+}
+
+std::uint16_t ZVDSCube::FlushQueries() { return zvdsFlushQueries(connection_); }
+
+std::uint16_t ZVDSCube::Query(const std::uint32_t* context,
+                              const std::vector<const std::uint32_t*>& cells, double* values) {
+  if (zvdsSetQueryContext(connection_, context) != ZVDS_OK) return kStatusFailure;
+  std::vector<ZVDS_RESULT> records(cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) zvdsQuery(connection_, cells[i], &records[i]);
+  zvdsFlushQueries(connection_);
+  for (std::size_t i = 0; i < cells.size(); ++i) CResult::ConvertResult(records[i], &values[i]);
+  return kStatusOk;
+}
+
+std::uint16_t ZVDSCube::XQuery(const std::uint32_t* context, const std::uint8_t* expressions,
+                               std::uint32_t count, ZVDS_RESULT* results) {
+  // The data server's work areas, sized as it documents them.
+  std::vector<std::uint8_t> work(std::size_t{count} * 4), work2(count);
+  const std::uint16_t status = zvdsXQuery(connection_, context, expressions, count, 0, results,
+                                          work.data(), work2.data(), 0);
+  if (status != ZVDS_OK) GetZVDSErrorMsg();
+  return status;
+}
+
+std::uint16_t ZVDSCube::QueryEx(const std::uint32_t* context, const std::uint8_t* expression,
+                                std::uint32_t options, std::uint32_t* extra, ZVDS_QX* answer,
+                                bool report) {
+  win::WaitCursor wait;
+  const std::uint16_t status =
+      zvdsQueryEx(connection_, context, expression, options, extra, answer);
+  if (status != ZVDS_OK && report) GetZVDSErrorMsg();
+  return status;
+}
+
+std::uint16_t ZVDSCube::FilterQuery(const std::uint32_t* context, const ZVDS_AXIS_SPEC& columns,
+                                    const ZVDS_AXIS_SPEC& rows, ZVDS_FQ* answer) {
+  BESStream parameters(kFilterBlockType, kFilterBlockVersion);
+  parameters.WriteUserMark(kMarkZeros);
+  parameters.WriteFlag(GetSuppressZeros());
+  parameters.WriteUserMark(kMarkMissing);
+  parameters.WriteFlag(GetSuppressMissing());
+  parameters.WriteUserMark(kMarkDivideByZero);
+  parameters.WriteFlag(GetSuppressDivByZero());
+  parameters.WriteUserMark(kMarkOverflow);
+  parameters.WriteFlag(GetSuppressOverflow());
+  parameters.Close();
+  const std::uint16_t status = zvdsFilterQuery(connection_, 0, 0, parameters.GetData(), context,
+                                               0, 0, &rows, &columns, answer);
+  if (status != ZVDS_OK) GetZVDSErrorMsg();
+  return status;
+}
+
+std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measure,
+                            const std::string& currency, CResult* result) {
+  const std::string in_effect = currency.empty() ? GetCurrencyCode(default_currency_id_) : currency;
+  std::string expanded = context;
+  if (context.starts_with('&')) {
+    const auto found = abbreviations_.find(context.substr(1));
+    expanded = found == abbreviations_.end() ? std::string() : found->second;
+  }
+
+  std::int16_t sheet_status = kStatusFailure;
+  for (const auto& sheet : sheets_) {
+    sheet_status = sheet->ZVQ(expanded, measure, in_effect, result);
+    if (sheet_status == 0) return kStatusOk;
+  }
+
+  const std::string key = context + measure + in_effect;
+  if (const auto cached = ad_hoc_results_.find(key); cached != ad_hoc_results_.end()) {
+    *result = cached->second;
+    return kStatusOk;
+  }
+  if (!open_) return static_cast<std::uint16_t>(sheet_status);
+
+  // An abbreviated context is queried as the context it stands for.
+  std::vector<std::uint32_t> ids;
+  const std::uint16_t decoded = DecodeQuery(expanded, ids);
+  if (ids.size() > 1 && std::find(ids.begin(), ids.end() - 1, 0u) != ids.end() - 1) {
+    MarkNotObtained(result);
+    return decoded;
+  }
+  const std::uint16_t status = AddAdHocQuery(expanded, measure, in_effect, result, key);
+  if (status != kStatusOk) MarkNotObtained(result);
+  return status;
+}
+
+std::uint16_t ZVDSCube::AddAdHocQuery(const std::string& context, const std::string& measure,
+                                      const std::string& currency, CResult* result,
+                                      const std::string& key) {
+  CQueryContext query_context(context, this);
+  if (!query_context.GetQueryContext()) return kStatusFailure;
+  std::uint16_t status = zvdsSetQueryContext(connection_, query_context.GetQueryContext());
+  if (status != ZVDS_OK) return status;
+
+  std::vector<std::uint32_t> measure_ids;
+  DecodeQuery(measure, measure_ids);
+  std::uint32_t measure_id = 0;
+  for (const std::uint32_t id : measure_ids) {
+    ZVDSCategory* category = id ? GetCategoryNodeFromID(id) : nullptr;
+    if (category && category->IsMeasure(true)) {
+      measure_id = id;
+      break;
+    }
+  }
+  if (measure_id == 0) measure_id = query_context.GetMeasureID();
+
+  std::uint32_t noted_currency = 0;
+  status = GetDisplayCurrency(measure_id, noted_currency);
+  if (status != ZVDS_OK) return status;
+  status = SetDisplayCurrency(measure_id, GetCurrencyID(currency));
+  if (status == ZVDS_OK) {
+    ZVDS_RESULT record{};
+    status = zvdsQuery(connection_, measure_ids.data(), &record);
+    if (status == ZVDS_OK) status = zvdsFlushQueries(connection_);
+    if (status == ZVDS_OK) {
+      *result = CResult(record, -1, -1);
+      ad_hoc_results_.insert_or_assign(key, CResult(record, -1, -1));
+    }
+  }
+  const std::uint16_t restored = SetDisplayCurrency(measure_id, noted_currency);
+  return status != ZVDS_OK ? status : restored;
+}
+
+std::uint16_t ZVDSCube::ZVQLabel(const std::string& dimension_code,
+                                 const std::string& category_code, std::string& label) {
+  std::uint32_t id = 0;
+  if (const std::uint16_t status = GetCatID(dimension_code, category_code, id)) return status;
+  return GetCategoryText(connection_, id, ZVDS_TEXT_LABEL, label);
+}

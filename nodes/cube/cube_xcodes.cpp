@@ -1,0 +1,239 @@
+// XCodes: the short codes that stand for dimension codes, category codes and whole contexts in
+// query formulas, and the encoding and decoding of contexts.
+#include <algorithm>
+#include <vector>
+
+#include "common/zvds_wrappers.h"
+#include "nodes/cube/zvds_cube.h"
+
+namespace {
+
+// Codes are written in base 206, digit d as the character 48 + d, so no code holds a blank, "!"
+// or "&". Three digits give every code there is.
+constexpr std::int32_t kXCodeBase = 206;
+constexpr std::int32_t kXCodeLimit = kXCodeBase * kXCodeBase * kXCodeBase;
+constexpr std::size_t kMaxXCodeLength = 3;
+constexpr std::size_t kMaxItemLength = 7;
+
+std::string XCodeText(std::int32_t number) {
+  std::string text;
+  do {
+    text.insert(text.begin(), static_cast<char>(48 + number % kXCodeBase));
+    number /= kXCodeBase;
+  } while (number > 0);
+  return text;
+}
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The blank-separated items of a context, empty pieces left out.
+std::vector<std::string_view> Items(std::string_view context) {
+  std::vector<std::string_view> items;
+  while (!context.empty()) {
+    const std::size_t blank = context.find(' ');
+    const std::string_view item = context.substr(0, blank);
+    if (!item.empty()) items.push_back(item);
+    if (blank == std::string_view::npos) break;
+    context.remove_prefix(blank + 1);
+  }
+  return items;
+}
+
+}  // namespace
+
+std::uint16_t ZVDSCube::GetXCode(const std::string& key, std::string& code) {
+  if (key.empty()) return kStatusFailure;
+  if (const auto found = xcodes_.find(key); found != xcodes_.end()) {
+    code = found->second.Text();
+    return kStatusOk;
+  }
+  if (xcode_count_ < 0 || xcode_count_ >= kXCodeLimit) return kStatusNoXCodeLeft;
+  code = XCodeText(xcode_count_++);
+  AddXMapEntry(key, CXCode(code.c_str()));
+  return kStatusOk;
+}
+
+void ZVDSCube::AddXMapEntry(const std::string& key, const CXCode& code) {
+  if (const auto old = xcodes_.find(key); old != xcodes_.end()) {
+    const auto reverse = keys_by_code_.find(old->second.Text());
+    if (reverse != keys_by_code_.end() && reverse->second == key) keys_by_code_.erase(reverse);
+  }
+  xcodes_.insert_or_assign(key, code);
+  keys_by_code_.try_emplace(code.Text(), key);
+}
+
+std::uint16_t ZVDSCube::EncodeQuery(const std::string& dimension_code,
+                                    const std::string& category_code, std::string& item) {
+  if (dimension_code.empty() || category_code.empty()) return kStatusFailure;
+  std::string dimension_xcode, category_xcode;
+  if (const std::uint16_t status = GetXCode(dimension_code, dimension_xcode)) return status;
+  if (const std::uint16_t status = GetXCode(category_code, category_xcode)) return status;
+  item = dimension_xcode + "!" + category_xcode;
+  return kStatusOk;
+}
+
+// An ID the data server refuses is left out (asked once), and its status answered.
+std::uint16_t ZVDSCube::EncodeQuery(const std::uint32_t* ids, std::string& context) {
+  context.clear();
+  std::uint16_t result = kStatusOk;
+  for (const std::uint32_t* id = ids; id && *id; ++id) {
+    ZVDS_CATEGORY record{};
+    std::string dimension_code, category_code, item;
+    std::uint16_t status = zvdsGetCategory(connection_, *id, &record);
+    if (status == ZVDS_OK) {
+      status = GetCategoryText(connection_, record.dimension_id, ZVDS_TEXT_CODE, dimension_code);
+    }
+    if (status == ZVDS_OK) {
+      status = GetCategoryText(connection_, *id, ZVDS_TEXT_CODE, category_code);
+    }
+    if (status == ZVDS_OK) status = EncodeQuery(dimension_code, category_code, item);
+    if (status != ZVDS_OK) {
+      if (result == kStatusOk) result = status;
+      continue;
+    }
+    if (!context.empty()) context += ' ';
+    context += item;
+  }
+  return result;
+}
+
+std::uint16_t ZVDSCube::AbreviateCIQ(const std::string& context, std::string& abbreviation) {
+  if (context.empty()) return kStatusFailure;
+  const bool known = xcodes_.contains(context);
+  std::string code;
+  if (const std::uint16_t status = GetXCode(context, code)) return status;
+  if (!known) abbreviations_[code] = context;
+  abbreviation = "&" + code;
+  return kStatusOk;
+}
+
+std::uint16_t ZVDSCube::GetCategoryCodeFromXCode(std::string& xcode, std::string& code) const {
+  const auto found = keys_by_code_.find(std::string(Trim(xcode)));
+  if (found == keys_by_code_.end()) {
+    xcode.clear();
+    return kStatusFailure;
+  }
+  code = found->second;
+  return kStatusOk;
+}
+
+std::uint16_t ZVDSCube::GetDimID(const std::string& dimension_code, std::uint32_t& id) {
+  if (zvdsFindDimension(connection_, dimension_code.c_str(), &id) == ZVDS_OK) return kStatusOk;
+  const std::uint16_t capacity = info_.dimension_count;
+  std::vector<std::uint32_t> ids(capacity);
+  std::uint16_t count = 0;
+  std::uint16_t status = zvdsGetDimensionList(connection_, ids.data(), capacity, &count);
+  if (status == ZVDS_OK && count > capacity) {
+    ids.assign(count, 0);
+    status = zvdsGetDimensionList(connection_, ids.data(), static_cast<std::uint16_t>(ids.size()),
+                                  &count);
+  }
+  if (status != ZVDS_OK) return kStatusFailure;
+  ids.resize(std::min<std::size_t>(count, ids.size()));
+  for (const std::uint32_t dimension : ids) {
+    std::string code;
+    if (GetCategoryText(connection_, dimension, ZVDS_TEXT_CODE, code) == ZVDS_OK &&
+        code == dimension_code) {
+      id = dimension;
+      return kStatusOk;
+    }
+  }
+  return kStatusFailure;
+}
+
+std::uint16_t ZVDSCube::GetCatID(const std::string& dimension_code,
+                                 const std::string& category_code, std::uint32_t& id) {
+  if (!open_) return kStatusFailure;
+  std::uint32_t dimension_id = 0;
+  if (const std::uint16_t status = GetDimID(dimension_code, dimension_id)) return status;
+  ZVDS_CATEGORY record{};
+  const std::uint16_t status =
+      zvdsFindCategory(connection_, dimension_id, category_code.c_str(), &record);
+  if (status == ZVDS_OK) id = record.category_id;
+  return status;
+}
+
+std::uint16_t ZVDSCube::GetCatID(std::string_view item, std::uint32_t& id) {
+  id = 0;
+  item = item.substr(0, item.find(' '));
+  const std::size_t mark = item.find('!');
+  if (mark == std::string_view::npos || mark > kMaxXCodeLength || item.size() > kMaxItemLength) {
+    return kStatusOk;
+  }
+  std::string dimension_xcode(item.substr(0, mark)), category_xcode;
+  for (const char c : item.substr(mark + 1)) {
+    if (c != '!') category_xcode += c;
+  }
+  if (category_xcode.size() > kMaxXCodeLength) return kStatusOk;
+  std::string dimension_code, category_code;
+  if (GetCategoryCodeFromXCode(dimension_xcode, dimension_code) != kStatusOk ||
+      GetCategoryCodeFromXCode(category_xcode, category_code) != kStatusOk) {
+    return kStatusFailure;
+  }
+  return GetCatID(dimension_code, category_code, id);
+}
+
+std::uint16_t ZVDSCube::DecodeQuery(std::string_view context, std::vector<std::uint32_t>& ids) {
+  const std::size_t count = static_cast<std::size_t>(std::ranges::count(context, '!'));
+  ids.assign(count + 1, 0);
+  std::uint16_t status = kStatusOk;
+  const std::vector<std::string_view> items = Items(context);
+  for (std::size_t i = 0; i < std::min(count, items.size()); ++i) {
+    std::uint32_t id = 0;
+    status = GetCatID(items[i], id);
+    ids[i] = status == kStatusOk ? id : 0;
+  }
+  return status;
+}
+
+std::uint16_t ZVDSCube::DecodeQuery(std::string_view context, std::string& display) {
+  std::vector<std::uint32_t> ids;
+  DecodeQuery(context, ids);
+  display.clear();
+  std::uint16_t status = kStatusOk;
+  for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+    std::string label;
+    status = GetCategoryText(connection_, ids[i], ZVDS_TEXT_LABEL, label);
+    if (status != ZVDS_OK) continue;
+    if (i > 0) display += " . ";
+    display += label;
+  }
+  return status;
+}
+
+std::uint16_t ZVDSCube::GetContextIDs(std::string_view a, std::string_view b,
+                                      std::vector<std::uint32_t>& ids, std::uint32_t& measure_id,
+                                      std::string& measure_title) {
+  std::vector<ZVDSCategory*> kept;
+  auto take = [&](std::string_view context, bool replace) {
+    std::vector<std::uint32_t> decoded;
+    DecodeQuery(context, decoded);
+    for (const std::uint32_t id : decoded) {
+      ZVDSCategory* category = id ? GetCategoryNodeFromID(id) : nullptr;
+      if (!category) continue;
+      if (category->IsMeasure(false)) {
+        measure_id = id;
+        measure_title = category->GetTitle();
+        continue;
+      }
+      const auto same = std::ranges::find_if(kept, [&](ZVDSCategory* k) {
+        return k->GetDimensionRoot() == category->GetDimensionRoot();
+      });
+      if (replace && same != kept.end()) {
+        *same = category;
+      } else {
+        kept.push_back(category);
+      }
+    }
+  };
+  take(a, false);
+  take(b, true);
+  ids.clear();
+  for (ZVDSCategory* category : kept) ids.push_back(category->GetCategoryID());
+  ids.push_back(0);
+  return kStatusOk;
+}

@@ -1,0 +1,169 @@
+#include "nodes/cube/query_context.h"
+
+#include "common/zvds_wrappers.h"
+#include "nodes/cube/nodes_module.h"
+#include "nodes/cube/zvds_cube.h"
+
+namespace {
+
+// A measure's number format: its text of kind 5, empty when it has none.
+std::string MeasureFormat(ZVDSCube* cube, const ZVDSCategory* measure) {
+  std::string format;
+  GetCategoryText(cube->GetConnection(), measure->GetCategoryID(), ZVDS_TEXT_FORMAT, format);
+  return format;
+}
+
+bool IsMeasuresRoot(ZVDSCategory* category) {
+  return category->GetParent() && category->GetParent()->GetType() == BaseTypeNode::kCube &&
+         category->IsMeasure(false);
+}
+
+// The first measure below the measures dimension's root; null when it has none.
+ZVDSCategory* FirstMeasure(ZVDSCategory* root) {
+  NodeArray children;
+  root->CountChildren(BaseTypeNode::kCategory, &children);
+  return children.empty() ? nullptr : static_cast<ZVDSCategory*>(children.front());
+}
+
+}  // namespace
+
+CQueryContext::CQueryContext(std::string_view encoded, ZVDSCube* cube) {
+  win::ModuleStateSwitch module(kNodesModule);
+  Set(encoded, cube);
+}
+
+CQueryContext::CQueryContext(const std::uint32_t* ids, std::int32_t count, ZVDSCube* cube) {
+  win::ModuleStateSwitch module(kNodesModule);
+  Set(ids, count, cube);
+}
+
+CQueryContext::CQueryContext(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube) {
+  win::ModuleStateSwitch module(kNodesModule);
+  Set(categories, cube);
+}
+
+CQueryContext::CQueryContext(ZVDSCube* cube) {
+  win::ModuleStateSwitch module(kNodesModule);
+  if (!cube || !cube->IsOpen()) return;
+  std::vector<ZVDSCategory*> categories;
+  if (SetDefaultQueryContext(cube, categories, &format_) == kStatusOk) {
+    SetFromCategories(categories, cube);
+  }
+}
+
+ZVDSCategory* CQueryContext::operator[](std::int32_t index) const {
+  if (index < 0 || index >= static_cast<std::int32_t>(categories_.size())) return nullptr;
+  return categories_[static_cast<std::size_t>(index)];
+}
+
+void CQueryContext::Clear() {
+  categories_.clear();
+  ids_.clear();
+  encoded_.clear();
+}
+
+std::uint16_t CQueryContext::SetDefaultQueryContext(ZVDSCube* cube,
+                                                    std::vector<ZVDSCategory*>& categories,
+                                                    std::string* format) {
+  NodeArray roots;
+  cube->BaseTypeNode::CountChildren(BaseTypeNode::kCategory, &roots);
+  if (roots.empty()) return kStatusFailure;
+  for (BaseTypeNode* node : roots) {
+    auto* root = static_cast<ZVDSCategory*>(node);
+    if (root->IsMeasure(false)) {
+      if (ZVDSCategory* measure = FirstMeasure(root)) {
+        if (format) *format = MeasureFormat(cube, measure);
+        root = measure;
+      }
+    }
+    categories.push_back(root);
+  }
+  return kStatusOk;
+}
+
+// The categories as they stand, their IDs and the encoded text made from them.
+std::uint16_t CQueryContext::SetFromCategories(const std::vector<ZVDSCategory*>& categories,
+                                               ZVDSCube* cube) {
+  categories_ = categories;
+  ids_.clear();
+  for (ZVDSCategory* category : categories) {
+    ZVDSCategory* measure = category && IsMeasuresRoot(category) ? FirstMeasure(category) : nullptr;
+    ids_.push_back(measure ? measure->GetCategoryID() : category ? category->GetCategoryID() : 0);
+  }
+  ids_.push_back(0);
+  return cube->EncodeQuery(ids_.data(), encoded_);
+}
+
+std::uint16_t CQueryContext::Set(std::string_view encoded, ZVDSCube* cube) {
+  Clear();
+  if (!cube) return kStatusFailure;
+  encoded_ = encoded;
+  if (!cube->IsOpen()) return kStatusOk;
+
+  std::vector<ZVDSCategory*> categories;
+  if (const std::uint16_t status = SetDefaultQueryContext(cube, categories, nullptr)) {
+    return status;
+  }
+  std::vector<std::uint32_t> decoded;
+  if (const std::uint16_t status = cube->DecodeQuery(encoded, decoded)) return status;
+
+  for (ZVDSCategory*& category : categories) {
+    for (const std::uint32_t id : decoded) {
+      ZVDSCategory* named = id ? cube->GetCategoryNodeFromID(id) : nullptr;
+      if (named && named->GetDimensionID() == category->GetDimensionID()) {
+        category = named;
+        break;
+      }
+    }
+  }
+  return SetFromCategories(categories, cube);
+}
+
+std::uint16_t CQueryContext::Set(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube) {
+  if (!cube || categories.empty()) return kStatusFailure;
+  Clear();
+  return SetFromCategories(categories, cube);
+}
+
+std::uint16_t CQueryContext::Set(const std::uint32_t* ids, std::int32_t count, ZVDSCube* cube) {
+  if (!cube || !ids || count <= 0) return kStatusFailure;
+  Clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    ids_.push_back(ids[i]);
+    categories_.push_back(ids[i] ? cube->GetCategoryNodeFromID(ids[i]) : nullptr);
+  }
+  ids_.push_back(0);
+  return cube->EncodeQuery(ids_.data(), encoded_);
+}
+
+std::uint16_t CQueryContext::SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube) {
+  if (!category) return kStatusFailure;
+  std::vector<ZVDSCategory*> categories = categories_;
+  for (ZVDSCategory*& entry : categories) {
+    if (entry && entry->GetDimensionID() == category->GetDimensionID()) entry = category;
+  }
+  if (category->IsMeasure(true) && cube) format_ = MeasureFormat(cube, category);
+  return Set(categories, cube);
+}
+
+std::uint16_t CQueryContext::Update(ZVDSCube* cube) {
+  const std::string encoded = encoded_;
+  const std::uint16_t status = Set(encoded, cube);
+  for (ZVDSCategory* category : categories_) {
+    if (category && category->IsMeasure(true)) format_ = MeasureFormat(cube, category);
+  }
+  return status;
+}
+
+std::uint32_t CQueryContext::GetMeasureID() const {
+  for (ZVDSCategory* category : categories_) {
+    if (category && category->IsMeasure(false)) return category->GetCategoryID();
+  }
+  return 0;
+}
+
+std::string CQueryContext::GetMeasureCurrency(ZVDSCube* cube) const {
+  std::uint32_t currency_id = 0;
+  if (!cube || cube->GetDisplayCurrency(GetMeasureID(), currency_id) != kStatusOk) return {};
+  return cube->GetCurrencyCode(currency_id);
+}

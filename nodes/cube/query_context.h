@@ -1,0 +1,73 @@
+// The filter context of one crosstab: one category per dimension in the cube's dimension order,
+// their IDs for the data server, the encoded text that query formulas carry, and the number
+// format of the context's measure.
+//
+// The categories point into the cube's tree; the cube has its sheets rebind them whenever it
+// drops the tree (Update).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ZVDSCategory;
+class ZVDSCube;
+
+class CQueryContext {
+public:
+  CQueryContext() = default;
+  CQueryContext(std::string_view encoded, ZVDSCube* cube);
+  CQueryContext(const std::uint32_t* ids, std::int32_t count, ZVDSCube* cube);
+  CQueryContext(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);
+  // The cube's default context when it is open, else empty.
+  explicit CQueryContext(ZVDSCube* cube);
+  // Every member, the format included.
+  CQueryContext(const CQueryContext& other) = default;
+  CQueryContext& operator=(const CQueryContext& other) = default;
+  virtual ~CQueryContext() = default;
+
+  // Equal encoded texts, case-sensitively.
+  bool operator==(const CQueryContext& other) const { return encoded_ == other.encoded_; }
+
+  const std::vector<ZVDSCategory*>& GetCategories() const { return categories_; }
+  // Null outside the list.
+  ZVDSCategory* operator[](std::int32_t index) const;
+  const std::string& GetEncodedQueryContext() const { return encoded_; }
+  // The IDs followed by 0; null when there are none.
+  const std::uint32_t* GetQueryContext() const { return ids_.empty() ? nullptr : ids_.data(); }
+  const std::string& GetFormat() const { return format_; }
+  void SetFormat(std::string_view format) { format_ = format; }
+
+  // Reads the encoded text over the cube's default context: every dimension the text names takes
+  // the text's category, the others keep the default; the text is then written anew, one item per
+  // dimension in the cube's order. On a closed cube the context holds the text alone.
+  std::uint16_t Set(std::string_view encoded, ZVDSCube* cube);
+  // The given categories; a measures dimension root stands for its first measure.
+  std::uint16_t Set(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);
+  // The first `count` IDs, their categories looked up in the cube.
+  std::uint16_t Set(const std::uint32_t* ids, std::int32_t count, ZVDSCube* cube);
+  // Puts the category in place of the one of its dimension; a measure also sets the format.
+  std::uint16_t SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube);
+  // Reads the encoded text again (after the cube's tree changed) and refreshes the format.
+  std::uint16_t Update(ZVDSCube* cube);
+
+  // The ID of the first category that is a measure (a measures dimension root counts); 0 if none.
+  std::uint32_t GetMeasureID() const;
+  // The code of the measure's display currency.
+  std::string GetMeasureCurrency(ZVDSCube* cube) const;
+
+private:
+  void Clear();
+  // The cube's dimension roots, the measures root replaced by its first measure, whose format
+  // goes to `format` when one is given.
+  std::uint16_t SetDefaultQueryContext(ZVDSCube* cube, std::vector<ZVDSCategory*>& categories,
+                                       std::string* format);
+  std::uint16_t SetFromCategories(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);
+
+  std::vector<ZVDSCategory*> categories_;
+  std::string encoded_;
+  // The categories' IDs and a closing 0; empty when there are none.
+  std::vector<std::uint32_t> ids_;
+  std::string format_;
+};

@@ -1,0 +1,347 @@
+// The cube object: opening, the dimension roots, the sheet managers and the category lookups.
+#include "nodes/cube/zvds_cube.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/connection_string.h"
+#include "common/zvds_wrappers.h"
+#include "nodes/cube/bes_stream.h"
+#include "nodes/cube/nodes_app.h"
+#include "nodes/sheet/sheet_manager.h"
+#include "win/ascii_case.h"
+#include "win/wait_cursor.h"
+
+namespace {
+
+constexpr std::uint32_t kCategoryClassMask = 0xF3FF;
+constexpr std::uint32_t kParentsOptions = 0x48000;
+
+// The first text of that kind for the ID in an answer's text table; empty when there is none.
+std::string AnswerText(const ZVDS_TEXT_ENTRY* texts, std::uint32_t id, std::uint16_t kind) {
+  for (const ZVDS_TEXT_ENTRY* entry = texts; entry && entry->id != 0; ++entry) {
+    if (entry->id == id && entry->kind == kind) return entry->text ? entry->text : "";
+  }
+  return {};
+}
+
+const char* TextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+}  // namespace
+
+ZVDSCube::ZVDSCube(std::string_view name) : ZVDSNode(name, kCube) {}
+
+ZVDSCube::~ZVDSCube() {
+  zvdsClose(connection_);
+  // The sheets go first: they may hold categories of the tree and the cube.
+  sheets_.clear();
+  RemoveAllChildren();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+std::uint16_t ZVDSCube::Open(std::uint32_t handle, std::uint16_t& connection,
+                             const std::string& text1, const std::string& text2) {
+  win::ModuleStateSwitch module(kNodesModule);
+  NodesApp().Log().LogMessage("ZVXNodes - ZVDSCube::Open\n");
+  win::WaitCursor wait;
+  connection = 0;
+  const bool had_tree = CountChildren() > 0 || connection_ != 0;
+  Close();
+
+  OpenAnswer answer(0);
+  std::uint16_t status = OpenAttempt(handle, answer, TextOrNull(text1), TextOrNull(text2));
+  if (status == ZVDS_E_COMPRESSED) {
+    // One unpack and one more attempt: a file the data server still calls packed afterwards is a
+    // failure, not a reason to unpack again.
+    const std::string path = GetTitle();
+    if (zvdsUnpackMDC(path.c_str()) != ZVDS_OK) {
+      status = ReportOpenFailure(IDS_UNCOMPRESS_FAILED, 0);
+    } else {
+      status = OpenAttempt(handle, answer, TextOrNull(text1), TextOrNull(text2));
+    }
+  }
+  if (status == ZVDS_OK) {
+    if (info_.dimension_count < 2) {
+      zvdsClose(connection_);
+      connection_ = 0;
+      MessageBox(FormatNodesString(IDS_OPEN_FAILED, {NodesString(IDS_TOO_FEW_DIMENSIONS)}), 0);
+      status = kStatusFailure;
+    } else {
+      connection = connection_;
+      BuildDimensions(*answer);
+      open_ = true;
+      FillCurrencyArray(answer->currency_count);
+    }
+  } else if (status != ZVDS_E_CANCELLED && status != ZVDS_E_ACCESS_DENIED &&
+             status != kStatusFailure) {
+    status = ReportOpenFailure(IDS_OPEN_FAILED, 0);
+  }
+  if (had_tree) AfterTreeChange();
+  return status;
+}
+
+std::uint16_t ZVDSCube::OpenAttempt(std::uint32_t handle, OpenAnswer& answer, const char* text1,
+                                    const char* text2) {
+  info_ = ZVDS_CUBE_INFO{};
+  const std::string name = GetTitle();
+  connection_ = zvdsOpenEx(handle, name.c_str(), GetParentWindow(), 0, text1, text2, 0, 0, 0,
+                           &info_, answer.get());
+  if (connection_ == 0) {
+    const std::uint16_t status = zvdsGetError(0);
+    return status == ZVDS_OK ? kStatusFailure : status;
+  }
+  if (IsRemoteConnectionString(name)) {
+    std::int32_t reason = 0;
+    extraction_permitted_ = GetExtractionPermission(DataServerBlock(answer->permission), reason);
+  } else if (GetCubeType() != CUBE_CUB) {
+    extraction_permitted_ = true;
+  }
+  zvdsSetCategoryClass(connection_, kCategoryClassMask);
+  return ZVDS_OK;
+}
+
+std::uint16_t ZVDSCube::ReportOpenFailure(NODES_STRING_ID message, std::uint16_t connection) {
+  MessageBox(FormatNodesString(message, {DataServerExplanation(connection)}), 0);
+  return kStatusFailure;
+}
+
+void ZVDSCube::BuildDimensions(const ZVDS_OPEN_ANSWER& answer) {
+  const std::uint16_t count = info_.dimension_count;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const ZVDS_CATEGORY& root = answer.roots[i];
+    std::string dimension_code;
+    for (std::uint16_t d = 0; d < count; ++d) {
+      if (answer.dimensions[d].root_category_id == root.category_id) {
+        dimension_code = AnswerText(answer.texts, answer.dimensions[d].dimension_id, ZVDS_TEXT_CODE);
+        break;
+      }
+    }
+    new ZVDSCategory(AnswerText(answer.texts, root.category_id, ZVDS_TEXT_LABEL), this, root,
+                     AnswerText(answer.texts, root.category_id, ZVDS_TEXT_CODE), dimension_code);
+  }
+}
+
+void ZVDSCube::Close() {
+  RemoveAllChildren();
+  zvdsClose(connection_);
+  connection_ = 0;
+  open_ = false;
+}
+
+void ZVDSCube::AfterTreeChange() {
+  ad_hoc_results_.clear();
+  for (const auto& sheet : sheets_) sheet->UpdateFromCube(this);
+}
+
+void ZVDSCube::GetZVDSErrorMsg() {
+  zvdsGetError(connection_);
+  MessageBox(DataServerExplanation(connection_), 0);
+}
+
+std::int32_t ZVDSCube::GetNumDimensions() { return CountChildren(); }
+
+ZVDSCube::CUBE_TYPES ZVDSCube::GetCubeType() const {
+  const std::string& title = GetTitle();
+  const std::size_t point = title.rfind('.');
+  if (point == std::string::npos) return CUBE_OTHER;
+  const std::string_view extension = std::string_view(title).substr(point + 1);
+  if (win::SameName(extension, "mdc")) return CUBE_MDC;
+  if (win::SameName(extension, "cub")) return CUBE_CUB;
+  return CUBE_OTHER;
+}
+
+void ZVDSCube::DestroyAllocatedObject(std::uint16_t kind, void* object) {
+  zvdsDestroyAllocatedObject(connection_, kind, object);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sheet managers
+
+void ZVDSCube::AddSheet(std::unique_ptr<CSheetManager> sheet) {
+  if (sheet) sheets_.push_back(std::move(sheet));
+}
+
+CSheetManager* ZVDSCube::GetSheetAtIndex(std::int32_t index) const {
+  if (index < 0 || index >= static_cast<std::int32_t>(sheets_.size())) return nullptr;
+  return sheets_[static_cast<std::size_t>(index)].get();
+}
+
+std::int32_t ZVDSCube::PurgeSheets() {
+  const std::size_t before = sheets_.size();
+  std::erase_if(sheets_, [](const auto& sheet) { return !sheet->Validate(); });
+  return static_cast<std::int32_t>(before - sheets_.size());
+}
+
+std::int32_t ZVDSCube::GetNumSheets() {
+  PurgeSheets();
+  return static_cast<std::int32_t>(sheets_.size());
+}
+
+void ZVDSCube::UpDateAllSheets() {
+  for (const auto& sheet : sheets_) sheet->UpDate(this, nullptr, false);
+}
+
+std::string ZVDSCube::GetSheetTitle(std::int32_t index) const {
+  CSheetManager* sheet = GetSheetAtIndex(index);
+  return sheet ? sheet->GetTitle() : std::string();
+}
+
+std::int16_t ZVDSCube::SuppressRows(bool suppress) {
+  for (const auto& sheet : sheets_) sheet->SetSuppressRows(suppress);
+  return 0;
+}
+
+std::int16_t ZVDSCube::SuppressColumns(bool suppress) {
+  for (const auto& sheet : sheets_) sheet->SetSuppressColumns(suppress);
+  return 0;
+}
+
+#define ZV_SHEET_PROPERTY(Name, Bit)                                              \
+  bool ZVDSCube::GetSheet##Name(std::int32_t index) const {                       \
+    const CSheetManager* sheet = GetSheetAtIndex(index);                          \
+    return sheet && sheet->GetProperty(CSheetManager::Bit);                       \
+  }                                                                               \
+  void ZVDSCube::SetSheet##Name(std::int32_t index, bool on) {                    \
+    if (CSheetManager* sheet = GetSheetAtIndex(index)) sheet->SetProperty(CSheetManager::Bit, on); \
+  }
+
+ZV_SHEET_PROPERTY(AutoUpdate, kAutoUpdate)
+ZV_SHEET_PROPERTY(AutoUpdateCats, kAutoUpdateCats)
+ZV_SHEET_PROPERTY(FormatMeasures, kFormatMeasures)
+ZV_SHEET_PROPERTY(FormatBorders, kFormatBorders)
+ZV_SHEET_PROPERTY(Indent, kIndent)
+ZV_SHEET_PROPERTY(AutoQuery, kQueriesProperty)
+ZV_SHEET_PROPERTY(BoldDrillCue, kBoldDrillUp)
+ZV_SHEET_PROPERTY(FilterInSheet, kDisplayContext)
+#undef ZV_SHEET_PROPERTY
+
+bool ZVDSCube::GetSheetSuppressRows(std::int32_t index) const {
+  const CSheetManager* sheet = GetSheetAtIndex(index);
+  return sheet && sheet->GetSuppressRows();
+}
+
+void ZVDSCube::SetSheetSuppressRows(std::int32_t index, bool on) {
+  if (CSheetManager* sheet = GetSheetAtIndex(index)) sheet->SetSuppressRows(on);
+}
+
+bool ZVDSCube::GetSheetSuppressColumns(std::int32_t index) const {
+  const CSheetManager* sheet = GetSheetAtIndex(index);
+  return sheet && sheet->GetSuppressColumns();
+}
+
+void ZVDSCube::SetSheetSuppressColumns(std::int32_t index, bool on) {
+  if (CSheetManager* sheet = GetSheetAtIndex(index)) sheet->SetSuppressColumns(on);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Category lookups
+
+std::vector<ZVDSCategory*> ZVDSCube::DimensionRoots() {
+  NodeArray nodes;
+  BaseTypeNode::CountChildren(kCategory, &nodes);
+  std::vector<ZVDSCategory*> roots;
+  for (BaseTypeNode* node : nodes) roots.push_back(static_cast<ZVDSCategory*>(node));
+  return roots;
+}
+
+ZVDSCategory* ZVDSCube::DimensionRoot(std::uint32_t dimension_id) {
+  for (ZVDSCategory* root : DimensionRoots()) {
+    if (root->GetDimensionID() == dimension_id) return root;
+  }
+  return nullptr;
+}
+
+ZVDSCategory* ZVDSCube::DimensionRoot(std::string_view dimension_code) {
+  for (ZVDSCategory* root : DimensionRoots()) {
+    if (root->GetDimCode() == dimension_code) return root;
+  }
+  return nullptr;
+}
+
+ZVDSCategory* ZVDSCube::QuickGetNodeFromID(std::uint32_t id) {
+  BaseTypeNode* first = nullptr;
+  if (GetChild(0, first) != kStatusOk || first->GetType() != kCategory) return nullptr;
+  ZVDS_CATEGORY record{};
+  if (zvdsGetCategory(connection_, id, &record) != ZVDS_OK) return nullptr;
+  ZVDSCategory* root = DimensionRoot(record.dimension_id);
+  return root ? root->QuickGetNodeFromID(id) : nullptr;
+}
+
+ZVDSCategory* ZVDSCube::GetCategoryNodeFromID(std::uint32_t id) {
+  if (ZVDSCategory* found = QuickGetNodeFromID(id)) return found;
+  ZVDS_CATEGORY record{};
+  if (zvdsGetCategory(connection_, id, &record) != ZVDS_OK) return nullptr;
+  ZVDSCategory* root = DimensionRoot(record.dimension_id);
+  return root ? root->GetCategoryNodeFromID(id) : nullptr;
+}
+
+ZVDSCategory* ZVDSCube::QuickGetNodeFromCode(std::string_view dimension_code,
+                                             std::string_view category_code) {
+  ZVDSCategory* root = DimensionRoot(dimension_code);
+  return root ? root->QuickGetNodeFromCode(dimension_code, category_code) : nullptr;
+}
+
+ZVDSCategory* ZVDSCube::GetCategoryNodeFromCode(std::string_view dimension_code,
+                                                std::string_view category_code) {
+  ZVDSCategory* root = DimensionRoot(dimension_code);
+  return root ? root->GetCategoryNodeFromCode(dimension_code, category_code) : nullptr;
+}
+
+ZVDSCategory* ZVDSCube::GetCategoryFromLevelCode(std::string_view dimension_code,
+                                                 std::string_view level_code) {
+  ZVDSCategory* root = DimensionRoot(dimension_code);
+  return root ? root->GetCategoryFromLevelCode(level_code, std::nullopt) : nullptr;
+}
+
+ZVDSCategory* ZVDSCube::GetCategoryFromLevelLabel(std::string_view dimension_code,
+                                                  std::string_view level_label) {
+  ZVDSCategory* root = DimensionRoot(dimension_code);
+  return root ? root->GetCategoryFromLevelLabel(level_label, std::nullopt) : nullptr;
+}
+
+std::uint16_t ZVDSCube::GetParentIDs(std::uint32_t id, std::vector<std::uint32_t>& ids) {
+  std::uint8_t program[7] = {103, 0, 0, 0, 0, 1, 0};
+  for (int i = 0; i < 4; ++i) program[1 + i] = static_cast<std::uint8_t>(id >> (8 * i));
+  QueryAnswer answer(connection_);
+  const std::uint16_t status = QueryEx(nullptr, program, kParentsOptions, nullptr, answer.get(), true);
+  if (status == ZVDS_OK) {
+    for (std::uint32_t i = 0; i < answer->count; ++i) {
+      ids.push_back(answer->block->categories[i].category_id);
+    }
+  }
+  return status;
+}
+
+std::uint16_t ZVDSCube::GetParentNodes(ZVDSCategory* category, bool ancestors,
+                                       std::vector<ZVDSCategory*>& parents,
+                                       std::uint16_t capacity) {
+  parents.clear();
+  ZVDSCategory* root = category ? DimensionRoot(category->GetDimensionID()) : nullptr;
+  if (!root) return kStatusFailure;
+  std::vector<std::uint32_t> ids(capacity, 0);
+  std::uint16_t count = 0;
+  const std::uint16_t status = zvdsGetParents(connection_, category->GetCategoryID(), ids.data(),
+                                              capacity, ancestors ? 1 : 0, &count);
+  if (status != ZVDS_OK) return status;
+  // The data server answers the full count; only the first `capacity` IDs were written.
+  parents.assign(std::min(count, capacity), nullptr);
+  for (std::size_t i = 0; i < parents.size(); ++i) {
+    if (ids[i] != 0) parents[i] = root->GetCategoryNodeFromID(ids[i]);
+  }
+  return status;
+}
+
+bool ZVDSCube::IsChildOf(std::uint32_t a, std::uint32_t b) {
+  if (ZVDSCategory* parent = QuickGetNodeFromID(b)) {
+    NodeArray children;
+    parent->CountChildren(kCategory, &children);
+    return std::ranges::any_of(children, [a](BaseTypeNode* child) {
+      return static_cast<ZVDSCategory*>(child)->GetCategoryID() == a;
+    });
+  }
+  std::vector<std::uint32_t> ids;
+  if (GetParentIDs(a, ids) != ZVDS_OK) return false;
+  return std::ranges::find(ids, b) != ids.end();
+}
