@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "nodes/cube/bes_stream.h"
+#include "nodes/cube/data_server.h"
+#include "nodes/cube/zvds_result.h"
+#include "nodes/support/test_cube.h"
+#include "nodes/support/test_sheet.h"
+#include "win/modal_testing.h"
+#include "zvds/zvds_testing.h"
+
+namespace {
+
+using namespace nodes_test;
+
+constexpr std::uint32_t kTime = 100, k2024 = 102, kProducts = 200, kKettle = 213, kTent = 210,
+                        kWorld = 300, kEurope = 301, kNorway = 303, kCanada = 305,
+                        kChannels = 400, kOnline = 402, kMeasures = 500, kRevenue = 501,
+                        kCost = 502, kUnits = 503;
+
+// Sums of a fact column over the leaves below the given categories, computed by SQLite over the
+// cube file's own tables.
+class FactSums {
+public:
+  FactSums() { EXPECT_EQ(sqlite3_open_v2(SamplePath("sales.mdc").c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK); }
+  ~FactSums() { sqlite3_close(db_); }
+
+  double Sum(const std::string& column, std::uint32_t time, std::uint32_t product,
+             std::uint32_t region, std::uint32_t channel) {
+    const std::string below =
+        "(WITH RECURSIVE d(id) AS (SELECT ?1 UNION ALL SELECT c.id FROM category c JOIN d ON "
+        "c.parent_id = d.id) SELECT id FROM d)";
+    std::string sql = "SELECT total(" + column + ") FROM fact WHERE ";
+    const std::pair<const char*, std::uint32_t> filters[] = {
+        {"time_id", time}, {"product_id", product}, {"region_id", region}, {"channel_id", channel}};
+    for (std::size_t i = 0; i < 4; ++i) {
+      std::string in = below;
+      in.replace(in.find("?1"), 2, std::to_string(filters[i].second));
+      sql += std::string(i ? " AND " : "") + filters[i].first + " IN " + in;
+    }
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_step(statement);
+    const double sum = sqlite3_column_double(statement, 0);
+    sqlite3_finalize(statement);
+    return sum;
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+class CubeQueries : public CubeTest {
+protected:
+  void SetUp() override {
+    zvds::testing::ResetFaults();
+    win::ClearAskedModals();
+    cube_ = OpenSample("sales.mdc");
+  }
+  void TearDown() override { zvds::testing::ResetFaults(); }
+
+  std::string Item(const char* dimension, const char* category) {
+    std::string item;
+    EXPECT_EQ(cube_->EncodeQuery(dimension, category, item), 0);
+    return item;
+  }
+
+  std::unique_ptr<TestCube> cube_;
+};
+
+TEST_F(CubeQueries, CellsAgreeWithSqlSums) {
+  const std::vector<std::uint32_t> context = {kTime, kProducts, kWorld, kChannels, kRevenue, 0};
+  const std::vector<std::vector<std::uint32_t>> cells = {
+      {k2024, kNorway, 0}, {kEurope, kOnline, 0}, {kTent, kCanada, kCost, 0}, {kUnits, 0}};
+  std::vector<const std::uint32_t*> lists;
+  for (const auto& cell : cells) lists.push_back(cell.data());
+  std::vector<double> values(cells.size(), -1);
+  ASSERT_EQ(cube_->Query(context.data(), lists, values.data()), 0);
+
+  FactSums sums;
+  EXPECT_DOUBLE_EQ(values[0], sums.Sum("revenue_cents", k2024, kProducts, kNorway, kChannels) / 100);
+  EXPECT_DOUBLE_EQ(values[1], sums.Sum("revenue_cents", kTime, kProducts, kEurope, kOnline) / 100);
+  EXPECT_DOUBLE_EQ(values[2], sums.Sum("cost_cents", kTime, kTent, kCanada, kChannels) / 100);
+  EXPECT_DOUBLE_EQ(values[3], sums.Sum("units", kTime, kProducts, kWorld, kChannels));
+
+  // The same cells as expressions.
+  std::vector<std::uint8_t> expressions;
+  for (const auto& cell : cells) {
+    for (std::size_t i = 0; cell[i]; ++i) {
+      expressions.push_back(28);
+      for (int b = 0; b < 4; ++b) expressions.push_back(static_cast<std::uint8_t>(cell[i] >> (8 * b)));
+    }
+    expressions.insert(expressions.end(), {27, 1});
+  }
+  std::vector<ZVDS_RESULT> records(cells.size());
+  ASSERT_EQ(cube_->XQuery(context.data(), expressions.data(), 4, records.data()), 0);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    double value = 0;
+    CResult::ConvertResult(records[i], &value);
+    EXPECT_DOUBLE_EQ(value, values[i]) << i;
+  }
+}
+
+TEST_F(CubeQueries, RefusalsAreShownOrAnswered) {
+  const std::vector<std::uint32_t> unknown = {999999, 0};
+  std::vector<std::uint32_t> cell = {0};
+  double value = -1;
+  EXPECT_EQ(cube_->Query(unknown.data(), {cell.data()}, &value), 3);
+  EXPECT_EQ(value, -1);
+  EXPECT_TRUE(win::AskedModals().empty());
+
+  std::vector<std::uint8_t> bad = {28, 1};
+  ZVDS_RESULT record{};
+  EXPECT_NE(cube_->XQuery(nullptr, bad.data(), 1, &record), 0);
+  EXPECT_EQ(win::AskedModals().size(), 1u);  // the data server's explanation
+  EXPECT_EQ(cube_->SetCurrentQueryContext(nullptr), 3);
+}
+
+TEST_F(CubeQueries, FilterQueryCarriesTheHostsPreferences) {
+  // Rows: a tent and the kettle, which sells nothing; columns: two regions; revenue.
+  const std::vector<std::uint32_t> context = {kRevenue, 0};
+  auto expression = [](std::uint32_t id) {
+    std::vector<std::uint8_t> bytes = {28};
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<std::uint8_t>(id >> (8 * b)));
+    bytes.insert(bytes.end(), {27, 1});
+    return bytes;
+  };
+  BESStream empty(1, 2);
+  empty.Close();
+  std::vector<std::uint8_t> row_bytes = expression(kTent), column_bytes = expression(kNorway);
+  for (auto b : expression(kKettle)) row_bytes.push_back(b);
+  for (auto b : expression(kCanada)) column_bytes.push_back(b);
+  const ZVDS_AXIS_MEMBER row_members[] = {{1, 0}, {2, 0}}, column_members[] = {{1, 0}, {2, 0}};
+  const ZVDS_AXIS_SPEC rows = {2, 1, static_cast<std::uint32_t>(row_bytes.size()), row_members,
+                               row_bytes.data(), empty.GetData()};
+  const ZVDS_AXIS_SPEC columns = {2, 1, static_cast<std::uint32_t>(column_bytes.size()),
+                                  column_members, column_bytes.data(), empty.GetData()};
+  for (const bool zeros : {true, false}) {
+    SCOPED_TRACE(zeros);
+    cube_->suppress_zeros = zeros;
+    DataServerAnswer<ZVDS_FQ, ZVDS_OBJECT_FILTER_ANSWER> answer(cube_->GetConnection());
+    ASSERT_EQ(cube_->FilterQuery(context.data(), columns, rows, answer.get()), 0);
+    ASSERT_EQ(answer->row_count, 2u);
+    EXPECT_EQ(answer->rows[0].flags & ZVDS_FQ_SUPPRESSED, 0);
+    EXPECT_EQ((answer->rows[1].flags & ZVDS_FQ_SUPPRESSED) != 0, zeros);
+  }
+}
+
+TEST_F(CubeQueries, FormulaIsAnsweredBySheetsThenCacheThenDataServer) {
+  const std::string context = Item("REG", "NO") + " " + Item("TIME", "2024");
+  const std::string measure = Item("MEAS", "REV");
+  auto* sheet = new TestSheet("Sheet1");
+  cube_->AddSheet(std::unique_ptr<CSheetManager>(sheet));
+
+  CResult result;
+  ASSERT_EQ(cube_->ZVQ(context, measure, "", &result), 0);
+  EXPECT_EQ(sheet->calls, std::vector<std::string>{"ZVQ " + context + "|" + measure + "|EUR"});
+  FactSums sums;
+  EXPECT_EQ(result.status, CELL_VALUE);
+  EXPECT_DOUBLE_EQ(result.value, sums.Sum("revenue_cents", k2024, kProducts, kNorway, kChannels) / 100);
+
+  // The same formula again: from the cache, though the data server no longer answers.
+  zvdsClose(cube_->GetConnection());
+  CResult again;
+  ASSERT_EQ(cube_->ZVQ(context, measure, "", &again), 0);
+  EXPECT_DOUBLE_EQ(again.value, result.value);
+
+  // A sheet that holds the cell answers first.
+  sheet->answer.status = CELL_VALUE;
+  sheet->answer.value = 42;
+  ASSERT_EQ(cube_->ZVQ(context, measure, "", &again), 0);
+  EXPECT_EQ(again.value, 42);
+}
+
+TEST_F(CubeQueries, CurrencyIsPartOfTheKey) {
+  const std::string context = Item("REG", "NO");
+  const std::string measure = Item("MEAS", "REV");
+  CResult euros, dollars;
+  ASSERT_EQ(cube_->ZVQ(context, measure, "EUR", &euros), 0);
+  ASSERT_EQ(cube_->ZVQ(context, measure, "USD", &dollars), 0);
+  EXPECT_NEAR(dollars.value, euros.value * 1.08, 0.01);
+  // The measure's display currency is back to what it was.
+  std::uint32_t display = 77;
+  ASSERT_EQ(cube_->GetDisplayCurrency(kRevenue, display), 0);
+  EXPECT_EQ(display, 0u);
+}
+
+TEST_F(CubeQueries, UnknownCategoryMarksTheResult) {
+  // An XCode the cube never made: the item decodes to no category.
+  CResult result;
+  result.value = 5;
+  EXPECT_EQ(cube_->ZVQ("Z!Z", Item("MEAS", "REV"), "", &result), 3);
+  EXPECT_EQ(result.status, CELL_ERROR);
+  EXPECT_EQ(result.value, 0);
+}
+
+TEST_F(CubeQueries, AbbreviatedContexts) {
+  const std::string context = Item("REG", "NO") + " " + Item("TIME", "2024");
+  std::string abbreviation;
+  ASSERT_EQ(cube_->AbreviateCIQ(context, abbreviation), 0);
+  auto* sheet = new TestSheet("Sheet1");
+  cube_->AddSheet(std::unique_ptr<CSheetManager>(sheet));
+
+  // The sheets see the context it stands for, and so does the data server.
+  CResult full, abbreviated;
+  ASSERT_EQ(cube_->ZVQ(context, Item("MEAS", "REV"), "", &full), 0);
+  ASSERT_EQ(cube_->ZVQ(abbreviation, Item("MEAS", "REV"), "", &abbreviated), 0);
+  EXPECT_EQ(sheet->calls.back(), "ZVQ " + context + "|" + Item("MEAS", "REV") + "|EUR");
+  EXPECT_DOUBLE_EQ(abbreviated.value, full.value);
+
+  // An abbreviation the cube does not know reaches the sheets as an empty context.
+  cube_->ZVQ("&" + std::string("zz"), Item("MEAS", "REV"), "", &abbreviated);
+  EXPECT_EQ(sheet->calls.back(), "ZVQ |" + Item("MEAS", "REV") + "|EUR");
+}
+
+TEST_F(CubeQueries, ReopeningEmptiesTheCache) {
+  const std::string context = Item("REG", "NO");
+  const std::string measure = Item("MEAS", "REV");
+  CResult result;
+  ASSERT_EQ(cube_->ZVQ(context, measure, "", &result), 0);
+  std::uint16_t connection = 0;
+  ASSERT_EQ(cube_->Open(session_.handle(), connection, "", ""), 0);
+  // Unanswerable now: a result from before the reopening would still be found.
+  zvdsClose(connection);
+  EXPECT_NE(cube_->ZVQ(context, measure, "", &result), 0);
+  EXPECT_EQ(result.status, CELL_ERROR);
+}
+
+TEST_F(CubeQueries, FormulaLabels) {
+  std::string label;
+  EXPECT_EQ(cube_->ZVQLabel("REG", "CA", label), 0);
+  EXPECT_EQ(label, "Canada");
+  EXPECT_NE(cube_->ZVQLabel("REG", "XX", label), 0);
+  EXPECT_NE(cube_->ZVQLabel("XX", "CA", label), 0);
+}
+
+TEST(ZvdsResult, AssignmentsAndComparison) {
+  ZVDS_RESULT record{};
+  record.status = 1;
+  record.kind = ZVDS_VALUE_INT32;
+  const std::int32_t seven = 7;
+  std::memcpy(record.value, &seven, 4);
+  record.value[5] = 0xAB;  // the bytes past a 32-bit value play no part
+  CZVDSResult result;
+  result = 7;
+  EXPECT_TRUE(result == record);
+  record.scale = 2;
+  EXPECT_FALSE(result == record);
+
+  CZVDSResult nan, number;
+  nan = std::numeric_limits<double>::quiet_NaN();
+  number = 2.5;
+  EXPECT_TRUE(nan == number);
+  CZVDSResult other;
+  other = 2.25;
+  EXPECT_FALSE(other == number);
+  const std::uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  CZVDSResult wide;
+  wide = bytes;
+  EXPECT_EQ(wide.GetData().kind, ZVDS_VALUE_INT64);
+  EXPECT_EQ(wide.GetSInt64()[7], 8);
+}
+
+}  // namespace

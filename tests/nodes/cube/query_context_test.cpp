@@ -1,0 +1,192 @@
+#include "nodes/cube/query_context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nodes/support/test_cube.h"
+
+namespace {
+
+using namespace nodes_test;
+
+constexpr std::uint32_t kTime = 100, k2024 = 102, kProducts = 200, kWorld = 300, kEurope = 301,
+                        kNorway = 303, kCanada = 305, kChannels = 400, kRevenue = 501,
+                        kMarginPercent = 505;
+
+std::vector<std::uint32_t> Ids(const CQueryContext& context) {
+  std::vector<std::uint32_t> ids;
+  for (const std::uint32_t* id = context.GetQueryContext(); id && *id; ++id) ids.push_back(*id);
+  return ids;
+}
+
+class XCodes : public CubeTest {
+protected:
+  void SetUp() override { cube_ = OpenSample("sales.mdc"); }
+
+  std::string Item(const char* dimension, const char* category) {
+    std::string item;
+    EXPECT_EQ(cube_->EncodeQuery(dimension, category, item), 0);
+    return item;
+  }
+
+  std::unique_ptr<TestCube> cube_;
+};
+
+TEST(XCodeNumbers, CodesCountInBase206) {
+  TestCube cube("closed.mdc");
+  const std::pair<std::int32_t, std::string> cases[] = {
+      {0, "0"}, {9, "9"}, {10, ":"}, {11, ";"}, {205, "\xFD"}, {206, "10"}, {42436, "100"},
+      {206 * 206 * 206 - 1, "\xFD\xFD\xFD"}};
+  for (const auto& [number, expected] : cases) {
+    cube.SetXCodeCount(number);
+    std::string code;
+    ASSERT_EQ(cube.GetXCode("key" + std::to_string(number), code), 0);
+    EXPECT_EQ(code, expected) << number;
+    EXPECT_EQ(cube.GetXCodeCount(), number + 1);
+  }
+  // The last code is given; after it the cube refuses instead of handing out a code again.
+  std::string code = "kept";
+  EXPECT_EQ(cube.GetXCode("one more", code), kStatusNoXCodeLeft);
+  EXPECT_EQ(code, "kept");
+  EXPECT_EQ(cube.GetXCode("", code), 3);
+}
+
+TEST(XCodeNumbers, AKeyKeepsItsCode) {
+  TestCube cube("closed.mdc");
+  std::string first, second;
+  cube.GetXCode("REG", first);
+  cube.GetXCode("REG", second);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(cube.GetXCodeCount(), 1);
+
+  // A restored map answers its codes back to keys.
+  cube.AddXMapEntry("NO", CXCode("Q"));
+  std::string xcode = "  Q ", key;
+  EXPECT_EQ(cube.GetCategoryCodeFromXCode(xcode, key), 0);
+  EXPECT_EQ(key, "NO");
+  xcode = "R";
+  EXPECT_EQ(cube.GetCategoryCodeFromXCode(xcode, key), 3);
+  EXPECT_EQ(xcode, "");
+}
+
+TEST_F(XCodes, ContextsEncodeAndDecode) {
+  const std::vector<std::uint32_t> ids = {kCanada, kRevenue, 0};
+  std::string context;
+  ASSERT_EQ(cube_->EncodeQuery(ids.data(), context), 0);
+  EXPECT_EQ(context, Item("REG", "CA") + " " + Item("MEAS", "REV"));
+  std::vector<std::uint32_t> decoded;
+  EXPECT_EQ(cube_->DecodeQuery(context, decoded), 0);
+  EXPECT_EQ(decoded, ids);
+  std::string display;
+  EXPECT_EQ(cube_->DecodeQuery(context, display), 0);
+  EXPECT_EQ(display, "Canada . Revenue");
+
+  // An ID the data server refuses is left out.
+  const std::vector<std::uint32_t> with_unknown = {kCanada, 999999, kRevenue, 0};
+  EXPECT_NE(cube_->EncodeQuery(with_unknown.data(), context), 0);
+  EXPECT_EQ(context, Item("REG", "CA") + " " + Item("MEAS", "REV"));
+}
+
+TEST_F(XCodes, ItemsOutsideTheFormAreNotLookedUp) {
+  const std::string canada = Item("REG", "CA");
+  const std::pair<std::string, std::pair<std::uint16_t, std::uint32_t>> cases[] = {
+      {canada, {0, kCanada}},
+      {canada + " tail", {0, kCanada}},
+      {"ABCD!1", {0, 0}},      // four characters before the mark
+      {"1!ABCD", {0, 0}},      // four after it
+      {"nomark", {0, 0}},
+      {"~!~", {3, 0}},         // codes the cube never made
+  };
+  for (const auto& [item, expected] : cases) {
+    std::uint32_t id = 77;
+    EXPECT_EQ(cube_->GetCatID(item, id), expected.first) << item;
+    EXPECT_EQ(id, expected.second) << item;
+  }
+}
+
+TEST_F(XCodes, AbbreviationsAreMadeOnce) {
+  const std::string context = Item("REG", "CA") + " " + Item("TIME", "2024");
+  std::string first, second;
+  ASSERT_EQ(cube_->AbreviateCIQ(context, first), 0);
+  ASSERT_EQ(cube_->AbreviateCIQ(context, second), 0);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first[0], '&');
+  ASSERT_EQ(cube_->GetAbbreviations().size(), 1u);
+  EXPECT_EQ(cube_->GetAbbreviations().at(first.substr(1)), context);
+  EXPECT_EQ(cube_->AbreviateCIQ("", first), 3);
+}
+
+TEST_F(XCodes, ContextIdsOfTwoContexts) {
+  const std::string a = Item("REG", "CA") + " " + Item("TIME", "2024") + " " + Item("MEAS", "REV");
+  const std::string b = Item("REG", "NO") + " " + Item("MEAS", "MPCT");
+  std::vector<std::uint32_t> ids;
+  std::uint32_t measure = 0;
+  std::string title;
+  EXPECT_EQ(cube_->GetContextIDs(a, b, ids, measure, title), 0);
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{kNorway, k2024, 0}));
+  EXPECT_EQ(measure, kMarginPercent);
+  EXPECT_EQ(title, "Margin %");
+}
+
+TEST_F(XCodes, QueryContextDefaultsAndNormalises) {
+  CQueryContext defaults(cube_.get());
+  EXPECT_EQ(Ids(defaults), (std::vector<std::uint32_t>{kTime, kProducts, kWorld, kChannels, kRevenue}));
+  EXPECT_EQ(defaults.GetFormat(), "#,##0.00");
+  EXPECT_EQ(defaults.GetMeasureID(), kRevenue);
+
+  // Items in another order, and dimensions left out, give one item per dimension in order.
+  CQueryContext context(Item("MEAS", "MPCT") + " " + Item("REG", "NO"), cube_.get());
+  EXPECT_EQ(Ids(context), (std::vector<std::uint32_t>{kTime, kProducts, kNorway, kChannels, kMarginPercent}));
+  std::string expected;
+  const std::vector<std::uint32_t> list = {kTime, kProducts, kNorway, kChannels, kMarginPercent, 0};
+  cube_->EncodeQuery(list.data(), expected);
+  EXPECT_EQ(context.GetEncodedQueryContext(), expected);
+  EXPECT_EQ(context[2]->GetTitle(), "Norway");
+  EXPECT_EQ(context[5], nullptr);
+
+  // A copy keeps every member, the format included.
+  ASSERT_EQ(context.SetInQueryContext(cube_->GetCategoryNodeFromID(kEurope), cube_.get()), 0);
+  context.SetFormat("0.0%");
+  const CQueryContext copy(context);
+  EXPECT_EQ(copy.GetFormat(), "0.0%");
+  EXPECT_EQ(Ids(copy), Ids(context));
+  EXPECT_TRUE(copy == context);
+  EXPECT_EQ(copy[2]->GetTitle(), "Europe");
+}
+
+TEST_F(XCodes, QueryContextFromIdsAndCategories) {
+  const std::vector<std::uint32_t> ids = {kNorway, 0, kRevenue};
+  CQueryContext context(ids.data(), 3, cube_.get());
+  EXPECT_EQ(context[0]->GetTitle(), "Norway");
+  EXPECT_EQ(context[1], nullptr);
+  EXPECT_EQ(context.GetMeasureID(), kRevenue);
+
+  // The measures root stands for its first measure.
+  std::vector<ZVDSCategory*> categories = {cube_->GetCategoryNodeFromID(kCanada),
+                                           cube_->GetCategoryNodeFromID(500)};
+  CQueryContext from_categories(categories, cube_.get());
+  EXPECT_EQ(Ids(from_categories), (std::vector<std::uint32_t>{kCanada, kRevenue}));
+  EXPECT_EQ(from_categories.GetMeasureID(), 500u);
+
+  CQueryContext none;
+  EXPECT_EQ(none.Set(std::vector<ZVDSCategory*>{}, cube_.get()), 3);
+  EXPECT_EQ(none.Set(ids.data(), 0, cube_.get()), 3);
+  EXPECT_EQ(none.GetQueryContext(), nullptr);
+}
+
+TEST_F(XCodes, QueryContextOnAClosedCubeHoldsItsText) {
+  TestCube closed("closed.mdc");
+  CQueryContext context("1!2", &closed);
+  EXPECT_EQ(context.GetEncodedQueryContext(), "1!2");
+  EXPECT_EQ(context.GetQueryContext(), nullptr);
+  // Once the cube is open, an update reads the text.
+  const std::string item = Item("REG", "NO");
+  CQueryContext later(item, &closed);
+  EXPECT_EQ(later.Update(cube_.get()), 0);
+  EXPECT_EQ(later[2]->GetTitle(), "Norway");
+  EXPECT_EQ(later.GetFormat(), "#,##0.00");
+}
+
+}  // namespace
