@@ -1,5 +1,7 @@
 #include "nodes/cube/query_context.h"
 
+#include <algorithm>
+
 #include "common/zvds_wrappers.h"
 #include "nodes/cube/nodes_module.h"
 #include "nodes/cube/zvds_cube.h"
@@ -107,14 +109,17 @@ std::uint16_t CQueryContext::Set(std::string_view encoded, ZVDSCube* cube) {
   std::vector<std::uint32_t> decoded;
   if (const std::uint16_t status = cube->DecodeQuery(encoded, decoded)) return status;
 
-  for (ZVDSCategory*& category : categories) {
-    for (const std::uint32_t id : decoded) {
-      ZVDSCategory* named = id ? cube->GetCategoryNodeFromID(id) : nullptr;
-      if (named && named->GetDimensionID() == category->GetDimensionID()) {
-        category = named;
-        break;
-      }
+  std::vector<ZVDSCategory*> named;
+  for (const std::uint32_t id : decoded) {
+    if (ZVDSCategory* category = id ? cube->GetCategoryNodeFromID(id) : nullptr) {
+      named.push_back(category);
     }
+  }
+  for (ZVDSCategory*& category : categories) {
+    const auto same = std::ranges::find_if(named, [category](const ZVDSCategory* n) {
+      return n->GetDimensionID() == category->GetDimensionID();
+    });
+    if (same != named.end()) category = *same;
   }
   return SetFromCategories(categories, cube);
 }
