@@ -160,8 +160,9 @@ public:
   std::uint16_t SetCurrentQueryContext(const std::uint32_t* ids);
   std::uint16_t SubmitQuery(const std::uint32_t* ids, ZVDS_RESULT* result);
   std::uint16_t FlushQueries();
-  // The values of `cells.size()` cells under `context` into `values` (as long as `cells`); a cell
-  // whose record holds no number leaves its value as it was.
+  // The values of `cells.size()` cells under `context` into `values` (as long as `cells`). A cell
+  // the data server refuses, or whose record is of a kind other than 1 or 3, leaves its value as
+  // it was; a missing cell's record reads 0.
   std::uint16_t Query(const std::uint32_t* context, const std::vector<const std::uint32_t*>& cells,
                       double* values);
   // `count` cell expressions ("28 ID" per category, then "27 1") under `context` into `results`.
