@@ -114,7 +114,8 @@ TEST_F(CubeQueries, RefusalsAreShownOrAnswered) {
   EXPECT_EQ(value, -1);
   EXPECT_TRUE(win::AskedModals().empty());
 
-  std::vector<std::uint8_t> bad = {28, 1};
+  // A whole expression naming a category the cube lacks.
+  std::vector<std::uint8_t> bad = {28, 0x3F, 0x42, 0x0F, 0, 27, 1};
   ZVDS_RESULT record{};
   EXPECT_NE(cube_->XQuery(nullptr, bad.data(), 1, &record), 0);
   EXPECT_EQ(win::AskedModals().size(), 1u);  // the data server's explanation
