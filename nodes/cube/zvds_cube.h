@@ -224,7 +224,8 @@ public:
   // Sub-cubes.
 
   // Called by the host after each successful Open: offers to refresh an out-of-date sub-cube
-  // from its parent, or to use the parent instead. 3 only when no parent cube object was made.
+  // from its parent, or to use the parent instead. 3 when no parent cube object was made, or
+  // when the user declined to refresh a sub-cube whose structure differs from its parent's.
   std::uint16_t UpdateSubcube(std::uint32_t handle, bool skip);
   // Whether a remote cube's permission block allows extraction; `reason` 5 or 4 for a block that
   // is not one.

@@ -36,11 +36,10 @@ public:
   // The missing-cube dialog: asked as a modal dialog; on OK the next scripted path.
   std::string FindMissingCube(const std::string& name, std::int32_t) override {
     missing_cube_asked.push_back(name);
-    win::ModalRequest dialog;
-    dialog.kind = win::ModalKind::Dialog;
-    dialog.text = "FindMissingCube";
-    if (win::AskModal(dialog) != win::IDOK ||
-        missing_cube_paths.empty()) {
+    win::ModalRequest request;
+    request.kind = win::ModalKind::Dialog;
+    request.text = "FindMissingCube";
+    if (win::AskModal(request) != win::IDOK || missing_cube_paths.empty()) {
       return {};
     }
     std::string path = missing_cube_paths.front();
