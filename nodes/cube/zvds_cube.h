@@ -258,7 +258,12 @@ private:
   // Currencies.
   std::uint16_t FillCurrencyArray(std::uint16_t count);
   bool InitLocaleSettings(CCurrencyHolder& holder);
+  // The currency whose code equals `code` exactly; null when none does.
   const CCurrencyHolder* FindCurrency(std::string_view code) const;
+  // Null when the cube has no default currency.
+  const CCurrencyHolder* DefaultCurrency() const;
+  // The currency of that code; the default one for an empty code or one that names none.
+  const CCurrencyHolder* CurrencyOrDefault(std::string_view code) const;
 
   // Sub-cubes.
   bool IsSubcube() const;

@@ -6,6 +6,7 @@
 #include "zvds/answers.h"
 #include "zvds/api_support.h"
 #include "zvds/context_text.h"
+#include "zvds/faults.h"
 #include "zvds/query_program.h"
 #include "win/code_page.h"
 #include "zvds/zvds.h"
@@ -21,6 +22,18 @@ std::uint16_t NoCategory(std::uint16_t connection, std::uint32_t id) {
 
 std::uint16_t MissingArgument(std::uint16_t connection) {
   return Fail(connection, ZVDS_E_INVALID_ARGUMENT, "A required argument is missing.");
+}
+
+// The text of that kind of an ID, for zvdsGetText and zvdsGetTextLength.
+std::uint16_t FindText(std::uint16_t connection, const Connection& open, std::uint32_t id,
+                       std::uint16_t kind, std::string& text) {
+  std::uint16_t status = TextRefusal(id, kind);
+  if (status == ZVDS_OK) {
+    if (open.model->FindText(id, kind, text)) return ZVDS_OK;
+    status = ZVDS_E_NOT_FOUND;
+  }
+  return Fail(connection, status,
+              "ID " + std::to_string(id) + " has no text of kind " + std::to_string(kind) + ".");
 }
 
 // The depths of the levels below a category (through primary and alternate paths).
@@ -101,10 +114,7 @@ std::uint16_t zvdsGetText(std::uint16_t connection, std::uint32_t id, std::uint1
   if (const auto status = BeginCall(connection, open)) return status;
   if (!buffer) return MissingArgument(connection);
   std::string text;
-  if (!open->model->FindText(id, kind, text))
-    return Fail(connection, ZVDS_E_NOT_FOUND, "ID " + std::to_string(id) +
-                                                  " has no text of kind " +
-                                                  std::to_string(kind) + ".");
+  if (const auto status = FindText(connection, *open, id, kind, text)) return status;
   const std::size_t copied = std::min<std::size_t>(text.size(), length);
   std::memcpy(buffer, text.data(), copied);
   buffer[copied] = '\0';
@@ -117,10 +127,7 @@ std::uint16_t zvdsGetTextLength(std::uint16_t connection, std::uint32_t id, std:
   if (const auto status = BeginCall(connection, open)) return status;
   if (!length) return MissingArgument(connection);
   std::string text;
-  if (!open->model->FindText(id, kind, text))
-    return Fail(connection, ZVDS_E_NOT_FOUND, "ID " + std::to_string(id) +
-                                                  " has no text of kind " +
-                                                  std::to_string(kind) + ".");
+  if (const auto status = FindText(connection, *open, id, kind, text)) return status;
   *length = static_cast<std::uint16_t>(text.size());
   return ZVDS_OK;
 }

@@ -12,6 +12,7 @@ struct Faults {
   Fault next_call;
   Fault next_unpack;
   std::uint16_t dbms_list_refusal = 0;
+  std::map<std::pair<std::uint32_t, std::uint16_t>, std::uint16_t> text_refusals;
   std::map<std::string, std::uint32_t> stamps;
   std::uint32_t install_type = 1;
 };
@@ -30,6 +31,11 @@ Fault TakeUnpackFault() { return Take(State().next_unpack); }
 std::uint16_t DBMSListRefusal() { return State().dbms_list_refusal; }
 std::uint32_t InstallType() { return State().install_type; }
 
+std::uint16_t TextRefusal(std::uint32_t id, std::uint16_t kind) {
+  const auto it = State().text_refusals.find({id, kind});
+  return it == State().text_refusals.end() ? 0 : it->second;
+}
+
 bool StampOverride(const std::string& name, std::uint32_t& stamp) {
   const auto it = State().stamps.find(name);
   if (it == State().stamps.end()) return false;
@@ -45,6 +51,9 @@ void FailNextCall(std::uint16_t status, std::string explanation) {
 void RefuseDBMSList(std::uint16_t status) { State().dbms_list_refusal = status; }
 void FailNextUnpack(std::uint16_t status, std::string explanation) {
   State().next_unpack = {status, std::move(explanation)};
+}
+void RefuseText(std::uint32_t id, std::uint16_t kind, std::uint16_t status) {
+  State().text_refusals[{id, kind}] = status;
 }
 void SetStamp(const std::string& name, std::uint32_t stamp) { State().stamps[name] = stamp; }
 void SetInstallType(std::uint32_t install_type) { State().install_type = install_type; }

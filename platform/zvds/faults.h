@@ -16,6 +16,8 @@ Fault TakeCallFault();
 Fault TakeUnpackFault();
 
 std::uint16_t DBMSListRefusal();
+// The status refusing the text of that kind of `id`, 0 when none.
+std::uint16_t TextRefusal(std::uint32_t id, std::uint16_t kind);
 bool StampOverride(const std::string& name, std::uint32_t& stamp);
 std::uint32_t InstallType();
 

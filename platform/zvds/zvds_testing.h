@@ -17,6 +17,9 @@ void RefuseDBMSList(std::uint16_t status);
 // The next zvdsUnpackMDC fails with `status` and leaves the file as it is.
 void FailNextUnpack(std::uint16_t status, std::string explanation);
 
+// zvdsGetTextLength and zvdsGetText answer `status` for the text of that kind of `id` until reset.
+void RefuseText(std::uint32_t id, std::uint16_t kind, std::uint16_t status);
+
 // zvdsGetStatus answers this freshness stamp for cubes opened under `name` (as passed to
 // zvdsOpenEx), whatever their file says.
 void SetStamp(const std::string& name, std::uint32_t stamp);
