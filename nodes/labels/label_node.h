@@ -1,0 +1,298 @@
+// The labels of a crosstab axis. Each axis is a tree of labels under one CLabelRoot; the levels
+// are the nested dimensions of the axis and the leaves, read in order, are its cells. A label
+// stands for a category of the cube (by ID and codes, never by pointer), or is a dummy (kind 4)
+// that keeps every branch of the axis equally deep, a subset node or label, or a rank node.
+//
+// Positions: operations that take (current, level, child index) are started on an axis root with
+// current level -1 and walk down to the level; there a label acts when it is its parent's child
+// at the child index and stands for the target's category (a common label under every parent, a
+// local one only under parents of the target's parent's category).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "nodes/cube/base_type_node.h"
+
+class CLabelRoot;
+class CRankNode;
+class CSetDefinition;
+class ZVDSCategory;
+class ZVDSCube;
+
+// The ordinals a label holds, one per rank node of the other axis, keyed by the rank node's
+// serial number (CRankNode::GetSerial). Serials are never reused, so the entry of a rank node
+// that is gone can never be read as another node's.
+using RankDataMap = std::unordered_map<std::uint64_t, std::int32_t>;
+
+class CLabelNode : public BaseTypeNode {
+public:
+  // An empty label: no title, kind 0, no parent.
+  CLabelNode();
+  // A label from its fields, inserted under `parent` beside `sibling`. With a parent (and a kind
+  // other than a subset node) its XCode comes from the parent's cube. `rank_data` is copied.
+  CLabelNode(bool common, bool hidden, bool in_rank, std::string_view dimension_code,
+             std::string_view category_code, std::uint32_t category_id, std::string_view title,
+             Type kind, BaseTypeNode* parent, bool before, BaseTypeNode* sibling,
+             const RankDataMap* rank_data, bool percentile);
+  // A label for a category of the cube. A measure whose number format holds "%" is a percentile.
+  CLabelNode(bool common, bool hidden, bool in_rank, ZVDSCategory* category, Type kind,
+             BaseTypeNode* parent, bool before, BaseTypeNode* sibling,
+             const RankDataMap* rank_data);
+  // A copy of the source's label fields (not its children), appended to `parent` when given.
+  CLabelNode(CLabelNode& source, BaseTypeNode* parent);
+  CLabelNode(CLabelNode& source, Type kind, BaseTypeNode* parent);
+  ~CLabelNode() override;
+
+  // Copies the label fields and a copy of the rank data; parent, children and the
+  // first-serialisation-branch flag stay.
+  CLabelNode& operator=(const CLabelNode& other);
+  // Kind, title, flags, category and codes, and the children pairwise (rank nodes as rank nodes).
+  bool operator==(CLabelNode& other);
+
+  // Fields.
+
+  // With `quote` every double quote is doubled, for formula text.
+  std::string GetDimCode(bool quote) const;
+  std::string GetCatCode(bool quote) const;
+  std::string GetCatLabel(bool quote) const;
+  const std::string& GetXCode() const { return xcode_; }
+  // A dummy with a parent answers its parent's.
+  std::uint32_t GetCatID() const;
+  std::uint32_t GetStoredCatID() const { return category_id_; }
+  bool IsCommon() const { return common_; }
+  void MakeCommon(bool common) { common_ = common; }
+  bool IsSuppressed() const { return suppressed_; }
+  void Suppress(bool suppressed) { suppressed_ = suppressed; }
+  bool IsHidden() const { return hidden_; }
+  bool IsInRankRange() const { return in_rank_; }
+  // Also on each dummy ancestor up to the first non-dummy.
+  void SetInRank(bool in_rank);
+  bool IsPercentile() const { return percentile_; }
+  std::int32_t GetTempNodeIndex() const { return temp_index_; }
+  void SetTempNodeIndex(std::int32_t index) { temp_index_ = index; }
+  bool IsFirstSerialisationBranch() const { return first_serialisation_branch_; }
+  void SetFirstSerialisationBranch(bool first) { first_serialisation_branch_ = first; }
+  // This label and its children (one level).
+  void SuppressAll(bool suppressed);
+  // The hidden and in-rank flags and a copy of the rank data of `label`, when given.
+  void CopyReportAttributes(const CLabelNode* label);
+  // A dummy first takes the fields of the label it stands for.
+  void ChangeToType(Type kind);
+
+  // Climbing queries.
+
+  virtual ZVDSCube* GetCube();
+  virtual bool IsXAxis();
+  // The category ID of the nearest measure label from here to the root; 0 when none.
+  virtual std::uint32_t GetMeasure(ZVDSCube* cube);
+  // Whether a label from here up to (not including) the root stands for a calculated category.
+  bool IsLeafCalculated(ZVDSCube* cube);
+  bool HasPercentile() const;
+  // The root of this label's axis; null when the topmost ancestor is not an axis root.
+  CLabelRoot* GetLabelRoot();
+  // The titles from the root down, joined by "." (dummies add nothing).
+  virtual std::string GetExtendedCatTitle();
+  using BaseTypeNode::GetExtendedCatTitle;
+  // The root's kind when `label` is this label or lies below it, else 0.
+  Type Validate(const CLabelNode* label);
+
+  // Levels, positions and leaves.
+
+  // 1 plus the first child's; the root answers its first child's (0 without children).
+  virtual std::int32_t GetNumLevels();
+  // The label on `level` whose leaves contain leaf `index`; started on a root with current -1
+  // and before -1. With `exact` only a label whose first leaf is `index`.
+  virtual CLabelNode* GetNode(std::int32_t level, std::int32_t index, bool suppress,
+                              std::int32_t current, std::int32_t before, bool exact);
+  virtual std::int32_t CountLeaves(bool suppress, bool all_ranks);
+  virtual std::int32_t CountRankLeaves(bool suppress, bool all_ranks);
+  using BaseTypeNode::GetLeaves;
+  // Appends the leaves CountLeaves counts (hidden ones too with `include_hidden`).
+  virtual std::int32_t GetLeaves(NodeArray& leaves, bool suppress, bool all_ranks,
+                                 bool include_hidden);
+  // The rank nodes that leaves on the deepest level stand for, those at most `max_level` deep
+  // (any depth when negative); appended to `nodes` when given. Answers their number.
+  std::int32_t GetRankLeaves(bool suppress, bool all_ranks, NodeArray* nodes, bool include_hidden,
+                             std::int32_t max_level);
+  // Whether this leaf is a rank node or a dummy standing for one (with `deepest_only`, only on the
+  // axis's deepest level); the rank node goes to `rank` when given.
+  bool IsLeafRanked(CRankNode** rank, bool deepest_only);
+  bool AllKidsNotInRankRange() const;
+  bool AllKidsSuppressed() const;
+  bool AllKidsHidden() const;
+  bool AnyHidden() const;
+  // Appends the descendants in pre-order; a child left out is not descended into. 0.
+  std::int16_t GetChildren(NodeArray& nodes, bool include_suppressed, bool include_hidden,
+                           bool suppress);
+  using BaseTypeNode::GetNextSibling;
+  // The next child of the parent; with `visible_only` null when that one is suppressed or hidden.
+  CLabelNode* GetNextSibling(bool visible_only);
+  // The label a dummy stands for (its nearest non-dummy ancestor); any other label itself, with
+  // its first child to `first_child` when given.
+  CLabelNode* FindAncestor(CLabelNode** first_child);
+  // Whether both parents stand for one category (true when neither label has a parent).
+  bool CompareParentID(const CLabelNode* other) const;
+  // Pre-order numbering: this label gets counter + 1.
+  void UpdateTempIndex(std::int32_t& counter);
+  CLabelNode* GetChildByTempIndex(std::int32_t index);
+
+  // Level and category insertion (the given labels are copied; the caller keeps them).
+
+  virtual std::int16_t InsertLevelAt(std::int32_t current, std::int32_t level,
+                                     std::int32_t child_index, CLabelNode* target, bool local,
+                                     const NodeArray& labels, bool expand, CLabelNode* scratch);
+  // Always after the target; the new labels take the template's kind.
+  virtual std::int16_t InsertCategoryAt(std::int32_t current, std::int32_t level,
+                                        std::int32_t child_index, CLabelNode* target,
+                                        const NodeArray& labels, CLabelNode* kind_template);
+  virtual std::int16_t InsertCategoryAt(std::int32_t current, std::int32_t level,
+                                        std::int32_t child_index, CLabelNode* target,
+                                        const NodeArray& labels, bool before);
+  // A chain of `levels` dummy levels directly below this label.
+  void InsertDummyNodes(std::int32_t levels, CLabelNode* target, bool common);
+
+  // Drill, hide and delete (Removed labels wait under `scratch` until the caller destroys it).
+
+  virtual std::int16_t DrillDown(std::int32_t current, std::int32_t level, std::int32_t child_index,
+                                 CLabelNode* target, const NodeArray& categories);
+  virtual std::int16_t DrillUp(std::int32_t current, std::int32_t level, std::int32_t child_index,
+                               CLabelNode* target, ZVDSCategory* category);
+  virtual std::int16_t DrillToLeaf(std::int32_t current, std::int32_t level,
+                                   std::int32_t child_index, CLabelNode* target,
+                                   const NodeArray& categories);
+  // Puts the children of this label's category beside it, from the cube.
+  virtual std::int16_t ExpandChildren();
+  virtual std::int16_t SetHiddenSel(std::int32_t current, std::int32_t level,
+                                    std::int32_t child_index, CLabelNode* target, bool hidden);
+  virtual std::int16_t SetHiddenUnSel(std::int32_t current, std::int32_t level,
+                                      std::int32_t child_index, CLabelNode* target);
+  // Hiding hides every descendant; showing shows every ancestor.
+  void SetHidden(bool hidden);
+  void SetParentVisible();
+  void SetChildrenVisible();
+  void SetHiddenAll(bool hidden);
+  std::int16_t HideLevelAt(std::int32_t current, std::int32_t level, bool hidden);
+  virtual std::int16_t DeleteLevelAt(std::int32_t current, std::int32_t level, CLabelNode* target,
+                                     CLabelNode* scratch);
+  virtual std::int16_t DeleteCategoryAt(std::int32_t current, std::int32_t level,
+                                        std::int32_t child_index, CLabelNode* target,
+                                        CLabelNode* candidate, CLabelNode* scratch);
+  // Lifts this local label one level up, beside its parent under `grandparent`.
+  virtual std::int16_t InsertDummyNodeEx(CLabelNode* grandparent);
+
+  // Refresh from the cube, subsets and rank data.
+
+  // Category IDs found anew by codes, titles read anew ("n/a" when unreadable).
+  virtual std::int16_t UpdateLabels(ZVDSCube* cube);
+  // Adds the new child categories of drilled-down labels one level below this one.
+  std::int16_t AutoUpdateCats(ZVDSCube* cube);
+  std::int16_t UpdateCats(NodeArray categories);
+  virtual void UpdateSets(std::string title, CSetDefinition* subset, ZVDSCube* cube);
+  virtual void DeleteSubset(CSetDefinition* subset, ZVDSCube* cube, bool flag);
+  void AddRankData(std::int32_t ordinal, const CRankNode* rank);
+  bool LookUpRankOrdinal(const CRankNode* rank, std::int32_t& ordinal) const;
+  void RemoveRankDataValue(const CRankNode* rank);
+  // Takes the map as the label's own.
+  void SetRankDataMap(std::unique_ptr<RankDataMap> map);
+  // The entries whose rank node still lives, in the map's order.
+  std::vector<std::pair<CRankNode*, std::int32_t>> GetRankDataEntries() const;
+  // The governing rank node in this subtree (own lists, depth first); null when none.
+  CRankNode* GetGoverningRank();
+
+  // Copying and sub-tree primitives.
+
+  // A new label with this label's data, kind, rank data and flags under `parent` beside
+  // `sibling` (free when `parent` is null). Subclasses copy themselves as their own class.
+  virtual CLabelNode* MakeNode(BaseTypeNode* parent, bool before, BaseTypeNode* sibling);
+  // The same with the given kind and no rank data.
+  virtual CLabelNode* MakeNode(BaseTypeNode* parent, Type kind, bool before,
+                               BaseTypeNode* sibling);
+  // A new child after `sibling` with the source's data (and kind), no rank data.
+  CLabelNode* InsertNode(CLabelNode* source, BaseTypeNode* sibling);
+  CLabelNode* InsertNode(CLabelNode* source, Type kind, BaseTypeNode* sibling);
+  CLabelNode* InsertDummyNode(CLabelNode* source, bool common, BaseTypeNode* sibling);
+  // A new child for a category beside `sibling`; null, and nothing made, for a node that is not
+  // a category.
+  CLabelNode* InsertNode(bool common, Type kind, BaseTypeNode* category, bool before,
+                         BaseTypeNode* sibling);
+  void InsertChildNode(BaseTypeNode* node);
+  // Deep copies of the source's children under this label (after `sibling` when given).
+  virtual void CopyTree(CLabelNode* source, BaseTypeNode* sibling);
+  // The same, the copies taking `kind` (dummies, subset and rank labels keep theirs).
+  virtual void CopyTree(CLabelNode* source, Type kind, BaseTypeNode* sibling);
+  // The same with plain labels whatever the children's classes.
+  void CopyTreeAsLabels(CLabelNode* source, Type kind, BaseTypeNode* sibling);
+  // A copy of `label` with its sub-tree beside `sibling`, its leaves carrying copies of the
+  // sibling's children (`copy_children`) or dummies down to the axis depth.
+  virtual CLabelNode* AddSubTree(CLabelNode* label, BaseTypeNode* sibling, bool copy_children,
+                                 bool before);
+  // The labels become this label's children, each leaf of them carrying copies of its former
+  // children; the former children are destroyed.
+  virtual void InsertSubTree(const NodeArray& labels);
+  // Copies of the child's children take its place; the child goes under `scratch`.
+  void RemoveChildFromTree(CLabelNode* child, CLabelNode* scratch);
+
+private:
+  void CopyRankDataMap(const RankDataMap* source);
+
+  bool first_serialisation_branch_ = false;
+  std::int32_t temp_index_ = -1;
+  std::string dimension_code_;
+  std::string category_code_;
+  std::string xcode_;
+  std::uint32_t category_id_ = 0;
+  bool common_ = false;
+  bool suppressed_ = false;
+  bool hidden_ = false;
+  bool in_rank_ = true;
+  bool percentile_ = false;
+  std::unique_ptr<RankDataMap> rank_data_;
+};
+
+// The root of one axis: the cube the crosstab shows, the axis's governing rank and whether it is
+// the column axis.
+class CLabelRoot : public CLabelNode {
+public:
+  CLabelRoot(ZVDSCube* cube, bool common, bool hidden, std::string_view dimension_code,
+             std::string_view category_code, std::uint32_t category_id, std::string_view title,
+             bool x_axis, BaseTypeNode* parent, bool before, BaseTypeNode* sibling);
+
+  // The label fields, the cube and the governing-rank flag; the governing rank is cleared and
+  // the X-axis flag stays.
+  CLabelRoot& operator=(const CLabelRoot& other);
+
+  std::int32_t GetNumLevels() override;
+  ZVDSCube* GetCube() override { return cube_; }
+  std::uint32_t GetMeasure(ZVDSCube*) override { return 0; }
+  bool IsXAxis() override { return x_axis_; }
+  void SetAsXAxis(bool x_axis) { x_axis_ = x_axis; }
+
+  // Lists every instance of a common target on its level (with their descendants when asked); a
+  // local target lists only its own descendants, and only with `with_children`. 0.
+  std::int16_t GetCommonNodes(std::int32_t level, std::int32_t child_index, CLabelNode* target,
+                              NodeArray& nodes, bool include_suppressed, bool include_hidden,
+                              bool with_children, bool suppress);
+
+  // A rank node becomes the governing rank and sets the flag; another label clears the rank.
+  void SetRootGoverningRank(CLabelNode* label);
+  // Null unless the flag is set.
+  CRankNode* GetRootGoverningRank() const;
+  bool HasGoverningRankFlag() const { return governing_flag_; }
+  // Settles the governing rank among the axis's rank nodes; true when the flag was cleared for
+  // want of any.
+  bool UpdateRootGoverningRank();
+  // Before `label` leaves the tree: a governing rank node stops governing the axis.
+  void CheckDeletedNodeForGoverningRank(const CLabelNode* label);
+
+private:
+  ZVDSCube* cube_;
+  CRankNode* governing_rank_ = nullptr;
+  bool governing_flag_ = false;
+  bool x_axis_;
+};
