@@ -55,23 +55,7 @@ private:
   sqlite3* db_ = nullptr;
 };
 
-class CubeQueries : public CubeTest {
-protected:
-  void SetUp() override {
-    zvds::testing::ResetFaults();
-    win::ClearAskedModals();
-    cube_ = OpenSample("sales.mdc");
-  }
-  void TearDown() override { zvds::testing::ResetFaults(); }
-
-  std::string Item(const char* dimension, const char* category) {
-    std::string item;
-    EXPECT_EQ(cube_->EncodeQuery(dimension, category, item), 0);
-    return item;
-  }
-
-  std::unique_ptr<TestCube> cube_;
-};
+using CubeQueries = SalesCubeTest;
 
 TEST_F(CubeQueries, CellsAgreeWithSqlSums) {
   const std::vector<std::uint32_t> context = {kTime, kProducts, kWorld, kChannels, kRevenue, 0};

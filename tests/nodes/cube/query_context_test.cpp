@@ -21,18 +21,7 @@ std::vector<std::uint32_t> Ids(const CQueryContext& context) {
   return ids;
 }
 
-class XCodes : public CubeTest {
-protected:
-  void SetUp() override { cube_ = OpenSample("sales.mdc"); }
-
-  std::string Item(const char* dimension, const char* category) {
-    std::string item;
-    EXPECT_EQ(cube_->EncodeQuery(dimension, category, item), 0);
-    return item;
-  }
-
-  std::unique_ptr<TestCube> cube_;
-};
+using XCodes = SalesCubeTest;
 
 TEST(XCodeNumbers, CodesCountInBase206) {
   TestCube cube("closed.mdc");

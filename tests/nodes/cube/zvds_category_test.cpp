@@ -23,15 +23,8 @@ std::vector<std::uint32_t> Ids(const std::vector<ZVDSCategory*>& nodes) {
   return ids;
 }
 
-class CategoryTree : public CubeTest {
+class CategoryTree : public SalesCubeTest {
 protected:
-  void SetUp() override {
-    zvds::testing::ResetFaults();
-    win::ClearAskedModals();
-    cube_ = OpenSample("sales.mdc");
-  }
-  void TearDown() override { zvds::testing::ResetFaults(); }
-
   ZVDSCategory* Root(const char* dimension_code) {
     for (BaseTypeNode* node : Children(*cube_)) {
       auto* root = static_cast<ZVDSCategory*>(node);
@@ -45,7 +38,6 @@ protected:
     return children;
   }
 
-  std::unique_ptr<TestCube> cube_;
 };
 
 TEST_F(CategoryTree, ChildrenAreFetchedOnFirstAskInTheServersOrder) {

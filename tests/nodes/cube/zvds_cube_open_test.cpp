@@ -36,12 +36,6 @@ std::vector<std::string> Titles(BaseTypeNode& node) {
 
 class CubeOpen : public CubeTest {
 protected:
-  void SetUp() override {
-    win::ClearAskedModals();
-    zvds::testing::ResetFaults();
-  }
-  void TearDown() override { zvds::testing::ResetFaults(); }
-
   std::uint16_t TryOpen(TestCube& cube, std::uint16_t& connection) {
     return cube.Open(session_.handle(), connection, "", "");
   }

@@ -13,6 +13,8 @@
 #include "nodes/cube/zvds_cube.h"
 #include "win/modal.h"
 #include "zvds/zvds.h"
+#include "zvds/zvds_testing.h"
+#include "win/modal_testing.h"
 
 namespace nodes_test {
 
@@ -80,9 +82,16 @@ private:
   std::uint32_t handle_;
 };
 
-// A fixture with a session and the modal record cleared; Open() opens a cube of the samples.
+// A fixture with a session, no injected data-server fault and the modal record cleared; Open()
+// opens a cube of the samples.
 class CubeTest : public ::testing::Test {
 protected:
+  CubeTest() {
+    zvds::testing::ResetFaults();
+    win::ClearAskedModals();
+  }
+  ~CubeTest() override { zvds::testing::ResetFaults(); }
+
   std::unique_ptr<TestCube> Open(const std::string& path) {
     auto cube = std::make_unique<TestCube>(path);
     std::uint16_t connection = 0;
@@ -94,6 +103,21 @@ protected:
   std::unique_ptr<TestCube> OpenSample(const std::string& file) { return Open(SamplePath(file)); }
 
   DataServerSession session_;
+};
+
+// The sales cube, open for the length of a test.
+class SalesCubeTest : public CubeTest {
+protected:
+  void SetUp() override { cube_ = OpenSample("sales.mdc"); }
+
+  // The encoded context item of a category.
+  std::string Item(const char* dimension_code, const char* category_code) {
+    std::string item;
+    EXPECT_EQ(cube_->EncodeQuery(dimension_code, category_code, item), 0);
+    return item;
+  }
+
+  std::unique_ptr<TestCube> cube_;
 };
 
 }  // namespace nodes_test
