@@ -1,18 +1,19 @@
-// The crosstab sheet engine as its cube sees it: the sheet's property word and the operations the
-// cube calls on each of its sheets (validating the worksheet, updating it, answering a query
-// formula from the sheet's results, rebinding after the cube's category tree changed). The
-// engine's label axes, update cycle and worksheet operations build on this class.
+// The crosstab sheet engine as its cube sees it: the two label axes, the sheet's property word and
+// the operations the cube calls on each of its sheets (validating the worksheet, updating it,
+// answering a query formula from the sheet's results, rebinding after the cube's category tree
+// changed). The engine's update cycle and worksheet operations build on this class.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "common/cell_range.h"
+#include "nodes/labels/label_manager.h"
 
 class CResult;
 class ZVDSCube;
 
-class CSheetManager {
+class CSheetManager : public CLabelManager {
 public:
   // The property word.
   enum PROPERTY : std::uint32_t {
@@ -28,10 +29,10 @@ public:
     kDisplayContext = 0x200,
   };
 
-  CSheetManager() = default;
+  explicit CSheetManager(ZVDSCube* cube = nullptr) : CLabelManager(cube) {}
   CSheetManager(const CSheetManager&) = delete;
   CSheetManager& operator=(const CSheetManager&) = delete;
-  virtual ~CSheetManager() = default;
+  ~CSheetManager() override = default;
 
   std::int32_t GetProperties() const { return static_cast<std::int32_t>(properties_); }
   void SetProperties(std::int32_t properties) {
@@ -42,14 +43,11 @@ public:
 
   bool GetSuppressRows() const { return GetProperty(kSuppressRows); }
   bool GetSuppressColumns() const { return GetProperty(kSuppressColumns); }
-  // Clearing a suppression also makes the axis's labels unsuppressed. Always 0.
-  virtual std::int16_t SetSuppressRows(bool suppress) {
-    SetProperty(kSuppressRows, suppress);
-    return 0;
-  }
-  virtual std::int16_t SetSuppressColumns(bool suppress) {
-    SetProperty(kSuppressColumns, suppress);
-    return 0;
+  // Clearing a suppression also clears the suppressed marks of the axis's root and first level
+  // (deeper marks are set afresh by the next retrieval). Always 0.
+  std::int16_t SetSuppressRows(bool suppress) { return SetSuppression(kSuppressRows, 0, suppress); }
+  std::int16_t SetSuppressColumns(bool suppress) {
+    return SetSuppression(kSuppressColumns, 1, suppress);
   }
 
   // Whether the bound worksheet is still usable.
@@ -66,5 +64,11 @@ public:
   virtual std::int16_t UpdateFromCube(ZVDSCube* cube) = 0;
 
 private:
+  std::int16_t SetSuppression(PROPERTY bit, int axis, bool suppress) {
+    SetProperty(bit, suppress);
+    if (!suppress) GetRootNode(axis)->SuppressAll(false);
+    return 0;
+  }
+
   std::uint32_t properties_ = 0;
 };

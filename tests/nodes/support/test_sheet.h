@@ -19,6 +19,8 @@ public:
     if (deleted_) *deleted_ = true;
   }
 
+  void CheckSetDefinitions() override {}
+  bool SetBreakWarning() override { return break_answer; }
   bool Validate() override { return valid; }
   std::string GetTitle() override { return title_; }
   std::int16_t UpDate(ZVDSCube*, const CellRect* range, bool localise) override {
@@ -39,6 +41,7 @@ public:
   }
 
   bool valid = true;
+  bool break_answer = false;
   CResult answer;
   std::vector<std::string> calls;
 

@@ -1,0 +1,106 @@
+// The two label axes of one crosstab and the layout operations on them. A label is addressed by a
+// position on an axis: a level (0 the first below the root, -1 the root) and the 0-based index of
+// a leaf along the axis, counting visible, in-rank leaves (and with `suppress`, unsuppressed
+// ones); the label found is the one on that level whose leaves contain the index.
+//
+// Operations that may remove labels park them under a scratch label that lives until the
+// operation ends, so no label that a walk can still reach is freed during it. After a change an
+// axis keeps no level made only of dummy labels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "nodes/labels/label_node.h"
+
+class CLabelManager {
+public:
+  // Two empty axes: the column axis (X) and the row axis (Y).
+  explicit CLabelManager(ZVDSCube* cube = nullptr);
+  virtual ~CLabelManager();
+  CLabelManager(const CLabelManager&) = delete;
+
+  // The sheet engine re-validates its subset definitions.
+  virtual void CheckSetDefinitions() = 0;
+  // True when the user lets a subset be broken into plain labels.
+  virtual bool SetBreakWarning() = 0;
+
+  // Whole axes.
+
+  // The cube's dimension 1 on the columns and dimension 0 on the rows, each expanded one level.
+  // 3 without a cube, or for a cube of fewer than two dimensions (nothing changes then).
+  std::int16_t Init(ZVDSCube* cube);
+  // 1 the column axis, any other value the row axis.
+  CLabelRoot* GetRootNode(int axis) const;
+  // A deep copy of both axes, with rank nodes of their own and ordinals keyed by them.
+  CLabelManager& operator=(CLabelManager& other);
+  bool operator==(CLabelManager& other);
+  // Swaps the axes; the flags follow the new places.
+  void TransposeLabels(ZVDSCube* cube);
+  // Takes the other manager's axes; it is left with two empty ones.
+  void TakeLabels(CLabelManager* other);
+  void TakeGoverningRanks(CLabelManager* other);
+  std::int16_t UpdateLabelTrees(ZVDSCube* cube);
+  void GetLabelsOfType(BaseTypeNode::Type type, NodeArray& nodes, bool columns, bool rows);
+  // The kind of the axis root that holds `node`; 0 when neither axis does.
+  BaseTypeNode::Type ValidateLabel(CLabelNode* node);
+  std::int16_t GenerateTempNodeIndices();
+  CLabelNode* GetLabelNodeByTempIndex(bool column_axis, std::int32_t index);
+  // The 0-based position of the node's first leaf on its axis; -1 when it is not on one.
+  std::int32_t GetLeafPos(BaseTypeNode* node);
+
+  // Rank nodes of an axis.
+
+  // The rank nodes that the axis's deepest-level leaves stand for, at most `max_level` deep
+  // (any depth when negative); answers their number.
+  std::int32_t GetRankNodes(NodeArray& nodes, CLabelNode* axis, std::int32_t max_level);
+
+protected:
+  // Layout operations at a position of `root`'s axis; 0 done, 3 nothing at the position.
+
+  std::int16_t InsertLevelAt(std::int32_t level, std::int32_t index, bool local, bool expand,
+                             const NodeArray& categories, CLabelNode* root, bool suppress);
+  std::int16_t InsertCategoryAt(std::int32_t level, std::int32_t index,
+                                const NodeArray& categories, CLabelNode* root, bool suppress,
+                                bool before);
+  std::int16_t DeleteLevelAt(std::int32_t level, std::int32_t index, ZVDSCube* cube,
+                             CLabelNode* root, bool suppress);
+  // Deletes `label` (its level and its index among its parent's children) wherever it occurs;
+  // what is removed goes under `collector`.
+  std::int16_t DeleteCategoryAt(std::int32_t level, std::int32_t child_index, CLabelNode* label,
+                                CLabelNode* root, CLabelNode* collector);
+  // Drills the label down, or up when it is drilled down in place.
+  std::int16_t DrillLabels(std::int32_t level, std::int32_t index, ZVDSCube* cube,
+                           CLabelNode* root, bool suppress);
+  bool CanDrillDown(std::int32_t level, std::int32_t index, ZVDSCube* cube, CLabelNode* root,
+                    bool suppress);
+  // Whether the label can be drilled up.
+  bool DrillUp(std::int32_t level, std::int32_t index, ZVDSCube* cube, CLabelNode* root,
+               bool suppress);
+  std::int16_t ToLeaf(std::int32_t level, std::int32_t index, ZVDSCube* cube, CLabelNode* root,
+                      bool suppress);
+  std::int16_t SetHiddenSel(std::int32_t level, std::int32_t index, CLabelNode* root,
+                            bool suppress);
+  std::int16_t SetHiddenUnSel(std::int32_t level, std::int32_t index, CLabelNode* root,
+                              bool suppress);
+  // Pads the axis's shallow leaves with dummies down to the deepest level, then drops levels
+  // made only of dummies.
+  void MakeSquare(bool column_axis);
+
+private:
+  // The label at the position; null when there is none.
+  static CLabelNode* LabelAt(CLabelNode* root, std::int32_t level, std::int32_t index,
+                             bool suppress);
+  // A scratch label carrying the fields of `target`'s parent, when it has one.
+  static std::unique_ptr<CLabelNode> MakeScratch(const CLabelNode* target);
+  // Deletes every level of the axis that holds only dummy labels.
+  static void DeleteDummyLevels(CLabelNode* root);
+  // The category a label stands for in the cube; null when the cube lacks it.
+  static ZVDSCategory* CategoryOf(CLabelNode* label, ZVDSCube* cube);
+  // After a copy: the ordinals of the axis's labels keyed by the copy's rank nodes.
+  static void RekeyRankData(const NodeArray& old_ranks, const NodeArray& new_ranks,
+                            CLabelRoot* axis);
+
+  std::unique_ptr<CLabelRoot> column_root_;
+  std::unique_ptr<CLabelRoot> row_root_;
+};
