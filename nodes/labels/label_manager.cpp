@@ -98,6 +98,7 @@ CLabelManager& CLabelManager::operator=(CLabelManager& other) {
             ? nullptr
             : AsLabel(new_rows[static_cast<std::size_t>(governing - old_rows.begin())]));
   }
+  BranchRankData();
   return *this;
 }
 
@@ -108,9 +109,7 @@ void CLabelManager::RekeyRankData(const NodeArray& old_ranks, const NodeArray& n
     partners.emplace(static_cast<CRankNode*>(old_ranks[i])->GetSerial(),
                      static_cast<CRankNode*>(new_ranks[i])->GetSerial());
   }
-  NodeArray leaves;
-  axis->GetLeaves(leaves, false, false, false);
-  for (BaseTypeNode* leaf : leaves) {
+  for (BaseTypeNode* leaf : OrdinalLeaves(axis)) {
     CLabelNode* label = static_cast<CLabelNode*>(leaf)->FindAncestor(nullptr);
     if (!label) continue;
     auto map = std::make_unique<RankDataMap>();

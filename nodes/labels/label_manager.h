@@ -13,6 +13,8 @@
 
 #include "nodes/labels/label_node.h"
 
+class CRankDefinition;
+
 class CLabelManager {
 public:
   // Two empty axes: the column axis (X) and the row axis (Y).
@@ -49,11 +51,32 @@ public:
   // The 0-based position of the node's first leaf on its axis; -1 when it is not on one.
   std::int32_t GetLeafPos(BaseTypeNode* node);
 
-  // Rank nodes of an axis.
+  // Rank nodes of both axes.
 
   // The rank nodes that the axis's deepest-level leaves stand for, at most `max_level` deep
   // (any depth when negative); answers their number.
   std::int32_t GetRankNodes(NodeArray& nodes, CLabelNode* axis, std::int32_t max_level);
+  // Whether the label is on the deepest level, or only dummies follow its first children down.
+  bool HasOnlyDummyDescendents(CLabelNode* label);
+  // The first label of the node's axis, leaf position by position, that a rank can rank by: the
+  // first non-dummy above the deepest-level label, unless that is a rank node or the root.
+  CLabelNode* GetFirstValidRankableNode(CLabelNode* node, bool suppress);
+  // The rank node that the first visible leaf of the node's axis stands for, if it is one.
+  CRankNode* GetFirstRankNode(CLabelNode* node);
+  // Before a save: each rank node learns the other axis's root, and each distinct definition gets
+  // its label T1, T2, ... (column axis first).
+  void AssignOppositeAxesToRankNodes();
+  // After a read: the ordinals the rank nodes kept go to the other axis's labels, and each axis
+  // gets back its governing rank.
+  void SetRankOrdinalMap();
+  // Ordinal j of each rank node's kept list to the label leaf j stands for.
+  static void UpdateRankOrdinal(const NodeArray& ranks, const NodeArray& leaves);
+  bool UpdateGoverningRankNode(CLabelNode* axis);
+  static CRankNode* GetGoverningRankFromRankList(const NodeArray& ranks);
+  static bool GetGoverningRankFromTree(CLabelNode* node, CRankNode** rank);
+  // Every leaf below the node, hidden and out-of-rank ones too, back in rank.
+  static void ResetInRankFlags(CLabelNode* node);
+  static std::int32_t GetNumDistinctRanks(const NodeArray* ranks);
 
 protected:
   // Layout operations at a position of `root`'s axis; 0 done, 3 nothing at the position.
@@ -86,6 +109,9 @@ protected:
   // Pads the axis's shallow leaves with dummies down to the deepest level, then drops levels
   // made only of dummies.
   void MakeSquare(bool column_axis);
+  // Puts a rank of `definition` after `label` wherever the label occurs; 3 without a label or
+  // axis. The caller keeps its own hold on the definition.
+  std::int16_t InsertRankLabelAt(CLabelNode*& label, bool suppress, CRankDefinition* definition);
 
 private:
   // The label at the position; null when there is none.
@@ -100,6 +126,12 @@ private:
   // After a copy: the ordinals of the axis's labels keyed by the copy's rank nodes.
   static void RekeyRankData(const NodeArray& old_ranks, const NodeArray& new_ranks,
                             CLabelRoot* axis);
+  // After a copy: one new definition per definition the copied rank nodes still share with the
+  // source.
+  void BranchRankData();
+  // The leaves whose labels hold ordinals of the other axis's ranks: all of them, hidden and
+  // out-of-rank ones included, the set a saved report writes an ordinal for.
+  static NodeArray OrdinalLeaves(CLabelNode* axis);
 
   std::unique_ptr<CLabelRoot> column_root_;
   std::unique_ptr<CLabelRoot> row_root_;

@@ -1,0 +1,161 @@
+// The label manager's bookkeeping of rank nodes: inserting them, their definitions after a copy,
+// the other axis they rank, the ordinals a saved report carries and each axis's governing rank.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "nodes/labels/label_manager.h"
+#include "nodes/labels/rank_node.h"
+
+namespace {
+
+CRankNode* AsRank(BaseTypeNode* node) { return dynamic_cast<CRankNode*>(node); }
+
+}  // namespace
+
+std::int16_t CLabelManager::InsertRankLabelAt(CLabelNode*& label, bool,
+                                              CRankDefinition* definition) {
+  CLabelRoot* root = label ? label->GetLabelRoot() : nullptr;
+  if (!root || !label->GetParent()) return 3;
+  // The template holds its own reference, so the copies placed in the tree keep the definition
+  // alive whatever becomes of the template, and the caller's hold is never taken.
+  CRankNode rank(definition);
+  root->InsertCategoryAt(-1, label->GetLevel() - 1, label->GetParent()->GetChildIndex(label),
+                         label, {&rank}, &rank);
+  return 0;
+}
+
+bool CLabelManager::HasOnlyDummyDescendents(CLabelNode* label) {
+  CLabelRoot* root = label->GetLabelRoot();
+  if (root && label->GetLevel() == root->GetNumLevels()) return true;
+  for (BaseTypeNode* node = label; node->GetChild(0, node) == 0;) {
+    if (node->GetType() != BaseTypeNode::kDummy) return false;
+  }
+  return true;
+}
+
+CLabelNode* CLabelManager::GetFirstValidRankableNode(CLabelNode* node, bool suppress) {
+  CLabelRoot* root = node ? node->GetLabelRoot() : nullptr;
+  if (!root) return nullptr;
+  const std::int32_t deepest = root->GetNumLevels() - 1;
+  const std::int32_t leaves = root->CountLeaves(suppress, true);
+  for (std::int32_t index = 0; index < leaves; ++index) {
+    CLabelNode* label = root->GetNode(deepest, index, suppress, -1, -1, false);
+    while (label && label->GetType() == BaseTypeNode::kDummy) {
+      label = dynamic_cast<CLabelNode*>(label->GetParent());
+    }
+    if (label && label != root && label->GetType() != BaseTypeNode::kRankNode) return label;
+  }
+  return nullptr;
+}
+
+CRankNode* CLabelManager::GetFirstRankNode(CLabelNode* node) {
+  CLabelRoot* root = node ? node->GetLabelRoot() : nullptr;
+  if (!root) return nullptr;
+  NodeArray leaves;
+  root->GetLeaves(leaves, true, false, false);
+  for (BaseTypeNode* leaf : leaves) {
+    if (CRankNode* rank = AsRank(static_cast<CLabelNode*>(leaf)->FindAncestor(nullptr))) {
+      return rank;
+    }
+  }
+  return nullptr;
+}
+
+void CLabelManager::BranchRankData() {
+  for (CLabelRoot* root : {column_root_.get(), row_root_.get()}) {
+    NodeArray ranks;
+    GetRankNodes(ranks, root, -1);
+    std::map<CRankDefinition*, RankDefinitionRef> copies;
+    for (BaseTypeNode* node : ranks) {
+      CRankNode* rank = AsRank(node);
+      CRankDefinition* source = rank->GetRankDataPtr();
+      if (!source) continue;
+      auto& copy = copies[source];
+      if (!copy) copy = RankDefinitionRef(new CRankDefinition(*source));
+      rank->SetRankDataPtr(copy.Get());
+    }
+  }
+}
+
+void CLabelManager::AssignOppositeAxesToRankNodes() {
+  std::map<CRankDefinition*, int> labelled;
+  for (auto [root, opposite] : {std::pair{column_root_.get(), row_root_.get()},
+                                std::pair{row_root_.get(), column_root_.get()}}) {
+    NodeArray ranks;
+    GetRankNodes(ranks, root, -1);
+    for (BaseTypeNode* node : ranks) {
+      CRankNode* rank = AsRank(node);
+      rank->SetOppositeAxis(opposite);
+      CRankDefinition* definition = rank->GetRankDataPtr();
+      if (!definition || labelled.contains(definition)) continue;
+      const int number = static_cast<int>(labelled.size()) + 1;
+      labelled.emplace(definition, number);
+      definition->SetXMLLabel("T" + std::to_string(number));
+    }
+  }
+}
+
+NodeArray CLabelManager::OrdinalLeaves(CLabelNode* axis) {
+  NodeArray leaves;
+  axis->GetLeaves(leaves, false, true, true);
+  return leaves;
+}
+
+void CLabelManager::SetRankOrdinalMap() {
+  for (auto [root, opposite] : {std::pair{column_root_.get(), row_root_.get()},
+                                std::pair{row_root_.get(), column_root_.get()}}) {
+    NodeArray ranks;
+    root->GetRankLeaves(false, true, &ranks, false, -1);
+    UpdateRankOrdinal(ranks, OrdinalLeaves(opposite));
+    root->SetRootGoverningRank(GetGoverningRankFromRankList(ranks));
+  }
+}
+
+void CLabelManager::UpdateRankOrdinal(const NodeArray& ranks, const NodeArray& leaves) {
+  for (BaseTypeNode* node : ranks) {
+    CRankNode* rank = AsRank(node);
+    const std::vector<std::int32_t>& ordinals = rank->GetTempOrdinalList();
+    const std::size_t count = std::min(ordinals.size(), leaves.size());
+    for (std::size_t j = 0; j < count; ++j) {
+      if (CLabelNode* label = static_cast<CLabelNode*>(leaves[j])->FindAncestor(nullptr)) {
+        label->AddRankData(ordinals[j], rank);
+      }
+    }
+  }
+}
+
+bool CLabelManager::UpdateGoverningRankNode(CLabelNode* axis) {
+  CLabelRoot* root = dynamic_cast<CLabelRoot*>(axis);
+  return root && root->UpdateRootGoverningRank();
+}
+
+CRankNode* CLabelManager::GetGoverningRankFromRankList(const NodeArray& ranks) {
+  for (BaseTypeNode* node : ranks) {
+    CRankNode* rank = AsRank(node);
+    if (rank && rank->IsGoverningRank()) return rank;
+  }
+  return nullptr;
+}
+
+bool CLabelManager::GetGoverningRankFromTree(CLabelNode* node, CRankNode** rank) {
+  CRankNode* governing = node ? node->GetGoverningRank() : nullptr;
+  if (rank) *rank = governing;
+  return governing != nullptr;
+}
+
+void CLabelManager::ResetInRankFlags(CLabelNode* node) {
+  NodeArray leaves;
+  node->GetLeaves(leaves, false, true, true);
+  for (BaseTypeNode* leaf : leaves) static_cast<CLabelNode*>(leaf)->SetInRank(true);
+}
+
+std::int32_t CLabelManager::GetNumDistinctRanks(const NodeArray* ranks) {
+  if (!ranks) return 0;
+  std::set<CRankDefinition*> definitions;
+  for (BaseTypeNode* node : *ranks) {
+    if (CRankNode* rank = AsRank(node)) definitions.insert(rank->GetRankDataPtr());
+  }
+  return static_cast<std::int32_t>(definitions.size());
+}
