@@ -1,26 +1,330 @@
-// Drilling, hiding and deleting labels. (Being built.)
-#include "nodes/labels/label_node.h"
+// Drilling, hiding and deleting labels. The operations with a current level are position walks
+// started on an axis root with current -1: they act on the target level on the target and on
+// every label that stands for the same position (common: any parent; local: parents of the
+// target's parent's category).
+#include <algorithm>
+#include <memory>
 
-std::int16_t CLabelNode::DrillDown(std::int32_t, std::int32_t, std::int32_t, CLabelNode*,
-                                   const NodeArray&) { return 0; }
-std::int16_t CLabelNode::DrillUp(std::int32_t, std::int32_t, std::int32_t, CLabelNode*,
-                                 ZVDSCategory*) { return 0; }
-std::int16_t CLabelNode::DrillToLeaf(std::int32_t, std::int32_t, std::int32_t, CLabelNode*,
-                                     const NodeArray&) { return 0; }
-std::int16_t CLabelNode::ExpandChildren() { return 0; }
-std::int16_t CLabelNode::SetHiddenSel(std::int32_t, std::int32_t, std::int32_t, CLabelNode*,
-                                      bool) { return 0; }
-std::int16_t CLabelNode::SetHiddenUnSel(std::int32_t, std::int32_t, std::int32_t, CLabelNode*) {
-  return 0;
+#include "nodes/cube/zvds_category.h"
+#include "nodes/cube/zvds_cube.h"
+#include "nodes/labels/label_node.h"
+#include "nodes/labels/label_walk.h"
+
+using label_walk::Children;
+using label_walk::LevelOf;
+using label_walk::Parent;
+
+namespace {
+
+// The label is its parent's child at `child_index` (a root always passes).
+bool AtChildIndex(CLabelNode& label, std::int32_t child_index) {
+  const BaseTypeNode* parent = label.GetParent();
+  return !parent || label_walk::Child(*parent, child_index) == &label;
 }
-void CLabelNode::SetHidden(bool) {}
-void CLabelNode::SetParentVisible() {}
-void CLabelNode::SetChildrenVisible() {}
-void CLabelNode::SetHiddenAll(bool) {}
-std::int16_t CLabelNode::HideLevelAt(std::int32_t, std::int32_t, bool) { return 0; }
-std::int16_t CLabelNode::DeleteLevelAt(std::int32_t, std::int32_t, CLabelNode*, CLabelNode*) {
-  return 0;
+
+// Same category as the target and, for a local label, under a parent of the target's parent's
+// category.
+bool StandsForTarget(CLabelNode& label, const CLabelNode& target) {
+  return label.GetCatID() == target.GetCatID() &&
+         (label.IsCommon() || label.CompareParentID(&target));
 }
-std::int16_t CLabelNode::DeleteCategoryAt(std::int32_t, std::int32_t, std::int32_t, CLabelNode*,
-                                          CLabelNode*, CLabelNode*) { return 0; }
-std::int16_t CLabelNode::InsertDummyNodeEx(CLabelNode*) { return 0; }
+
+bool FirstChildIsCommon(const CLabelNode& label) {
+  const CLabelNode* first = label_walk::Child(label, 0);
+  return first && first->IsCommon();
+}
+
+// Before a label leaves its axis, so that the root never points at a rank node that is parked
+// or destroyed.
+void LeaveAxis(CLabelNode& label) {
+  if (CLabelRoot* root = label.GetLabelRoot()) root->CheckDeletedNodeForGoverningRank(&label);
+}
+
+void Park(CLabelNode& label, CLabelNode& scratch) {
+  LeaveAxis(label);
+  scratch.InsertChild(&label, false, nullptr);
+}
+
+// The categories a drill adds: rollup children only, unless (drilling down) all are alternate
+// drill paths.
+std::vector<ZVDSCategory*> DrillCategories(const NodeArray& nodes, bool to_leaf) {
+  std::vector<ZVDSCategory*> categories;
+  for (BaseTypeNode* node : nodes) {
+    if (auto* category = dynamic_cast<ZVDSCategory*>(node)) categories.push_back(category);
+  }
+  const bool all_non_rollup = std::ranges::all_of(
+      categories, [](const ZVDSCategory* category) { return category->IsNonRollup(); });
+  if (!to_leaf && all_non_rollup) return categories;
+  std::erase_if(categories, [](const ZVDSCategory* category) { return category->IsNonRollup(); });
+  return categories;
+}
+
+// DrillDown and DrillToLeaf at the target level.
+void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& target,
+                  const NodeArray& nodes, bool to_leaf) {
+  CLabelNode* parent = Parent(label);
+  if (!parent || !AtChildIndex(label, child_index) || label.GetCatID() != target.GetCatID()) {
+    return;
+  }
+  if (label.GetType() == BaseTypeNode::kDummy) label.ChangeToType(BaseTypeNode::kLabel);
+  if (!label.IsCommon() && !label.CompareParentID(&target)) return;
+  const std::vector<ZVDSCategory*> categories = DrillCategories(nodes, to_leaf);
+  // Each placed right after the label, the last first, so they follow it in the given order.
+  for (auto category = categories.rbegin(); category != categories.rend(); ++category) {
+    CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), *category,
+                       label.GetType(), nullptr, false, nullptr, nullptr);
+    parent->AddSubTree(&drilled, &label, FirstChildIsCommon(label), false);
+  }
+}
+
+// Removes the following siblings that are children of `category` (drilled down in place).
+void RemoveDrilledSiblings(CLabelNode& label, ZVDSCategory& category) {
+  CLabelNode* parent = Parent(label);
+  while (CLabelNode* next = label.GetNextSibling(false)) {
+    if (next->GetType() == BaseTypeNode::kRankNode || !category.HasChild(next->GetCatID(), false)) {
+      return;
+    }
+    LeaveAxis(*next);
+    parent->RemoveChild(parent->GetChildIndex(next), true);
+  }
+}
+
+// DeleteLevelAt on a label of the deleted level: what hangs below it is lifted to its place, and
+// the label is parked.
+void LiftAndPark(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) {
+  if (label.GetType() != BaseTypeNode::kDummy &&
+      label.HasChildOfType(BaseTypeNode::kDummy, false)) {
+    // Only an only child keeps its branch, below a dummy that keeps the parent's depth.
+    CLabelNode* first = label_walk::Child(label, 0);
+    if (parent.CountChildren() == 1 && first) {
+      CLabelNode* dummy = parent.InsertDummyNode(&parent, parent.IsCommon(), nullptr);
+      // No sibling: the copies keep the source's order.
+      dummy->CopyTree(first, nullptr);
+    }
+  } else {
+    parent.CopyTree(&label, &label);
+  }
+  Park(label, scratch);
+}
+
+// A common level below the deleted one is the same under every deleted label: one copy stays.
+void MergeCommonLevel(CLabelNode& label) {
+  // The deleted level and what the holder takes are destroyed below: none may stay governing.
+  for (CLabelNode* child : Children(label)) LeaveAxis(*child);
+  CLabelNode* first = label_walk::Child(label, 0);
+  CLabelNode holder;
+  holder.CopyChildren(first, true);
+  label.RemoveAllChildren();
+  label.CopyTree(&holder, nullptr);
+}
+
+// DeleteCategoryAt on the label to delete: the axis keeps its depth and its local members.
+void RemoveCategory(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) {
+  if (parent.CountChildren() == 1) {
+    CLabelNode* dummy = parent.InsertDummyNode(&parent, true, nullptr);
+    dummy->CopyChildren(&label, true);
+  } else {
+    std::vector<CLabelNode*> children = Children(label);
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+      if (!(*child)->IsCommon() && (*child)->GetType() != BaseTypeNode::kDummy) {
+        (*child)->InsertDummyNodeEx(&parent);
+      }
+    }
+  }
+  Park(label, scratch);
+}
+
+}  // namespace
+
+std::int16_t CLabelNode::ExpandChildren() {
+  CLabelNode* parent = Parent(*this);
+  ZVDSCube* cube = GetCube();
+  if (!parent || !cube) return kStatusOk;
+  ZVDSCategory* category = cube->GetCategoryNodeFromID(GetCatID());
+  if (!category) return kStatusOk;
+  NodeArray children;
+  category->CountChildren(kAnyType, &children);
+  // Each inserted right after this label, the last first: they end up in the cube's order.
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if ((*child)->IsNonRollup()) continue;
+    if (CLabelNode* label = parent->InsertNode(common_, GetType(), *child, false, this)) {
+      label->CopyTree(this, nullptr);
+    }
+  }
+  return kStatusOk;
+}
+
+std::int16_t CLabelNode::DrillDown(std::int32_t current, std::int32_t level,
+                                   std::int32_t child_index, CLabelNode* target,
+                                   const NodeArray& categories) {
+  if (!target) return kStatusFailure;
+  current = LevelOf(*this, current);
+  if (current == level) {
+    DrillInPlace(*this, child_index, *target, categories, false);
+    return kStatusOk;
+  }
+  for (CLabelNode* child : Children(*this)) {
+    child->DrillDown(current, level, child_index, target, categories);
+  }
+  return kStatusOk;
+}
+
+std::int16_t CLabelNode::DrillToLeaf(std::int32_t current, std::int32_t level,
+                                     std::int32_t child_index, CLabelNode* target,
+                                     const NodeArray& categories) {
+  if (!target) return kStatusFailure;
+  current = LevelOf(*this, current);
+  if (current == level) {
+    DrillInPlace(*this, child_index, *target, categories, true);
+    return kStatusOk;
+  }
+  for (CLabelNode* child : Children(*this)) {
+    child->DrillToLeaf(current, level, child_index, target, categories);
+  }
+  return kStatusOk;
+}
+
+std::int16_t CLabelNode::DrillUp(std::int32_t current, std::int32_t level, std::int32_t child_index,
+                                 CLabelNode* target, ZVDSCategory* category) {
+  if (!target) return kStatusFailure;
+  current = LevelOf(*this, current);
+  if (current != level) {
+    // Each next child taken after the call, so that siblings it removed are not visited.
+    for (CLabelNode* child = label_walk::Child(*this, 0); child;
+         child = child->GetNextSibling(false)) {
+      child->DrillUp(current, level, child_index, target, category);
+    }
+    return kStatusOk;
+  }
+  CLabelNode* parent = Parent(*this);
+  if (!parent || !category || GetType() == kDummy || !AtChildIndex(*this, child_index) ||
+      GetCatID() != target->GetCatID() || (!common_ && !CompareParentID(target))) {
+    return kStatusOk;
+  }
+  RemoveDrilledSiblings(*this, *category);
+  // A label that repeated its parent's category one level down is a placeholder again.
+  if (!target->IsCommon() && target->GetCatID() == parent->GetCatID()) {
+    target->ChangeToType(kDummy);
+  }
+  return kStatusOk;
+}
+
+std::int16_t CLabelNode::SetHiddenSel(std::int32_t current, std::int32_t level,
+                                      std::int32_t child_index, CLabelNode* target, bool hidden) {
+  if (!target) return kStatusFailure;
+  current = LevelOf(*this, current);
+  if (current != level) {
+    for (CLabelNode* child : Children(*this)) {
+      child->SetHiddenSel(current, level, child_index, target, hidden);
+    }
+    return kStatusOk;
+  }
+  if (!AtChildIndex(*this, child_index) || !StandsForTarget(*this, *target)) return kStatusOk;
+  SetHidden(hidden);
+  if (!hidden) {
+    SetParentVisible();
+    SetChildrenVisible();
+  }
+  return kStatusOk;
+}
+
+std::int16_t CLabelNode::SetHiddenUnSel(std::int32_t current, std::int32_t level,
+                                        std::int32_t child_index, CLabelNode* target) {
+  if (!target) return kStatusFailure;
+  current = LevelOf(*this, current);
+  if (current != level) {
+    for (CLabelNode* child : Children(*this)) {
+      child->SetHiddenUnSel(current, level, child_index, target);
+    }
+    return kStatusOk;
+  }
+  const BaseTypeNode* parent = GetParent();
+  const CLabelNode* at_index = parent ? label_walk::Child(*parent, child_index) : nullptr;
+  if ((at_index && at_index != this) || GetCatID() != target->GetCatID()) SetHidden(true);
+  return kStatusOk;
+}
+
+void CLabelNode::SetHidden(bool hidden) {
+  hidden_ = hidden;
+  if (!hidden) {
+    SetParentVisible();
+    return;
+  }
+  for (CLabelNode* child : Children(*this)) child->SetHidden(true);
+}
+
+// Showing the parent shows its ancestors in turn.
+void CLabelNode::SetParentVisible() {
+  if (CLabelNode* parent = Parent(*this)) parent->SetHidden(false);
+}
+
+void CLabelNode::SetChildrenVisible() {
+  for (CLabelNode* child : Children(*this)) {
+    child->SetHidden(false);
+    child->SetChildrenVisible();
+  }
+}
+
+void CLabelNode::SetHiddenAll(bool hidden) {
+  SetHidden(hidden);
+  for (CLabelNode* child : Children(*this)) child->SetHiddenAll(hidden);
+}
+
+std::int16_t CLabelNode::HideLevelAt(std::int32_t current, std::int32_t level, bool hidden) {
+  current = LevelOf(*this, current);
+  if (current == level) {
+    SetHidden(hidden);
+    return kStatusOk;
+  }
+  for (CLabelNode* child : Children(*this)) child->HideLevelAt(current, level, hidden);
+  return kStatusOk;
+}
+
+std::int16_t CLabelNode::DeleteLevelAt(std::int32_t current, std::int32_t level, CLabelNode* target,
+                                       CLabelNode* scratch) {
+  if (!scratch) return kStatusFailure;
+  current = LevelOf(*this, current);
+  CLabelNode* parent = Parent(*this);
+  if (current == level) {
+    if (parent) LiftAndPark(*this, *parent, *scratch);
+    return kStatusOk;
+  }
+  const CLabelNode* first = label_walk::Child(*this, 0);
+  const CLabelNode* grandchild = first ? label_walk::Child(*first, 0) : nullptr;
+  if (level == current + 1 && grandchild && grandchild->IsCommon()) {
+    MergeCommonLevel(*this);
+    return kStatusOk;
+  }
+  for (CLabelNode* child : Children(*this)) child->DeleteLevelAt(current, level, target, scratch);
+  return kStatusOk;
+}
+
+std::int16_t CLabelNode::DeleteCategoryAt(std::int32_t current, std::int32_t level,
+                                          std::int32_t child_index, CLabelNode* target,
+                                          CLabelNode* candidate, CLabelNode* scratch) {
+  if (!target || !scratch) return kStatusFailure;
+  current = LevelOf(*this, current);
+  if (current != level) {
+    CLabelNode* own_candidate = label_walk::Child(*this, child_index);
+    for (CLabelNode* child : Children(*this)) {
+      child->DeleteCategoryAt(current, level, child_index, target, own_candidate, scratch);
+    }
+    return kStatusOk;
+  }
+  CLabelNode* parent = Parent(*this);
+  if (parent && candidate == this && StandsForTarget(*this, *target)) {
+    RemoveCategory(*this, *parent, *scratch);
+  }
+  return kStatusOk;
+}
+
+std::int16_t CLabelNode::InsertDummyNodeEx(CLabelNode* grandparent) {
+  CLabelNode* parent = Parent(*this);
+  if (!parent) return kStatusOk;
+  // Without a grandparent the lifted copy would belong to nobody.
+  if (!grandparent) return kStatusFailure;
+  CLabelNode* copy = MakeNode(grandparent, false, parent);
+  CLabelNode* dummy = copy->InsertDummyNode(copy, copy->IsCommon(), nullptr);
+  dummy->CopyChildren(this, true);
+  return kStatusOk;
+}

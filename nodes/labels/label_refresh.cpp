@@ -1,19 +1,131 @@
 // Refreshing labels from the cube, passing subset changes on, rank data and the governing rank.
-// (Being built.)
+#include "common/zvds_wrappers.h"
+#include "nodes/cube/zvds_category.h"
+#include "nodes/cube/zvds_cube.h"
 #include "nodes/labels/label_node.h"
+#include "nodes/labels/label_walk.h"
+#include "nodes/labels/rank_node.h"
 
-std::int16_t CLabelNode::UpdateLabels(ZVDSCube*) { return 0; }
-std::int16_t CLabelNode::AutoUpdateCats(ZVDSCube*) { return 0; }
-std::int16_t CLabelNode::UpdateCats(NodeArray) { return 0; }
-void CLabelNode::UpdateSets(std::string, CSetDefinition*, ZVDSCube*) {}
-void CLabelNode::DeleteSubset(CSetDefinition*, ZVDSCube*, bool) {}
-void CLabelNode::AddRankData(std::int32_t, const CRankNode*) {}
-bool CLabelNode::LookUpRankOrdinal(const CRankNode*, std::int32_t&) const { return false; }
-void CLabelNode::RemoveRankDataValue(const CRankNode*) {}
-void CLabelNode::SetRankDataMap(std::unique_ptr<RankDataMap>) {}
-std::vector<std::pair<CRankNode*, std::int32_t>> CLabelNode::GetRankDataEntries() const {
-  return {};
+using label_walk::Children;
+
+namespace {
+
+// The children of the label's category, fetched on first use; null when the cube lacks it.
+ZVDSCategory* CategoryOf(CLabelNode& label, ZVDSCube& cube, NodeArray& children) {
+  ZVDSCategory* category = cube.GetCategoryNodeFromID(label.GetCatID());
+  if (category) category->CountChildren(BaseTypeNode::kAnyType, &children);
+  return category;
 }
+
+// Takes the entry of `categories` that stands for `label`; false when there is none.
+bool TakeCategoryOf(const CLabelNode& label, NodeArray& categories) {
+  for (auto entry = categories.begin(); entry != categories.end(); ++entry) {
+    const auto* category = dynamic_cast<const ZVDSCategory*>(*entry);
+    if (category && category->GetCategoryID() == label.GetCatID()) {
+      categories.erase(entry);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::int16_t CLabelNode::UpdateLabels(ZVDSCube* cube) {
+  if (!cube) return kStatusFailure;
+  std::int16_t status = kStatusOk;
+  if (GetParent()) {
+    std::uint32_t id = 0;
+    if (cube->GetCatID(dimension_code_, category_code_, id) == kStatusOk) category_id_ = id;
+    std::string title;
+    status = static_cast<std::int16_t>(
+        GetCategoryText(cube->GetConnection(), GetCatID(), ZVDS_TEXT_LABEL, title));
+    SetTitle(status == kStatusOk ? title : "n/a");
+  }
+  for (CLabelNode* child : Children(*this)) child->UpdateLabels(cube);
+  return status;
+}
+
+std::int16_t CLabelNode::AutoUpdateCats(ZVDSCube* cube) {
+  if (!cube) return kStatusFailure;
+  std::int16_t status = kStatusOk;
+  if (GetParent()) {
+    NodeArray children;
+    if (!CategoryOf(*this, *cube, children)) return kStatusFailure;
+    status = UpdateCats(children);
+  }
+  for (CLabelNode* child : Children(*this)) {
+    if (status != kStatusOk) break;
+    NodeArray categories;
+    if (!CategoryOf(*child, *cube, categories)) return kStatusFailure;
+    status = child->UpdateCats(categories);
+  }
+  return status;
+}
+
+std::int16_t CLabelNode::UpdateCats(NodeArray categories) {
+  // Only a label followed by nothing but its children was drilled down in place.
+  CLabelNode* last = nullptr;
+  std::int32_t following = 0;
+  for (CLabelNode* next = GetNextSibling(false); next; next = next->GetNextSibling(false)) {
+    if (!TakeCategoryOf(*next, categories)) return kStatusOk;
+    last = next;
+    ++following;
+  }
+  CLabelNode* parent = label_walk::Parent(*this);
+  if (!parent) return kStatusFailure;
+  if (following < 2) return kStatusOk;
+  for (BaseTypeNode* category : categories) {
+    if (category->IsNonRollup()) continue;
+    CLabelNode* label = parent->InsertNode(common_, GetType(), category, false, last);
+    if (!label) continue;
+    label->CopyTree(this, nullptr);
+    last = label;
+  }
+  return kStatusOk;
+}
+
+void CLabelNode::UpdateSets(std::string title, CSetDefinition* subset, ZVDSCube* cube) {
+  for (CLabelNode* child : Children(*this)) child->UpdateSets(title, subset, cube);
+}
+
+void CLabelNode::DeleteSubset(CSetDefinition* subset, ZVDSCube* cube, bool flag) {
+  for (CLabelNode* child : Children(*this)) child->DeleteSubset(subset, cube, flag);
+}
+
+// Rank data: keyed by the rank node's serial, so an entry outliving its rank node names nobody.
+
+void CLabelNode::AddRankData(std::int32_t ordinal, const CRankNode* rank) {
+  if (!rank) return;
+  if (!rank_data_) rank_data_ = std::make_unique<RankDataMap>();
+  (*rank_data_)[rank->GetSerial()] = ordinal;
+}
+
+bool CLabelNode::LookUpRankOrdinal(const CRankNode* rank, std::int32_t& ordinal) const {
+  if (!rank || !rank_data_) return false;
+  const auto entry = rank_data_->find(rank->GetSerial());
+  if (entry == rank_data_->end()) return false;
+  ordinal = entry->second;
+  return true;
+}
+
+void CLabelNode::RemoveRankDataValue(const CRankNode* rank) {
+  if (!rank || !rank_data_ || rank_data_->erase(rank->GetSerial()) == 0) return;
+  // The last entry gone, the table is released; the empty map stays.
+  if (rank_data_->empty()) *rank_data_ = RankDataMap();
+}
+
+void CLabelNode::SetRankDataMap(std::unique_ptr<RankDataMap> map) { rank_data_ = std::move(map); }
+
+std::vector<std::pair<CRankNode*, std::int32_t>> CLabelNode::GetRankDataEntries() const {
+  std::vector<std::pair<CRankNode*, std::int32_t>> entries;
+  if (!rank_data_) return entries;
+  for (const auto& [serial, ordinal] : *rank_data_) {
+    if (CRankNode* rank = CRankNode::FromSerial(serial)) entries.emplace_back(rank, ordinal);
+  }
+  return entries;
+}
+
 CRankNode* CLabelNode::GetGoverningRank() { return nullptr; }
 void CLabelRoot::SetRootGoverningRank(CLabelNode*) {}
 CRankNode* CLabelRoot::GetRootGoverningRank() const { return nullptr; }
