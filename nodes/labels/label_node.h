@@ -87,6 +87,11 @@ public:
 
   // Climbing queries.
 
+  // The parent when it is a label; null for a root.
+  CLabelNode* GetParentLabel() const;
+  // The children that are labels, in order (own list).
+  std::vector<CLabelNode*> GetChildLabels() const;
+
   virtual ZVDSCube* GetCube();
   virtual bool IsXAxis();
   // The category ID of the nearest measure label from here to the root; 0 when none.
