@@ -104,8 +104,7 @@ void LiftAndPark(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) {
     CLabelNode* first = ChildAt(label, 0);
     if (parent.CountChildren() == 1 && first) {
       CLabelNode* dummy = parent.InsertDummyNode(&parent, parent.IsCommon(), nullptr);
-      // No sibling: the copies keep the source's order.
-      dummy->CopyTree(first, nullptr);
+      dummy->CopyTree(first, &label);
     }
   } else {
     parent.CopyTree(&label, &label);

@@ -63,6 +63,53 @@ TEST_F(LabelRefresh, UpdateLabelsFindsAMovedCategoryByItsCodes) {
   EXPECT_EQ(label->GetTitle(), "Norway");
 }
 
+// AutoUpdateCats on a root: each level-0 label followed by nothing but its category's children
+// gets the children it lacks.
+struct CatsCase {
+  const char* name;
+  std::initializer_list<std::string_view> level;
+  const char* after;
+};
+
+class AutoUpdateCats : public LabelRefresh, public ::testing::WithParamInterface<CatsCase> {};
+
+TEST_P(AutoUpdateCats, AddsOnlyToLabelsDrilledDownInPlace) {
+  auto root = Level(GetParam().level);
+  // A common level below, which the new labels carry too.
+  AddLabels(*root->GetChildLabels()[0], *cube_, "CHAN", {"RET"}, true);
+  EXPECT_EQ(root->AutoUpdateCats(cube_.get()), kStatusOk);
+  EXPECT_EQ(PrintLabels(*root), GetParam().after);
+}
+
+const CatsCase kCats[] = {
+    {"NewChildrenFollowTheLast",
+     {"PROD", "CAMP", "HIKE"},
+     "L PROD\n  L RET c\nL CAMP\nL HIKE\nL WINT\n  L RET c\n"},
+    {"AllChildrenThereAddsNothing",
+     {"PROD", "CAMP", "HIKE", "WINT"},
+     "L PROD\n  L RET c\nL CAMP\nL HIKE\nL WINT\n"},
+    {"OneChildFollowingAddsNothing", {"PROD", "CAMP"}, "L PROD\n  L RET c\nL CAMP\n"},
+    {"AnUnrelatedLabelAfterAddsNothing",
+     {"PROD", "CAMP", "HIKE", "TENT"},
+     "L PROD\n  L RET c\nL CAMP\nL HIKE\nL TENT\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Labels, AutoUpdateCats, ::testing::ValuesIn(kCats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelRefresh, AutoUpdateCatsStopsAtTheFirstMissingCategory) {
+  auto root = MakeAxis(*cube_);
+  AddUnknown(*root, 999);
+  AddLabels(*root, *cube_, "PROD", {"PROD", "CAMP", "HIKE"});
+  EXPECT_EQ(root->AutoUpdateCats(cube_.get()), kStatusFailure);
+  EXPECT_EQ(PrintLabels(*root), "L GONE\nL PROD\nL CAMP\nL HIKE\n");
+  // Asked on a label, the labels directly below it are refreshed as well.
+  auto time = Level({"TIME"}, "TIME");
+  CLabelNode* top = time->GetChildLabels()[0];
+  AddLabels(*top, *cube_, "TIME", {"2023", "2023Q1", "2023Q2"});
+  EXPECT_EQ(top->AutoUpdateCats(cube_.get()), kStatusOk);
+  EXPECT_EQ(PrintLabels(*top), "L 2023\nL 2023Q1\nL 2023Q2\nL 2023Q3\nL 2023Q4\n");
+}
+
 TEST_F(LabelRefresh, SubsetChangesPassThroughPlainLabels) {
   auto root = RegionsWithCountries(*cube_);
   const std::string before = PrintLabels(*root);
