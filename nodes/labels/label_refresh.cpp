@@ -3,10 +3,7 @@
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/labels/label_node.h"
-#include "nodes/labels/label_walk.h"
 #include "nodes/labels/rank_node.h"
-
-using label_walk::Children;
 
 namespace {
 
@@ -42,7 +39,7 @@ std::int16_t CLabelNode::UpdateLabels(ZVDSCube* cube) {
         GetCategoryText(cube->GetConnection(), GetCatID(), ZVDS_TEXT_LABEL, title));
     SetTitle(status == kStatusOk ? title : "n/a");
   }
-  for (CLabelNode* child : Children(*this)) child->UpdateLabels(cube);
+  for (CLabelNode* child : GetChildLabels()) child->UpdateLabels(cube);
   return status;
 }
 
@@ -54,7 +51,7 @@ std::int16_t CLabelNode::AutoUpdateCats(ZVDSCube* cube) {
     if (!CategoryOf(*this, *cube, children)) return kStatusFailure;
     status = UpdateCats(children);
   }
-  for (CLabelNode* child : Children(*this)) {
+  for (CLabelNode* child : GetChildLabels()) {
     if (status != kStatusOk) break;
     NodeArray categories;
     if (!CategoryOf(*child, *cube, categories)) return kStatusFailure;
@@ -72,7 +69,7 @@ std::int16_t CLabelNode::UpdateCats(NodeArray categories) {
     last = next;
     ++following;
   }
-  CLabelNode* parent = label_walk::Parent(*this);
+  CLabelNode* parent = GetParentLabel();
   if (!parent) return kStatusFailure;
   if (following < 2) return kStatusOk;
   for (BaseTypeNode* category : categories) {
@@ -86,11 +83,11 @@ std::int16_t CLabelNode::UpdateCats(NodeArray categories) {
 }
 
 void CLabelNode::UpdateSets(std::string title, CSetDefinition* subset, ZVDSCube* cube) {
-  for (CLabelNode* child : Children(*this)) child->UpdateSets(title, subset, cube);
+  for (CLabelNode* child : GetChildLabels()) child->UpdateSets(title, subset, cube);
 }
 
 void CLabelNode::DeleteSubset(CSetDefinition* subset, ZVDSCube* cube, bool flag) {
-  for (CLabelNode* child : Children(*this)) child->DeleteSubset(subset, cube, flag);
+  for (CLabelNode* child : GetChildLabels()) child->DeleteSubset(subset, cube, flag);
 }
 
 // Rank data: keyed by the rank node's serial, so an entry outliving its rank node names nobody.
