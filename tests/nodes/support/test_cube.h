@@ -108,7 +108,7 @@ protected:
 // The sales cube, open for the length of a test.
 class SalesCubeTest : public CubeTest {
 protected:
-  void SetUp() override { cube_ = OpenSample("sales.mdc"); }
+  SalesCubeTest() : cube_(OpenSample("sales.mdc")) {}
 
   // The encoded context item of a category.
   std::string Item(const char* dimension_code, const char* category_code) {
