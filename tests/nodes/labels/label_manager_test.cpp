@@ -1,4 +1,5 @@
 #include "nodes/labels/label_manager.h"
+#include "nodes/labels/rank_node.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ public:
   bool SetBreakWarning() override { return false; }
 
   using CLabelManager::DeleteLevelAt;
+  using CLabelManager::InsertRankLabelAt;
   using CLabelManager::DeleteCategoryAt;
   using CLabelManager::DrillLabels;
   using CLabelManager::InsertCategoryAt;
@@ -151,6 +153,86 @@ TEST_F(LabelManager, InsertingALevelBelowEveryLabel) {
   EXPECT_EQ(Leaves(rows).size(), 6u);  // Europe and North America under each of three
   ExpectWellFormed(rows, "common level");
   EXPECT_EQ(labels_.InsertLevelAt(5, 0, false, false, {Category(301)}, rows, false), 3);
+}
+
+// A rank beside the column label Camping, with an ordinal on every row label.
+class RankedLabels : public LabelManager {
+protected:
+  void SetUp() override {
+    LabelManager::SetUp();
+    definition_->SetTitle("Rank(Camping)");
+    CLabelNode* camping = labels_.GetRootNode(1)->GetNode(0, 1, false, -1, -1, false);
+    ASSERT_EQ(labels_.InsertRankLabelAt(camping, false, definition_.Get()), 0);
+    NodeArray ranks;
+    ASSERT_EQ(labels_.GetRankNodes(ranks, labels_.GetRootNode(1), -1), 1);
+    rank_ = static_cast<CRankNode*>(ranks[0]);
+    NodeArray rows;
+    labels_.GetRootNode(0)->GetLeaves(rows, false, true, true);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      static_cast<CLabelNode*>(rows[i])->AddRankData(static_cast<std::int32_t>(i + 1), rank_);
+    }
+  }
+
+  static std::vector<std::int32_t> Ordinals(CLabelNode* axis, const CRankNode* rank) {
+    NodeArray leaves;
+    axis->GetLeaves(leaves, false, true, true);
+    std::vector<std::int32_t> ordinals;
+    for (BaseTypeNode* leaf : leaves) {
+      std::int32_t ordinal = 0;
+      static_cast<CLabelNode*>(leaf)->LookUpRankOrdinal(rank, ordinal);
+      ordinals.push_back(ordinal);
+    }
+    return ordinals;
+  }
+
+  RankDefinitionRef definition_{new CRankDefinition};
+  CRankNode* rank_ = nullptr;
+};
+
+TEST_F(RankedLabels, ARankStandsAfterItsLabelAndSharesTheDefinition) {
+  EXPECT_EQ(Leaves(labels_.GetRootNode(1)),
+            (std::vector<std::string>{"All products", "Camping", "Rank(Camping)", "Hiking",
+                                      "Winter"}));
+  EXPECT_EQ(rank_->GetCatID(), 201u);  // it ranks by Camping
+  EXPECT_EQ(rank_->GetRankDataPtr(), definition_.Get());
+  EXPECT_EQ(definition_->GetRefCount(), 2);  // ours and the rank node's
+  EXPECT_EQ(Ordinals(labels_.GetRootNode(0), rank_), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST_F(RankedLabels, ACopyOwnsItsRanksAndTheOrdinalsFollowThem) {
+  TestLabels copy(cube_.get());
+  copy = labels_;
+  NodeArray ranks;
+  ASSERT_EQ(copy.GetRankNodes(ranks, copy.GetRootNode(1), -1), 1);
+  auto* copied = static_cast<CRankNode*>(ranks[0]);
+  ASSERT_NE(copied->GetRankDataPtr(), definition_.Get());
+  EXPECT_TRUE(*copied->GetRankDataPtr() == *definition_);
+  EXPECT_EQ(copied->GetRankDataPtr()->GetRefCount(), 1);
+  EXPECT_EQ(definition_->GetRefCount(), 2);
+  EXPECT_EQ(Ordinals(copy.GetRootNode(0), copied), (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(Ordinals(copy.GetRootNode(0), rank_), (std::vector<std::int32_t>{0, 0, 0}));
+}
+
+TEST_F(RankedLabels, OrdinalsTravelThroughASaveAndReadOverTheSameLeaves) {
+  labels_.AssignOppositeAxesToRankNodes();
+  EXPECT_EQ(definition_->GetXMLLabel(), "T1");
+  EXPECT_EQ(rank_->GetOppositeAxis(), labels_.GetRootNode(0));
+  // A hidden row leaf still has its ordinal written; reading puts each back where it was.
+  labels_.GetRootNode(0)->GetNode(0, 1, false, -1, -1, false)->SetHidden(true);
+  rank_->GetTempOrdinalList() = {7, 8, 9};
+  rank_->SetGoverningRank(true);
+  labels_.SetRankOrdinalMap();
+  EXPECT_EQ(Ordinals(labels_.GetRootNode(0), rank_), (std::vector<std::int32_t>{7, 8, 9}));
+  EXPECT_EQ(labels_.GetRootNode(1)->GetRootGoverningRank(), rank_);
+  EXPECT_EQ(CLabelManager::GetNumDistinctRanks(nullptr), 0);
+}
+
+TEST_F(RankedLabels, RanksAboveAnInsertedCommonLevelGo) {
+  CLabelRoot* columns = labels_.GetRootNode(1);
+  ASSERT_EQ(labels_.InsertLevelAt(0, 0, false, false, {Category(401)}, columns, false), 0);
+  NodeArray ranks;
+  EXPECT_EQ(labels_.GetRankNodes(ranks, columns, -1), 0);
+  EXPECT_EQ(definition_->GetRefCount(), 1);
 }
 
 // Any sequence of edits keeps both axes well formed.
