@@ -1,30 +1,378 @@
-// Levels, positions, leaves and the insertion of levels and categories. (Being built.)
-#include "nodes/labels/label_node.h"
+// Levels, positions, leaves and the insertion of levels and categories.
+#include <algorithm>
+#include <memory>
 
-std::int32_t CLabelNode::GetNumLevels() { return 0; }
-CLabelNode* CLabelNode::GetNode(std::int32_t, std::int32_t, bool, std::int32_t, std::int32_t,
-                                bool) { return nullptr; }
-std::int32_t CLabelNode::CountLeaves(bool, bool) { return 0; }
-std::int32_t CLabelNode::CountRankLeaves(bool, bool) { return 0; }
-std::int32_t CLabelNode::GetLeaves(NodeArray&, bool, bool, bool) { return 0; }
-std::int32_t CLabelNode::GetRankLeaves(bool, bool, NodeArray*, bool, std::int32_t) { return 0; }
-bool CLabelNode::IsLeafRanked(CRankNode**, bool) { return false; }
-bool CLabelNode::AllKidsNotInRankRange() const { return false; }
-bool CLabelNode::AllKidsSuppressed() const { return false; }
-bool CLabelNode::AllKidsHidden() const { return false; }
-bool CLabelNode::AnyHidden() const { return false; }
-std::int16_t CLabelNode::GetChildren(NodeArray&, bool, bool, bool) { return 0; }
-CLabelNode* CLabelNode::GetNextSibling(bool) { return nullptr; }
-CLabelNode* CLabelNode::FindAncestor(CLabelNode**) { return nullptr; }
-bool CLabelNode::CompareParentID(const CLabelNode*) const { return false; }
-void CLabelNode::UpdateTempIndex(std::int32_t&) {}
-CLabelNode* CLabelNode::GetChildByTempIndex(std::int32_t) { return nullptr; }
-std::int16_t CLabelNode::InsertLevelAt(std::int32_t, std::int32_t, std::int32_t, CLabelNode*, bool,
-                                       const NodeArray&, bool, CLabelNode*) { return 0; }
-std::int16_t CLabelNode::InsertCategoryAt(std::int32_t, std::int32_t, std::int32_t, CLabelNode*,
-                                          const NodeArray&, CLabelNode*) { return 0; }
-std::int16_t CLabelNode::InsertCategoryAt(std::int32_t, std::int32_t, std::int32_t, CLabelNode*,
-                                          const NodeArray&, bool) { return 0; }
-void CLabelNode::InsertDummyNodes(std::int32_t, CLabelNode*, bool) {}
-std::int16_t CLabelRoot::GetCommonNodes(std::int32_t, std::int32_t, CLabelNode*, NodeArray&, bool,
-                                        bool, bool, bool) { return 0; }
+#include "nodes/labels/label_node.h"
+#include "nodes/labels/rank_node.h"
+
+namespace {
+
+// The position test of a walk: the label is its parent's child at the child index (a root passes).
+bool IsAtChildIndex(const CLabelNode& label, std::int32_t child_index) {
+  const BaseTypeNode* parent = label.GetParent();
+  BaseTypeNode* child = nullptr;
+  return !parent || (parent->GetChild(child_index, child) == kStatusOk && child == &label);
+}
+
+bool CountsAsLeaf(const CLabelNode& label, bool all_ranks) {
+  return !label.IsHidden() && (all_ranks || label.IsInRankRange());
+}
+
+// The children whose leaves a label passes on: none below a hidden label or, unless all ranks
+// count, below a label out of rank or whose children all are; suppressed ones left out on request.
+std::vector<CLabelNode*> CountedChildren(const CLabelNode& label, bool suppress, bool all_ranks) {
+  if (label.IsHidden()) return {};
+  if (!all_ranks && (!label.IsInRankRange() || label.AllKidsNotInRankRange())) return {};
+  std::vector<CLabelNode*> children = label.GetChildLabels();
+  if (suppress) std::erase_if(children, [](const CLabelNode* c) { return c->IsSuppressed(); });
+  return children;
+}
+
+std::vector<CLabelNode*> AsLabels(const NodeArray& nodes) {
+  std::vector<CLabelNode*> labels;
+  for (BaseTypeNode* node : nodes) {
+    if (auto* label = dynamic_cast<CLabelNode*>(node)) labels.push_back(label);
+  }
+  return labels;
+}
+
+std::int32_t DeepestLevels(const NodeArray& labels) {
+  std::int32_t depth = 0;
+  for (CLabelNode* label : AsLabels(labels)) depth = std::max(depth, label->GetNumLevels());
+  return depth;
+}
+
+// A position walk: below the target level it passes the operation on to every child and answers
+// false; on the target level it answers true.
+template <class PassOn>
+bool OnTargetLevel(CLabelNode& label, std::int32_t& current, std::int32_t level,
+                   const PassOn& pass_on) {
+  if (label.GetParent()) ++current;
+  if (current == level) return true;
+  for (CLabelNode* child : label.GetChildLabels()) pass_on(*child, current);
+  return false;
+}
+
+CLabelNode* FirstChild(const CLabelNode& label) {
+  const std::vector<CLabelNode*> children = label.GetChildLabels();
+  return children.empty() ? nullptr : children.front();
+}
+
+// A label on the target level that stands for the target: the target's category at the target's
+// position, and for a local label under a parent of the target's parent's category.
+bool StandsForTarget(const CLabelNode& label, std::int32_t child_index, const CLabelNode& target) {
+  return IsAtChildIndex(label, child_index) && label.GetCatID() == target.GetCatID() &&
+         (label.IsCommon() || label.CompareParentID(&target));
+}
+
+// Categories go beside a label, so only one with a parent takes them.
+bool IsCategoryInsertionPoint(const CLabelNode& label, std::int32_t child_index,
+                              const CLabelNode& target) {
+  return label.GetParentLabel() && StandsForTarget(label, child_index, target);
+}
+
+// A dummy on an insertion point becomes the label it stands for; answers whether it was one.
+bool MakeReal(CLabelNode& label) {
+  if (label.GetType() != BaseTypeNode::kDummy) return false;
+  label.ChangeToType(BaseTypeNode::kLabel);
+  return true;
+}
+
+// Copies of the labels beside `label`, in the given order, each carrying the common level below
+// `label` or dummies down to the axis depth.
+void AddBeside(CLabelNode& label, std::vector<CLabelNode*> labels, bool before) {
+  const CLabelNode* first = FirstChild(label);
+  const bool copy_children = first && first->IsCommon();
+  // Each copy lands right after `label`, so the last goes first.
+  if (!before) std::ranges::reverse(labels);
+  for (CLabelNode* added : labels) {
+    label.GetParentLabel()->AddSubTree(added, &label, copy_children, before);
+  }
+}
+
+// A label shallower than the inserted labels gets a chain of dummies as its last child.
+void PadToDepth(CLabelNode& label, std::int32_t depth) {
+  CLabelNode* last = &label;
+  for (std::int32_t missing = depth - label.GetNumLevels(); missing > 0; --missing) {
+    last = last->InsertDummyNode(last, false, nullptr);
+  }
+}
+
+bool Excluded(const CLabelNode& label, bool include_suppressed, bool include_hidden,
+              bool suppress) {
+  return (!include_hidden && label.IsHidden()) ||
+         (suppress && !include_suppressed && label.IsSuppressed());
+}
+
+// The labels on `level` that stand at the child index, found by a walk from the root.
+void CollectAtPosition(CLabelNode& label, std::int32_t current, std::int32_t level,
+                       std::int32_t child_index, std::vector<CLabelNode*>& found) {
+  const auto pass_on = [&](CLabelNode& child, std::int32_t at) {
+    CollectAtPosition(child, at, level, child_index, found);
+  };
+  if (OnTargetLevel(label, current, level, pass_on) && IsAtChildIndex(label, child_index)) {
+    found.push_back(&label);
+  }
+}
+
+}  // namespace
+
+std::int32_t CLabelNode::GetNumLevels() {
+  CLabelNode* first = FirstChild(*this);
+  return first ? 1 + first->GetNumLevels() : 1;
+}
+
+CLabelNode* CLabelNode::GetNode(std::int32_t level, std::int32_t index, bool suppress,
+                                std::int32_t current, std::int32_t before, bool exact) {
+  if (GetParent()) ++current;
+  const std::vector<CLabelNode*> children = GetChildLabels();
+  if (children.empty()) return current == level && before + 1 == index ? this : nullptr;
+  if (IsHidden()) return nullptr;
+  const std::int32_t first_leaf = before + 1;
+  for (CLabelNode* child : children) {
+    if (suppress && (child->AllKidsSuppressed() || child->IsSuppressed())) continue;
+    const std::int32_t next = before + child->CountLeaves(suppress, false);
+    if (next < index) {
+      before = next;
+    } else if (current != level) {
+      return child->GetNode(level, index, suppress, current, before, exact);
+    } else {
+      return !exact || first_leaf == index ? this : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+std::int32_t CLabelNode::CountLeaves(bool suppress, bool all_ranks) {
+  if (GetChildLabels().empty()) return CountsAsLeaf(*this, all_ranks) ? 1 : 0;
+  std::int32_t count = 0;
+  for (CLabelNode* child : CountedChildren(*this, suppress, all_ranks)) {
+    count += child->CountLeaves(suppress, all_ranks);
+  }
+  return count;
+}
+
+std::int32_t CLabelNode::CountRankLeaves(bool suppress, bool all_ranks) {
+  if (GetChildLabels().empty()) {
+    return CountsAsLeaf(*this, all_ranks) && IsLeafRanked(nullptr, true) ? 1 : 0;
+  }
+  std::int32_t count = 0;
+  for (CLabelNode* child : CountedChildren(*this, suppress, all_ranks)) {
+    count += child->CountRankLeaves(suppress, all_ranks);
+  }
+  return count;
+}
+
+std::int32_t CLabelNode::GetLeaves(NodeArray& leaves, bool suppress, bool all_ranks,
+                                   bool include_hidden) {
+  const std::size_t before = leaves.size();
+  if (GetChildLabels().empty()) {
+    if ((include_hidden || !IsHidden()) && (all_ranks || IsInRankRange())) leaves.push_back(this);
+  } else if ((include_hidden || !IsHidden()) &&
+             (all_ranks || (IsInRankRange() && !AllKidsNotInRankRange()))) {
+    for (CLabelNode* child : GetChildLabels()) {
+      if (!(suppress && child->IsSuppressed())) {
+        child->GetLeaves(leaves, suppress, all_ranks, include_hidden);
+      }
+    }
+  }
+  return static_cast<std::int32_t>(leaves.size() - before);
+}
+
+std::int32_t CLabelNode::GetRankLeaves(bool suppress, bool all_ranks, NodeArray* nodes,
+                                       bool include_hidden, std::int32_t max_level) {
+  NodeArray leaves;
+  GetLeaves(leaves, suppress, all_ranks, include_hidden);
+  std::int32_t count = 0;
+  for (BaseTypeNode* leaf : leaves) {
+    CRankNode* rank = nullptr;
+    if (!static_cast<CLabelNode*>(leaf)->IsLeafRanked(&rank, true)) continue;
+    if (max_level >= 0 && rank->GetLevel() > max_level) continue;
+    if (nodes) nodes->push_back(rank);
+    ++count;
+  }
+  return count;
+}
+
+bool CLabelNode::IsLeafRanked(CRankNode** rank, bool deepest_only) {
+  if (rank) *rank = nullptr;
+  if (deepest_only) {
+    CLabelNode* root = this;
+    while (root->GetParentLabel()) root = root->GetParentLabel();
+    if (GetLevel() != root->GetNumLevels()) return false;
+  }
+  CLabelNode* ancestor = FindAncestor(nullptr);
+  auto* ranked = ancestor && ancestor->GetType() == kRankNode
+                     ? dynamic_cast<CRankNode*>(ancestor)
+                     : nullptr;
+  if (rank) *rank = ranked;
+  return ranked != nullptr;
+}
+
+bool CLabelNode::AllKidsNotInRankRange() const {
+  const std::vector<CLabelNode*> children = GetChildLabels();
+  if (children.empty()) return !in_rank_;
+  return std::ranges::none_of(children, [](const CLabelNode* c) { return c->in_rank_; });
+}
+
+bool CLabelNode::AllKidsSuppressed() const {
+  const std::vector<CLabelNode*> children = GetChildLabels();
+  return !children.empty() && std::ranges::none_of(children, [](const CLabelNode* c) {
+    return !c->suppressed_ && !c->hidden_ && !c->AllKidsSuppressed();
+  });
+}
+
+bool CLabelNode::AllKidsHidden() const {
+  const std::vector<CLabelNode*> children = GetChildLabels();
+  return !children.empty() && std::ranges::none_of(children, [](const CLabelNode* c) {
+    return !c->hidden_ && !c->AllKidsHidden();
+  });
+}
+
+bool CLabelNode::AnyHidden() const {
+  const std::vector<CLabelNode*> children = GetChildLabels();
+  return hidden_ ||
+         std::ranges::any_of(children, [](const CLabelNode* c) { return c->AnyHidden(); });
+}
+
+std::int16_t CLabelNode::GetChildren(NodeArray& nodes, bool include_suppressed,
+                                     bool include_hidden, bool suppress) {
+  for (CLabelNode* child : GetChildLabels()) {
+    if (Excluded(*child, include_suppressed, include_hidden, suppress)) continue;
+    nodes.push_back(child);
+    child->GetChildren(nodes, include_suppressed, include_hidden, suppress);
+  }
+  return 0;
+}
+
+CLabelNode* CLabelNode::GetNextSibling(bool visible_only) {
+  auto* next = dynamic_cast<CLabelNode*>(BaseTypeNode::GetNextSibling());
+  if (visible_only && next && (next->IsSuppressed() || next->IsHidden())) return nullptr;
+  return next;
+}
+
+CLabelNode* CLabelNode::FindAncestor(CLabelNode** first_child) {
+  if (GetType() == kDummy) {
+    CLabelNode* parent = GetParentLabel();
+    return parent ? parent->FindAncestor(first_child) : nullptr;
+  }
+  if (first_child) *first_child = FirstChild(*this);
+  return this;
+}
+
+bool CLabelNode::CompareParentID(const CLabelNode* other) const {
+  const CLabelNode* parent = GetParentLabel();
+  const CLabelNode* other_parent = other->GetParentLabel();
+  if (!parent || !other_parent) return !parent && !other_parent;
+  return parent->GetCatID() == other_parent->GetCatID();
+}
+
+void CLabelNode::UpdateTempIndex(std::int32_t& counter) {
+  temp_index_ = ++counter;
+  for (CLabelNode* child : GetChildLabels()) child->UpdateTempIndex(counter);
+}
+
+CLabelNode* CLabelNode::GetChildByTempIndex(std::int32_t index) {
+  if (temp_index_ == index) return this;
+  for (CLabelNode* child : GetChildLabels()) {
+    if (CLabelNode* found = child->GetChildByTempIndex(index)) return found;
+  }
+  return nullptr;
+}
+
+std::int16_t CLabelNode::InsertLevelAt(std::int32_t current, std::int32_t level,
+                                       std::int32_t child_index, CLabelNode* target, bool local,
+                                       const NodeArray& labels, bool expand, CLabelNode* scratch) {
+  const auto pass_on = [&](CLabelNode& child, std::int32_t at) {
+    child.InsertLevelAt(at, level, child_index, target, local, labels, expand, scratch);
+  };
+  if (!OnTargetLevel(*this, current, level, pass_on)) return 0;
+  const std::int32_t depth = DeepestLevels(labels);
+  // No labels, no level: inserting none would only drop the children below.
+  if (depth == 0) return 0;
+  CLabelNode* node = this;
+  if (local) {
+    if (!StandsForTarget(*this, child_index, *target)) {
+      InsertDummyNodes(depth, target, false);
+      return 0;
+    }
+    // A dummy's new level goes to the label it stands for, in place of the dummy level.
+    CLabelNode* first_child = nullptr;
+    if (GetType() == kDummy) node = FindAncestor(&first_child);
+    if (first_child) node->RemoveChildFromTree(first_child, scratch);
+  }
+  node->InsertSubTree(labels);
+  if (CLabelNode* first = FirstChild(*node); expand && first) first->ExpandChildren();
+  return 0;
+}
+
+std::int16_t CLabelNode::InsertCategoryAt(std::int32_t current, std::int32_t level,
+                                          std::int32_t child_index, CLabelNode* target,
+                                          const NodeArray& labels, CLabelNode* kind_template) {
+  const auto pass_on = [&](CLabelNode& child, std::int32_t at) {
+    child.InsertCategoryAt(at, level, child_index, target, labels, kind_template);
+  };
+  if (!OnTargetLevel(*this, current, level, pass_on)) return 0;
+  if (GetType() != kRankNode && IsCategoryInsertionPoint(*this, child_index, *target)) {
+    const Type kind = MakeReal(*this) ? kLabel : kind_template->GetType();
+    std::vector<std::unique_ptr<CLabelNode>> copies;
+    for (CLabelNode* label : AsLabels(labels)) {
+      copies.emplace_back(label->MakeNode(nullptr, kind, false, this));
+    }
+    std::vector<CLabelNode*> added;
+    for (const auto& copy : copies) added.push_back(copy.get());
+    AddBeside(*this, added, false);
+  }
+  PadToDepth(*this, DeepestLevels(labels));
+  return 0;
+}
+
+std::int16_t CLabelNode::InsertCategoryAt(std::int32_t current, std::int32_t level,
+                                          std::int32_t child_index, CLabelNode* target,
+                                          const NodeArray& labels, bool before) {
+  const auto pass_on = [&](CLabelNode& child, std::int32_t at) {
+    child.InsertCategoryAt(at, level, child_index, target, labels, before);
+  };
+  if (!OnTargetLevel(*this, current, level, pass_on)) return 0;
+  if (IsCategoryInsertionPoint(*this, child_index, *target)) {
+    // The inserted labels follow a dummy made real.
+    if (MakeReal(*this)) before = false;
+    AddBeside(*this, AsLabels(labels), before);
+  }
+  PadToDepth(*this, DeepestLevels(labels));
+  return 0;
+}
+
+void CLabelNode::InsertDummyNodes(std::int32_t levels, CLabelNode* target, bool common) {
+  CLabelNode model(common, hidden_, in_rank_, dimension_code_, category_code_, GetCatID(),
+                   GetTitle(), kDummy, nullptr, false, nullptr, nullptr, false);
+  const NodeArray chain{&model};
+  // A dummy target brings its own level along.
+  std::int32_t count = target->GetType() == kDummy ? levels - 1 : levels;
+  for (CLabelNode* label = this; label && count > 0; --count) {
+    label->InsertSubTree(chain);
+    label = FirstChild(*label);
+  }
+}
+
+std::int16_t CLabelRoot::GetCommonNodes(std::int32_t level, std::int32_t child_index,
+                                        CLabelNode* target, NodeArray& nodes,
+                                        bool include_suppressed, bool include_hidden,
+                                        bool with_children, bool suppress) {
+  nodes.clear();
+  if (!target->IsCommon()) {
+    if (with_children) target->GetChildren(nodes, include_suppressed, include_hidden, suppress);
+    return 0;
+  }
+  std::vector<CLabelNode*> instances;
+  CollectAtPosition(*this, -1, level, child_index, instances);
+  for (CLabelNode* label : instances) {
+    if (label->GetCatID() != target->GetCatID() ||
+        Excluded(*label, include_suppressed, include_hidden, suppress)) {
+      continue;
+    }
+    nodes.push_back(label);
+    if (with_children) label->GetChildren(nodes, include_suppressed, include_hidden, suppress);
+  }
+  return 0;
+}

@@ -118,6 +118,80 @@ L Top
   EXPECT_EQ(dynamic_cast<CRankNode*>(Child(*as_labels, 3)), nullptr) << "a plain label";
 }
 
+// Beside a label three levels deep, on level 0, a one-level label gets two levels of dummies.
+TEST_F(LabelCopy, AddedSubTreeReachesTheDepthOfItsSiblings) {
+  auto root = RegionsWithCountries(*cube_);
+  CLabelNode* europe = Child(*root, 0);
+  AddLabel(*Child(*europe, 0), Category("CHAN", "RET"), true);
+  AddLabel(*Child(*europe, 1), Category("CHAN", "RET"), true);
+  CLabelNode world(false, false, true, Category("REG", "WORLD"), BaseTypeNode::kLabel, nullptr,
+                   false, nullptr, nullptr);
+  root->RemoveChild(1, true);
+  CLabelNode* added = root->AddSubTree(&world, europe, false, true);
+  EXPECT_EQ(added, Child(*root, 0));
+  // Hidden and out-of-rank labels reach the depth too.
+  CLabelNode hidden(false, true, false, Category("REG", "WORLD"), BaseTypeNode::kLabel, nullptr,
+                    false, nullptr, nullptr);
+  root->AddSubTree(&hidden, europe, false, false);
+  EXPECT_EQ(PrintLabels(*root), R"(L WORLD
+  D WORLD
+    D WORLD
+L EU
+  L NO
+    L RET c
+  L AT
+    L RET c
+L WORLD hx
+  D WORLD hx
+    D WORLD hx
+)");
+}
+
+TEST_F(LabelCopy, AddedSubTreeCarriesTheSiblingsChildrenWhenAsked) {
+  auto root = RegionsByChannel(*cube_);
+  CLabelNode world(true, false, true, Category("REG", "WORLD"), BaseTypeNode::kLabel, nullptr,
+                   false, nullptr, nullptr);
+  root->AddSubTree(&world, Child(*root, 0), true, false);
+  EXPECT_EQ(PrintLabels(*root), R"(L EU
+  L RET c
+  L WEB c
+L WORLD c
+  L RET c
+  L WEB c
+L NA
+  L RET c
+  L WEB c
+)");
+}
+
+TEST_F(LabelCopy, InsertedSubTreeRepeatsTheFormerChildrenBelowEveryNewLeaf) {
+  auto root = RegionsWithCountries(*cube_);
+  CLabelNode* europe = Child(*root, 0);
+  auto* rank = new CRankNode();
+  rank->SetTitle("Top");
+  europe->InsertChildNode(rank);
+  const std::uint64_t serial = rank->GetSerial();
+  CLabelNode retail(true, false, true, Category("CHAN", "RET"), BaseTypeNode::kLabel, nullptr,
+                    false, nullptr, nullptr);
+  CLabelNode web(true, false, true, Category("CHAN", "WEB"), BaseTypeNode::kLabel, nullptr, false,
+                 nullptr, nullptr);
+  AddLabel(web, Category("MEAS", "REV"));
+  europe->InsertSubTree({&retail, nullptr, &web});
+  EXPECT_EQ(CRankNode::FromSerial(serial), nullptr) << "the former children are destroyed";
+  EXPECT_EQ(PrintLabels(*europe), R"(L RET c
+  L NO
+  L AT
+  R Top
+L WEB c
+  L REV
+    L NO
+    L AT
+    R Top
+)");
+  Child(*root, 1)->InsertSubTree({});
+  EXPECT_EQ(Child(*root, 1)->CountChildren(), 0);
+}
+
 TEST_F(LabelCopy, RemovedChildWaitsUnderTheScratchLabelAndItsChildrenStay) {
   auto root = RegionsWithCountries(*cube_);
   CLabelNode* europe = Child(*root, 0);

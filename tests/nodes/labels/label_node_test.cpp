@@ -104,6 +104,11 @@ TEST(LabelFields, DummiesAnswerTheCategoryOfTheLabelTheyStandFor) {
   EXPECT_FALSE(dummy->IsInRankRange());
   EXPECT_FALSE(label->IsInRankRange());
   EXPECT_TRUE(root.IsInRankRange());
+
+  dummy_below->ChangeToType(BaseTypeNode::kLabel);
+  EXPECT_EQ(dummy_below->GetType(), BaseTypeNode::kLabel);
+  EXPECT_EQ(dummy_below->GetStoredCatID(), 301u);
+  EXPECT_EQ(dummy_below->GetParent(), dummy);
 }
 
 TEST_F(LabelNode, ComparisonLooksAtFlagsCodesAndChildrenButNotRankState) {
