@@ -1,4 +1,7 @@
 // Refreshing labels from the cube, passing subset changes on, rank data and the governing rank.
+#include <algorithm>
+#include <type_traits>
+
 #include "common/zvds_wrappers.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
@@ -24,6 +27,14 @@ bool TakeCategoryOf(const CLabelNode& label, NodeArray& categories) {
     }
   }
   return false;
+}
+
+// A rank node by class and by kind; const when the label is.
+template <class Label>
+auto* AsRankNode(Label* label) {
+  using Rank = std::conditional_t<std::is_const_v<Label>, const CRankNode, CRankNode>;
+  return label && label->GetType() == BaseTypeNode::kRankNode ? dynamic_cast<Rank*>(label)
+                                                              : nullptr;
 }
 
 }  // namespace
@@ -123,8 +134,50 @@ std::vector<std::pair<CRankNode*, std::int32_t>> CLabelNode::GetRankDataEntries(
   return entries;
 }
 
-CRankNode* CLabelNode::GetGoverningRank() { return nullptr; }
-void CLabelRoot::SetRootGoverningRank(CLabelNode*) {}
-CRankNode* CLabelRoot::GetRootGoverningRank() const { return nullptr; }
-bool CLabelRoot::UpdateRootGoverningRank() { return false; }
-void CLabelRoot::CheckDeletedNodeForGoverningRank(const CLabelNode*) {}
+CRankNode* CLabelNode::GetGoverningRank() {
+  CRankNode* rank = AsRankNode(this);
+  if (rank && rank->IsGoverningRank()) return rank;
+  for (CLabelNode* child : GetChildLabels()) {
+    if (CRankNode* found = child->GetGoverningRank()) return found;
+  }
+  return nullptr;
+}
+
+void CLabelRoot::SetRootGoverningRank(CLabelNode* label) {
+  CRankNode* rank = AsRankNode(label);
+  governing_rank_ = rank;
+  if (rank) governing_flag_ = true;
+}
+
+CRankNode* CLabelRoot::GetRootGoverningRank() const {
+  return governing_flag_ ? governing_rank_ : nullptr;
+}
+
+bool CLabelRoot::UpdateRootGoverningRank() {
+  if (!governing_flag_) {
+    governing_rank_ = nullptr;
+    return false;
+  }
+  if (governing_rank_) return false;
+  NodeArray ranks;
+  if (GetRankLeaves(false, true, &ranks, false, -1) == 0) {
+    governing_flag_ = false;
+    return true;
+  }
+  const auto flagged = std::ranges::find_if(
+      ranks, [](BaseTypeNode* node) { return static_cast<CRankNode*>(node)->IsGoverningRank(); });
+  governing_rank_ = static_cast<CRankNode*>(flagged == ranks.end() ? ranks.front() : *flagged);
+  governing_rank_->SetGoverningRank(true);
+  return false;
+}
+
+// A removed sub-tree may hold the governing rank below its top label; it is parked or destroyed
+// where the rank node can no longer find this root, so it stops governing here.
+void CLabelRoot::CheckDeletedNodeForGoverningRank(const CLabelNode* label) {
+  if (!governing_rank_ || !label) return;
+  const CRankNode* rank = AsRankNode(label);
+  if ((rank && rank->IsGoverningRank()) || label == governing_rank_ ||
+      label->HasChild(governing_rank_, true)) {
+    governing_rank_ = nullptr;
+  }
+}

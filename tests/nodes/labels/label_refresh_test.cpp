@@ -167,4 +167,82 @@ TEST(RankData, SetRankDataMapTakesTheMap) {
   EXPECT_EQ(ordinal, 9);
 }
 
+// Rank nodes beside labels of a one-level region axis: L EU, R, L NA, R.
+class GoverningRank : public LabelRefresh {
+protected:
+  void SetUp() override {
+    LabelRefresh::SetUp();
+    definition_->SetTitle("Top");
+    root_ = Level({"EU", "NA"}, "REG");
+    for (CLabelNode* label : root_->GetChildLabels()) {
+      ranks_.push_back(
+          new CRankNode(BaseTypeNode::kRankNode, label, root_.get(), definition_.Get()));
+    }
+  }
+
+  const RankDefinitionRef definition_{new CRankDefinition};
+  std::unique_ptr<CLabelRoot> root_;
+  std::vector<CRankNode*> ranks_;
+};
+
+TEST_F(GoverningRank, OnlyARankNodeGovernsAndTheFlagStaysWithoutOne) {
+  EXPECT_EQ(root_->GetRootGoverningRank(), nullptr);
+  root_->SetRootGoverningRank(root_->GetChildLabels()[0]);
+  EXPECT_FALSE(root_->HasGoverningRankFlag());
+  root_->SetRootGoverningRank(ranks_[1]);
+  EXPECT_EQ(root_->GetRootGoverningRank(), ranks_[1]);
+  root_->SetRootGoverningRank(nullptr);
+  EXPECT_EQ(root_->GetRootGoverningRank(), nullptr);
+  EXPECT_TRUE(root_->HasGoverningRankFlag());
+  // The tree's own flags decide GetGoverningRank, depth first.
+  EXPECT_EQ(root_->GetGoverningRank(), nullptr);
+  ranks_[1]->SetGoverningRank(true);
+  EXPECT_EQ(root_->GetGoverningRank(), ranks_[1]);
+}
+
+TEST_F(GoverningRank, UpdateSettlesOnTheFlaggedRankOrFlagsTheFirst) {
+  EXPECT_FALSE(root_->UpdateRootGoverningRank());  // no flag: nothing governs
+  EXPECT_EQ(root_->GetRootGoverningRank(), nullptr);
+
+  root_->SetRootGoverningRank(ranks_[0]);
+  root_->SetRootGoverningRank(nullptr);
+  ranks_[1]->SetGoverningRank(true);
+  EXPECT_FALSE(root_->UpdateRootGoverningRank());
+  EXPECT_EQ(root_->GetRootGoverningRank(), ranks_[1]);
+  EXPECT_FALSE(root_->UpdateRootGoverningRank());  // one governs already: it stays
+  EXPECT_EQ(root_->GetRootGoverningRank(), ranks_[1]);
+
+  ranks_[1]->SetGoverningRank(false);
+  root_->SetRootGoverningRank(nullptr);
+  EXPECT_FALSE(root_->UpdateRootGoverningRank());
+  EXPECT_EQ(root_->GetRootGoverningRank(), ranks_[0]);
+  EXPECT_TRUE(ranks_[0]->IsGoverningRank());
+}
+
+TEST_F(GoverningRank, AnAxisWithoutRankLeavesLosesTheFlag) {
+  root_->SetRootGoverningRank(ranks_[0]);
+  root_->SetRootGoverningRank(nullptr);
+  for (CRankNode* rank : ranks_) root_->RemoveChild(root_->GetChildIndex(rank), true);
+  EXPECT_TRUE(root_->UpdateRootGoverningRank());
+  EXPECT_FALSE(root_->HasGoverningRankFlag());
+}
+
+// The rank below a deleted label is destroyed with the scratch label, where it cannot find the
+// axis root any more: the root must have let it go when it was parked.
+TEST_F(GoverningRank, NeverOutlivedByTheRootWhenDeletedBelowAParkedLabel) {
+  auto root = RegionsByChannel(*cube_);
+  CLabelNode* europe = root->GetChildLabels()[0];
+  CLabelNode* retail = europe->GetChildLabels()[0];
+  auto* rank = new CRankNode(BaseTypeNode::kRankNode, retail, europe, definition_.Get());
+  rank->SetGoverningRank(true);
+  root->SetRootGoverningRank(rank);
+  {
+    CLabelNode scratch;
+    root->DeleteCategoryAt(-1, 0, 0, europe, nullptr, &scratch);
+    EXPECT_EQ(PrintLabels(scratch), "L EU\n  L RET c\n  R Top c\n  L WEB c\n");
+  }
+  EXPECT_EQ(root->GetRootGoverningRank(), nullptr);
+  EXPECT_TRUE(root->UpdateRootGoverningRank());
+}
+
 }  // namespace
