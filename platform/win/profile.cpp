@@ -53,11 +53,25 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
+// The platform looks for a bare file name in its own folder; the home folder stands for it, and
+// its files are opened and replaced as every home file is, without following links.
+bool InHome(const char* file) { return !std::strchr(file, '/'); }
+
+std::uint32_t OpenProfile(const char* file, UniqueFd& opened) {
+  if (InHome(file)) return OpenHomeFile(file, HomeFileMode::kRead, opened);
+  opened = UniqueFd(::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  return opened ? ERROR_SUCCESS : StatusFromErrno(errno);
+}
+
+std::uint32_t ReplaceProfile(const char* file, std::string_view text) {
+  return InHome(file) ? WriteHomeFileAtomically(file, text) : WriteFileAtomically(file, text);
+}
+
 // A profile file as lines, so that a rewrite changes only the lines it must.
 class ProfileDocument {
 public:
   // A missing file loads as an empty document.
-  std::uint32_t Load(const std::string& path);
+  std::uint32_t Load(const char* file);
   std::string Text() const;
 
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -79,9 +93,11 @@ private:
   std::string newline_ = "\n";
 };
 
-std::uint32_t ProfileDocument::Load(const std::string& path) {
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file) return errno == ENOENT ? ERROR_SUCCESS : StatusFromErrno(errno);
+std::uint32_t ProfileDocument::Load(const char* name) {
+  UniqueFd file;
+  if (const std::uint32_t status = OpenProfile(name, file)) {
+    return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+  }
   std::string text;
   if (const std::uint32_t status = ReadWholeFile(file.get(), kMaxProfileFileBytes, text)) {
     return status;
@@ -197,19 +213,11 @@ void ProfileDocument::RemoveSection(std::string_view section) {
   lines_ = std::move(kept);
 }
 
-// The platform looks for a bare file name in its own folder; the home folder stands for it.
-std::string ProfilePath(const char* file) {
-  if (std::strchr(file, '/')) return file;
-  const std::string home = HomeFolder();
-  return home.empty() ? std::string() : home + "/" + file;
-}
-
 // The document of `file`; empty when there is none, or it is missing or cannot be read.
 ProfileDocument Read(const char* file) {
   if (!file) return {};
-  const std::string path = ProfilePath(file);
   ProfileDocument document;
-  if (path.empty() || document.Load(path) != ERROR_SUCCESS) return {};
+  if (document.Load(file) != ERROR_SUCCESS) return {};
   return document;
 }
 
@@ -292,10 +300,8 @@ std::uint32_t GetPrivateProfileInt(const char* section, const char* key, std::in
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file) {
   if (!section || !file || !Writable(section, key, value)) return Fail(ERROR_INVALID_PARAMETER);
-  const std::string path = ProfilePath(file);
-  if (path.empty()) return Fail(GetLastError());
   ProfileDocument document;
-  if (const std::uint32_t status = document.Load(path)) return Fail(status);
+  if (const std::uint32_t status = document.Load(file)) return Fail(status);
   const std::string before = document.Text();
   if (!key) {
     document.RemoveSection(section);
@@ -306,7 +312,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   }
   const std::string after = document.Text();
   if (after == before) return true;
-  if (const std::uint32_t status = WriteFileAtomically(path, after)) return Fail(status);
+  if (const std::uint32_t status = ReplaceProfile(file, after)) return Fail(status);
   return true;
 }
 

@@ -210,4 +210,16 @@ TEST_F(ProfileTest, ABareFileNameLivesInTheHomeFolder) {
   EXPECT_EQ(win::ReadProfileText("bare.ini", "s", "K", ""), "v");
 }
 
+// A home file is opened and replaced as every home file is: a link in its place is not followed,
+// for reading or writing, and the file it points at is left alone.
+TEST_F(ProfileTest, ABareFileNameThatIsALinkIsNeitherReadNorWritten) {
+  const fs::path link = fs::path(win::HomeFolder()) / "linked.ini";
+  fs::create_symlink(path_, link);
+  EXPECT_EQ(win::ReadProfileText("linked.ini", "Other", "Key", "none"), "none");
+  EXPECT_FALSE(win::WritePrivateProfileString("Other", "Key", "changed", "linked.ini"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Contents(), kRendition);
+}
+
 }  // namespace
