@@ -22,9 +22,16 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// A line as read, without the CR of a CR LF end; lines keep their CR so that a rewrite keeps
+// every byte of the lines it does not change.
+std::string_view Content(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 // The name of a "[section]" line; a missing ']' is tolerated as the platform tolerates it.
 std::optional<std::string_view> SectionOf(std::string_view line) {
-  line = Trim(line);
+  line = Trim(Content(line));
   if (line.empty() || line.front() != '[') return std::nullopt;
   line.remove_prefix(1);
   return Trim(line.substr(0, line.find(']')));
@@ -37,7 +44,7 @@ struct Entry {
 
 // The key and value of a "key=value" line; comments and lines without '=' hold none.
 std::optional<Entry> EntryOf(std::string_view line) {
-  line = Trim(line);
+  line = Trim(Content(line));
   const std::size_t equals = line.find('=');
   if (line.empty() || line.front() == ';' || equals == std::string_view::npos) return std::nullopt;
   const std::string_view key = Trim(line.substr(0, equals));
@@ -88,9 +95,11 @@ private:
   void ForEachEntry(std::string_view section, Visit visit) const;
   // The index past the last non-blank line of the first section named `section`, or npos.
   std::size_t EndOfSection(std::string_view section) const;
+  // A new line in the file's line ends.
+  std::string NewLine(std::string text) const { return crlf_ ? text + '\r' : text; }
 
-  std::vector<std::string> lines_;
-  std::string newline_ = "\n";
+  std::vector<std::string> lines_;  // without their LF
+  bool crlf_ = false;
 };
 
 std::uint32_t ProfileDocument::Load(const char* name) {
@@ -103,15 +112,11 @@ std::uint32_t ProfileDocument::Load(const char* name) {
     return status;
   }
   const std::size_t first_end = text.find('\n');
-  if (first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r') {
-    newline_ = "\r\n";
-  }
+  crlf_ = first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r';
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
+    lines_.emplace_back(rest.substr(0, end));
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return ERROR_SUCCESS;
@@ -119,7 +124,7 @@ std::uint32_t ProfileDocument::Load(const char* name) {
 
 std::string ProfileDocument::Text() const {
   std::string text;
-  for (const std::string& line : lines_) text += line + newline_;
+  for (const std::string& line : lines_) text += line + '\n';
   return text;
 }
 
@@ -164,7 +169,7 @@ std::size_t ProfileDocument::EndOfSection(std::string_view section) const {
     if (const std::optional<std::string_view> name = SectionOf(lines_[i])) {
       if (end != std::string::npos) break;
       if (SameName(*name, section)) end = i + 1;
-    } else if (end != std::string::npos && !Trim(lines_[i]).empty()) {
+    } else if (end != std::string::npos && !Trim(Content(lines_[i])).empty()) {
       end = i + 1;
     }
   }
@@ -177,17 +182,19 @@ void ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     if (!existing && SameName(entry.key, key)) existing = index;
   });
   if (existing) {
-    // The key keeps the spelling the file gave it.
-    lines_[*existing] = std::string(EntryOf(lines_[*existing])->key) + "=" + std::string(value);
+    // The key keeps the spelling the file gave it, the line its own end.
+    std::string& line = lines_[*existing];
+    const bool cr = line.ends_with('\r');
+    line = std::string(EntryOf(line)->key) + "=" + std::string(value) + (cr ? "\r" : "");
     return;
   }
-  const std::string line = std::string(key) + "=" + std::string(value);
+  const std::string line = NewLine(std::string(key) + "=" + std::string(value));
   if (const std::size_t end = EndOfSection(section); end != std::string::npos) {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(end), line);
     return;
   }
-  if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-  lines_.push_back("[" + std::string(section) + "]");
+  if (!lines_.empty() && !Trim(Content(lines_.back())).empty()) lines_.push_back(NewLine(""));
+  lines_.push_back(NewLine("[" + std::string(section) + "]"));
   lines_.push_back(line);
 }
 
@@ -251,10 +258,18 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// Names and values that would change the file's line structure are refused.
+// A name that reads back as itself: not empty, no line break, no outer blanks.
+bool PlainName(std::string_view name) {
+  return !name.empty() && !HasLineBreak(name) && Trim(name) == name;
+}
+
+// Names and values that would change the file's line structure, or that would not read back
+// (a key taken for a section or a comment, outer blanks), are refused as the platform refuses
+// them.
 bool Writable(const char* section, const char* key, const char* value) {
-  if (HasLineBreak(section) || Trim(section).empty() || std::strchr(section, ']')) return false;
-  if (key && (HasLineBreak(key) || Trim(key).empty() || std::strchr(key, '='))) return false;
+  if (!PlainName(section) || std::strchr(section, ']')) return false;
+  if (key && (!PlainName(key) || std::strchr(key, '=') || key[0] == '[' || key[0] == ';'))
+    return false;
   return !value || !HasLineBreak(value);
 }
 
