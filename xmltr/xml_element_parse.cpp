@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint32_t kFoldTextOption = 0x08;
 constexpr std::string_view kCDataStart = "<![CDATA[";
 constexpr std::string_view kCDataEnd = "]]>";
+constexpr std::string_view kCDataDoubledEnd = "]]>]]>";
 
 struct TextRun {
   std::string_view text;  // trimmed when the run ends at a "<"
@@ -216,22 +217,24 @@ bool CXMLElement::ParseAttributes(std::string_view rest) {
   return true;
 }
 
-// From "<![CDATA[" to the first "]]>" not directly followed by another: a doubled "]]>" inside
-// stands for one, as the writer writes it.
+// From "<![CDATA[" to the first "]]>" that is not directly followed by another "]]>"; inside, each
+// "]]>" written twice in a row stands for one, as the writer writes it. The markup ends at the
+// first "]]>"; a run of further ones right after it moves the end to the last of the run.
 bool CXMLElement::ParseCharacterData(std::string_view markup, const CXMLSource& source) {
   if (!markup.ends_with(kCDataEnd)) return false;
-  std::string content(markup.substr(kCDataStart.size(),
-                                    markup.size() - kCDataStart.size() - kCDataEnd.size()));
-  std::string_view text = source.Text();
-  while (text.substr(m_posCurrent.m_nOffset).starts_with(kCDataEnd)) {
-    content.append(kCDataEnd);
-    m_posCurrent.Advance(kCDataEnd);
-    std::size_t end = text.find(kCDataEnd, m_posCurrent.m_nOffset);
-    if (end == std::string_view::npos) return false;
-    std::string_view part = text.substr(m_posCurrent.m_nOffset, end + kCDataEnd.size() - m_posCurrent.m_nOffset);
-    m_posCurrent.Advance(part);
-    part.remove_suffix(kCDataEnd.size());
-    content.append(part);
+  const std::string_view text = source.Text();
+  std::string_view more = text.substr(m_posCurrent.m_nOffset);
+  std::size_t run = 0;
+  while (more.substr(run).starts_with(kCDataEnd)) run += kCDataEnd.size();
+  m_posCurrent.Advance(more.substr(0, run));
+  const std::size_t start = m_posStart.m_nOffset + kCDataStart.size();
+  const std::string_view inside =
+      text.substr(start, m_posCurrent.m_nOffset - kCDataEnd.size() - start);
+  std::string content;
+  for (std::size_t at = 0; at < inside.size();) {
+    const bool doubled = inside.substr(at).starts_with(kCDataDoubledEnd);
+    content.append(inside.substr(at, doubled ? kCDataEnd.size() : 1));
+    at += doubled ? kCDataDoubledEnd.size() : 1;
   }
   SetType(kXMLCData);
   m_strTag.Set("[CDATA[");

@@ -55,7 +55,7 @@ CMetaNode* XMLTranslator::ReadXML(const std::string& text) {
   } catch (const std::bad_alloc&) {
     result = FailRead("There is not enough memory to read the document.");
   }
-  EmptyReadMaps();
+  EmptyPointerMap();
   if (!result) m_MetaRoot.Empty();
   return result;
 }
@@ -66,7 +66,7 @@ CMetaNode* XMLTranslator::FailRead(std::string_view reason) {
 }
 
 // Expressions point into the category map, so they go first.
-void XMLTranslator::EmptyReadMaps() {
+void XMLTranslator::EmptyPointerMap() {
   m_mapExpressions.clear();
   m_mapCategories.clear();
   m_mapLevels.clear();

@@ -73,7 +73,7 @@ private:
   struct AxisGroup;
 
   void InitParser();
-  void EmptyReadMaps();
+  void EmptyPointerMap();
   CMetaNode* FailRead(std::string_view reason);
 
   // Cube-properties document.
@@ -100,8 +100,8 @@ private:
   void BuildXMLLabelEntries(const AxisGroup& group, const CMetaNode& node, bool top, bool column,
                             CXMLElement* pool, CXMLElement* parent, CXMLElement* group_element,
                             std::int32_t depth);
-  std::int32_t WriteSetPlacement(const CMetaNode& first, std::string_view key,
-                                 std::string_view set_name, CXMLElement* pool);
+  std::int32_t AddSetResultXML(const CMetaNode& first, std::string_view key,
+                               std::string_view set_name, CXMLElement* pool);
   std::int32_t RecurseSetResults_HELPER(const CMetaNode* first, std::string_view set_name,
                                         CXMLElement* set_element, CXMLElement* pool,
                                         std::int32_t depth);

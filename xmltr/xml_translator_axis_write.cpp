@@ -139,9 +139,9 @@ void XMLTranslator::BuildXMLLabelEntries(const AxisGroup& group, const CMetaNode
           m_output.Attribute(element, "QueryKey", key);
           std::int32_t set_depth =
               placement.set_loc
-                  ? WriteSetPlacement(*placement.set_loc, key, placement.set_loc->m_strSetName, pool)
-                  : WriteSetPlacement(*placement.first_member, key,
-                                      placement.first_member->m_strSetName, pool);
+                  ? AddSetResultXML(*placement.set_loc, key, placement.set_loc->m_strSetName, pool)
+                  : AddSetResultXML(*placement.first_member, key,
+                                    placement.first_member->m_strSetName, pool);
           extra_levels = std::max(0, base_depth + set_depth - levels_so_far);
         } else if (rank) {
           AddRankXML(*rank, element, pool, column);
@@ -159,8 +159,8 @@ void XMLTranslator::BuildXMLLabelEntries(const AxisGroup& group, const CMetaNode
 
 // A "Set" element for the subset placed at first (a subset location, or the first member label
 // of a read tree), with its hidden members; answers how many levels the members span.
-std::int32_t XMLTranslator::WriteSetPlacement(const CMetaNode& first, std::string_view key,
-                                              std::string_view set_name, CXMLElement* pool) {
+std::int32_t XMLTranslator::AddSetResultXML(const CMetaNode& first, std::string_view key,
+                                            std::string_view set_name, CXMLElement* pool) {
   CXMLElement* set_element = m_output.Child(StandardReporting(pool), "Set");
   m_output.Attribute(set_element, "QueryKey", key);
   if (first.Type() == kMetaSetLoc)

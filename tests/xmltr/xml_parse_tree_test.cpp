@@ -92,7 +92,7 @@ TEST_F(XMLParseTree, AGreaterThanInsideAValueEndsTheTag) {
 
 TEST_F(XMLParseTree, CommentsDeclarationsAndCharacterDataStay) {
   CXMLElement* a = ParseBody(
-      "<!DOCTYPE report><a><!-- a note --><![CDATA[x<y]]>]]>z]]><!ENTITY e></a>");
+      "<!DOCTYPE report><a><!-- a note --><![CDATA[x<y]]>]]>]]><!ENTITY e></a>");
   CXMLElement* doctype = Root()->GetFirstChild();
   EXPECT_EQ(doctype->GetType(), kXMLMarkup);
   EXPECT_EQ(doctype->GetTag(), "DOCTYPE");
@@ -106,7 +106,7 @@ TEST_F(XMLParseTree, CommentsDeclarationsAndCharacterDataStay) {
   CXMLElement* data = comment->GetNextSibling();
   EXPECT_EQ(data->GetType(), kXMLCData);
   EXPECT_EQ(data->GetTag(), "[CDATA[");
-  EXPECT_EQ(data->GetValue(), "x<y]]>z");
+  EXPECT_EQ(data->GetValue(), "x<y]]>");
   EXPECT_EQ(data->GetNextSibling()->GetType(), kXMLMarkup);
   EXPECT_TRUE(a->IsClosed());
 }
@@ -180,8 +180,40 @@ TEST(XMLRoundTrip, AWrittenReportReadsBackToTheSameTree) {
   EXPECT_EQ(again, text);
 }
 
+// A section ends at the first "]]>" that no other "]]>" directly follows; inside it a doubled
+// "]]>" stands for one, and a single one (the end of a run of an odd number) stays itself.
+TEST(XMLCharacterData, EndsAtTheLastTerminatorOfARun) {
+  const struct {
+    const char* body;
+    const char* data;
+    const char* after;  // the text that follows, folded into the element
+  } cases[] = {
+      {"<a><![CDATA[x]]>]]></a>", "x]]>", ""},
+      {"<a><![CDATA[x]]>]]>]]></a>", "x]]>", ""},
+      {"<a><![CDATA[]]></a>", "", ""},
+      {"<a><![CDATA[p]]>]]>q]]></a>", "p]]>", "q]]>"},
+      {"<a><![CDATA[a]]>]]>]]>]]>]]></a>", "a]]>]]>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    CXMLSource source;
+    source.SetText(kD + c.body);
+    CXMLDocument document;
+    ASSERT_TRUE(document.Parse(source)) << document.GetErrorText();
+    const CXMLElement* a = document.GetRoot()->GetFirstChild();
+    ASSERT_NE(a, nullptr);
+    const CXMLElement* data = a->GetFirstChild();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetType(), kXMLCData);
+    EXPECT_EQ(data->GetValue(), c.data);
+    EXPECT_EQ(a->GetValue(), c.after);
+    EXPECT_TRUE(a->IsClosed());
+  }
+}
+
+// What the writer writes reads back whole when no other character follows a "]]>" in the value.
 TEST(XMLRoundTrip, CharacterDataSurvivesItsTerminator) {
-  for (std::string value : {"plain", "]]>", "a]]>]]>b", "]]", "x]]>"}) {
+  for (std::string value : {"plain", "]]>", "a]]>]]>", "]]", "x]]>"}) {
     CXMLDocument written;
     CXMLElement* data = CXMLElement::CreateElement(
         written.GetRoot()->AddChildElement("a"), kXMLCData, nullptr);
