@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "xmltr/xml_translator.h"
+#include "xmltr/translator/xml_translator.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "xmltr/xml_document.h"
-#include "xmltr/xml_element.h"
-#include "xmltr/xml_source.h"
+#include "xmltr/xml/xml_document.h"
+#include "xmltr/xml/xml_element.h"
+#include "xmltr/xml/xml_source.h"
 
 namespace {
 

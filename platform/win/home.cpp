@@ -1,6 +1,8 @@
 #include "win/home.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "win/home_testing.h"
@@ -157,7 +160,47 @@ std::uint32_t FillTemporary(UniqueFd file, std::string_view content) {
   return status;
 }
 
-std::uint32_t ReplaceAt(int folder, const std::string& leaf, std::string_view content) {
+// ".<leaf>.<16 hex digits>.tmp", the name of a temporary that replaces `leaf`.
+bool IsTemporaryOf(std::string_view name, std::string_view leaf) {
+  constexpr std::size_t kDigits = 16;
+  const std::string_view suffix = ".tmp";
+  if (name.size() != 1 + leaf.size() + 1 + kDigits + suffix.size() || name[0] != '.' ||
+      name.substr(1, leaf.size()) != leaf || name[1 + leaf.size()] != '.' ||
+      !name.ends_with(suffix))
+    return false;
+  const std::string_view digits = name.substr(leaf.size() + 2, kDigits);
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A temporary of `name` in `folder` that a killed writer left: a file of this user, unchanged
+// for a minute and locked by no writer (a writer holds its temporary locked while it fills it).
+bool IsStale(int folder, const char* name, std::time_t now) {
+  constexpr std::time_t kQuietSeconds = 60;
+  UniqueFd file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  return file && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+         info.st_uid == ::geteuid() && now - info.st_mtime >= kQuietSeconds &&
+         ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the temporaries of `leaf` that killed writers left beside it, so that they do not
+// pile up (a killed unpack leaves a whole cube each time).
+void RemoveStaleTemporaries(int folder, const std::string& leaf) {
+  UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* listing = opened ? ::fdopendir(opened.get()) : nullptr;
+  if (!listing) return;
+  opened.release();  // the listing owns it now
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsTemporaryOf(entry->d_name, leaf) && IsStale(folder, entry->d_name, now))
+      ::unlinkat(folder, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
+std::uint32_t ReplaceAt(int folder, const std::string& leaf, std::string_view content,
+                        unsigned mode) {
+  RemoveStaleTemporaries(folder, leaf);
   std::string temporary;
   UniqueFd file;
   for (int attempt = 0; attempt < 8 && !file; ++attempt) {
@@ -167,7 +210,9 @@ std::uint32_t ReplaceAt(int folder, const std::string& leaf, std::string_view co
     if (!file && errno != EEXIST) break;
   }
   if (!file) return StatusFromErrno(errno);
-  std::uint32_t status = FillTemporary(std::move(file), content);
+  ::flock(file.get(), LOCK_EX);
+  std::uint32_t status = ::fchmod(file.get(), mode) == 0 ? ERROR_SUCCESS : StatusFromErrno(errno);
+  if (status == ERROR_SUCCESS) status = FillTemporary(std::move(file), content);
   if (status == ERROR_SUCCESS && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
     status = StatusFromErrno(errno);
   }
@@ -270,7 +315,7 @@ std::uint32_t WriteHomeFileAtomically(std::string_view name, std::string_view co
   UniqueFd folder;
   std::string leaf;
   if (const std::uint32_t status = OpenHomeParent(name, true, folder, leaf)) return status;
-  return ReplaceAt(folder.get(), leaf, content);
+  return ReplaceAt(folder.get(), leaf, content, 0600);
 }
 
 std::uint32_t RenameHomeFile(std::string_view from, std::string_view to) {
@@ -286,7 +331,8 @@ std::uint32_t RenameHomeFile(std::string_view from, std::string_view to) {
   return ERROR_SUCCESS;
 }
 
-std::uint32_t WriteFileAtomically(const std::string& path, std::string_view content) {
+std::uint32_t WriteFileAtomically(const std::string& path, std::string_view content,
+                                  unsigned mode) {
   const std::size_t slash = path.rfind('/');
   const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   if (leaf.empty() || leaf == "." || leaf == "..") return ERROR_INVALID_NAME;
@@ -294,7 +340,7 @@ std::uint32_t WriteFileAtomically(const std::string& path, std::string_view cont
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   UniqueFd folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : StatusFromErrno(errno);
-  return ReplaceAt(folder.get(), leaf, content);
+  return ReplaceAt(folder.get(), leaf, content, mode);
 }
 
 std::uint32_t ReadWholeFile(int fd, std::size_t max_bytes, std::string& content) {

@@ -53,15 +53,17 @@ enum class HomeFileMode {
 std::uint32_t OpenHomeFile(std::string_view name, HomeFileMode mode, UniqueFd& file);
 
 // Replaces the home file `name` by `content` as a whole: a temporary file beside it is written,
-// flushed to disk and renamed over it, so that the old file stays intact on any failure.
+// flushed to disk and renamed over it, so that the old file stays intact on any failure. Stale
+// temporaries of the same file that killed writers left are removed first.
 std::uint32_t WriteHomeFileAtomically(std::string_view name, std::string_view content);
 
 // Renames a home file to another name in the home folder, replacing a file of that name.
 std::uint32_t RenameHomeFile(std::string_view from, std::string_view to);
 
 // The same atomic replacement for a file the caller names by its path (a profile file beside the
-// program); the file's folder must exist.
-std::uint32_t WriteFileAtomically(const std::string& path, std::string_view content);
+// program); the file's folder must exist. The new file gets `mode`.
+std::uint32_t WriteFileAtomically(const std::string& path, std::string_view content,
+                                  unsigned mode = 0600);
 
 // Reads an open file from its current position to its end; ERROR_FILE_TOO_LARGE (and nothing
 // read) when it holds more than `max_bytes`.

@@ -22,9 +22,16 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// A line as read, without the CR of a CR LF end; lines keep their CR so that a rewrite keeps
+// every byte of the lines it does not change.
+std::string_view Content(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 // The name of a "[section]" line; a missing ']' is tolerated as the platform tolerates it.
 std::optional<std::string_view> SectionOf(std::string_view line) {
-  line = Trim(line);
+  line = Trim(Content(line));
   if (line.empty() || line.front() != '[') return std::nullopt;
   line.remove_prefix(1);
   return Trim(line.substr(0, line.find(']')));
@@ -37,7 +44,7 @@ struct Entry {
 
 // The key and value of a "key=value" line; comments and lines without '=' hold none.
 std::optional<Entry> EntryOf(std::string_view line) {
-  line = Trim(line);
+  line = Trim(Content(line));
   const std::size_t equals = line.find('=');
   if (line.empty() || line.front() == ';' || equals == std::string_view::npos) return std::nullopt;
   const std::string_view key = Trim(line.substr(0, equals));
@@ -53,11 +60,25 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
+// The platform looks for a bare file name in its own folder; the home folder stands for it, and
+// its files are opened and replaced as every home file is, without following links.
+bool InHome(const char* file) { return !std::strchr(file, '/'); }
+
+std::uint32_t OpenProfile(const char* file, UniqueFd& opened) {
+  if (InHome(file)) return OpenHomeFile(file, HomeFileMode::kRead, opened);
+  opened = UniqueFd(::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  return opened ? ERROR_SUCCESS : StatusFromErrno(errno);
+}
+
+std::uint32_t ReplaceProfile(const char* file, std::string_view text) {
+  return InHome(file) ? WriteHomeFileAtomically(file, text) : WriteFileAtomically(file, text);
+}
+
 // A profile file as lines, so that a rewrite changes only the lines it must.
 class ProfileDocument {
 public:
   // A missing file loads as an empty document.
-  std::uint32_t Load(const std::string& path);
+  std::uint32_t Load(const char* file);
   std::string Text() const;
 
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -74,28 +95,28 @@ private:
   void ForEachEntry(std::string_view section, Visit visit) const;
   // The index past the last non-blank line of the first section named `section`, or npos.
   std::size_t EndOfSection(std::string_view section) const;
+  // A new line in the file's line ends.
+  std::string NewLine(std::string text) const { return crlf_ ? text + '\r' : text; }
 
-  std::vector<std::string> lines_;
-  std::string newline_ = "\n";
+  std::vector<std::string> lines_;  // without their LF
+  bool crlf_ = false;
 };
 
-std::uint32_t ProfileDocument::Load(const std::string& path) {
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file) return errno == ENOENT ? ERROR_SUCCESS : StatusFromErrno(errno);
+std::uint32_t ProfileDocument::Load(const char* name) {
+  UniqueFd file;
+  if (const std::uint32_t status = OpenProfile(name, file)) {
+    return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+  }
   std::string text;
   if (const std::uint32_t status = ReadWholeFile(file.get(), kMaxProfileFileBytes, text)) {
     return status;
   }
   const std::size_t first_end = text.find('\n');
-  if (first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r') {
-    newline_ = "\r\n";
-  }
+  crlf_ = first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r';
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
+    lines_.emplace_back(rest.substr(0, end));
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return ERROR_SUCCESS;
@@ -103,7 +124,7 @@ std::uint32_t ProfileDocument::Load(const std::string& path) {
 
 std::string ProfileDocument::Text() const {
   std::string text;
-  for (const std::string& line : lines_) text += line + newline_;
+  for (const std::string& line : lines_) text += line + '\n';
   return text;
 }
 
@@ -148,7 +169,7 @@ std::size_t ProfileDocument::EndOfSection(std::string_view section) const {
     if (const std::optional<std::string_view> name = SectionOf(lines_[i])) {
       if (end != std::string::npos) break;
       if (SameName(*name, section)) end = i + 1;
-    } else if (end != std::string::npos && !Trim(lines_[i]).empty()) {
+    } else if (end != std::string::npos && !Trim(Content(lines_[i])).empty()) {
       end = i + 1;
     }
   }
@@ -161,17 +182,19 @@ void ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     if (!existing && SameName(entry.key, key)) existing = index;
   });
   if (existing) {
-    // The key keeps the spelling the file gave it.
-    lines_[*existing] = std::string(EntryOf(lines_[*existing])->key) + "=" + std::string(value);
+    // The key keeps the spelling the file gave it, the line its own end.
+    std::string& line = lines_[*existing];
+    const bool cr = line.ends_with('\r');
+    line = std::string(EntryOf(line)->key) + "=" + std::string(value) + (cr ? "\r" : "");
     return;
   }
-  const std::string line = std::string(key) + "=" + std::string(value);
+  const std::string line = NewLine(std::string(key) + "=" + std::string(value));
   if (const std::size_t end = EndOfSection(section); end != std::string::npos) {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(end), line);
     return;
   }
-  if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-  lines_.push_back("[" + std::string(section) + "]");
+  if (!lines_.empty() && !Trim(Content(lines_.back())).empty()) lines_.push_back(NewLine(""));
+  lines_.push_back(NewLine("[" + std::string(section) + "]"));
   lines_.push_back(line);
 }
 
@@ -197,19 +220,11 @@ void ProfileDocument::RemoveSection(std::string_view section) {
   lines_ = std::move(kept);
 }
 
-// The platform looks for a bare file name in its own folder; the home folder stands for it.
-std::string ProfilePath(const char* file) {
-  if (std::strchr(file, '/')) return file;
-  const std::string home = HomeFolder();
-  return home.empty() ? std::string() : home + "/" + file;
-}
-
 // The document of `file`; empty when there is none, or it is missing or cannot be read.
 ProfileDocument Read(const char* file) {
   if (!file) return {};
-  const std::string path = ProfilePath(file);
   ProfileDocument document;
-  if (path.empty() || document.Load(path) != ERROR_SUCCESS) return {};
+  if (document.Load(file) != ERROR_SUCCESS) return {};
   return document;
 }
 
@@ -243,10 +258,18 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// Names and values that would change the file's line structure are refused.
+// A name that reads back as itself: not empty, no line break, no outer blanks.
+bool PlainName(std::string_view name) {
+  return !name.empty() && !HasLineBreak(name) && Trim(name) == name;
+}
+
+// Names and values that would change the file's line structure, or that would not read back
+// (a key taken for a section or a comment, outer blanks), are refused as the platform refuses
+// them.
 bool Writable(const char* section, const char* key, const char* value) {
-  if (HasLineBreak(section) || Trim(section).empty() || std::strchr(section, ']')) return false;
-  if (key && (HasLineBreak(key) || Trim(key).empty() || std::strchr(key, '='))) return false;
+  if (!PlainName(section) || std::strchr(section, ']')) return false;
+  if (key && (!PlainName(key) || std::strchr(key, '=') || key[0] == '[' || key[0] == ';'))
+    return false;
   return !value || !HasLineBreak(value);
 }
 
@@ -292,10 +315,8 @@ std::uint32_t GetPrivateProfileInt(const char* section, const char* key, std::in
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file) {
   if (!section || !file || !Writable(section, key, value)) return Fail(ERROR_INVALID_PARAMETER);
-  const std::string path = ProfilePath(file);
-  if (path.empty()) return Fail(GetLastError());
   ProfileDocument document;
-  if (const std::uint32_t status = document.Load(path)) return Fail(status);
+  if (const std::uint32_t status = document.Load(file)) return Fail(status);
   const std::string before = document.Text();
   if (!key) {
     document.RemoveSection(section);
@@ -306,7 +327,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   }
   const std::string after = document.Text();
   if (after == before) return true;
-  if (const std::uint32_t status = WriteFileAtomically(path, after)) return Fail(status);
+  if (const std::uint32_t status = ReplaceProfile(file, after)) return Fail(status);
   return true;
 }
 

@@ -74,12 +74,16 @@ void FormatValue(const RegistryValue& value, std::string& out) {
   out += '\n';
 }
 
-void FormatKey(const std::string& path, const RegistryKey& key, std::string& out) {
+// False as soon as the text passes the file's bound: deep paths repeat on every key line, so a
+// tree that fits in memory may format to far more than a file may hold.
+bool FormatKey(const std::string& path, const RegistryKey& key, std::string& out) {
   out += "[" + path + "]\n";
   for (const RegistryValue& value : key.values()) FormatValue(value, out);
+  if (out.size() > kMaxRegistryFileBytes) return false;
   for (const auto& [folded, subkey] : key.subkeys()) {
-    FormatKey(path + "\\" + Escape(subkey.name()), subkey, out);
+    if (!FormatKey(path + "\\" + Escape(subkey.name()), subkey, out)) return false;
   }
+  return true;
 }
 
 // Reads one file line by line into a tree of its own, so that a fault leaves the caller's alone.
@@ -97,6 +101,7 @@ private:
 
   RegistryTree tree_;
   RegistryKey* key_ = nullptr;
+  std::size_t keys_ = 0;  // made so far, missing parents included
   std::size_t line_number_ = 0;
   std::string problem_;
 };
@@ -146,6 +151,9 @@ bool Parser::ParseKeyLine(std::string_view line) {
     if (!Unescape(escaped, name)) return Fail("a bad %-escape in a key name");
     if (name.empty() || name.size() > kMaxKeyNameBytes || name.find('\\') != std::string::npos) {
       return Fail("a key name must have 1 to 255 bytes and no backslash");
+    }
+    if (!key_->FindSubkey(name) && ++keys_ > kMaxRegistryKeys) {
+      return Fail("the key lines make more than " + std::to_string(kMaxRegistryKeys) + " keys");
     }
     key_ = &key_->ProvideSubkey(name);
   }
@@ -212,11 +220,11 @@ bool Parser::Fail(std::string_view what) {
 
 }  // namespace
 
-std::string FormatRegistryFile(const RegistryTree& tree) {
+std::optional<std::string> FormatRegistryFile(const RegistryTree& tree) {
   std::string out = std::string(kRegistryFileHeader) + "\n";
   for (std::size_t hive = 0; hive < kRegistryHiveCount; ++hive) {
     const auto which = static_cast<RegistryHive>(hive);
-    FormatKey(RegistryHiveName(which), tree.Root(which), out);
+    if (!FormatKey(RegistryHiveName(which), tree.Root(which), out)) return std::nullopt;
   }
   return out;
 }

@@ -146,9 +146,9 @@ std::int32_t RegistryStore::SetAside(const FileStamp& corrupt, const std::string
 
 std::int32_t RegistryStore::Save(const RegistryTree& tree) {
   if (const std::int32_t status = faults_.SaveFault()) return status;
-  const std::string text = FormatRegistryFile(tree);
-  if (text.size() > kMaxRegistryFileBytes) return ERROR_CANTWRITE;
-  if (WriteHomeFileAtomically(kFileName, text) != ERROR_SUCCESS) return ERROR_CANTWRITE;
+  const std::optional<std::string> text = FormatRegistryFile(tree);
+  if (!text) return ERROR_CANTWRITE;
+  if (WriteHomeFileAtomically(kFileName, *text) != ERROR_SUCCESS) return ERROR_CANTWRITE;
   UniqueFd file;
   FileStamp now;
   if (OpenFile(file, now) == ERROR_SUCCESS) {

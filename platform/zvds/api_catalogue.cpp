@@ -54,7 +54,7 @@ void AddDepthsBelow(const CubeModel& model, std::uint32_t index, std::vector<boo
 }  // namespace
 
 std::uint16_t zvdsGetCategory(std::uint16_t connection, std::uint32_t category_id,
-                              ZVDS_CATEGORY* category) {
+                              ZVDS_CATEGORY* category) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!category) return MissingArgument(connection);
@@ -62,10 +62,12 @@ std::uint16_t zvdsGetCategory(std::uint16_t connection, std::uint32_t category_i
   if (!found) return NoCategory(connection, category_id);
   *category = open->model->Record(*found);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsFindDimension(std::uint16_t connection, const char* code,
-                                std::uint32_t* dimension_id) {
+                                std::uint32_t* dimension_id) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!code || !dimension_id) return MissingArgument(connection);
@@ -76,10 +78,12 @@ std::uint16_t zvdsFindDimension(std::uint16_t connection, const char* code,
     }
   return Fail(connection, ZVDS_E_NOT_FOUND,
               "The cube has no dimension with the code " + win::Windows1252ToUtf8(code) + ".");
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsGetDimensionList(std::uint16_t connection, std::uint32_t* dimension_ids,
-                                   std::uint16_t capacity, std::uint16_t* count) {
+                                   std::uint16_t capacity, std::uint16_t* count) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!count) return MissingArgument(connection);
@@ -87,10 +91,12 @@ std::uint16_t zvdsGetDimensionList(std::uint16_t connection, std::uint32_t* dime
   for (const Dimension& dimension : open->model->dimensions) ids.push_back(dimension.id);
   CopyCounted(ids, dimension_ids, capacity, count);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsFindCategory(std::uint16_t connection, std::uint32_t dimension_id,
-                               const char* code, ZVDS_CATEGORY* category) {
+                               const char* code, ZVDS_CATEGORY* category) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!code || !category) return MissingArgument(connection);
@@ -106,10 +112,12 @@ std::uint16_t zvdsFindCategory(std::uint16_t connection, std::uint32_t dimension
                     win::Windows1252ToUtf8(code) + ".");
   *category = model.Record(model.categories[it->second]);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsGetText(std::uint16_t connection, std::uint32_t id, std::uint16_t kind,
-                          char* buffer, std::uint16_t length) {
+                          char* buffer, std::uint16_t length) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!buffer) return MissingArgument(connection);
@@ -119,10 +127,12 @@ std::uint16_t zvdsGetText(std::uint16_t connection, std::uint32_t id, std::uint1
   std::memcpy(buffer, text.data(), copied);
   buffer[copied] = '\0';
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsGetTextLength(std::uint16_t connection, std::uint32_t id, std::uint16_t kind,
-                                std::uint16_t* length) {
+                                std::uint16_t* length) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!length) return MissingArgument(connection);
@@ -130,11 +140,13 @@ std::uint16_t zvdsGetTextLength(std::uint16_t connection, std::uint32_t id, std:
   if (const auto status = FindText(connection, *open, id, kind, text)) return status;
   *length = static_cast<std::uint16_t>(text.size());
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsGetChildLevels(std::uint16_t connection, const std::uint32_t* category_ids,
                                  std::uint16_t id_count, std::uint32_t* level_ids,
-                                 std::uint16_t capacity, std::uint16_t* count) {
+                                 std::uint16_t capacity, std::uint16_t* count) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if ((!category_ids && id_count) || !count) return MissingArgument(connection);
@@ -154,11 +166,13 @@ std::uint16_t zvdsGetChildLevels(std::uint16_t connection, const std::uint32_t* 
       if (depths[d][depth]) levels.push_back(model.dimensions[d].levels[depth].id);
   CopyCountedIds(levels, level_ids, capacity, count);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsGetParents(std::uint16_t connection, std::uint32_t category_id,
                              std::uint32_t* parent_ids, std::uint16_t capacity,
-                             std::int32_t ancestors, std::uint16_t* count) {
+                             std::int32_t ancestors, std::uint16_t* count) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!count) return MissingArgument(connection);
@@ -175,11 +189,13 @@ std::uint16_t zvdsGetParents(std::uint16_t connection, std::uint32_t category_id
   }
   CopyCountedIds(parents, parent_ids, capacity, count);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsQueryEx(std::uint16_t connection, const std::uint32_t*,
                           const std::uint8_t* expression, std::uint32_t, std::uint32_t*,
-                          ZVDS_QX* answer) {
+                          ZVDS_QX* answer) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!expression || !answer) return MissingArgument(connection);
@@ -189,11 +205,13 @@ std::uint16_t zvdsQueryEx(std::uint16_t connection, const std::uint32_t*,
     return Fail(connection, status, explanation);
   FillQueryAnswer(open->model, members, *answer);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsDecodeContext(std::uint16_t connection, const char* context,
                                 std::uint16_t capacity, std::uint32_t* category_ids,
-                                std::uint16_t* count) {
+                                std::uint16_t* count) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!context || !count) return MissingArgument(connection);
@@ -212,10 +230,12 @@ std::uint16_t zvdsDecodeContext(std::uint16_t connection, const char* context,
     }
   CopyCountedIds(ids, category_ids, capacity, count);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsGetMeasure(std::uint16_t connection, std::uint32_t category_id,
-                             ZVDS_MEASURE* measure) {
+                             ZVDS_MEASURE* measure) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!measure) return MissingArgument(connection);
@@ -229,4 +249,6 @@ std::uint16_t zvdsGetMeasure(std::uint16_t connection, std::uint32_t category_id
                 "Category " + win::Windows1252ToUtf8(category->code) + " is not a measure.");
   *measure = model.measures[it->second].record;
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }

@@ -118,7 +118,7 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
 std::uint16_t zvdsOpenEx(std::uint32_t handle, const char* name, win::HWND,
                          std::int32_t reserved1, const char*, const char*,
                          std::int32_t reserved2, std::int32_t reserved3, std::int32_t reserved4,
-                         ZVDS_CUBE_INFO* info, ZVDS_OPEN_ANSWER* answer) {
+                         ZVDS_CUBE_INFO* info, ZVDS_OPEN_ANSWER* answer) try {
   if (BeginCall(0)) return 0;
   if (!Engine::Get().HasSession(handle)) {
     Fail(0, ZVDS_E_INVALID_HANDLE, "Data server handle " + std::to_string(handle) +
@@ -145,33 +145,42 @@ std::uint16_t zvdsOpenEx(std::uint32_t handle, const char* name, win::HWND,
   *info = cube_info;
   FillOpenAnswer(model, opened, *answer);
   return number;
+} catch (...) {
+  CaughtAtBoundary(0);
+  return 0;
 }
 
-std::uint16_t zvdsClose(std::uint16_t connection) {
+std::uint16_t zvdsClose(std::uint16_t connection) try {
   if (connection == 0) return ZVDS_OK;
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   Engine::Get().Close(connection);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsDestroyAllocatedObject(std::uint16_t connection, std::uint16_t kind,
-                                         void* object) {
+                                         void* object) try {
   if (const auto status = BeginCall(connection)) return status;
   if (const auto status = ReleaseAnswer(kind, object))
     return Fail(connection, status, "The object handed back is not an answer of the data server "
                                     "of kind " + std::to_string(kind) + ".");
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
-std::uint16_t zvdsSetCategoryClass(std::uint16_t connection, std::uint32_t mask) {
+std::uint16_t zvdsSetCategoryClass(std::uint16_t connection, std::uint32_t mask) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   open->class_mask = mask;
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
-std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status_record) {
+std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status_record) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!status_record) return Fail(connection, ZVDS_E_INVALID_ARGUMENT, "No status record was given.");
@@ -189,11 +198,13 @@ std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status
   record.flags = info.flags;
   *status_record = record;
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
                                    const std::uint32_t* category_ids,
-                                   const std::uint8_t* parameters) {
+                                   const std::uint8_t* parameters) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!path || !*path || !category_ids)
@@ -216,8 +227,14 @@ std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
   std::string bytes;
   if (const auto status = BuildSubcube(*open->model, request, bytes, explanation))
     return Fail(connection, status, explanation);
+  // What this data server would refuse to open is never written over anything.
+  CubeModel written;
+  if (LoadCubeBytes(bytes, written, explanation))
+    return Fail(connection, ZVDS_E_WRITE_FAILED, "The sub-cube would not open: " + explanation);
   if (const std::uint32_t error = win::WriteFileAtomically(target, bytes))
     return Fail(connection, ZVDS_E_WRITE_FAILED,
                 "Cannot write " + target + " (status " + std::to_string(error) + ").");
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }

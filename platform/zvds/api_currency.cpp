@@ -25,7 +25,7 @@ std::uint16_t FindMeasure(std::uint16_t connection, const CubeModel& model, std:
 }  // namespace
 
 std::uint16_t zvdsGetCurrencyList(std::uint16_t connection, ZVDS_CURRENCY* currencies,
-                                  std::uint16_t capacity, std::uint16_t* count) {
+                                  std::uint16_t capacity, std::uint16_t* count) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!count) return Fail(connection, ZVDS_E_INVALID_ARGUMENT, "No place for the count was given.");
@@ -33,19 +33,23 @@ std::uint16_t zvdsGetCurrencyList(std::uint16_t connection, ZVDS_CURRENCY* curre
   for (const Currency& currency : open->model->currencies) records.push_back(currency.record);
   CopyCounted(records, currencies, capacity, count);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
-std::uint16_t zvdsGetDefaultCurrency(std::uint16_t connection, std::uint32_t* currency_id) {
+std::uint16_t zvdsGetDefaultCurrency(std::uint16_t connection, std::uint32_t* currency_id) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!currency_id)
     return Fail(connection, ZVDS_E_INVALID_ARGUMENT, "No place for the currency was given.");
   *currency_id = open->model->default_currency_id;
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsGetDisplayCurrency(std::uint16_t connection, std::uint32_t measure_id,
-                                     std::uint32_t* currency_id) {
+                                     std::uint32_t* currency_id) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!currency_id)
@@ -54,10 +58,12 @@ std::uint16_t zvdsGetDisplayCurrency(std::uint16_t connection, std::uint32_t mea
   if (const auto status = FindMeasure(connection, *open->model, measure_id, measure)) return status;
   *currency_id = DisplayCurrency(*open->model, open->display_currencies, measure);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsSetDisplayCurrency(std::uint16_t connection, std::uint32_t measure_id,
-                                     std::uint32_t currency_id) {
+                                     std::uint32_t currency_id) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   const CubeModel& model = *open->model;
@@ -69,4 +75,6 @@ std::uint16_t zvdsSetDisplayCurrency(std::uint16_t connection, std::uint32_t mea
                 "The cube has no currency " + std::to_string(currency_id) + ".");
   open->display_currencies[measure] = currency_id;
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }

@@ -151,7 +151,7 @@ std::uint16_t zvdsFilterQuery(std::uint16_t connection, std::uint32_t reserved1,
                               std::uint32_t reserved2, const std::uint8_t* parameters,
                               const std::uint32_t* context, std::uint32_t reserved3,
                               std::uint32_t reserved4, const ZVDS_AXIS_SPEC* rows,
-                              const ZVDS_AXIS_SPEC* columns, ZVDS_FQ* answer) {
+                              const ZVDS_AXIS_SPEC* columns, ZVDS_FQ* answer) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!rows || !columns || !answer || reserved1 || reserved2 || reserved3 || reserved4)
@@ -192,12 +192,14 @@ std::uint16_t zvdsFilterQuery(std::uint16_t connection, std::uint32_t reserved1,
   open->filter.columns = MembersById(*columns, column_members);
   FillFilterAnswer(std::move(row_answers), std::move(column_answers), *answer);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsFilterDataQuery(std::uint16_t connection, const std::uint8_t* parameters,
                                   std::uint32_t row_count, const std::uint32_t* row_members,
                                   std::uint32_t column_count, const std::uint32_t* column_members,
-                                  ZVDS_RESULT* results) {
+                                  ZVDS_RESULT* results) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if ((row_count && !row_members) || (column_count && !column_members) ||
@@ -234,4 +236,6 @@ std::uint16_t zvdsFilterDataQuery(std::uint16_t connection, const std::uint8_t* 
     return status;
   std::copy(cells.begin(), cells.end(), results);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }

@@ -39,14 +39,16 @@ std::vector<std::uint8_t> FileTypesBlock() {
 
 }  // namespace
 
-std::uint16_t zvdsGetVersionInfo(ZVDS_VERSION* version) {
+std::uint16_t zvdsGetVersionInfo(ZVDS_VERSION* version) try {
   if (const auto status = BeginCall(0)) return status;
   if (!version) return Fail(0, ZVDS_E_INVALID_ARGUMENT, "No version record was given.");
   *version = ZVDS_VERSION{ZVDS_VERSION_MAJOR, ZVDS_VERSION_MINOR, 0, 0};
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(0);
 }
 
-std::uint32_t zvdsInitialEx(std::uint32_t reserved, std::uint8_t* answer) {
+std::uint32_t zvdsInitialEx(std::uint32_t reserved, std::uint8_t* answer) try {
   if (BeginCall(0)) return 0;
   if (reserved != 0 || !answer) {
     Fail(0, ZVDS_E_INVALID_ARGUMENT, "The data server is initialised with 0 and an answer area.");
@@ -55,49 +57,62 @@ std::uint32_t zvdsInitialEx(std::uint32_t reserved, std::uint8_t* answer) {
   const std::vector<std::uint8_t> block = InitialAnswer();
   std::memcpy(answer, block.data(), block.size());
   return Engine::Get().StartSession();
+} catch (...) {
+  CaughtAtBoundary(0);
+  return 0;
 }
 
-std::uint16_t zvdsFinal(std::uint32_t handle) {
+std::uint16_t zvdsFinal(std::uint32_t handle) try {
   if (const auto status = BeginCall(0)) return status;
   if (!Engine::Get().EndSession(handle))
     return Fail(0, ZVDS_E_INVALID_HANDLE,
                 "Data server handle " + std::to_string(handle) + " is not in use.");
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(0);
 }
 
-std::uint16_t zvdsGetError(std::uint16_t connection) {
+std::uint16_t zvdsGetError(std::uint16_t connection) try {
   return Engine::Get().LastStatus(connection);
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
-std::uint16_t zvdsExplain(std::uint16_t connection, char* buffer, std::uint16_t size) {
+std::uint16_t zvdsExplain(std::uint16_t connection, char* buffer, std::uint16_t size) try {
   if (!buffer || size == 0) return ZVDS_E_INVALID_ARGUMENT;
   const std::string text = Engine::Get().LastExplanation(connection);
   const std::size_t length = std::min<std::size_t>(text.size(), size - 1u);
   std::memcpy(buffer, text.data(), length);
   buffer[length] = '\0';
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
-std::uint16_t zvdsGetDBType(const char* server_type) {
+std::uint16_t zvdsGetDBType(const char* server_type) try {
   if (!server_type) return 0;
   const std::string type = server_type;
   if (type == "ZVDSLocal") return ZVDS_DBTYPE_LOCAL;
   if (type == "ZVDSRemote") return ZVDS_DBTYPE_REMOTE;
   if (type == "ZVDSCub") return ZVDS_DBTYPE_CUB;
   return 0;
+} catch (...) {
+  return CaughtAtBoundary(0);
 }
 
-std::uint16_t zvdsGetFileTypes(std::uint32_t reserved, const std::uint8_t** block) {
+std::uint16_t zvdsGetFileTypes(std::uint32_t reserved, const std::uint8_t** block) try {
   if (const auto status = BeginCall(0)) return status;
   if (reserved != 0 || !block)
     return Fail(0, ZVDS_E_INVALID_ARGUMENT, "The file types are asked with 0 and an out pointer.");
   static const std::vector<std::uint8_t> file_types = FileTypesBlock();
   *block = file_types.data();
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(0);
 }
 
 std::uint16_t zvdsGetDBMSList(win::HWND, char* dbms, char* server, char* buffer,
-                              std::uint16_t size) {
+                              std::uint16_t size) try {
   if (const auto status = BeginCall(0)) return status;
   if (const std::uint16_t refusal = DBMSListRefusal())
     return Fail(0, refusal, "The data server refused the list of cubes.");
@@ -120,13 +135,17 @@ std::uint16_t zvdsGetDBMSList(win::HWND, char* dbms, char* server, char* buffer,
   std::memcpy(buffer, list.data(), list.size());
   buffer[list.size()] = '\0';
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(0);
 }
 
-std::uint16_t zvdsUnpackMDC(const char* path) {
+std::uint16_t zvdsUnpackMDC(const char* path) try {
   if (const auto status = BeginCall(0)) return status;
   if (!path || !*path) return Fail(0, ZVDS_E_INVALID_ARGUMENT, "No cube file was named.");
   std::string explanation;
   if (const auto status = UnpackFileInPlace(win::Windows1252ToUtf8(path), explanation))
     return Fail(0, status, explanation);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(0);
 }

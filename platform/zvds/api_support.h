@@ -19,6 +19,11 @@ std::uint16_t BeginCall(std::uint16_t connection, Connection*& open);
 // Records a failure whose explanation is UTF-8 (file names, library messages) and answers it.
 std::uint16_t Fail(std::uint16_t connection, std::uint16_t status, const std::string& utf8);
 
+// Records the exception being handled at the boundary of a call and answers its status: no C++
+// exception may leave a C function. Out of memory answers ZVDS_E_NO_MEMORY, anything else
+// ZVDS_E_INTERNAL. Call only from a catch handler.
+std::uint16_t CaughtAtBoundary(std::uint16_t connection) noexcept;
+
 // The freshness stamp of an open cube, as zvdsGetStatus answers it.
 std::uint32_t CurrentStamp(const Connection& connection);
 

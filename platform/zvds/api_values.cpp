@@ -26,7 +26,7 @@ std::uint16_t RunBatch(std::uint16_t connection, CellBatch& batch) {
 
 }  // namespace
 
-std::uint16_t zvdsSetQueryContext(std::uint16_t connection, const std::uint32_t* category_ids) {
+std::uint16_t zvdsSetQueryContext(std::uint16_t connection, const std::uint32_t* category_ids) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!category_ids)
@@ -35,10 +35,12 @@ std::uint16_t zvdsSetQueryContext(std::uint16_t connection, const std::uint32_t*
   if (const auto status = ReadList(connection, *open->model, category_ids, context)) return status;
   open->query_context = std::move(context);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsQuery(std::uint16_t connection, const std::uint32_t* category_ids,
-                        ZVDS_RESULT* result) {
+                        ZVDS_RESULT* result) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!category_ids || !result)
@@ -53,9 +55,11 @@ std::uint16_t zvdsQuery(std::uint16_t connection, const std::uint32_t* category_
   AddCell(*open->queued, *open->model, open->query_context, categories, open->display_currencies);
   open->queued_results.push_back(result);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
-std::uint16_t zvdsFlushQueries(std::uint16_t connection) {
+std::uint16_t zvdsFlushQueries(std::uint16_t connection) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!open->queued) return ZVDS_OK;
@@ -65,12 +69,14 @@ std::uint16_t zvdsFlushQueries(std::uint16_t connection) {
   if (const auto status = RunBatch(connection, *batch)) return status;
   for (std::size_t i = 0; i < results.size(); ++i) *results[i] = batch->Result(i);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsXQuery(std::uint16_t connection, const std::uint32_t* context,
                          const std::uint8_t* expressions, std::uint32_t count,
                          std::uint32_t reserved1, ZVDS_RESULT* results, std::uint8_t*,
-                         std::uint8_t*, std::uint32_t reserved2) {
+                         std::uint8_t*, std::uint32_t reserved2) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if ((count && (!expressions || !results)) || reserved1 || reserved2)
@@ -98,10 +104,12 @@ std::uint16_t zvdsXQuery(std::uint16_t connection, const std::uint32_t* context,
   if (const auto status = RunBatch(connection, batch)) return status;
   for (std::uint32_t i = 0; i < count; ++i) results[i] = batch.Result(i);
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }
 
 std::uint16_t zvdsGetCellFormatID(std::uint16_t connection, const std::uint32_t* context,
-                                  const std::uint32_t* category_ids, std::uint32_t* format_id) {
+                                  const std::uint32_t* category_ids, std::uint32_t* format_id) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!format_id)
@@ -117,4 +125,6 @@ std::uint16_t zvdsGetCellFormatID(std::uint16_t connection, const std::uint32_t*
   const std::uint32_t measure = selection.Measure();
   *format_id = measure == kNone ? 0 : model.measures[measure].record.cell_format_id;
   return ZVDS_OK;
+} catch (...) {
+  return CaughtAtBoundary(connection);
 }

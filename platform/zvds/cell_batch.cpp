@@ -238,6 +238,8 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
       combination_of_.emplace(KeyOf(cell), static_cast<std::uint32_t>(combination_of_.size()));
   BuildSums();
   Scan();
+  amounts_.assign(model_.measures.size(), Amount{});
+  amount_of_cell_.assign(model_.measures.size(), 0);
   return ZVDS_OK;
 }
 
@@ -253,6 +255,13 @@ CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combina
 }
 
 CellBatch::Amount CellBatch::Evaluate(std::uint32_t measure, std::uint32_t combination) const {
+  if (amount_of_cell_[measure] == answering_) return amounts_[measure];
+  amounts_[measure] = Calculate(measure, combination);
+  amount_of_cell_[measure] = answering_;
+  return amounts_[measure];
+}
+
+CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t combination) const {
   const Measure& entry = model_.measures[measure];
   if (model_.categories[entry.category].denied) return {ZVDS_CELL_NOT_AUTHORISED, 0};
   const ZVDS_MEASURE& record = entry.record;
@@ -293,6 +302,7 @@ ZVDS_RESULT CellBatch::Result(std::size_t cell) const {
   } else {
     combination = combination_of_.at(KeyOf(cell));
   }
+  answering_ = cell + 1;
   const Amount amount = Evaluate(measure, combination);
   result.status = amount.status;
   if (amount.status != ZVDS_CELL_VALUE) return result;

@@ -68,7 +68,10 @@ private:
   void BuildSums();
   void Scan();
   std::uint64_t KeyOf(std::size_t cell) const;
+  // The amount of a measure in the combination of the cell being answered; each measure is
+  // worked out once per cell, however many calculations share it.
   Amount Evaluate(std::uint32_t measure, std::uint32_t combination) const;
+  Amount Calculate(std::uint32_t measure, std::uint32_t combination) const;
   Amount Stored(std::uint32_t measure, std::uint32_t combination) const;
 
   const CubeModel& model_;
@@ -87,6 +90,9 @@ private:
   std::unordered_map<std::uint64_t, std::uint32_t> combination_of_;  // sparse: key -> index
   std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
   std::vector<Sums> sums_;
+  mutable std::vector<Amount> amounts_;              // by measure, for the cell being answered
+  mutable std::vector<std::size_t> amount_of_cell_;  // by measure: that cell's number + 1
+  mutable std::size_t answering_ = 0;                // the cell being answered, + 1
 };
 
 // True for a record holding the value 0.

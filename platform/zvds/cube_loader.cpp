@@ -1,18 +1,20 @@
 #include "zvds/cube_loader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <tuple>
 
 #include "zvds/packed_file.h"
 #include "zvds/sqlite_db.h"
 #include "win/code_page.h"
+#include "win/home.h"
 
 namespace zvds {
 namespace {
@@ -22,7 +24,9 @@ constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 // One pass over the tables of a cube file; the first broken rule ends it with its explanation.
 class CubeLoader {
 public:
-  CubeLoader(Database& db, CubeModel& model) : db_(db), model_(model) {}
+  // `file_size` is the file's size in bytes as found before opening it.
+  CubeLoader(Database& db, CubeModel& model, std::uint64_t file_size)
+      : db_(db), model_(model), file_size_(file_size) {}
 
   std::uint16_t Load(std::string& explanation);
 
@@ -35,13 +39,19 @@ private:
   bool Corrupt(std::string text) { return Fail(ZVDS_E_CORRUPT_CUBE, std::move(text)); }
   bool TooLarge(std::string text) { return Fail(ZVDS_E_CUBE_TOO_LARGE, std::move(text)); }
 
-  // Runs a query, calling `row` for each row while it answers true.
+  // Runs a query, calling `row` for each row while it answers true. `kinds` gives the storage
+  // type each column's value must have (see CheckKinds).
   template <typename Row>
-  bool ForEachRow(std::string_view sql, Row row);
+  bool ForEachRow(std::string_view sql, std::string_view kinds, Row row);
+  bool CheckKinds(Statement& stmt, std::string_view kinds);
   bool Text(Statement& stmt, int column, const char* what, std::string& out);
   bool AddId(std::int64_t id, CubeModel::Kind kind, std::uint32_t index, const char* what);
 
+  // The number a PRAGMA answers.
+  bool Pragma(const char* name, std::int64_t& value);
   bool CheckMarks();
+  bool CheckSize();
+  bool CheckObjects();
   bool LoadCube();
   bool LoadDimensions();
   bool LoadLevels();
@@ -55,6 +65,7 @@ private:
   bool LoadCurrencies();
   bool LoadMeasures();
   bool CheckCalculations();
+  bool CheckHeight(std::uint32_t measure, std::uint32_t steps);
   bool LoadTexts();
   bool LinkCube();
   bool LoadDrillTargets();
@@ -66,6 +77,7 @@ private:
 
   Database& db_;
   CubeModel& model_;
+  std::uint64_t file_size_;
   std::uint16_t status_ = ZVDS_OK;
   std::string explanation_;
 
@@ -79,19 +91,57 @@ private:
   std::int64_t default_currency_ = 0;
   std::int64_t parent_text_ = 0;
   std::vector<bool> marked_denied_;
+  static constexpr std::uint32_t kUnknownHeight = kNone;
+  static constexpr std::uint32_t kInProgress = kNone - 1;
+  std::vector<std::uint32_t> heights_;  // by measure index, while the calculations are checked
 };
 
 template <typename Row>
-bool CubeLoader::ForEachRow(std::string_view sql, Row row) {
+bool CubeLoader::ForEachRow(std::string_view sql, std::string_view kinds, Row row) {
   std::string error;
   Statement stmt = db_.Prepare(sql, error);
   if (!stmt) return Corrupt("The cube file's tables do not follow the cube format: " + error + ".");
-  while (true) {
+  // Every stored row takes at least its 2-byte cell pointer, so no table of the file can give
+  // more rows than this.
+  const std::uint64_t max_rows = file_size_ / 2;
+  for (std::uint64_t rows = 1;; ++rows) {
     const int rc = stmt.Step();
     if (rc == SQLITE_DONE) return true;
     if (rc != SQLITE_ROW) return Corrupt("The cube file is damaged: " + db_.LastError() + ".");
-    if (!row(stmt)) return false;
+    if (rows > max_rows) return Corrupt("A table of the cube file gives more rows than it holds.");
+    if (!CheckKinds(stmt, kinds) || !row(stmt)) return false;
   }
+}
+
+// SQLite keeps any value in any column, and reading text as a number answers its leading
+// number or 0, so each value's storage type is checked before it is read. Per column: 'i' an
+// integer, 'n' an integer or null, 'r' a number, 'q' a number or null, 't' text, 'u' text or
+// null.
+bool CubeLoader::CheckKinds(Statement& stmt, std::string_view kinds) {
+  constexpr auto bit = [](int type) { return 1u << type; };
+  static constexpr struct {
+    char kind;
+    unsigned allowed;  // bits of the SQLITE_* storage types
+    const char* wanted;
+  } kKinds[] = {
+      {'i', bit(SQLITE_INTEGER), "an integer"},
+      {'n', bit(SQLITE_INTEGER) | bit(SQLITE_NULL), "an integer or nothing"},
+      {'r', bit(SQLITE_INTEGER) | bit(SQLITE_FLOAT), "a number"},
+      {'q', bit(SQLITE_INTEGER) | bit(SQLITE_FLOAT) | bit(SQLITE_NULL), "a number or nothing"},
+      {'t', bit(SQLITE_TEXT), "text"},
+      {'u', bit(SQLITE_TEXT) | bit(SQLITE_NULL), "text or nothing"},
+  };
+  static constexpr const char* kTypeNames[] = {"", "an integer", "a real number", "text",
+                                               "a blob", "nothing"};
+  for (std::size_t column = 0; column < kinds.size(); ++column) {
+    const int type = stmt.Type(static_cast<int>(column));
+    const auto* kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                    [&](const auto& k) { return k.kind == kinds[column]; });
+    if (kind->allowed & bit(type)) continue;
+    return Corrupt("The cube file's column " + std::string(stmt.Name(static_cast<int>(column))) +
+                   " holds " + kTypeNames[type] + " where " + kind->wanted + " belongs.");
+  }
+  return true;
 }
 
 bool CubeLoader::Text(Statement& stmt, int column, const char* what, std::string& out) {
@@ -120,17 +170,17 @@ const CubeModel::Entry* CubeLoader::Find(std::int64_t id, CubeModel::Kind kind) 
   return it != model_.ids.end() && it->second.kind == kind ? &it->second : nullptr;
 }
 
+bool CubeLoader::Pragma(const char* name, std::int64_t& value) {
+  return ForEachRow(std::string("PRAGMA ") + name, "i", [&](Statement& s) {
+    value = s.Int(0);
+    return true;
+  });
+}
+
 bool CubeLoader::CheckMarks() {
   std::int64_t application_id = 0;
   std::int64_t version = 0;
-  if (!ForEachRow("PRAGMA application_id", [&](Statement& s) {
-        application_id = s.Int(0);
-        return true;
-      }) ||
-      !ForEachRow("PRAGMA user_version", [&](Statement& s) {
-        version = s.Int(0);
-        return true;
-      }))
+  if (!Pragma("application_id", application_id) || !Pragma("user_version", version))
     return false;  // an SQLite file whose header cannot be read is damaged
   if (static_cast<std::uint32_t>(application_id) != kCubeApplicationId)
     return Fail(ZVDS_E_NOT_A_CUBE,
@@ -145,11 +195,39 @@ bool CubeLoader::CheckMarks() {
   return true;
 }
 
+// SQLite reads a page cut short as if the rest were zeros, so a file cut by a few bytes would
+// open with changed values: the file must be its pages, exactly.
+bool CubeLoader::CheckSize() {
+  std::int64_t page_size = 0;
+  std::int64_t page_count = 0;
+  if (!Pragma("page_size", page_size) || !Pragma("page_count", page_count)) return false;
+  const std::uint64_t expected =
+      static_cast<std::uint64_t>(page_size) * static_cast<std::uint64_t>(page_count);
+  if (expected == file_size_) return true;
+  return Corrupt("The cube file is damaged: it holds " + std::to_string(file_size_) +
+                 " bytes, but its " + std::to_string(page_count) + " pages take " +
+                 std::to_string(expected) + ".");
+}
+
+// A cube file holds tables and their indexes only: a view, trigger or virtual table would run a
+// query of the file's own (recursive or multiplying) when the loader reads a table.
+bool CubeLoader::CheckObjects() {
+  return ForEachRow(
+      "SELECT type, substr(name, 1, 64), sql LIKE 'CREATE VIRTUAL%' FROM sqlite_master",
+      "ttn", [&](Statement& s) {
+        const std::string type(s.Text(0));
+        if (type == "index" || (type == "table" && s.Int(2) == 0)) return true;
+        return Corrupt("The cube file holds " +
+                       (type == "table" ? std::string("a virtual table") : "a " + type) + " (" +
+                       std::string(s.Text(1)) + "); a cube holds only tables.");
+      });
+}
+
 bool CubeLoader::LoadCube() {
   int rows = 0;
   if (!ForEachRow("SELECT label, server_type, stamp, default_currency_id, parent_text_id "
                   "FROM cube",
-                  [&](Statement& s) {
+                  "ttinn", [&](Statement& s) {
                     if (++rows > 1) return Corrupt("The cube table holds more than one row.");
                     if (!Text(s, 0, "The cube's label", model_.label) ||
                         !Text(s, 1, "The server type", model_.server_type))
@@ -173,7 +251,7 @@ bool CubeLoader::LoadDimensions() {
   bool first = true;
   return ForEachRow(
       "SELECT id, position, code, label, measures, fact_column FROM dimension ORDER BY position",
-      [&](Statement& s) {
+      "iittiu", [&](Statement& s) {
         if (model_.dimensions.size() == kMaxDimensions)
           return TooLarge("The cube has more than " + std::to_string(kMaxDimensions) +
                           " dimensions.");
@@ -213,7 +291,7 @@ bool CubeLoader::LoadDimensions() {
 bool CubeLoader::LoadLevels() {
   if (!ForEachRow("SELECT id, dimension_id, depth, code, label FROM level "
                   "ORDER BY dimension_id, depth",
-                  [&](Statement& s) {
+                  "iiitt", [&](Statement& s) {
                     const CubeModel::Entry* dim = Find(s.Int(1), CubeModel::Kind::Dimension);
                     if (!dim)
                       return Corrupt("Level " + std::to_string(s.Int(0)) +
@@ -252,7 +330,7 @@ bool CubeLoader::LoadCategories() {
       (model_.format_version >= 2 ? "denied" : "0") + " FROM category ORDER BY id";
   return ForEachRow(
       select,
-      [&](Statement& s) {
+      "iiniittii", [&](Statement& s) {
         if (model_.categories.size() == kMaxCategories)
           return TooLarge("The cube has more than " + std::to_string(kMaxCategories) +
                           " categories.");
@@ -333,7 +411,7 @@ bool CubeLoader::LinkCategories() {
 bool CubeLoader::LoadStepParents() {
   std::vector<std::tuple<std::uint32_t, std::int64_t, std::uint32_t>> order;  // parent, pos, child
   if (!ForEachRow("SELECT category_id, parent_id, position FROM step_parent",
-                  [&](Statement& s) {
+                  "iii", [&](Statement& s) {
                     const CubeModel::Entry* child = Find(s.Int(0), CubeModel::Kind::Category);
                     const CubeModel::Entry* parent = Find(s.Int(1), CubeModel::Kind::Category);
                     if (!child || !parent)
@@ -400,7 +478,7 @@ void CubeLoader::SpreadDenied() {
 }
 
 bool CubeLoader::LoadCellFormats() {
-  return ForEachRow("SELECT id, format FROM cell_format", [&](Statement& s) {
+  return ForEachRow("SELECT id, format FROM cell_format", "it", [&](Statement& s) {
     std::string format;
     if (!Text(s, 1, "A cell format", format) ||
         !AddId(s.Int(0), CubeModel::Kind::CellFormat, 0, "a cell format"))
@@ -413,7 +491,7 @@ bool CubeLoader::LoadCellFormats() {
 bool CubeLoader::LoadCurrencies() {
   if (!ForEachRow("SELECT id, code, name, country, symbol, own_symbol, decimals, rate "
                   "FROM currency ORDER BY id",
-                  [&](Statement& s) {
+                  "ittttiir", [&](Statement& s) {
                     Currency currency;
                     if (!Text(s, 1, "A currency code", currency.code) ||
                         !Text(s, 2, "A currency name", currency.name) ||
@@ -465,7 +543,7 @@ bool CubeLoader::LoadMeasures() {
   return ForEachRow(
       "SELECT category_id, value_kind, scale, format, cell_format_id, flags, currency_id, "
       "fact_column, calculation, operand_a, operand_b FROM measure ORDER BY category_id",
-      [&](Statement& s) {
+      "iiitninuinn", [&](Statement& s) {
         const CubeModel::Entry* entry = Find(s.Int(0), CubeModel::Kind::Category);
         const std::string name = "Measure " + std::to_string(s.Int(0));
         if (!entry) return Corrupt(name + " is not a category.");
@@ -520,39 +598,47 @@ bool CubeLoader::LoadMeasures() {
       });
 }
 
-// Operands of calculated measures are measures, and chains of calculations end.
+// Operands of calculated measures are measures, and chains of calculations end within
+// kMaxCalculationDepth steps. Each measure's height (its longest chain down to stored measures)
+// is worked out once, so shared steps cost nothing more.
 bool CubeLoader::CheckCalculations() {
-  auto measure_of = [&](std::uint32_t id) -> const Measure* {
-    const CubeModel::Entry* entry = Find(id, CubeModel::Kind::Category);
-    if (!entry) return nullptr;
-    const auto it = model_.measure_by_category.find(entry->index);
-    return it == model_.measure_by_category.end() ? nullptr : &model_.measures[it->second];
+  heights_.assign(model_.measures.size(), kUnknownHeight);
+  for (std::uint32_t m = 0; m < model_.measures.size(); ++m)
+    if (!CheckHeight(m, 0)) return false;
+  return true;
+}
+
+// `steps` is the number of steps from the measure being checked down to `measure`.
+bool CubeLoader::CheckHeight(std::uint32_t measure, std::uint32_t steps) {
+  const ZVDS_MEASURE& record = model_.measures[measure].record;
+  auto fail = [&](const std::string& what) {
+    return Corrupt("Measure " + std::to_string(record.measure_id) + what);
   };
-  for (const Measure& measure : model_.measures) {
-    if (measure.record.calculation == ZVDS_CALC_NONE) continue;
-    const std::string name = "Measure " + std::to_string(measure.record.measure_id);
-    std::vector<const Measure*> frontier{&measure};
-    for (std::size_t depth = 0; !frontier.empty(); ++depth) {
-      if (depth > kMaxCalculationDepth)
-        return Corrupt(name + " is calculated from itself or through more than " +
-                       std::to_string(kMaxCalculationDepth) + " steps.");
-      std::vector<const Measure*> next;
-      for (const Measure* m : frontier) {
-        if (m->record.calculation == ZVDS_CALC_NONE) continue;
-        for (std::uint32_t operand : {m->record.operand_a, m->record.operand_b}) {
-          const Measure* op = measure_of(operand);
-          if (!op) return Corrupt(name + " is calculated from something that is not a measure.");
-          next.push_back(op);
-        }
-      }
-      frontier = std::move(next);
+  std::uint32_t& height = heights_[measure];
+  if (height == kInProgress || steps > kMaxCalculationDepth ||
+      (height != kUnknownHeight && steps + height > kMaxCalculationDepth))
+    return fail(" is calculated from itself or through more than " +
+                std::to_string(kMaxCalculationDepth) + " steps.");
+  if (height != kUnknownHeight) return true;
+  height = kInProgress;
+  std::uint32_t longest = 0;
+  if (record.calculation != ZVDS_CALC_NONE) {
+    for (std::uint32_t operand : {record.operand_a, record.operand_b}) {
+      const CubeModel::Entry* entry = Find(operand, CubeModel::Kind::Category);
+      const auto it = entry ? model_.measure_by_category.find(entry->index)
+                            : model_.measure_by_category.end();
+      if (it == model_.measure_by_category.end())
+        return fail(" is calculated from something that is not a measure.");
+      if (!CheckHeight(it->second, steps + 1)) return false;
+      longest = std::max(longest, heights_[it->second] + 1);
     }
   }
+  height = longest;
   return true;
 }
 
 bool CubeLoader::LoadTexts() {
-  return ForEachRow("SELECT id, kind, text FROM text", [&](Statement& s) {
+  return ForEachRow("SELECT id, kind, text FROM text", "iit", [&](Statement& s) {
     CubeModel::Text text;
     const std::int64_t kind = s.Int(1);
     if (kind < 0 || kind > 5) return Corrupt("Text " + std::to_string(s.Int(0)) + " has an unknown kind.");
@@ -579,7 +665,7 @@ bool CubeLoader::LoadDrillTargets() {
   return ForEachRow(
       "SELECT type, scope, measure_id, category_id, identifier, description, properties, "
       "open_text, info FROM drill_target ORDER BY position",
-      [&](Statement& s) {
+      "iinnttttt", [&](Statement& s) {
         DrillTarget target;
         target.type = static_cast<std::uint32_t>(std::clamp<std::int64_t>(s.Int(0), 0, 0xFFFF));
         target.scope = static_cast<std::uint32_t>(std::clamp<std::int64_t>(s.Int(1), 0, 0xFFFF));
@@ -610,8 +696,7 @@ bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dim
   const std::string where = "Fact row " + std::to_string(row + 1);
   int column = 0;
   for (std::uint32_t d : dims) {
-    const CubeModel::Entry* entry =
-        s.IsInteger(column) ? Find(s.Int(column), CubeModel::Kind::Category) : nullptr;
+    const CubeModel::Entry* entry = Find(s.Int(column), CubeModel::Kind::Category);
     const Category* category = entry ? &model_.categories[entry->index] : nullptr;
     if (!category || category->dimension != d || !category->children.empty() ||
         !category->step_children.empty())
@@ -630,9 +715,6 @@ bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dim
         return Corrupt(where + " holds a value that is not a finite number.");
       fact.doubles.push_back(value);
     } else {
-      if (present && !s.IsInteger(column))
-        return Corrupt(where + " holds a value that is not an integer for measure " +
-                       std::to_string(record.measure_id) + ".");
       const std::int64_t value = present ? s.Int(column) : 0;
       if (record.value_kind == ZVDS_VALUE_INT32 && (value < INT32_MIN || value > INT32_MAX))
         return Corrupt(where + " holds a value too large for a 32-bit measure.");
@@ -646,13 +728,14 @@ bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dim
 
 bool CubeLoader::LoadFacts() {
   std::set<std::string> columns;
-  if (!ForEachRow("PRAGMA table_info(fact)", [&](Statement& s) {
+  if (!ForEachRow("PRAGMA table_info(fact)", "it", [&](Statement& s) {
         columns.insert(std::string(s.Text(1)));
         return true;
       }))
     return false;
   if (columns.empty()) return Corrupt("The cube file has no fact table.");
   std::string select = "SELECT ";
+  std::string kinds;
   std::vector<std::uint32_t> dims;
   auto add_column = [&](const std::string& name) {
     if (!columns.count(win::Windows1252ToUtf8(name)))
@@ -664,16 +747,18 @@ bool CubeLoader::LoadFacts() {
   for (std::uint32_t d = 0; d < model_.dimensions.size(); ++d) {
     if (d == model_.measures_dimension) continue;
     if (!add_column(model_.dimensions[d].fact_column)) return false;
+    kinds += 'i';
     dims.push_back(d);
   }
   for (std::uint32_t m = 0; m < model_.measures.size(); ++m) {
     if (model_.measures[m].record.calculation != ZVDS_CALC_NONE) continue;
     if (!add_column(model_.measures[m].fact_column)) return false;
+    kinds += model_.measures[m].record.value_kind == ZVDS_VALUE_DOUBLE ? 'q' : 'n';
     model_.facts.columns.push_back(FactColumn{m, {}, {}, {}});
   }
   if (dims.empty() && model_.facts.columns.empty()) select += "1";
   select += " FROM fact";
-  return ForEachRow(select, [&](Statement& s) {
+  return ForEachRow(select, kinds, [&](Statement& s) {
     if (model_.facts.rows == kMaxFactRows)
       return TooLarge("The cube has more than " + std::to_string(kMaxFactRows) + " fact rows.");
     return ReadFactRow(s, dims);
@@ -681,22 +766,26 @@ bool CubeLoader::LoadFacts() {
 }
 
 std::uint16_t CubeLoader::Load(std::string& explanation) {
-  const bool loaded = CheckMarks() && LoadCube() && LoadDimensions() && LoadLevels() &&
-                      LoadCategories() && LinkCategories() && LoadStepParents() &&
-                      IndexCategories() && LoadCellFormats() && LoadCurrencies() && LoadMeasures() &&
-                      CheckCalculations() && LoadTexts() && LinkCube() && LoadDrillTargets() &&
-                      LoadFacts();
+  const bool loaded = CheckMarks() && CheckSize() && CheckObjects() && LoadCube() &&
+                      LoadDimensions() && LoadLevels() && LoadCategories() && LinkCategories() &&
+                      LoadStepParents() && IndexCategories() && LoadCellFormats() &&
+                      LoadCurrencies() && LoadMeasures() && CheckCalculations() && LoadTexts() &&
+                      LinkCube() && LoadDrillTargets() && LoadFacts();
   if (loaded) return ZVDS_OK;
   explanation = explanation_;
   return status_;
 }
 
-std::uint16_t CheckFileHead(const std::string& path, std::string& explanation) {
+// Checks the file before SQLite opens it and answers its size. No link is followed, here or by
+// SQLite, and a FIFO put in place of the file cannot stall the open.
+std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
+                            std::string& explanation) {
+  win::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) {
+  if (!file || ::fstat(file.get(), &info) != 0) {
     const int error = errno;
-    explanation = "Cannot open " + path + ": " + std::strerror(error) + ".";
-    return error == EACCES ? ZVDS_E_ACCESS_DENIED : ZVDS_E_FILE_NOT_FOUND;
+    explanation = "Cannot open " + path + ": " + OpenErrorText(error) + ".";
+    return StatusOfOpenError(error);
   }
   if (!S_ISREG(info.st_mode)) {
     explanation = path + " is not a file.";
@@ -706,14 +795,14 @@ std::uint16_t CheckFileHead(const std::string& path, std::string& explanation) {
     explanation = path + " is larger than a cube may be.";
     return ZVDS_E_CUBE_TOO_LARGE;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    explanation = "Cannot read " + path + ".";
-    return errno == EACCES ? ZVDS_E_ACCESS_DENIED : ZVDS_E_READ_FAILED;
-  }
+  size = static_cast<std::uint64_t>(info.st_size);
   std::string head(kSqliteMagic.size(), '\0');
-  file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(file.gcount()));
+  const ssize_t got = ::pread(file.get(), head.data(), head.size(), 0);
+  if (got < 0) {
+    explanation = "Cannot read " + path + ".";
+    return ZVDS_E_READ_FAILED;
+  }
+  head.resize(static_cast<std::size_t>(got));
   if (IsPacked(head)) {
     explanation = path + " is a packed cube; it must be unpacked before it is opened.";
     return ZVDS_E_COMPRESSED;
@@ -728,7 +817,8 @@ std::uint16_t CheckFileHead(const std::string& path, std::string& explanation) {
 }  // namespace
 
 std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation) {
-  if (const auto status = CheckFileHead(path, explanation)) return status;
+  std::uint64_t size = 0;
+  if (const auto status = CheckFileHead(path, size, explanation)) return status;
   Database db;
   std::string error;
   if (!db.OpenReadOnly(path, error)) {
@@ -736,10 +826,23 @@ std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::strin
     return ZVDS_E_NOT_A_CUBE;
   }
   CubeModel loaded;
-  if (const auto status = CubeLoader(db, loaded).Load(explanation)) {
+  if (const auto status = CubeLoader(db, loaded, size).Load(explanation)) {
     explanation = path + ": " + explanation;
     return status;
   }
+  model = std::move(loaded);
+  return ZVDS_OK;
+}
+
+std::uint16_t LoadCubeBytes(const std::string& bytes, CubeModel& model, std::string& explanation) {
+  Database db;
+  std::string error;
+  if (!db.OpenBytes(bytes, error)) {
+    explanation = "The cube cannot be opened: " + error + ".";
+    return ZVDS_E_NOT_A_CUBE;
+  }
+  CubeModel loaded;
+  if (const auto status = CubeLoader(db, loaded, bytes.size()).Load(explanation)) return status;
   model = std::move(loaded);
   return ZVDS_OK;
 }

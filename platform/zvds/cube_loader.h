@@ -27,4 +27,7 @@ inline constexpr std::size_t kMaxCalculationDepth = 16;
 // status with the explanation (UTF-8); the file is never written.
 std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation);
 
+// The same for the bytes of a cube file held in memory (a sub-cube before it is written).
+std::uint16_t LoadCubeBytes(const std::string& bytes, CubeModel& model, std::string& explanation);
+
 }  // namespace zvds

@@ -1,6 +1,7 @@
 #include "zvds/faults.h"
 
 #include <map>
+#include <new>
 #include <utility>
 
 #include "zvds/zvds_testing.h"
@@ -10,6 +11,7 @@ namespace {
 
 struct Faults {
   Fault next_call;
+  bool next_call_out_of_memory = false;
   Fault next_unpack;
   std::uint16_t dbms_list_refusal = 0;
   std::map<std::pair<std::uint32_t, std::uint16_t>, std::uint16_t> text_refusals;
@@ -26,7 +28,10 @@ Fault Take(Fault& fault) { return std::exchange(fault, Fault{}); }
 
 }  // namespace
 
-Fault TakeCallFault() { return Take(State().next_call); }
+Fault TakeCallFault() {
+  if (std::exchange(State().next_call_out_of_memory, false)) throw std::bad_alloc();
+  return Take(State().next_call);
+}
 Fault TakeUnpackFault() { return Take(State().next_unpack); }
 std::uint16_t DBMSListRefusal() { return State().dbms_list_refusal; }
 std::uint32_t InstallType() { return State().install_type; }
@@ -48,6 +53,7 @@ namespace testing {
 void FailNextCall(std::uint16_t status, std::string explanation) {
   State().next_call = {status, std::move(explanation)};
 }
+void RunOutOfMemoryInNextCall() { State().next_call_out_of_memory = true; }
 void RefuseDBMSList(std::uint16_t status) { State().dbms_list_refusal = status; }
 void FailNextUnpack(std::uint16_t status, std::string explanation) {
   State().next_unpack = {status, std::move(explanation)};

@@ -11,7 +11,8 @@ struct Fault {
   std::string explanation;
 };
 
-// Each answers the pending fault once (status 0 when none is pending).
+// Each answers the pending fault once (status 0 when none is pending); TakeCallFault throws
+// std::bad_alloc when the call is to run out of memory.
 Fault TakeCallFault();
 Fault TakeUnpackFault();
 

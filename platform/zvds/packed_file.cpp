@@ -1,9 +1,11 @@
 #include "zvds/packed_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -39,13 +41,55 @@ std::uint32_t Crc32(std::string_view bytes) {
   return static_cast<std::uint32_t>(crc);
 }
 
-std::uint16_t StatusOfErrno(int error) {
-  if (error == ENOENT || error == ENOTDIR) return ZVDS_E_FILE_NOT_FOUND;
-  if (error == EACCES || error == EPERM) return ZVDS_E_ACCESS_DENIED;
-  return ZVDS_E_READ_FAILED;
+
+// zlib's deflate never packs more than 1032 bytes into one, so a header claiming more than that
+// per byte of data is a lie, refused before anything is allocated.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+constexpr std::size_t kInflateChunk = std::size_t{1} << 20;
+
+// Inflates `body`, which must unpack to exactly `size` bytes; the output grows as data arrive.
+std::uint16_t Inflate(std::string_view body, std::uint64_t size, std::string& out,
+                      std::string& explanation) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) {
+    explanation = "Out of memory while unpacking the cube.";
+    return ZVDS_E_NO_MEMORY;
+  }
+  // Sizes fit zlib's 32-bit counts because cube files are limited to 2 GiB.
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+  stream.avail_in = static_cast<uInt>(body.size());
+  int rc = Z_OK;
+  // One spare output byte tells a stream longer than its header says.
+  while (rc == Z_OK && out.size() <= size) {
+    const std::size_t done = out.size();
+    const std::size_t room = std::min<std::uint64_t>(kInflateChunk, size + 1 - done);
+    out.resize(done + room);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
+    stream.avail_out = static_cast<uInt>(room);
+    rc = inflate(&stream, Z_NO_FLUSH);
+    out.resize(done + room - stream.avail_out);
+  }
+  const bool trailing_bytes = stream.avail_in != 0;
+  inflateEnd(&stream);
+  if (rc != Z_STREAM_END || out.size() != size || trailing_bytes) {
+    explanation = "The packed cube is damaged or truncated: its data do not unpack.";
+    return ZVDS_E_CORRUPT_CUBE;
+  }
+  return ZVDS_OK;
 }
 
 }  // namespace
+
+std::uint16_t StatusOfOpenError(int error) {
+  if (error == ENOENT || error == ENOTDIR) return ZVDS_E_FILE_NOT_FOUND;
+  if (error == EACCES || error == EPERM || error == ELOOP) return ZVDS_E_ACCESS_DENIED;
+  return ZVDS_E_READ_FAILED;
+}
+
+std::string OpenErrorText(int error) {
+  return error == ELOOP ? "it is a symbolic link, and the data server follows none"
+                        : std::strerror(error);
+}
 
 bool IsPacked(std::string_view head) { return head.substr(0, kPackedMagic.size()) == kPackedMagic; }
 
@@ -84,27 +128,15 @@ std::uint16_t UnpackBytes(std::string_view packed, std::size_t max_plain, std::s
                   " bytes, more than the " + std::to_string(max_plain) + " a cube may have.";
     return ZVDS_E_CUBE_TOO_LARGE;
   }
-  // One spare output byte tells a stream longer than its header says. Sizes fit zlib's 32-bit
-  // counts because cube files are limited to 2 GiB.
-  std::string out(size + 1, '\0');
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) {
-    explanation = "Out of memory while unpacking the cube.";
-    return ZVDS_E_NO_MEMORY;
-  }
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + kPackedHeaderSize));
-  stream.avail_in = static_cast<uInt>(packed.size() - kPackedHeaderSize);
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int rc = inflate(&stream, Z_FINISH);
-  const std::size_t produced = out.size() - stream.avail_out;
-  const bool trailing_bytes = stream.avail_in != 0;
-  inflateEnd(&stream);
-  if (rc != Z_STREAM_END || produced != size || trailing_bytes) {
-    explanation = "The packed cube is damaged or truncated: its data do not unpack.";
+  const std::string_view body = packed.substr(kPackedHeaderSize);
+  if (size / kMaxInflateRatio > body.size()) {
+    explanation = "The packed cube is damaged: its " + std::to_string(body.size()) +
+                  " bytes of data cannot unpack to the " + std::to_string(size) +
+                  " its header claims.";
     return ZVDS_E_CORRUPT_CUBE;
   }
-  out.resize(size);
+  std::string out;
+  if (const auto status = Inflate(body, size, out, explanation)) return status;
   if (Crc32(out) != crc) {
     explanation = "The packed cube is damaged: its checksum does not match.";
     return ZVDS_E_CORRUPT_CUBE;
@@ -114,13 +146,19 @@ std::uint16_t UnpackBytes(std::string_view packed, std::size_t max_plain, std::s
 }
 
 std::uint16_t ReadCubeFile(const std::string& path, std::size_t max_bytes, std::string& bytes,
-                           std::string& explanation) {
-  win::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+                           unsigned& mode, std::string& explanation) {
+  win::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!file) {
     const int error = errno;
-    explanation = "Cannot open " + path + ": " + std::strerror(error) + ".";
-    return StatusOfErrno(error);
+    explanation = "Cannot open " + path + ": " + OpenErrorText(error) + ".";
+    return StatusOfOpenError(error);
   }
+  struct stat info{};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    explanation = path + " is not a file.";
+    return ZVDS_E_READ_FAILED;
+  }
+  mode = info.st_mode & 07777;
   const std::uint32_t status = win::ReadWholeFile(file.get(), max_bytes, bytes);
   if (status == win::ERROR_FILE_TOO_LARGE) {
     explanation = path + " is larger than the " + std::to_string(max_bytes) + " bytes allowed.";
@@ -139,14 +177,16 @@ std::uint16_t UnpackFileInPlace(const std::string& path, std::string& explanatio
     return fault.status;
   }
   std::string packed;
-  if (const auto status = ReadCubeFile(path, kMaxCubeFileBytes, packed, explanation))
+  unsigned mode = 0;
+  if (const auto status = ReadCubeFile(path, kMaxCubeFileBytes, packed, mode, explanation))
     return status;
   std::string plain;
   if (const auto status = UnpackBytes(packed, kMaxCubeFileBytes, plain, explanation)) {
     explanation = path + ": " + explanation;
     return status;
   }
-  if (win::WriteFileAtomically(path, plain) != win::ERROR_SUCCESS) {
+  // The plain cube takes the packed file's place with its permissions.
+  if (win::WriteFileAtomically(path, plain, mode) != win::ERROR_SUCCESS) {
     explanation = "Cannot write the unpacked cube beside " + path + ".";
     return ZVDS_E_WRITE_FAILED;
   }

@@ -13,6 +13,11 @@ inline constexpr std::size_t kPackedHeaderSize = 24;
 
 bool IsPacked(std::string_view head);
 
+// The status and the words for an errno of opening a cube file. Cube files are opened without
+// following a link in their last name part (ELOOP: access denied).
+std::uint16_t StatusOfOpenError(int error);
+std::string OpenErrorText(int error);
+
 // The packed form of a plain file's bytes.
 std::string PackBytes(std::string_view plain);
 
@@ -25,8 +30,9 @@ std::uint16_t UnpackBytes(std::string_view packed, std::size_t max_plain, std::s
 // so that a failure leaves the packed file as it was.
 std::uint16_t UnpackFileInPlace(const std::string& path, std::string& explanation);
 
-// Reads a whole file of at most `max_bytes`; ZVDS_OK or a status with the explanation.
+// Reads a whole file of at most `max_bytes` and answers its permission bits; ZVDS_OK or a
+// status with the explanation.
 std::uint16_t ReadCubeFile(const std::string& path, std::size_t max_bytes, std::string& bytes,
-                           std::string& explanation);
+                           unsigned& mode, std::string& explanation);
 
 }  // namespace zvds

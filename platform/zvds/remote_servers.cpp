@@ -77,7 +77,9 @@ std::uint16_t ListRemoteCubes(const std::string& server, std::vector<std::string
   for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (error) break;
     const std::string file = it->path().filename().string();
-    if (!it->is_regular_file(error) || !IsCubeFileName(file)) continue;
+    // A link is listed as nothing: the data server would not open it.
+    if (!std::filesystem::is_regular_file(it->symlink_status(error)) || !IsCubeFileName(file))
+      continue;
     const std::string name = win::Utf8ToWindows1252(file);
     if (name.find('\t') == std::string::npos) names.push_back(name);
   }

@@ -1,5 +1,7 @@
 #include "zvds/sqlite_db.h"
 
+#include <cstring>
+
 namespace zvds {
 
 std::string_view Statement::Text(int column) {
@@ -27,13 +29,54 @@ bool Database::Open(const std::string& path, int flags, std::string& error) {
   return true;
 }
 
+// A file from outside runs nothing of its own: no extensions, no functions with side effects
+// from its schema, no writes to the schema, and SQLite's limits well below its defaults.
+void Database::Restrict() {
+  sqlite3* db = db_.get();
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  constexpr struct {
+    int limit;
+    int value;
+  } kLimits[] = {
+      {SQLITE_LIMIT_LENGTH, 1'000'000},   {SQLITE_LIMIT_SQL_LENGTH, 100'000},
+      {SQLITE_LIMIT_EXPR_DEPTH, 100},      {SQLITE_LIMIT_COMPOUND_SELECT, 8},
+      {SQLITE_LIMIT_FUNCTION_ARG, 8},      {SQLITE_LIMIT_ATTACHED, 0},
+      {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 50}, {SQLITE_LIMIT_TRIGGER_DEPTH, 10},
+  };
+  for (const auto& [limit, value] : kLimits) sqlite3_limit(db, limit, value);
+}
+
 bool Database::OpenReadOnly(const std::string& path, std::string& error) {
   // No shared cache, no links followed, no writes: opening never changes the file.
-  return Open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE, error);
+  if (!Open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE, error))
+    return false;
+  Restrict();
+  return true;
 }
 
 bool Database::OpenForWriting(const std::string& path, std::string& error) {
   return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, error);
+}
+
+bool Database::OpenBytes(const std::string& bytes, std::string& error) {
+  if (!OpenInMemory(error)) return false;
+  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+  if (!copy) {
+    error = "out of memory";
+    return false;
+  }
+  std::memcpy(copy, bytes.data(), bytes.size());
+  const auto size = static_cast<sqlite3_int64>(bytes.size());
+  if (sqlite3_deserialize(db_.get(), "main", copy, size, size,
+                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
+      SQLITE_OK) {
+    error = LastError();
+    return false;
+  }
+  Restrict();
+  return true;
 }
 
 bool Database::OpenInMemory(std::string& error) {

@@ -22,7 +22,12 @@ public:
   bool IsNull(int column) { return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL; }
   std::int64_t Int(int column) { return sqlite3_column_int64(stmt_.get(), column); }
   double Real(int column) { return sqlite3_column_double(stmt_.get(), column); }
-  bool IsInteger(int column) { return sqlite3_column_type(stmt_.get(), column) == SQLITE_INTEGER; }
+  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+  int Type(int column) { return sqlite3_column_type(stmt_.get(), column); }
+  std::string_view Name(int column) {
+    const char* name = sqlite3_column_name(stmt_.get(), column);
+    return name ? name : "";
+  }
   std::string_view Text(int column);
   void BindText(int index, std::string_view text);
 
@@ -35,10 +40,13 @@ private:
 
 class Database {
 public:
-  // Opens an existing file read-only; false with the reason in `error`.
+  // Opens an existing file read-only, restricted as a file from outside; false with the reason
+  // in `error`.
   bool OpenReadOnly(const std::string& path, std::string& error);
   // Creates (or opens) a file for writing.
   bool OpenForWriting(const std::string& path, std::string& error);
+  // The bytes of a cube file, opened read-only in memory and restricted as a file from outside.
+  bool OpenBytes(const std::string& bytes, std::string& error);
   // A new database in memory, written out whole by Serialize.
   bool OpenInMemory(std::string& error);
   // The bytes of the database as a file would hold them.
@@ -52,6 +60,7 @@ public:
 
 private:
   bool Open(const std::string& path, int flags, std::string& error);
+  void Restrict();
 
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }

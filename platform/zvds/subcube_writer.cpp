@@ -69,6 +69,7 @@ public:
 
 private:
   void KeepBelow(std::uint32_t root);
+  void KeepPathUp(std::uint32_t category);
   void KeepMeasure(std::uint32_t measure);
   void ChooseCategories();
   std::uint32_t ParentInSubcube(std::uint32_t index) const;
@@ -100,13 +101,15 @@ void SubcubeWriter::KeepBelow(std::uint32_t root) {
   }
 }
 
+void SubcubeWriter::KeepPathUp(std::uint32_t category) {
+  for (std::uint32_t c = category; c != kNone; c = model_.categories[c].parent) kept_[c] = true;
+}
+
 // A measure with its operands, and the primary path up to the measures root.
 void SubcubeWriter::KeepMeasure(std::uint32_t measure) {
   if (measure_kept_[measure]) return;
   measure_kept_[measure] = true;
-  for (std::uint32_t c = model_.measures[measure].category; c != kNone;
-       c = model_.categories[c].parent)
-    kept_[c] = true;
+  KeepPathUp(model_.measures[measure].category);
   const ZVDS_MEASURE& record = model_.measures[measure].record;
   if (record.calculation == ZVDS_CALC_NONE) return;
   for (std::uint32_t operand : {record.operand_a, record.operand_b})
@@ -124,11 +127,15 @@ void SubcubeWriter::ChooseCategories() {
       continue;
     }
     KeepBelow(root);
-    root_depth_[d] = model_.categories[root].depth;
-    if (d == model_.measures_dimension) {
-      for (std::uint32_t m = 0; m < model_.measures.size(); ++m)
-        if (kept_[model_.measures[m].category]) KeepMeasure(m);
+    if (d != model_.measures_dimension) {
+      root_depth_[d] = model_.categories[root].depth;
+      continue;
     }
+    // The measures dimension keeps its root and every level: a folder chosen as the root stays
+    // below it, with the operands its measures need from elsewhere.
+    KeepPathUp(root);
+    for (std::uint32_t m = 0; m < model_.measures.size(); ++m)
+      if (kept_[model_.measures[m].category]) KeepMeasure(m);
   }
 }
 

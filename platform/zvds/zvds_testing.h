@@ -11,6 +11,9 @@ namespace zvds::testing {
 // zvdsOpenEx then answers connection 0). Any length of explanation is kept whole.
 void FailNextCall(std::uint16_t status, std::string explanation);
 
+// The next call that answers a status runs out of memory (std::bad_alloc) where it starts.
+void RunOutOfMemoryInNextCall();
+
 // zvdsGetDBMSList answers `status` until reset (0 ends the refusal).
 void RefuseDBMSList(std::uint16_t status);
 

@@ -1,9 +1,11 @@
 #include "win/home.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +204,35 @@ TEST_F(HomeFileTest, ReplacesAFileAtomically) {
   EXPECT_EQ(Slurp(home_ / "state.txt"), "new");
   // Nothing but the file itself is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(home_), fs::directory_iterator()), 1);
+}
+
+// Temporaries that killed writers left beside a file go on its next write: only names of the
+// system's own pattern for that file, files of this user, quiet for a minute and not locked by
+// a writer still filling them.
+TEST_F(HomeFileTest, AWriteRemovesStaleTemporariesOfItsFileOnly) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  auto put = [&](const std::string& name, bool stale) {
+    WriteText(home_ / name, "left behind");
+    if (stale) fs::last_write_time(home_ / name, old);
+  };
+  put(".x.ini.0123456789abcdef.tmp", true);
+  put(".x.ini.fedcba9876543210.tmp", false);  // a writer may still be at work
+  put(".x.ini.locked0123456789.tmp", true);    // not our pattern
+  put(".y.ini.0123456789abcdef.tmp", true);    // another file's
+  put(".x.ini.00000000000000aa.tmp", true);
+  win::UniqueFd held(::open((home_ / ".x.ini.00000000000000aa.tmp").c_str(), O_RDONLY));
+  ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);  // a live writer holds it
+  fs::create_symlink(home_ / ".y.ini.0123456789abcdef.tmp",
+                     home_ / ".x.ini.0000000000000bbb.tmp");
+
+  ASSERT_EQ(win::WriteHomeFileAtomically("x.ini", "new"), win::ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(home_ / ".x.ini.0123456789abcdef.tmp"));
+  for (const char* kept : {".x.ini.fedcba9876543210.tmp", ".x.ini.locked0123456789.tmp",
+                           ".y.ini.0123456789abcdef.tmp", ".x.ini.00000000000000aa.tmp"}) {
+    SCOPED_TRACE(kept);
+    EXPECT_EQ(Slurp(home_ / kept), "left behind");
+  }
+  EXPECT_TRUE(fs::is_symlink(home_ / ".x.ini.0000000000000bbb.tmp"));
 }
 
 TEST_F(HomeFileTest, ReplacesAFileGivenByPath) {

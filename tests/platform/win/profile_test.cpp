@@ -173,6 +173,14 @@ TEST_F(ProfileTest, KeepsWindowsLineEnds) {
   EXPECT_EQ(Get("A", "x", ""), "1");
 }
 
+// A file of LF lines keeps every byte of the lines a write does not change, a stray CR included.
+TEST_F(ProfileTest, KeepsTheBytesOfLinesItDoesNotChange) {
+  Put("[A]\nx=1\r\ny=2\n");
+  ASSERT_TRUE(win::WritePrivateProfileString("A", "y", "3", file()));
+  EXPECT_EQ(Contents(), "[A]\nx=1\r\ny=3\n");
+  EXPECT_EQ(Get("A", "x", ""), "1");
+}
+
 TEST_F(ProfileTest, RefusesWritesThatWouldBreakTheFile) {
   struct Case {
     const char* section;
@@ -181,6 +189,9 @@ TEST_F(ProfileTest, RefusesWritesThatWouldBreakTheFile) {
   } cases[] = {
       {nullptr, "k", "v"}, {"A]", "k", "v"},  {"", "k", "v"},  {"A\nB", "k", "v"},
       {"A", "k=x", "v"},   {"A", "k\n", "v"}, {"A", " ", "v"}, {"A", "k", "v\r\n[B]"},
+      // Names that would not read back: a key taken for a section or a comment, outer blanks.
+      {"A", "[K", "v"},    {"A", ";K", "v"},  {"A", " K", "v"}, {"A", "K\t", "v"},
+      {" A", "k", "v"},    {"A ", "k", "v"},  {"\tA", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section ? c.section : "(null)");
@@ -208,6 +219,18 @@ TEST_F(ProfileTest, ABareFileNameLivesInTheHomeFolder) {
   ASSERT_TRUE(win::WritePrivateProfileString("S", "k", "v", "bare.ini"));
   EXPECT_TRUE(fs::exists(fs::path(win::HomeFolder()) / "bare.ini"));
   EXPECT_EQ(win::ReadProfileText("bare.ini", "s", "K", ""), "v");
+}
+
+// A home file is opened and replaced as every home file is: a link in its place is not followed,
+// for reading or writing, and the file it points at is left alone.
+TEST_F(ProfileTest, ABareFileNameThatIsALinkIsNeitherReadNorWritten) {
+  const fs::path link = fs::path(win::HomeFolder()) / "linked.ini";
+  fs::create_symlink(path_, link);
+  EXPECT_EQ(win::ReadProfileText("linked.ini", "Other", "Key", "none"), "none");
+  EXPECT_FALSE(win::WritePrivateProfileString("Other", "Key", "changed", "linked.ini"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Contents(), kRendition);
 }
 
 }  // namespace

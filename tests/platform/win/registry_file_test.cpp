@@ -25,7 +25,7 @@ TEST(RegistryFileTest, WritesOneLinePerKeyAndValue) {
   prefs.SetValue("Count", win::REG_DWORD, Dword(10));
   prefs.SetValue("Odd \"100%\"", win::REG_SZ, "caf\xE9\tline\n");
 
-  EXPECT_EQ(win::FormatRegistryFile(tree),
+  EXPECT_EQ(win::FormatRegistryFile(tree).value_or("<too large>"),
             "ZVXL registry 1\n"
             "[HKEY_CLASSES_ROOT]\n"
             "[HKEY_CLASSES_ROOT\\Prog.ID]\n"
@@ -55,7 +55,7 @@ TEST(RegistryFileTest, ReadsBackWhatItWrites) {
 
   win::RegistryTree read;
   std::string problem;
-  ASSERT_TRUE(win::ParseRegistryFile(win::FormatRegistryFile(tree), read, problem)) << problem;
+  ASSERT_TRUE(win::ParseRegistryFile(*win::FormatRegistryFile(tree), read, problem)) << problem;
   EXPECT_EQ(read, tree);
 }
 
@@ -79,6 +79,16 @@ TEST(RegistryFileTest, RejectsAFaultyFileAndLeavesTheTreeAlone) {
     for (std::size_t i = 0; i <= win::kMaxRegistryDepth; ++i) path += "\\k";
     return path + "]";
   }();
+  // Each line is within every bound, but the parents it creates make 512 keys of it.
+  const std::string many_keys = [] {
+    std::string text = "ZVXL registry 1\n";
+    for (std::size_t line = 0; line <= win::kMaxRegistryKeys / win::kMaxRegistryDepth; ++line) {
+      text += "[HKEY_CURRENT_USER\\" + std::to_string(line);
+      for (std::size_t i = 1; i < win::kMaxRegistryDepth; ++i) text += "\\k";
+      text += "]\n";
+    }
+    return text;
+  }();
   struct Case {
     const char* name;
     std::string text;
@@ -97,6 +107,7 @@ TEST(RegistryFileTest, RejectsAFaultyFileAndLeavesTheTreeAlone) {
       {"escaped backslash in a key name", "ZVXL registry 1\n[HKEY_CURRENT_USER\\a%5Cb]\n",
        "no backslash"},
       {"too deep", "ZVXL registry 1\n" + deep + "\n", "too deep"},
+      {"too many keys", many_keys, "make more than"},
       {"bad escape", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a\"=sz:\"%G1\"\n", "%-escape"},
       {"cut escape", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a\"=sz:\"%4\"\n", "%-escape"},
       {"unclosed name", "ZVXL registry 1\n[HKEY_CURRENT_USER]\n\"a=sz:\"1\"\n", "'=' expected"},
@@ -124,6 +135,17 @@ TEST(RegistryFileTest, RejectsAFaultyFileAndLeavesTheTreeAlone) {
     EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     EXPECT_EQ(tree, before);
   }
+}
+
+// Key lines repeat their whole path, so a small tree of deep keys with long names formats to far
+// more than a file may hold: formatting stops at the bound instead of building it all.
+TEST(RegistryFileTest, FormattingStopsAtTheFilesBound) {
+  win::RegistryTree tree;
+  win::RegistryKey* key = &tree.Root(win::RegistryHive::kCurrentUser);
+  for (std::size_t depth = 0; depth < win::kMaxRegistryDepth; ++depth) {
+    key = &key->ProvideSubkey(std::to_string(depth) + std::string(250, 'k'));
+  }
+  EXPECT_FALSE(win::FormatRegistryFile(tree).has_value());
 }
 
 }  // namespace

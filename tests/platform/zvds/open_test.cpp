@@ -99,6 +99,23 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
   const std::string orphan = CopyOfSample("sales.mdc", "orphan.mdc");
   RunSql(orphan, "INSERT INTO fact (time_id, product_id, region_id, channel_id) "
                  "VALUES (101, 210, 303, 401);");
+  const std::string cut = CopyOfSample("sales.mdc", "cut.mdc");
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 3);
+  // Values of another storage type than their column's read as some number today.
+  const std::string text_fact = CopyOfSample("sales.mdc", "text-fact.mdc");
+  RunSql(text_fact, "UPDATE fact SET discount = '0.25 off' WHERE rowid = 1;");
+  const std::string text_stamp = CopyOfSample("sales.mdc", "text-stamp.mdc");
+  RunSql(text_stamp, "UPDATE cube SET stamp = 'soon';");
+  const std::string real_id = CopyOfSample("sales.mdc", "real-id.mdc");
+  RunSql(real_id, "UPDATE measure SET scale = 2.5 WHERE category_id = 501;");
+  // Objects that would run a query of the file's own when the loader reads a table.
+  const std::string view = CopyOfSample("sales.mdc", "view.mdc");
+  RunSql(view, "ALTER TABLE fact RENAME TO fact_rows; CREATE VIEW fact AS "
+               "SELECT * FROM fact_rows UNION ALL SELECT * FROM fact_rows;");
+  const std::string trigger = CopyOfSample("sales.mdc", "trigger.mdc");
+  RunSql(trigger, "CREATE TRIGGER t AFTER INSERT ON text BEGIN SELECT 1; END;");
+  const std::string virtual_table = CopyOfSample("sales.mdc", "virtual.mdc");
+  RunSql(virtual_table, "CREATE VIRTUAL TABLE notes USING fts4(x);");
   const std::string truncated = CopyOfSample("sales.mdc", "truncated.mdc");
   std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
 
@@ -115,6 +132,13 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
       {cyclic, ZVDS_E_CORRUPT_CUBE, "no deeper than its parent"},
       {orphan, ZVDS_E_CORRUPT_CUBE, "leaf category"},
       {truncated, ZVDS_E_CORRUPT_CUBE, ""},
+      {cut, ZVDS_E_CORRUPT_CUBE, "pages take"},
+      {text_fact, ZVDS_E_CORRUPT_CUBE, "column discount holds text where a number or"},
+      {text_stamp, ZVDS_E_CORRUPT_CUBE, "column stamp holds text where an integer belongs"},
+      {real_id, ZVDS_E_CORRUPT_CUBE, "column scale holds a real number where an integer"},
+      {view, ZVDS_E_CORRUPT_CUBE, "a view (fact)"},
+      {trigger, ZVDS_E_CORRUPT_CUBE, "a trigger (t)"},
+      {virtual_table, ZVDS_E_CORRUPT_CUBE, "a virtual table (notes)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -129,6 +153,9 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
 TEST(Open, PackedCubeIsRefusedWith149ThenUnpackedInPlace) {
   Session session;
   const std::string packed = CopyOfSample("sales-packed.mdc", "packed.mdc");
+  const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+  std::filesystem::permissions(packed, mode);
   {
     OpenCube cube(session, packed);
     EXPECT_EQ(cube.connection, 0);
@@ -140,6 +167,7 @@ TEST(Open, PackedCubeIsRefusedWith149ThenUnpackedInPlace) {
   EXPECT_EQ(std::filesystem::file_size(packed),
             std::filesystem::file_size(SamplePath("sales.mdc")));
   EXPECT_EQ(zvdsUnpackMDC(packed.c_str()), ZVDS_E_NOT_COMPRESSED);
+  EXPECT_EQ(std::filesystem::status(packed).permissions(), mode);  // 0644 stays 0644
 }
 
 TEST(Open, FailedUnpackLeavesThePackedFileAsItWas) {
@@ -203,6 +231,32 @@ TEST_F(Remote, NamesThatLeaveTheServerFolderAreRefused) {
     EXPECT_EQ(cube.connection, 0);
     EXPECT_NE(zvdsGetError(0), ZVDS_OK);
   }
+}
+
+// Links are treated alike everywhere: the servers file, a cube and a packed cube in a link's
+// place are refused without being followed, and a server's list does not show them.
+TEST_F(Remote, LinksAreNeitherFollowedNorListed) {
+  Session session;
+  const std::filesystem::path folder = folder_;
+  std::filesystem::create_symlink(folder / "sales.mdc", folder / "linked.mdc");
+  const std::string packed = CopyOfSample("sales-packed.mdc", "packed.bin");
+  std::filesystem::create_symlink(packed, folder / "linked-packed.mdc");
+  char dbms[] = "ZVDSRemote";
+  char server[] = "Cubes-1";
+  char list[1024];
+  ASSERT_EQ(zvdsGetDBMSList(0, dbms, server, list, 1023), ZVDS_OK) << Explanation(0);
+  EXPECT_STREQ(list, "sales.mdc\twide.mdc");
+  {
+    OpenCube cube(session, (folder / "linked.mdc").string());
+    EXPECT_EQ(cube.connection, 0);
+    EXPECT_EQ(zvdsGetError(0), ZVDS_E_ACCESS_DENIED);
+  }
+  EXPECT_EQ(zvdsUnpackMDC((folder / "linked-packed.mdc").c_str()), ZVDS_E_ACCESS_DENIED);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "linked-packed.mdc"));
+  const std::filesystem::path servers = std::filesystem::path(std::getenv("ZVXL_HOME"));
+  std::filesystem::rename(servers / "zvds-servers.ini", servers / "elsewhere.ini");
+  std::filesystem::create_symlink(servers / "elsewhere.ini", servers / "zvds-servers.ini");
+  EXPECT_EQ(zvdsGetDBMSList(0, dbms, server, list, 1023), ZVDS_E_UNKNOWN_SERVER);
 }
 
 TEST(Open, InjectedFailuresAndStaleStamps) {

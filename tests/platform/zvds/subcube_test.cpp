@@ -136,4 +136,35 @@ TEST(RemoteSubcubes, ServerThatForbidsExtractionIsObeyed) {
   EXPECT_FALSE(std::filesystem::exists(Target("denied.mdc")));
 }
 
+// A folder of the measures dimension as the sub-cube's root: the sub-cube keeps the measures
+// root and its levels above the folder, and opens with the folder's measures.
+TEST(FolderSubcubes, FolderOfMeasuresGivesASubcubeThatOpens) {
+  const std::string path = CopyOfSample("sales.mdc", "folders.mdc");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO level VALUES (46, 5, 2, 'MM', 'Detail');"
+                         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, "
+                         "code, label) VALUES (520, 5, 500, 7, 45, 'RATIOS', 'Ratios'), "
+                         "(521, 5, 520, 1, 46, 'DISC2', 'Discount');"
+                         "INSERT INTO measure (category_id, value_kind, flags, fact_column) "
+                         "VALUES (521, 3, 4096, 'discount');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  Session session;
+  OpenCube parent(session, path);
+  ASSERT_NE(parent.connection, 0) << Explanation(0);
+  const std::string target = Target("ratios.cub");
+  std::uint32_t ids[] = {520, 0};
+  const auto block = ExtractionBlock("Sales");
+  ASSERT_EQ(zvdsExtractSubcubeEx(parent.connection, target.c_str(), ids, block.data()), ZVDS_OK)
+      << Explanation(parent.connection);
+  OpenCube part(session, target);
+  ASSERT_NE(part.connection, 0) << Explanation(0);
+  ZVDS_CATEGORY discount{};
+  EXPECT_EQ(zvdsGetCategory(part.connection, 521, &discount), ZVDS_OK);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -247,6 +248,41 @@ TEST_F(StatusValues, EveryStatusOfTheCallersTable) {
     if (cases[i].status == ZVDS_CELL_VALUE) {
       EXPECT_DOUBLE_EQ(ValueOf(results[i]), cases[i].value);
     }
+  }
+}
+
+// 15 differences, each of the one before with itself, and 4000 measures on top of the last: every
+// measure is 16 steps deep, and has 2^16 paths down to revenue. Checking and evaluating each
+// shared step once takes milliseconds; walking every path took many seconds.
+TEST(CalculatedMeasures, SharedStepsAreCheckedAndEvaluatedOnce) {
+  const std::string path = CopyOfSample("sales.mdc", "shared-steps.mdc");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TEMP TABLE n AS WITH RECURSIVE k(k) AS (SELECT 1 UNION ALL "
+                         "SELECT k + 1 FROM k WHERE k < 4015) SELECT k FROM k;"
+                         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, "
+                         "code, label) SELECT 9000 + k, 5, 500, 6 + k, 45, 'C' || k, 'C' || k "
+                         "FROM n;"
+                         "INSERT INTO measure (category_id, value_kind, flags, calculation, "
+                         "operand_a, operand_b) SELECT 9000 + k, 3, 4096, 1, o, o FROM (SELECT "
+                         "k, CASE WHEN k = 1 THEN 501 WHEN k <= 15 THEN 8999 + k ELSE 9015 END "
+                         "AS o FROM n);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  const auto start = std::chrono::steady_clock::now();
+  Session session;
+  OpenCube cube(session, path);
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (std::uint32_t id = 9016; id <= 13015; ++id) cells.push_back({kTime, id});
+  const auto results = XQuery(cube.connection, {}, cells);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  for (const ZVDS_RESULT& result : results) {
+    ASSERT_EQ(result.status, ZVDS_CELL_VALUE);
+    EXPECT_EQ(ValueOf(result), 0);
   }
 }
 
