@@ -9,6 +9,7 @@
 #include "excel/range.h"
 #include "excel/window.h"
 #include "excel/workbook.h"
+#include "excel/workbook_file.h"
 #include "excel/worksheet.h"
 #include "ole/coercion.h"
 #include "ole/ole_exception.h"
@@ -63,6 +64,13 @@ Application::~Application() {
 Ref<Workbook> Application::AddWorkbook() {
   auto book = MakeRef<Workbook>(*this, "Book" + std::to_string(next_book_number_++));
   book->AddSheet();
+  workbooks_.push_back(book);
+  active_workbook_ = book.Get();
+  return book;
+}
+
+Ref<Workbook> Application::OpenWorkbook(const std::string& path) {
+  auto book = ReadWorkbookFile(*this, path);
   workbooks_.push_back(book);
   active_workbook_ = book.Get();
   return book;

@@ -6,6 +6,7 @@
 #include "excel/application.h"
 #include "excel/dispids.h"
 #include "excel/excel_error.h"
+#include "excel/workbook_file.h"
 #include "excel/worksheet.h"
 #include "ole/coercion.h"
 #include "win/ascii_case.h"
@@ -67,6 +68,8 @@ void Workbook::DeleteSheet(Worksheet& sheet) {
   sheet.Detach();
   if (active_sheet_ == &sheet) active_sheet_ = sheets_.empty() ? nullptr : sheets_.front().Get();
 }
+
+void Workbook::SaveAs(const std::string& path) { SaveWorkbookFile(*this, path); }
 
 void Workbook::Close() {
   if (!app_) return;

@@ -27,6 +27,7 @@ public:
   Application* App() const override { return app_; }
 
   const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Path() const { return path_; }
   void SetPath(std::string path) { path_ = std::move(path); }
   const std::string& OnSave() const { return on_save_; }
@@ -43,7 +44,11 @@ public:
   Worksheet* ActiveSheet() const { return active_sheet_; }
   void SetActiveSheet(Worksheet& sheet) { active_sheet_ = &sheet; }
 
+  // Writes the workbook to the file and takes the file's name (excel/workbook_file.h).
+  void SaveAs(const std::string& path);
+
   std::vector<MacroModule>& Modules() { return modules_; }
+  const std::vector<MacroModule>& Modules() const { return modules_; }
 
   // Detaches the workbook from the application and every sheet from the workbook.
   void Close();

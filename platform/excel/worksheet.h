@@ -45,12 +45,15 @@ public:
   void EnterNumber(CellPos pos, double number);
 
   bool ProtectContents() const { return protect_contents_; }
+  const std::string& Password() const { return password_; }
   void Protect(const std::string& password, bool contents);
   void Unprotect(const std::string& password);
 
   bool DisplayGridlines() const { return gridlines_; }
   void SetDisplayGridlines(bool on) { gridlines_ = on; }
   double ColumnWidth(std::int32_t column) const;
+  const std::map<std::int32_t, double>& ColumnWidths() const { return widths_; }
+  void SetColumnWidth(std::int32_t column, double width) { widths_[column] = width; }
   void AutoFitColumns(std::int32_t first, std::int32_t last);
 
   const std::vector<Rect>& SelectionAreas() const { return selection_; }

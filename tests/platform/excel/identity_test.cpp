@@ -1,6 +1,7 @@
 // One object per workbook and sheet, liveness through Index, injected faults and the call log.
 #include <gtest/gtest.h>
 
+#include "excel/dispids.h"
 #include "excel/excel_testing.h"
 #include "excel_fixture.h"
 
@@ -40,6 +41,19 @@ TEST_P(IdentityTest, IndexRaisesOnceTheSheetIsDeletedOrItsWorkbookClosed) {
   inject::CloseWorkbook(*book_);
   EXPECT_THROW(second.Index(), DispatchException);
   EXPECT_TRUE(app_->Workbooks().empty());
+}
+
+TEST_P(IdentityTest, ActivateMovesTheActiveSheetWhoseWindowShowsItsGridlines) {
+  XlWorksheet second = Sheets().Add();
+  sheet_.Activate();
+  EXPECT_EQ(xl_.ActiveSheet().GetDispatch(), sheet_.GetDispatch());
+  DispatchDriver window(xl_.ActiveWindow());
+  window.SetProperty(dispid::kDisplayGridlines, Variant::Bool(false));
+  EXPECT_FALSE(SheetObject().DisplayGridlines());
+  second.Activate();
+  EXPECT_TRUE(DispatchDriver(xl_.ActiveWindow())
+                  .GetProperty(dispid::kDisplayGridlines, VT_BOOL)
+                  .AsBool());
 }
 
 TEST_P(IdentityTest, AnInjectedFaultRaisesOnlyThatMember) {
