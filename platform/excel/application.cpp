@@ -36,7 +36,7 @@ Variant CellValueOf(const Variant& answer) {
 }  // namespace
 
 Application::Application(Version version)
-    : ExcelObject("Application", version), default_file_path_(win::HomeFolder()) {
+    : ExcelObject("Application", version) {
   ObjectProperty("ActiveSheet", dispid::kActiveSheet,
                  [this] { return DispatchPtr(ActiveSheetObject()); });
   ObjectProperty("ActiveWindow", dispid::kActiveWindow, [this]() -> DispatchPtr {
@@ -51,8 +51,9 @@ Application::Application(Version version)
            &Application::SetStatusBar);
   Property("Calculation", dispid::kCalculation, OfType<VT_I4>, [this] { return calculation_; },
            &Application::SetCalculation);
+  // The home folder until somebody sets it, looked up only when asked.
   Property("DefaultFilePath", dispid::kDefaultFilePath, OfType<VT_BSTR>,
-           [this] { return BStr(default_file_path_); },
+           [this] { return BStr(default_file_path_.value_or(win::HomeFolder())); },
            [this](const BStr& path) { default_file_path_ = path.Text(); });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ private:
   std::int32_t calculation_ = xlCalculationAutomatic;
   bool screen_updating_ = true;
   std::string status_bar_;
-  std::string default_file_path_;
+  std::optional<std::string> default_file_path_;
   std::vector<ole::Ref<CommandBar>> command_bars_;
   WorksheetFunctions functions_;
   std::uint64_t evaluations_ = 0;

@@ -45,19 +45,23 @@ void CellStore::Erase(const Rect& rect) {
   }
 }
 
-void CellStore::ForEach(const Rect& rect, const std::function<void(CellPos, Cell&)>& visit) {
-  auto it = cells_.lower_bound(KeyOf(rect.first));
-  const auto end = cells_.upper_bound(KeyOf(rect.last));
+template <class Cells, class Visit>
+void CellStore::Walk(Cells& cells, const Rect& rect, const Visit& visit) {
+  auto it = cells.lower_bound(KeyOf(rect.first));
+  const auto end = cells.upper_bound(KeyOf(rect.last));
   for (; it != end; ++it) {
     const CellPos pos = PosOf(it->first);
     if (rect.Contains(pos)) visit(pos, it->second);
   }
 }
 
+void CellStore::ForEach(const Rect& rect, const std::function<void(CellPos, Cell&)>& visit) {
+  Walk(cells_, rect, visit);
+}
+
 void CellStore::ForEach(const Rect& rect,
                         const std::function<void(CellPos, const Cell&)>& visit) const {
-  const_cast<CellStore*>(this)->ForEach(
-      rect, [&](CellPos pos, Cell& cell) { visit(pos, static_cast<const Cell&>(cell)); });
+  Walk(cells_, rect, visit);
 }
 
 std::optional<Rect> CellStore::UsedRect() const {

@@ -56,6 +56,8 @@ private:
   static CellPos PosOf(Key key) {
     return {static_cast<std::int32_t>(key >> 9), static_cast<std::int32_t>(key & 0x1FF)};
   }
+  template <class Cells, class Visit>
+  static void Walk(Cells& cells, const Rect& rect, const Visit& visit);
 
   std::map<Key, Cell> cells_;
 };

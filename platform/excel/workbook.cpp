@@ -80,8 +80,9 @@ void Workbook::Close() {
   std::exchange(app_, nullptr)->Forget(*this);
 }
 
+// Counting on from the number of sheets finds a free name at once unless sheets were renamed.
 std::string Workbook::UnusedSheetName() const {
-  for (std::int32_t n = 1;; ++n) {
+  for (auto n = static_cast<std::int32_t>(sheets_.size()) + 1;; ++n) {
     std::string name = "Sheet" + std::to_string(n);
     if (!SheetNamed(name)) return name;
   }

@@ -34,8 +34,8 @@ public:
   void SetOnSave(std::string procedure) { on_save_ = std::move(procedure); }
 
   const std::vector<ole::Ref<Worksheet>>& Sheets() const { return sheets_; }
-  // Named "Sheet<n>" with the lowest n not taken; inserted before position `before` (1-based),
-  // at the end for 0.
+  // Named "Sheet<n>" with an n not taken; inserted before position `before` (1-based), at the
+  // end for 0.
   ole::Ref<Worksheet> AddSheet(std::int32_t before = 0);
   std::int32_t IndexOf(const Worksheet& sheet) const;
   ole::Ref<Worksheet> Sheet(std::int32_t index) const;
