@@ -84,14 +84,11 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
   FillReport();
   book_->SaveAs("good.xls");
   const std::string good = Saved("good.xls");
-  const auto resealed = [](std::string body) {
-    // A file that passes its checksum, so that the record checks are what refuses it.
-    std::string sealed = body;
-    auto app = ole::MakeRef<Application>(Version::kExcel97);
-    (void)app;
-    return sealed;
-  };
-  (void)resealed;
+  std::string changed = good;
+  changed[good.find("Sales")] = 'T';
+  const std::string header = "ZVXL-WORKBOOK\t1\n";
+  const std::string sheet = "sheet\tS\t0\t\t1\n";
+  const std::string empty_cell = "\t\t\t\t0\t0,0,0,0\t0\t\n";
   struct Case {
     const char* what;
     std::string text;
@@ -100,8 +97,20 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
   const Case cases[] = {
       {"empty", "", "cut short"},
       {"cut", good.substr(0, good.size() / 2), "cut short"},
-      {"changed", std::string(good).replace(good.find("Sales"), 1, "T"), "changed"},
-      {"not a workbook", "hello\nend\t00000000\n", "changed"},
+      {"changed", changed, "changed"},
+      {"no header", Sealed("hello\n" + sheet), "(line 1): it is not a workbook"},
+      {"unknown record", Sealed(header + sheet + "chart\t1\n"), "(line 3): \"chart\""},
+      {"field count", Sealed(header + "sheet\tS\t0\n"), "takes 4 fields"},
+      {"bad escape", Sealed(header + "sheet\tS\\q\t0\t\t1\n"), "bad escape"},
+      {"row past 97", Sealed(header + sheet + "cell\t65537\t1\t-" + empty_cell),
+       "not a number from 1 to 65536"},
+      {"value kind", Sealed(header + sheet + "cell\t1\t1\tn\tx\t\t\t0\t0,0,0,0\t0\t\n"),
+       "value"},
+      {"borders", Sealed(header + sheet + "cell\t1\t1\t-\t\t\t\t0\t0,0\t0\t\n"), "four border"},
+      {"sheet name", Sealed(header + "sheet\ta[1]\t0\t\t1\n"), "not a valid sheet name"},
+      {"twice", Sealed(header + sheet + sheet), "already named"},
+      {"before sheet", Sealed(header + "width\t1\t9\n" + sheet), "sheet record must come"},
+      {"no sheet", Sealed(header + "workbook\t\n"), "at least one sheet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
