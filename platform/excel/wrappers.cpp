@@ -1,6 +1,7 @@
 #include "excel/wrappers.h"
 
 #include "excel/dispids.h"
+#include "ole/ole_exception.h"
 
 namespace excel {
 
@@ -26,6 +27,15 @@ std::string XlObject::GetText(DISPID dispid) {
 }
 
 void XlObject::SetText(DISPID dispid, const std::string& text) { SetProperty(dispid, text); }
+
+void XlObject::PutInPlace(DISPID dispid, const Variant& value) {
+  if (!GetDispatch()) throw OleException(E_POINTER);
+  ExcepInfo info;
+  const HRESULT hr = GetDispatch()->Invoke(dispid, DISPATCH_PROPERTYPUT, std::span(&value, 1),
+                                           nullptr, &info, nullptr);
+  if (hr == DISP_E_EXCEPTION) throw DispatchException(std::move(info));
+  if (FAILED(hr)) throw OleException(hr);
+}
 
 XlWorksheet XlApplication::ActiveSheet() {
   return {GetObject(dispid::kActiveSheet), version_};
@@ -100,11 +110,11 @@ void XlWorksheet::SetHandler(DISPID dispid, const std::string& procedure) {
 }
 
 Variant XlRange::Value() { return GetProperty(dispid::kValue, VT_VARIANT); }
-void XlRange::SetValue(const Variant& value) { SetProperty(dispid::kValue, value); }
+void XlRange::SetValue(const Variant& value) { PutInPlace(dispid::kValue, value); }
 Variant XlRange::Formula() { return GetProperty(dispid::kFormula, VT_VARIANT); }
-void XlRange::SetFormula(const Variant& formula) { SetProperty(dispid::kFormula, formula); }
+void XlRange::SetFormula(const Variant& formula) { PutInPlace(dispid::kFormula, formula); }
 void XlRange::SetFormulaArray(const Variant& formulas) {
-  SetProperty(dispid::kFormulaArray, formulas);
+  PutInPlace(dispid::kFormulaArray, formulas);
 }
 Variant XlRange::NumberFormat() { return GetProperty(dispid::kNumberFormat, VT_VARIANT); }
 void XlRange::SetNumberFormat(const std::string& format) {

@@ -27,6 +27,8 @@ protected:
   ole::DispatchPtr GetObject(ole::DISPID dispid);
   std::string GetText(ole::DISPID dispid);
   void SetText(ole::DISPID dispid, const std::string& text);
+  // A property put that hands the caller's value over without copying it (a block of cells).
+  void PutInPlace(ole::DISPID dispid, const ole::Variant& value);
 
   Version version_;
 };
