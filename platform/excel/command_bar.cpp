@@ -1,0 +1,183 @@
+#include "excel/command_bar.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "excel/application.h"
+#include "excel/dispids.h"
+#include "excel/excel_error.h"
+#include "ole/coercion.h"
+
+namespace excel {
+
+using namespace ole;
+
+namespace {
+
+std::int32_t NumberOr(const Variant& value, std::int32_t omitted) {
+  if (value.IsMissing()) return omitted;
+  Variant number;
+  if (Coerce(value, VT_I4, number) != S_OK) Raise("A number was expected.");
+  return number.AsI4();
+}
+
+std::string TextOr(const Variant& value, std::string omitted) {
+  if (value.IsMissing()) return omitted;
+  Variant text;
+  if (Coerce(value, VT_BSTR, text) != S_OK) Raise("A text was expected.");
+  return text.AsBStr().Text();
+}
+
+}  // namespace
+
+CommandBar::CommandBar(Application& app, std::string name)
+    : CommandBar(app.GetVersion(), std::move(name)) {
+  app_ = &app;
+}
+
+CommandBar::CommandBar(CommandBarControl& popup) : CommandBar(popup.GetVersion(), "") {
+  popup_ = &popup;
+}
+
+CommandBar::CommandBar(Version version, std::string name)
+    : ExcelObject("CommandBar", version), name_(std::move(name)) {
+  ObjectProperty("Controls", dispid::kBarControls,
+                 [this] { return DispatchPtr(MakeRef<CommandBarControls>(*this)); });
+  ObjectMethod("FindControl", dispid::kBarFindControl,
+               Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
+               [this](const Variant& type, const Variant&, const Variant& tag, const Variant&,
+                      const Variant& recursive) {
+                 Variant flag = Variant::Bool(false);
+                 if (!recursive.IsMissing() && Coerce(recursive, VT_BOOL, flag) != S_OK) {
+                   Raise("Recursive takes True or False.");
+                 }
+                 return FindControl(type, tag, flag.AsBool());
+               });
+  Optional(dispid::kBarFindControl, 5);
+  // A popup's bar is on no list of the application: its index is 0.
+  Property("Index", dispid::kBarIndex, OfType<VT_I4>,
+           [this] { return app_ ? app_->CommandBarIndex(*this) : 0; });
+  ObjectProperty("Parent", dispid::kBarParent, [this] {
+    return popup_ ? DispatchPtr(popup_) : DispatchPtr(app_);
+  });
+}
+
+CommandBar::~CommandBar() { Delete(); }
+
+Application* CommandBar::App() const {
+  if (deleted_) return nullptr;
+  return popup_ ? popup_->App() : app_;
+}
+
+Ref<CommandBarControl> CommandBar::AddControl(std::int32_t type, std::string parameter,
+                                              std::int32_t before) {
+  auto control = MakeRef<CommandBarControl>(*this, type, std::move(parameter));
+  const auto count = static_cast<std::int32_t>(controls_.size());
+  const auto at = before >= 1 && before <= count ? controls_.begin() + (before - 1)
+                                                 : controls_.end();
+  controls_.insert(at, control);
+  return control;
+}
+
+void CommandBar::RemoveControl(CommandBarControl& control) {
+  const Ref<CommandBarControl> keep(&control);
+  std::erase_if(controls_, [&](const auto& known) { return known.Get() == &control; });
+  control.Detach();
+}
+
+std::int32_t CommandBar::IndexOf(const CommandBarControl& control) const {
+  const auto it = std::find_if(controls_.begin(), controls_.end(),
+                               [&](const auto& known) { return known.Get() == &control; });
+  return it == controls_.end() ? 0 : static_cast<std::int32_t>(it - controls_.begin()) + 1;
+}
+
+void CommandBar::Delete() {
+  deleted_ = true;
+  app_ = nullptr;
+  popup_ = nullptr;
+  for (const auto& control : std::exchange(controls_, {})) control->Detach();
+}
+
+DispatchPtr CommandBar::FindControl(const Variant& type, const Variant& tag,
+                                    bool recursive) const {
+  const std::int32_t wanted_type = NumberOr(type, 0);
+  const std::string wanted_tag = TextOr(tag, "");
+  for (const auto& control : controls_) {
+    if ((wanted_type == 0 || control->Type() == wanted_type) &&
+        (tag.IsMissing() || control->Tag() == wanted_tag)) {
+      return DispatchPtr(control);
+    }
+    if (recursive && control->PopupBar()) {
+      if (auto found = control->PopupBar()->FindControl(type, tag, true)) return found;
+    }
+  }
+  return DispatchPtr();
+}
+
+CommandBarControls::CommandBarControls(CommandBar& bar)
+    : ExcelObject("CommandBarControls", bar.GetVersion()), bar_(&bar) {
+  ObjectMethod("Add", dispid::kControlsAdd,
+               Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
+               [this](const Variant& type, const Variant&, const Variant& parameter,
+                      const Variant& before, const Variant&) {
+                 return DispatchPtr(bar_->AddControl(NumberOr(type, msoControlButton),
+                                                     TextOr(parameter, ""),
+                                                     NumberOr(before, 0)));
+               });
+  Optional(dispid::kControlsAdd, 5);
+  Property("Count", dispid::kControlsCount, OfType<VT_I4>,
+           [this] { return static_cast<std::int32_t>(bar_->Controls().size()); });
+  ObjectMethod("Item", dispid::kControlsItem, Params<VT_I4>, [this](std::int32_t index) {
+    if (index < 1 || index > static_cast<std::int32_t>(bar_->Controls().size())) {
+      Raise("No control at " + std::to_string(index) + ".");
+    }
+    return DispatchPtr(bar_->Controls()[index - 1]);
+  });
+}
+
+CommandBarControl::CommandBarControl(CommandBar& bar, std::int32_t type, std::string parameter)
+    : ExcelObject("CommandBarControl", bar.GetVersion()),
+      bar_(&bar),
+      type_(type),
+      parameter_(std::move(parameter)) {
+  FlagProperty("BeginGroup", dispid::kControlBeginGroup, &CommandBarControl::begin_group_);
+  TextProperty("Caption", dispid::kControlCaption, &CommandBarControl::caption_);
+  Method("Delete", dispid::kControlDelete, Returns<VT_EMPTY>, Params<VT_VARIANT>,
+         [this](const Variant&) { bar_->RemoveControl(*this); });
+  Optional(dispid::kControlDelete, 1);
+  TextProperty("DescriptionText", dispid::kControlDescriptionText,
+               &CommandBarControl::description_);
+  FlagProperty("Enabled", dispid::kControlEnabled, &CommandBarControl::enabled_);
+  Property("Index", dispid::kControlIndex, OfType<VT_I4>, [this] { return bar_->IndexOf(*this); });
+  TextProperty("OnAction", dispid::kControlOnAction, &CommandBarControl::on_action_);
+  ObjectProperty("Parent", dispid::kControlParent, [this] { return DispatchPtr(bar_); });
+  TextProperty("Tag", dispid::kControlTag, &CommandBarControl::tag_);
+  if (type_ == msoControlPopup) {
+    popup_bar_ = MakeRef<CommandBar>(*this);
+    ObjectProperty("Controls", dispid::kPopupControls,
+                   [this] { return DispatchPtr(MakeRef<CommandBarControls>(*popup_bar_)); });
+  }
+}
+
+CommandBarControl::~CommandBarControl() { Detach(); }
+
+Application* CommandBarControl::App() const { return bar_ ? bar_->App() : nullptr; }
+
+void CommandBarControl::Detach() {
+  bar_ = nullptr;
+  if (popup_bar_) popup_bar_->Delete();
+}
+
+void CommandBarControl::TextProperty(std::string name, DISPID dispid,
+                                     std::string CommandBarControl::*field) {
+  Property(std::move(name), dispid, OfType<VT_BSTR>, [this, field] { return BStr(this->*field); },
+           [this, field](const BStr& text) { this->*field = text.Text(); });
+}
+
+void CommandBarControl::FlagProperty(std::string name, DISPID dispid,
+                                     bool CommandBarControl::*field) {
+  Property(std::move(name), dispid, OfType<VT_BOOL>, [this, field] { return this->*field; },
+           [this, field](bool on) { this->*field = on; });
+}
+
+}  // namespace excel

@@ -1,0 +1,82 @@
+// A workbook: its worksheets in order, the handler its OnSave names, and the macro modules
+// imported into it. Closing it leaves every reference to it and its sheets dead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "excel/excel_object.h"
+#include "ole/ref.h"
+
+namespace excel {
+
+class Worksheet;
+
+struct MacroModule {
+  std::string name;
+  std::string text;
+  friend bool operator==(const MacroModule&, const MacroModule&) = default;
+};
+
+class Workbook : public ExcelObject {
+public:
+  Workbook(Application& app, std::string name);
+  ~Workbook() override;
+
+  Application* App() const override { return app_; }
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Path() const { return path_; }
+  void SetPath(std::string path) { path_ = std::move(path); }
+  const std::string& OnSave() const { return on_save_; }
+  void SetOnSave(std::string procedure) { on_save_ = std::move(procedure); }
+
+  const std::vector<ole::Ref<Worksheet>>& Sheets() const { return sheets_; }
+  // Named "Sheet<n>" with an n not taken; inserted before position `before` (1-based), at the
+  // end for 0.
+  ole::Ref<Worksheet> AddSheet(std::int32_t before = 0);
+  std::int32_t IndexOf(const Worksheet& sheet) const;
+  ole::Ref<Worksheet> Sheet(std::int32_t index) const;
+  ole::Ref<Worksheet> SheetNamed(std::string_view name) const;
+  void DeleteSheet(Worksheet& sheet);
+  Worksheet* ActiveSheet() const { return active_sheet_; }
+  void SetActiveSheet(Worksheet& sheet) { active_sheet_ = &sheet; }
+
+  // Writes the workbook to the file and takes the file's name (excel/workbook_file.h).
+  void SaveAs(const std::string& path);
+
+  std::vector<MacroModule>& Modules() { return modules_; }
+  const std::vector<MacroModule>& Modules() const { return modules_; }
+
+  // Detaches the workbook from the application and every sheet from the workbook.
+  void Close();
+
+private:
+  std::string UnusedSheetName() const;
+
+  Application* app_;
+  std::string name_;
+  std::string path_;
+  std::string on_save_;
+  std::vector<ole::Ref<Worksheet>> sheets_;
+  Worksheet* active_sheet_ = nullptr;
+  std::vector<MacroModule> modules_;
+};
+
+// The Worksheets collection of a workbook.
+class Worksheets : public ExcelObject {
+public:
+  explicit Worksheets(Workbook& book);
+
+  Application* App() const override { return book_->App(); }
+
+private:
+  ole::DispatchPtr Add(const ole::Variant& before, const ole::Variant& after);
+  ole::DispatchPtr Item(const ole::Variant& index);
+
+  ole::Ref<Workbook> book_;
+};
+
+}  // namespace excel

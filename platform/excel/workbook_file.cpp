@@ -1,0 +1,375 @@
+#include "excel/workbook_file.h"
+
+#include <fcntl.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "excel/application.h"
+#include "excel/dispids.h"
+#include "excel/excel_error.h"
+#include "excel/formula.h"
+#include "excel/workbook.h"
+#include "excel/worksheet.h"
+#include "ole/number_text.h"
+#include "ole/ole_exception.h"
+#include "win/error_codes.h"
+#include "win/home.h"
+
+namespace excel {
+
+using namespace ole;
+
+namespace {
+
+constexpr std::string_view kMagic = "ZVXL-WORKBOOK\t1";
+constexpr std::size_t kMaxSheets = 1024;
+constexpr std::size_t kMaxModules = 1024;
+constexpr std::size_t kMaxFieldLength = 1024 * 1024;
+
+// Tabs, line ends, backslashes and other control bytes are written as escapes, so a record is
+// one line of tab-separated fields whatever its texts hold.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::uint32_t Checksum(std::string_view text) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  while (!text.empty()) {
+    const auto chunk = static_cast<uInt>(std::min<std::size_t>(text.size(), 1u << 30));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data()), chunk);
+    text.remove_prefix(chunk);
+  }
+  return static_cast<std::uint32_t>(crc);
+}
+
+class RecordWriter {
+public:
+  template <class... Fields>
+  void Line(std::string_view kind, const Fields&... fields) {
+    text_ += kind;
+    ((text_ += '\t', text_ += Field(fields)), ...);
+    text_ += '\n';
+  }
+  std::string Finish() {
+    char end[16];
+    std::snprintf(end, sizeof end, "%08X", Checksum(text_));
+    return text_ + "end\t" + end + "\n";
+  }
+
+private:
+  static std::string Field(std::string_view text) { return Escaped(text); }
+  static std::string Field(const std::string& text) { return Escaped(text); }
+  static std::string Field(const char* text) { return Escaped(text); }
+  static std::string Field(std::int32_t number) { return std::to_string(number); }
+  static std::string Field(bool flag) { return flag ? "1" : "0"; }
+  static std::string Field(double number) { return FormatDouble(number); }
+
+  std::string text_;
+};
+
+// A cell's value as kind and text: "n" number, "t" text, "b" BOOL, "e" error number, "-" none.
+std::pair<std::string, std::string> ValueFields(const Variant& value) {
+  switch (value.Vt()) {
+    case VT_R8: return {"n", FormatDouble(value.AsR8())};
+    case VT_BSTR: return {"t", value.AsBStr().Text()};
+    case VT_BOOL: return {"b", value.AsBool() ? "1" : "0"};
+    case VT_ERROR: return {"e", std::to_string(value.AsError() & 0xFFFF)};
+    default: return {"-", ""};
+  }
+}
+
+std::string BorderField(const Cell& cell) {
+  std::string text;
+  for (const std::int32_t style : cell.borders) {
+    text += (text.empty() ? "" : ",") + std::to_string(style);
+  }
+  return text;
+}
+
+// Reads the records into a workbook nobody sees until the whole file has been read.
+class WorkbookReader {
+public:
+  WorkbookReader(Application& app, std::string_view text, std::string name)
+      : text_(text), book_(MakeRef<Workbook>(app, std::move(name))) {}
+
+  Ref<Workbook> Read() {
+    CheckEnd();
+    std::string_view rest = text_.substr(0, end_at_);
+    while (!rest.empty()) {
+      const std::size_t eol = rest.find('\n');
+      ++line_;
+      ReadRecord(rest.substr(0, eol));
+      rest.remove_prefix(eol + 1);
+    }
+    if (line_ == 0) Fail("it is not a workbook file");
+    if (book_->Sheets().empty()) Fail("a workbook has at least one sheet");
+    book_->SetActiveSheet(*book_->Sheets().front());
+    return book_;
+  }
+
+private:
+  [[noreturn]] void Fail(const std::string& why) const {
+    Raise("The workbook file cannot be read (line " + std::to_string(line_) + "): " + why + ".");
+  }
+
+  // The last line holds the checksum of everything before it: a cut or changed file fails here.
+  void CheckEnd() {
+    if (text_.empty() || text_.back() != '\n') Fail("it is cut short");
+    const std::size_t start = text_.rfind('\n', text_.size() - 2);
+    end_at_ = start == std::string_view::npos ? 0 : start + 1;
+    const std::string_view last = text_.substr(end_at_, text_.size() - end_at_ - 1);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%08X", Checksum(text_.substr(0, end_at_)));
+    if (last != std::string("end\t") + expected) Fail("it is cut short or was changed");
+  }
+
+  std::vector<std::string> Fields(std::string_view line) const {
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '\t') {
+        fields.emplace_back();
+        continue;
+      }
+      if (c != '\\') {
+        fields.back() += c;
+        continue;
+      }
+      if (++i == line.size()) Fail("a text ends in a lone backslash");
+      switch (line[i]) {
+        case '\\': fields.back() += '\\'; break;
+        case 't': fields.back() += '\t'; break;
+        case 'n': fields.back() += '\n'; break;
+        case 'x': {
+          unsigned value = 0;
+          const char* hex = line.data() + i + 1;
+          if (i + 2 >= line.size() ||
+              std::from_chars(hex, hex + 2, value, 16).ptr != hex + 2) {
+            Fail("a text holds a bad escape");
+          }
+          fields.back() += static_cast<char>(value);
+          i += 2;
+          break;
+        }
+        default: Fail("a text holds a bad escape");
+      }
+      if (fields.back().size() > kMaxFieldLength) Fail("a text is too long");
+    }
+    return fields;
+  }
+
+  std::int32_t Number(const std::string& field, std::int32_t low, std::int32_t high) const {
+    std::int32_t value = 0;
+    const char* end = field.data() + field.size();
+    if (field.empty() || std::from_chars(field.data(), end, value).ptr != end || value < low ||
+        value > high) {
+      Fail("\"" + field + "\" is not a number from " + std::to_string(low) + " to " +
+           std::to_string(high));
+    }
+    return value;
+  }
+
+  bool Flag(const std::string& field) const { return Number(field, 0, 1) == 1; }
+
+  void Expect(const std::vector<std::string>& fields, std::size_t count) const {
+    if (fields.size() != count + 1) Fail(fields[0] + " takes " + std::to_string(count) + " fields");
+  }
+
+  Worksheet& CurrentSheet() const {
+    if (!sheet_) Fail(std::string("a sheet record must come first"));
+    return *sheet_;
+  }
+
+  void ReadRecord(std::string_view line) {
+    const std::vector<std::string> fields = Fields(line);
+    const std::string& kind = fields[0];
+    if (line_ == 1) {
+      if (line != kMagic) Fail("it is not a workbook file");
+    } else if (kind == "workbook") {
+      Expect(fields, 1);
+      book_->SetOnSave(fields[1]);
+    } else if (kind == "sheet") {
+      ReadSheet(fields);
+    } else if (kind == "handler") {
+      Expect(fields, 2);
+      const std::int32_t dispid = Number(fields[1], 0, 0x7FFFFFFF);
+      if (dispid != dispid::kOnDoubleClick && dispid != dispid::kOnSheetActivate &&
+          dispid != dispid::kOnSheetDeactivate) {
+        Fail("no sheet handler has the number " + fields[1]);
+      }
+      CurrentSheet().Handler(dispid) = fields[2];
+    } else if (kind == "width") {
+      Expect(fields, 2);
+      double width = 0;
+      if (ParseDouble(fields[2], width) != S_OK || !(width >= 0 && width <= 255)) {
+        Fail("a column width must be a number from 0 to 255");
+      }
+      CurrentSheet().SetColumnWidth(Number(fields[1], 1, kMaxColumns), width);
+    } else if (kind == "cell") {
+      ReadCell(fields);
+    } else if (kind == "module") {
+      Expect(fields, 2);
+      if (book_->Modules().size() == kMaxModules) Fail("there are too many modules");
+      book_->Modules().push_back({fields[1], fields[2]});
+    } else {
+      Fail("\"" + kind + "\" is no record of a workbook");
+    }
+  }
+
+  void ReadSheet(const std::vector<std::string>& fields) {
+    Expect(fields, 4);
+    if (book_->Sheets().size() == kMaxSheets) Fail("there are too many sheets");
+    sheet_ = book_->AddSheet().Get();
+    try {
+      sheet_->SetName(fields[1]);
+    } catch (const DispatchException& e) {
+      Fail(e.Description());
+    }
+    sheet_->Protect(fields[3], Flag(fields[2]));
+    sheet_->SetDisplayGridlines(Flag(fields[4]));
+  }
+
+  void ReadCell(const std::vector<std::string>& fields) {
+    Expect(fields, 10);
+    Worksheet& sheet = CurrentSheet();
+    const CellPos pos{Number(fields[1], 1, sheet.MaxRows()), Number(fields[2], 1, kMaxColumns)};
+    Cell& cell = sheet.Cells().At(pos);
+    cell = Cell{};
+    cell.value = ReadValue(fields[3], fields[4]);
+    if (fields[5].size() > kMaxFormulaLength) Fail("a formula is too long");
+    cell.formula = fields[5];
+    cell.number_format = fields[6];
+    cell.bold = Flag(fields[7]);
+    ReadBorders(fields[8], cell);
+    if (Flag(fields[9])) cell.comment = fields[10];
+    else if (!fields[10].empty()) Fail("a cell without a comment has a comment text");
+    sheet.Cells().Tidy(pos);
+  }
+
+  Variant ReadValue(const std::string& kind, const std::string& text) const {
+    double number = 0;
+    if (kind == "n" && ParseDouble(text, number) == S_OK) return Variant(number);
+    if (kind == "t") return Variant(text);
+    if (kind == "b") return Variant::Bool(Flag(text));
+    if (kind == "e") {
+      Variant error = ErrorValue(Number(text, kErrNull, kErrNA));
+      if (ErrorText(error)) return error;
+    }
+    if (kind == "-" && text.empty()) return Variant();
+    Fail("a cell's value is not one a cell holds");
+  }
+
+  void ReadBorders(const std::string& field, Cell& cell) const {
+    std::string_view rest = field;
+    for (int edge = 0; edge < kEdgeCount; ++edge) {
+      const std::size_t comma = edge + 1 < kEdgeCount ? rest.find(',') : rest.size();
+      if (comma == std::string_view::npos) Fail("a cell needs four border styles");
+      cell.borders[edge] = Number(std::string(rest.substr(0, comma)), -0x7FFFFFFF, 0x7FFFFFFF);
+      rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+  }
+
+  std::string_view text_;
+  std::size_t end_at_ = 0;
+  std::size_t line_ = 0;
+  Ref<Workbook> book_;
+  Worksheet* sheet_ = nullptr;
+};
+
+}  // namespace
+
+std::string WorkbookText(const Workbook& book) {
+  RecordWriter out;
+  out.Line("ZVXL-WORKBOOK", std::int32_t{1});
+  out.Line("workbook", book.OnSave());
+  for (const auto& sheet : book.Sheets()) {
+    out.Line("sheet", sheet->Name(), sheet->ProtectContents(), sheet->Password(),
+             sheet->DisplayGridlines());
+    for (const auto& [dispid, procedure] : sheet->Handlers()) {
+      out.Line("handler", std::int32_t{dispid}, procedure);
+    }
+    for (const auto& [column, width] : sheet->ColumnWidths()) out.Line("width", column, width);
+    sheet->Cells().ForEach(Rect{{1, 1}, {sheet->MaxRows(), kMaxColumns}},
+                           [&](CellPos pos, const Cell& cell) {
+                             const auto [kind, value] = ValueFields(cell.value);
+                             out.Line("cell", pos.row, pos.column, kind, value, cell.formula,
+                                      cell.number_format, cell.bold, BorderField(cell),
+                                      cell.comment.has_value(), cell.comment.value_or(""));
+                           });
+  }
+  for (const MacroModule& module : book.Modules()) out.Line("module", module.name, module.text);
+  return out.Finish();
+}
+
+Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text, std::string name) {
+  return WorkbookReader(app, text, std::move(name)).Read();
+}
+
+namespace {
+
+// The folder of a workbook file, a relative one taken in the home folder.
+std::string FolderOf(const std::filesystem::path& file) {
+  return (file.is_absolute() ? file : std::filesystem::path(win::HomeFolder()) / file)
+      .parent_path()
+      .string();
+}
+
+}  // namespace
+
+void SaveWorkbookFile(Workbook& book, const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string text = WorkbookText(book);
+  const std::uint32_t status = file.is_absolute() ? win::WriteFileAtomically(path, text)
+                                                  : win::WriteHomeFileAtomically(path, text);
+  if (status != win::ERROR_SUCCESS) {
+    Raise("The workbook could not be saved as " + path + " (error " + std::to_string(status) +
+          ").");
+  }
+  book.SetName(file.filename().string());
+  book.SetPath(FolderOf(file));
+}
+
+Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
+  const std::filesystem::path file(path);
+  win::UniqueFd fd;
+  std::uint32_t status = win::ERROR_SUCCESS;
+  if (file.is_absolute()) {
+    fd = win::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) status = win::StatusFromErrno(errno);
+  } else {
+    status = win::OpenHomeFile(path, win::HomeFileMode::kRead, fd);
+  }
+  std::string text;
+  if (status == win::ERROR_SUCCESS) status = win::ReadWholeFile(fd.get(), kMaxWorkbookFile, text);
+  if (status != win::ERROR_SUCCESS) {
+    Raise("The workbook " + path + " could not be read (error " + std::to_string(status) + ").");
+  }
+  auto book = ReadWorkbookText(app, text, file.filename().string());
+  book->SetPath(FolderOf(file));
+  return book;
+}
+
+}  // namespace excel

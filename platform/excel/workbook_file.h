@@ -1,0 +1,32 @@
+// Workbooks in the stand-in's own file format (docs/workbook-format.md): sheets, cells with
+// values, formulas, formats, borders and comments, handler names, and macro modules.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "ole/ref.h"
+
+namespace excel {
+
+class Application;
+class Workbook;
+
+// Largest workbook file read.
+inline constexpr std::size_t kMaxWorkbookFile = std::size_t{64} * 1024 * 1024;
+
+std::string WorkbookText(const Workbook& book);
+
+// A new workbook of the application, not yet open in it, named `name`. Raises with a message
+// naming the line for a file that is cut, changed or not a workbook; nothing is half-read.
+ole::Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text,
+                                    std::string name);
+
+// A relative path names a file in the home folder. Saving replaces the file atomically and gives
+// the workbook the file's name and folder; both raise with a message on failure. Links are not
+// followed.
+void SaveWorkbookFile(Workbook& book, const std::string& path);
+ole::Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path);
+
+}  // namespace excel

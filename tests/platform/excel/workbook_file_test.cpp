@@ -1,0 +1,130 @@
+// Workbooks saved and reopened, and files that are refused whole.
+#include "excel/workbook_file.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "excel/dispids.h"
+#include "excel_fixture.h"
+#include "win/home.h"
+
+namespace excel_test {
+namespace {
+
+using namespace ole;
+
+class WorkbookFileTest : public SpreadsheetFixture, public ::testing::Test {
+protected:
+  WorkbookFileTest() : SpreadsheetFixture(Version::kExcel97) {}
+
+  // A workbook holding one of everything the format keeps.
+  void FillReport() {
+    app_->RegisterFunction("ZVQuery", [](std::span<const Variant>) { return Variant(1250.5); });
+    book_->SetOnSave("OnZVXLSaveHandler");
+    sheet_.SetName("Sales\x80");
+    sheet_.SetHandler(dispid::kOnDoubleClick, "OnZVXLDoubleClickHandler");
+    Cell("A1").SetValue("tab\there\nand \\ back");
+    Cell("A1").SetComment("Filter Information:\nAll");
+    Cell("A1").SetBold(true);
+    Cell("B2").SetFormula("=ZVQuery(GetWB(), \"Sales.mdc\")");
+    Cell("B2").SetNumberFormat("#,##0");
+    Cell("B2").BorderAround(2, xlColorIndexAutomatic);
+    Cell("C3").SetValue("#N/A");
+    Cell("D4").SetValue(Variant::Bool(true));
+    Cell("A1").EntireColumn().AutoFit();
+    XlWorksheets(XlWorkbook(DispatchPtr(book_), Version::kExcel97).Worksheets(),
+                 Version::kExcel97)
+        .Add()
+        .Protect("pw");
+    book_->Modules().push_back({"Module1", "Sub Auto_Open()\r\nEnd Sub\r\n"});
+  }
+
+  std::string Saved(const std::string& name) {
+    std::ifstream file(win::HomeFolder() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  // The body with the end line a good file has, so that the record checks are what refuse it.
+  static std::string Sealed(const std::string& body) {
+    char end[32];
+    std::snprintf(end, sizeof end, "end\t%08lX\n",
+                  crc32(0L, reinterpret_cast<const Bytef*>(body.data()),
+                        static_cast<uInt>(body.size())));
+    return body + end;
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(win::HomeFolder() + "/" + name, std::ios::binary) << text;
+  }
+};
+
+TEST_F(WorkbookFileTest, ASavedReportReopensAsItWas) {
+  FillReport();
+  book_->SaveAs("reports/sales.xls");
+  EXPECT_EQ(book_->Name(), "sales.xls");
+  EXPECT_EQ(book_->Path(), win::HomeFolder() + "/reports");
+  const std::string saved = Saved("reports/sales.xls");
+
+  auto later = ole::MakeRef<Application>(Version::kExcel97);
+  auto reopened = later->OpenWorkbook("reports/sales.xls");
+  EXPECT_EQ(reopened->Name(), "sales.xls");
+  EXPECT_EQ(later->ActiveWorkbook(), reopened.Get());
+  EXPECT_EQ(WorkbookText(*reopened), saved);
+
+  Worksheet& sheet = *reopened->SheetNamed("Sales\x80");
+  EXPECT_EQ(sheet.Cells().Find({2, 2})->value.AsR8(), 1250.5) << "the last value is kept";
+  EXPECT_EQ(sheet.Cells().Find({1, 1})->value.AsBStr().Text(), "tab\there\nand \\ back");
+  EXPECT_TRUE(reopened->Sheets().front()->ProtectContents());
+  EXPECT_EQ(reopened->Modules(), book_->Modules());
+}
+
+TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
+  FillReport();
+  book_->SaveAs("good.xls");
+  const std::string good = Saved("good.xls");
+  std::string changed = good;
+  changed[good.find("Sales")] = 'T';
+  const std::string header = "ZVXL-WORKBOOK\t1\n";
+  const std::string sheet = "sheet\tS\t0\t\t1\n";
+  const std::string empty_cell = "\t\t\t\t0\t0,0,0,0\t0\t\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", "", "cut short"},
+      {"cut", good.substr(0, good.size() / 2), "cut short"},
+      {"changed", changed, "changed"},
+      {"no header", Sealed("hello\n" + sheet), "(line 1): it is not a workbook"},
+      {"unknown record", Sealed(header + sheet + "chart\t1\n"), "(line 3): \"chart\""},
+      {"field count", Sealed(header + "sheet\tS\t0\n"), "takes 4 fields"},
+      {"bad escape", Sealed(header + "sheet\tS\\q\t0\t\t1\n"), "bad escape"},
+      {"row past 97", Sealed(header + sheet + "cell\t65537\t1\t-" + empty_cell),
+       "not a number from 1 to 65536"},
+      {"value kind", Sealed(header + sheet + "cell\t1\t1\tn\tx\t\t\t0\t0,0,0,0\t0\t\n"),
+       "value"},
+      {"borders", Sealed(header + sheet + "cell\t1\t1\t-\t\t\t\t0\t0,0\t0\t\n"), "four border"},
+      {"sheet name", Sealed(header + "sheet\ta[1]\t0\t\t1\n"), "not a valid sheet name"},
+      {"twice", Sealed(header + sheet + sheet), "already named"},
+      {"before sheet", Sealed(header + "width\t1\t9\n" + sheet), "sheet record must come"},
+      {"no sheet", Sealed(header + "workbook\t\n"), "at least one sheet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("bad.xls", c.text);
+    try {
+      app_->OpenWorkbook("bad.xls");
+      ADD_FAILURE() << "opened";
+    } catch (const DispatchException& e) {
+      EXPECT_NE(e.Description().find(c.message), std::string::npos) << e.Description();
+    }
+  }
+  EXPECT_EQ(app_->Workbooks().size(), 1u) << "nothing was opened";
+  EXPECT_THROW(app_->OpenWorkbook("missing.xls"), DispatchException);
+}
+
+}  // namespace
+}  // namespace excel_test
