@@ -55,8 +55,8 @@ constexpr const char* kTables[] = {"cube",     "dimension", "level", "category",
 constexpr const char* kObjects[] = {
     "CREATE VIEW v AS SELECT 1", "CREATE TRIGGER t AFTER INSERT ON text BEGIN SELECT 1; END",
     "CREATE INDEX i ON fact (region)", "CREATE TABLE extra (x)",
-    "ALTER TABLE fact RENAME TO f2; "
-    "CREATE VIEW fact AS SELECT * FROM f2 UNION ALL SELECT * FROM f2"};
+    ("ALTER TABLE fact RENAME TO f2; "
+     "CREATE VIEW fact AS SELECT * FROM f2 UNION ALL SELECT * FROM f2")};
 
 // The input as a series of edits of 8 bytes: what to do, the table, the column, the row and a
 // 32-bit operand.

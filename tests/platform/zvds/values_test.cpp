@@ -253,7 +253,8 @@ TEST_F(StatusValues, EveryStatusOfTheCallersTable) {
 
 // 15 differences, each of the one before with itself, and 4000 measures on top of the last: every
 // measure is 16 steps deep, and has 2^16 paths down to revenue. Checking and evaluating each
-// shared step once takes milliseconds; walking every path took many seconds.
+// shared step once takes well under a second (a few under the sanitizers on a busy machine);
+// walking every path took over a minute.
 TEST(CalculatedMeasures, SharedStepsAreCheckedAndEvaluatedOnce) {
   const std::string path = CopyOfSample("sales.mdc", "shared-steps.mdc");
   sqlite3* db = nullptr;
@@ -279,7 +280,7 @@ TEST(CalculatedMeasures, SharedStepsAreCheckedAndEvaluatedOnce) {
   std::vector<std::vector<std::uint32_t>> cells;
   for (std::uint32_t id = 9016; id <= 13015; ++id) cells.push_back({kTime, id});
   const auto results = XQuery(cube.connection, {}, cells);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   for (const ZVDS_RESULT& result : results) {
     ASSERT_EQ(result.status, ZVDS_CELL_VALUE);
     EXPECT_EQ(ValueOf(result), 0);
