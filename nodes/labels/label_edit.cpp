@@ -8,18 +8,24 @@
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/labels/label_node.h"
-#include "nodes/labels/label_walk.h"
-
-using label_walk::Children;
-using label_walk::LevelOf;
-using label_walk::Parent;
 
 namespace {
+
+CLabelNode* ChildAt(const BaseTypeNode& node, std::int32_t index) {
+  BaseTypeNode* child = nullptr;
+  if (node.GetChild(index, child) != kStatusOk) return nullptr;
+  return dynamic_cast<CLabelNode*>(child);
+}
+
+// A position walk's level for `label`: one below its parent's; the root stays at `current`.
+std::int32_t LevelOf(const BaseTypeNode& label, std::int32_t current) {
+  return label.GetParent() ? current + 1 : current;
+}
 
 // The label is its parent's child at `child_index` (a root always passes).
 bool AtChildIndex(CLabelNode& label, std::int32_t child_index) {
   const BaseTypeNode* parent = label.GetParent();
-  return !parent || label_walk::Child(*parent, child_index) == &label;
+  return !parent || ChildAt(*parent, child_index) == &label;
 }
 
 // Same category as the target and, for a local label, under a parent of the target's parent's
@@ -30,7 +36,7 @@ bool StandsForTarget(CLabelNode& label, const CLabelNode& target) {
 }
 
 bool FirstChildIsCommon(const CLabelNode& label) {
-  const CLabelNode* first = label_walk::Child(label, 0);
+  const CLabelNode* first = ChildAt(label, 0);
   return first && first->IsCommon();
 }
 
@@ -62,7 +68,7 @@ std::vector<ZVDSCategory*> DrillCategories(const NodeArray& nodes, bool to_leaf)
 // DrillDown and DrillToLeaf at the target level.
 void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& target,
                   const NodeArray& nodes, bool to_leaf) {
-  CLabelNode* parent = Parent(label);
+  CLabelNode* parent = label.GetParentLabel();
   if (!parent || !AtChildIndex(label, child_index) || label.GetCatID() != target.GetCatID()) {
     return;
   }
@@ -79,7 +85,7 @@ void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& targe
 
 // Removes the following siblings that are children of `category` (drilled down in place).
 void RemoveDrilledSiblings(CLabelNode& label, ZVDSCategory& category) {
-  CLabelNode* parent = Parent(label);
+  CLabelNode* parent = label.GetParentLabel();
   while (CLabelNode* next = label.GetNextSibling(false)) {
     if (next->GetType() == BaseTypeNode::kRankNode || !category.HasChild(next->GetCatID(), false)) {
       return;
@@ -95,11 +101,10 @@ void LiftAndPark(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) {
   if (label.GetType() != BaseTypeNode::kDummy &&
       label.HasChildOfType(BaseTypeNode::kDummy, false)) {
     // Only an only child keeps its branch, below a dummy that keeps the parent's depth.
-    CLabelNode* first = label_walk::Child(label, 0);
+    CLabelNode* first = ChildAt(label, 0);
     if (parent.CountChildren() == 1 && first) {
       CLabelNode* dummy = parent.InsertDummyNode(&parent, parent.IsCommon(), nullptr);
-      // No sibling: the copies keep the source's order.
-      dummy->CopyTree(first, nullptr);
+      dummy->CopyTree(first, &label);
     }
   } else {
     parent.CopyTree(&label, &label);
@@ -110,8 +115,8 @@ void LiftAndPark(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) {
 // A common level below the deleted one is the same under every deleted label: one copy stays.
 void MergeCommonLevel(CLabelNode& label) {
   // The deleted level and what the holder takes are destroyed below: none may stay governing.
-  for (CLabelNode* child : Children(label)) LeaveAxis(*child);
-  CLabelNode* first = label_walk::Child(label, 0);
+  for (CLabelNode* child : label.GetChildLabels()) LeaveAxis(*child);
+  CLabelNode* first = ChildAt(label, 0);
   CLabelNode holder;
   holder.CopyChildren(first, true);
   label.RemoveAllChildren();
@@ -124,7 +129,7 @@ void RemoveCategory(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) 
     CLabelNode* dummy = parent.InsertDummyNode(&parent, true, nullptr);
     dummy->CopyChildren(&label, true);
   } else {
-    std::vector<CLabelNode*> children = Children(label);
+    std::vector<CLabelNode*> children = label.GetChildLabels();
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
       if (!(*child)->IsCommon() && (*child)->GetType() != BaseTypeNode::kDummy) {
         (*child)->InsertDummyNodeEx(&parent);
@@ -137,7 +142,7 @@ void RemoveCategory(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) 
 }  // namespace
 
 std::int16_t CLabelNode::ExpandChildren() {
-  CLabelNode* parent = Parent(*this);
+  CLabelNode* parent = GetParentLabel();
   ZVDSCube* cube = GetCube();
   if (!parent || !cube) return kStatusOk;
   ZVDSCategory* category = cube->GetCategoryNodeFromID(GetCatID());
@@ -163,7 +168,7 @@ std::int16_t CLabelNode::DrillDown(std::int32_t current, std::int32_t level,
     DrillInPlace(*this, child_index, *target, categories, false);
     return kStatusOk;
   }
-  for (CLabelNode* child : Children(*this)) {
+  for (CLabelNode* child : GetChildLabels()) {
     child->DrillDown(current, level, child_index, target, categories);
   }
   return kStatusOk;
@@ -178,7 +183,7 @@ std::int16_t CLabelNode::DrillToLeaf(std::int32_t current, std::int32_t level,
     DrillInPlace(*this, child_index, *target, categories, true);
     return kStatusOk;
   }
-  for (CLabelNode* child : Children(*this)) {
+  for (CLabelNode* child : GetChildLabels()) {
     child->DrillToLeaf(current, level, child_index, target, categories);
   }
   return kStatusOk;
@@ -190,13 +195,12 @@ std::int16_t CLabelNode::DrillUp(std::int32_t current, std::int32_t level, std::
   current = LevelOf(*this, current);
   if (current != level) {
     // Each next child taken after the call, so that siblings it removed are not visited.
-    for (CLabelNode* child = label_walk::Child(*this, 0); child;
-         child = child->GetNextSibling(false)) {
+    for (CLabelNode* child = ChildAt(*this, 0); child; child = child->GetNextSibling(false)) {
       child->DrillUp(current, level, child_index, target, category);
     }
     return kStatusOk;
   }
-  CLabelNode* parent = Parent(*this);
+  CLabelNode* parent = GetParentLabel();
   if (!parent || !category || GetType() == kDummy || !AtChildIndex(*this, child_index) ||
       GetCatID() != target->GetCatID() || (!common_ && !CompareParentID(target))) {
     return kStatusOk;
@@ -214,7 +218,7 @@ std::int16_t CLabelNode::SetHiddenSel(std::int32_t current, std::int32_t level,
   if (!target) return kStatusFailure;
   current = LevelOf(*this, current);
   if (current != level) {
-    for (CLabelNode* child : Children(*this)) {
+    for (CLabelNode* child : GetChildLabels()) {
       child->SetHiddenSel(current, level, child_index, target, hidden);
     }
     return kStatusOk;
@@ -233,13 +237,13 @@ std::int16_t CLabelNode::SetHiddenUnSel(std::int32_t current, std::int32_t level
   if (!target) return kStatusFailure;
   current = LevelOf(*this, current);
   if (current != level) {
-    for (CLabelNode* child : Children(*this)) {
+    for (CLabelNode* child : GetChildLabels()) {
       child->SetHiddenUnSel(current, level, child_index, target);
     }
     return kStatusOk;
   }
   const BaseTypeNode* parent = GetParent();
-  const CLabelNode* at_index = parent ? label_walk::Child(*parent, child_index) : nullptr;
+  const CLabelNode* at_index = parent ? ChildAt(*parent, child_index) : nullptr;
   if ((at_index && at_index != this) || GetCatID() != target->GetCatID()) SetHidden(true);
   return kStatusOk;
 }
@@ -250,16 +254,16 @@ void CLabelNode::SetHidden(bool hidden) {
     SetParentVisible();
     return;
   }
-  for (CLabelNode* child : Children(*this)) child->SetHidden(true);
+  for (CLabelNode* child : GetChildLabels()) child->SetHidden(true);
 }
 
 // Showing the parent shows its ancestors in turn.
 void CLabelNode::SetParentVisible() {
-  if (CLabelNode* parent = Parent(*this)) parent->SetHidden(false);
+  if (CLabelNode* parent = GetParentLabel()) parent->SetHidden(false);
 }
 
 void CLabelNode::SetChildrenVisible() {
-  for (CLabelNode* child : Children(*this)) {
+  for (CLabelNode* child : GetChildLabels()) {
     child->SetHidden(false);
     child->SetChildrenVisible();
   }
@@ -267,7 +271,7 @@ void CLabelNode::SetChildrenVisible() {
 
 void CLabelNode::SetHiddenAll(bool hidden) {
   SetHidden(hidden);
-  for (CLabelNode* child : Children(*this)) child->SetHiddenAll(hidden);
+  for (CLabelNode* child : GetChildLabels()) child->SetHiddenAll(hidden);
 }
 
 std::int16_t CLabelNode::HideLevelAt(std::int32_t current, std::int32_t level, bool hidden) {
@@ -276,7 +280,7 @@ std::int16_t CLabelNode::HideLevelAt(std::int32_t current, std::int32_t level, b
     SetHidden(hidden);
     return kStatusOk;
   }
-  for (CLabelNode* child : Children(*this)) child->HideLevelAt(current, level, hidden);
+  for (CLabelNode* child : GetChildLabels()) child->HideLevelAt(current, level, hidden);
   return kStatusOk;
 }
 
@@ -284,18 +288,18 @@ std::int16_t CLabelNode::DeleteLevelAt(std::int32_t current, std::int32_t level,
                                        CLabelNode* scratch) {
   if (!scratch) return kStatusFailure;
   current = LevelOf(*this, current);
-  CLabelNode* parent = Parent(*this);
+  CLabelNode* parent = GetParentLabel();
   if (current == level) {
     if (parent) LiftAndPark(*this, *parent, *scratch);
     return kStatusOk;
   }
-  const CLabelNode* first = label_walk::Child(*this, 0);
-  const CLabelNode* grandchild = first ? label_walk::Child(*first, 0) : nullptr;
+  const CLabelNode* first = ChildAt(*this, 0);
+  const CLabelNode* grandchild = first ? ChildAt(*first, 0) : nullptr;
   if (level == current + 1 && grandchild && grandchild->IsCommon()) {
     MergeCommonLevel(*this);
     return kStatusOk;
   }
-  for (CLabelNode* child : Children(*this)) child->DeleteLevelAt(current, level, target, scratch);
+  for (CLabelNode* child : GetChildLabels()) child->DeleteLevelAt(current, level, target, scratch);
   return kStatusOk;
 }
 
@@ -305,13 +309,13 @@ std::int16_t CLabelNode::DeleteCategoryAt(std::int32_t current, std::int32_t lev
   if (!target || !scratch) return kStatusFailure;
   current = LevelOf(*this, current);
   if (current != level) {
-    CLabelNode* own_candidate = label_walk::Child(*this, child_index);
-    for (CLabelNode* child : Children(*this)) {
+    CLabelNode* own_candidate = ChildAt(*this, child_index);
+    for (CLabelNode* child : GetChildLabels()) {
       child->DeleteCategoryAt(current, level, child_index, target, own_candidate, scratch);
     }
     return kStatusOk;
   }
-  CLabelNode* parent = Parent(*this);
+  CLabelNode* parent = GetParentLabel();
   if (parent && candidate == this && StandsForTarget(*this, *target)) {
     RemoveCategory(*this, *parent, *scratch);
   }
@@ -319,7 +323,7 @@ std::int16_t CLabelNode::DeleteCategoryAt(std::int32_t current, std::int32_t lev
 }
 
 std::int16_t CLabelNode::InsertDummyNodeEx(CLabelNode* grandparent) {
-  CLabelNode* parent = Parent(*this);
+  CLabelNode* parent = GetParentLabel();
   if (!parent) return kStatusOk;
   // Without a grandparent the lifted copy would belong to nobody.
   if (!grandparent) return kStatusFailure;

@@ -1,12 +1,12 @@
 // Refreshing labels from the cube, passing subset changes on, rank data and the governing rank.
+#include <algorithm>
+#include <type_traits>
+
 #include "common/zvds_wrappers.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/labels/label_node.h"
-#include "nodes/labels/label_walk.h"
 #include "nodes/labels/rank_node.h"
-
-using label_walk::Children;
 
 namespace {
 
@@ -29,6 +29,14 @@ bool TakeCategoryOf(const CLabelNode& label, NodeArray& categories) {
   return false;
 }
 
+// A rank node by class and by kind; const when the label is.
+template <class Label>
+auto* AsRankNode(Label* label) {
+  using Rank = std::conditional_t<std::is_const_v<Label>, const CRankNode, CRankNode>;
+  return label && label->GetType() == BaseTypeNode::kRankNode ? dynamic_cast<Rank*>(label)
+                                                              : nullptr;
+}
+
 }  // namespace
 
 std::int16_t CLabelNode::UpdateLabels(ZVDSCube* cube) {
@@ -42,7 +50,7 @@ std::int16_t CLabelNode::UpdateLabels(ZVDSCube* cube) {
         GetCategoryText(cube->GetConnection(), GetCatID(), ZVDS_TEXT_LABEL, title));
     SetTitle(status == kStatusOk ? title : "n/a");
   }
-  for (CLabelNode* child : Children(*this)) child->UpdateLabels(cube);
+  for (CLabelNode* child : GetChildLabels()) child->UpdateLabels(cube);
   return status;
 }
 
@@ -54,7 +62,7 @@ std::int16_t CLabelNode::AutoUpdateCats(ZVDSCube* cube) {
     if (!CategoryOf(*this, *cube, children)) return kStatusFailure;
     status = UpdateCats(children);
   }
-  for (CLabelNode* child : Children(*this)) {
+  for (CLabelNode* child : GetChildLabels()) {
     if (status != kStatusOk) break;
     NodeArray categories;
     if (!CategoryOf(*child, *cube, categories)) return kStatusFailure;
@@ -72,7 +80,7 @@ std::int16_t CLabelNode::UpdateCats(NodeArray categories) {
     last = next;
     ++following;
   }
-  CLabelNode* parent = label_walk::Parent(*this);
+  CLabelNode* parent = GetParentLabel();
   if (!parent) return kStatusFailure;
   if (following < 2) return kStatusOk;
   for (BaseTypeNode* category : categories) {
@@ -86,11 +94,11 @@ std::int16_t CLabelNode::UpdateCats(NodeArray categories) {
 }
 
 void CLabelNode::UpdateSets(std::string title, CSetDefinition* subset, ZVDSCube* cube) {
-  for (CLabelNode* child : Children(*this)) child->UpdateSets(title, subset, cube);
+  for (CLabelNode* child : GetChildLabels()) child->UpdateSets(title, subset, cube);
 }
 
 void CLabelNode::DeleteSubset(CSetDefinition* subset, ZVDSCube* cube, bool flag) {
-  for (CLabelNode* child : Children(*this)) child->DeleteSubset(subset, cube, flag);
+  for (CLabelNode* child : GetChildLabels()) child->DeleteSubset(subset, cube, flag);
 }
 
 // Rank data: keyed by the rank node's serial, so an entry outliving its rank node names nobody.
@@ -126,8 +134,50 @@ std::vector<std::pair<CRankNode*, std::int32_t>> CLabelNode::GetRankDataEntries(
   return entries;
 }
 
-CRankNode* CLabelNode::GetGoverningRank() { return nullptr; }
-void CLabelRoot::SetRootGoverningRank(CLabelNode*) {}
-CRankNode* CLabelRoot::GetRootGoverningRank() const { return nullptr; }
-bool CLabelRoot::UpdateRootGoverningRank() { return false; }
-void CLabelRoot::CheckDeletedNodeForGoverningRank(const CLabelNode*) {}
+CRankNode* CLabelNode::GetGoverningRank() {
+  CRankNode* rank = AsRankNode(this);
+  if (rank && rank->IsGoverningRank()) return rank;
+  for (CLabelNode* child : GetChildLabels()) {
+    if (CRankNode* found = child->GetGoverningRank()) return found;
+  }
+  return nullptr;
+}
+
+void CLabelRoot::SetRootGoverningRank(CLabelNode* label) {
+  CRankNode* rank = AsRankNode(label);
+  governing_rank_ = rank;
+  if (rank) governing_flag_ = true;
+}
+
+CRankNode* CLabelRoot::GetRootGoverningRank() const {
+  return governing_flag_ ? governing_rank_ : nullptr;
+}
+
+bool CLabelRoot::UpdateRootGoverningRank() {
+  if (!governing_flag_) {
+    governing_rank_ = nullptr;
+    return false;
+  }
+  if (governing_rank_) return false;
+  NodeArray ranks;
+  if (GetRankLeaves(false, true, &ranks, false, -1) == 0) {
+    governing_flag_ = false;
+    return true;
+  }
+  const auto flagged = std::ranges::find_if(
+      ranks, [](BaseTypeNode* node) { return static_cast<CRankNode*>(node)->IsGoverningRank(); });
+  governing_rank_ = static_cast<CRankNode*>(flagged == ranks.end() ? ranks.front() : *flagged);
+  governing_rank_->SetGoverningRank(true);
+  return false;
+}
+
+// A removed sub-tree may hold the governing rank below its top label; it is parked or destroyed
+// where the rank node can no longer find this root, so it stops governing here.
+void CLabelRoot::CheckDeletedNodeForGoverningRank(const CLabelNode* label) {
+  if (!governing_rank_ || !label) return;
+  const CRankNode* rank = AsRankNode(label);
+  if ((rank && rank->IsGoverningRank()) || label == governing_rank_ ||
+      label->HasChild(governing_rank_, true)) {
+    governing_rank_ = nullptr;
+  }
+}
