@@ -90,11 +90,16 @@ void AddBeside(CLabelNode& label, std::vector<CLabelNode*> labels, bool before) 
   }
 }
 
-// A label shallower than the inserted labels gets a chain of dummies as its last child.
+// A label shallower than the inserted labels gets a chain of dummies below each of its leaves
+// (hidden and out-of-rank ones too), so that all its branches reach their depth.
 void PadToDepth(CLabelNode& label, std::int32_t depth) {
-  CLabelNode* last = &label;
-  for (std::int32_t missing = depth - label.GetNumLevels(); missing > 0; --missing) {
-    last = last->InsertDummyNode(last, false, nullptr);
+  const std::int32_t missing = depth - label.GetNumLevels();
+  if (missing <= 0) return;
+  NodeArray leaves;
+  label.GetLeaves(leaves, false, true, true);
+  for (BaseTypeNode* leaf : leaves) {
+    auto* last = static_cast<CLabelNode*>(leaf);
+    for (std::int32_t i = 0; i < missing; ++i) last = last->InsertDummyNode(last, false, nullptr);
   }
 }
 
@@ -292,13 +297,16 @@ std::int16_t CLabelNode::InsertLevelAt(std::int32_t current, std::int32_t level,
   if (depth == 0) return 0;
   CLabelNode* node = this;
   if (local) {
-    if (!StandsForTarget(*this, child_index, *target)) {
+    // At a dummy target the new level takes the place of the dummy level, so only dummies stand
+    // for it there: the other labels of the level gain one level less (InsertDummyNodes).
+    const bool dummy_target = target->GetType() == kDummy;
+    if (!StandsForTarget(*this, child_index, *target) ||
+        dummy_target != (GetType() == kDummy)) {
       InsertDummyNodes(depth, target, false);
       return 0;
     }
-    // A dummy's new level goes to the label it stands for, in place of the dummy level.
     CLabelNode* first_child = nullptr;
-    if (GetType() == kDummy) node = FindAncestor(&first_child);
+    if (dummy_target) node = FindAncestor(&first_child);
     if (first_child) node->RemoveChildFromTree(first_child, scratch);
   }
   node->InsertSubTree(labels);
