@@ -427,18 +427,34 @@ protected:
   std::unique_ptr<TestCube> cube_ = OpenSample("sales.mdc");
 };
 
+// A governing rank beside the first leaf of the axis.
+void AddGoverningRank(CLabelRoot& root, CRankDefinition* definition) {
+  CLabelNode* leaf = &root;
+  while (!leaf->GetChildLabels().empty()) leaf = leaf->GetChildLabels().front();
+  auto* rank = new CRankNode(BaseTypeNode::kRankNode, leaf, leaf->GetParent(), definition);
+  rank->SetGoverningRank(true);
+  root.SetRootGoverningRank(rank);
+}
+
 TEST_F(LabelEditSequences, KeepTheAxisWellFormed) {
   std::mt19937 random(12);
+  const RankDefinitionRef definition(new CRankDefinition);
   const Fixture fixtures[] = {CountriesByChannel, RegionsByLocalLine, RegionsByCommonLine};
   for (int sequence = 0; sequence < 2000; ++sequence) {
     auto root = fixtures[sequence % 3](*cube_);
+    AddGoverningRank(*root, definition.Get());
     std::string commands;
     for (int step = 0; step < 8; ++step) {
-      CLabelNode scratch;
-      commands += RunCommand(*root, scratch, random) + "\n";
+      {
+        CLabelNode scratch;
+        commands += RunCommand(*root, scratch, random) + "\n";
+      }
       SCOPED_TRACE(commands);
       ASSERT_EQ(Faults(*root, 0, root->GetNumLevels()), "") << PrintLabels(*root);
       ASSERT_NO_FATAL_FAILURE(ExpectPositionsAgree(*root)) << PrintLabels(*root);
+      // The root never points at a rank node that has left the axis.
+      CRankNode* governing = root->GetRootGoverningRank();
+      ASSERT_TRUE(!governing || root->Validate(governing) != 0) << PrintLabels(*root);
     }
   }
 }
