@@ -292,13 +292,16 @@ std::int16_t CLabelNode::InsertLevelAt(std::int32_t current, std::int32_t level,
   if (depth == 0) return 0;
   CLabelNode* node = this;
   if (local) {
-    if (!StandsForTarget(*this, child_index, *target)) {
+    // At a dummy target the new level takes the place of the dummy level, so only dummies stand
+    // for it there: the other labels of the level gain one level less (InsertDummyNodes).
+    const bool dummy_target = target->GetType() == kDummy;
+    if (!StandsForTarget(*this, child_index, *target) ||
+        dummy_target != (GetType() == kDummy)) {
       InsertDummyNodes(depth, target, false);
       return 0;
     }
-    // A dummy's new level goes to the label it stands for, in place of the dummy level.
     CLabelNode* first_child = nullptr;
-    if (GetType() == kDummy) node = FindAncestor(&first_child);
+    if (dummy_target) node = FindAncestor(&first_child);
     if (first_child) node->RemoveChildFromTree(first_child, scratch);
   }
   node->InsertSubTree(labels);

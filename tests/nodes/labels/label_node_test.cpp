@@ -152,6 +152,24 @@ L NA s
   EXPECT_EQ(europe->GetParent(), root.get());
 }
 
+TEST_F(LabelNode, CopyConstructionAppendsTheFieldsWithoutTheChildren) {
+  auto root = RegionsWithCountries(*cube_);
+  CLabelNode* europe = root->GetChildLabels()[0];
+  europe->Suppress(true);
+  new CLabelNode(*europe, root.get());
+  new CLabelNode(*europe, BaseTypeNode::kDummy, root->GetChildLabels()[1]);
+  EXPECT_EQ(PrintLabels(*root), R"(L EU s
+  L NO
+  L AT
+L NA
+  L CA
+  L US
+  D EU s
+L EU s
+)");
+  EXPECT_EQ(root->GetChildLabels()[2]->GetXCode(), europe->GetXCode());
+}
+
 TEST_F(LabelNode, RootAssignmentKeepsItsAxisAndCopiesTheCube) {
   auto columns = MakeAxis(*cube_, true);
   CLabelRoot rows(nullptr, false, false, "", "", 0, "rows", false, nullptr, false, nullptr);

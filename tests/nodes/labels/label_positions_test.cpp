@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,25 @@ L CA
   EXPECT_EQ(SquareDepth(*root), 2);
 }
 
+// The dummy below the second Online stands for a label one level up: it keeps its place.
+TEST_F(LabelPositions, LocalLevelAtARealLabelGivesDummiesOfItsCategoryDummiesToo) {
+  auto root = MakeAxis(*cube_);
+  AddLabel(*AddLabel(*root, Category("CHAN", "WEB")), Category("CHAN", "WEB"));
+  CLabelNode* web = AddLabel(*root, Category("CHAN", "WEB"));
+  web->InsertDummyNode(web, false, nullptr);
+  auto retail = Free("CHAN", "RET", false);
+  CLabelNode scratch;
+  root->InsertLevelAt(-1, 1, 0, Child(*Child(*root, 0), 0), true, {retail.get()}, false,
+                      &scratch);
+  EXPECT_EQ(PrintLabels(*root), R"(L WEB
+  L WEB
+    L RET
+L WEB
+  D WEB
+    D WEB
+)");
+}
+
 TEST_F(LabelPositions, ADummyLevelBelowAHiddenLabelKeepsItsChildren) {
   auto root = MakeAxis(*cube_);
   AddLabels(*AddFlagged(*root, Category("REG", "EU"), "h"), *cube_, "REG", {"NO", "AT"});
@@ -380,6 +400,50 @@ L NA
 )");
   root->InsertCategoryAt(-1, 1, 1, Child(*Child(*root, 0), 1), {&rank}, &rank);
   EXPECT_EQ(PrintLabels(*root), ranked);
+}
+
+// Levels and categories inserted, local and common, before and after, at positions chosen as the
+// label manager resolves them, in any order: every branch stays equally deep.
+TEST_F(LabelPositions, InsertionsInAnyOrderKeepTheAxisSquare) {
+  const std::vector<std::unique_ptr<CLabelNode>> pool = [&] {
+    std::vector<std::unique_ptr<CLabelNode>> labels;
+    for (const char* code : {"RET", "WEB", "WHS"}) labels.push_back(Free("CHAN", code, false));
+    for (const char* code : {"REV", "COST"}) labels.push_back(Free("MEAS", code, false));
+    return labels;
+  }();
+  std::mt19937 random(12);
+  const auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  for (int sequence = 0; sequence < 500; ++sequence) {
+    auto root = RegionsWithCountries(*cube_);
+    for (int step = 0; step < 8 && root->CountLeaves(false, true) < 300; ++step) {
+      const auto level = static_cast<std::int32_t>(pick(root->GetNumLevels()));
+      const auto index = static_cast<std::int32_t>(pick(root->CountLeaves(false, false)));
+      CLabelNode* target = root->GetNode(level, index, false, -1, -1, false);
+      ASSERT_NE(target, nullptr);
+      const std::int32_t child_index = target->GetParent()->GetChildIndex(target);
+      const bool level_insert = pick(2) == 0;
+      const bool flag = pick(2) == 0;  // local, or before
+      NodeArray labels;
+      for (std::size_t i = 0, n = 1 + pick(2); i < n; ++i) {
+        CLabelNode* label = pool[pick(pool.size())].get();
+        // As the label manager makes them.
+        label->MakeCommon(level_insert ? !flag : target->IsCommon());
+        labels.push_back(label);
+      }
+      const std::string before = PrintLabels(*root);
+      CLabelNode scratch;
+      if (level_insert) {
+        root->InsertLevelAt(-1, level, child_index, target, flag, labels, false, &scratch);
+      } else {
+        root->InsertCategoryAt(-1, level, child_index, target, labels, flag);
+      }
+      ASSERT_GE(SquareDepth(*root), 1)
+          << (level_insert ? "level " : "category ") << flag << " at " << level << " " << index
+          << " " << LabelLine(*target) << "\n" << before << "--\n" << PrintLabels(*root);
+    }
+  }
 }
 
 }  // namespace
