@@ -3,7 +3,7 @@
 // every label that stands for the same position (common: any parent; local: parents of the
 // target's parent's category).
 #include <algorithm>
-#include <memory>
+#include <vector>
 
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"

@@ -1,6 +1,10 @@
 // Refreshing labels from the cube, passing subset changes on, rank data and the governing rank.
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "common/zvds_wrappers.h"
 #include "nodes/cube/zvds_category.h"

@@ -7,6 +7,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "nodes/labels/label_node.h"
@@ -21,6 +23,9 @@ using namespace nodes_test;
 using Fixture = std::unique_ptr<CLabelRoot> (*)(ZVDSCube&);
 // Child indices from the root down to a label.
 using Path = std::vector<int>;
+
+// The position level of the label at the end of the path.
+std::int32_t LevelOf(const Path& path) { return static_cast<std::int32_t>(path.size()) - 1; }
 
 // The label reached from `root` by child indices.
 CLabelNode* At(CLabelNode& root, const Path& path) {
@@ -123,25 +128,21 @@ TEST_P(LabelEdit, LeavesTheAxisAsPrinted) {
 
 void DrillDown(CLabelRoot& root, const Path& path, const NodeArray& categories) {
   CLabelNode* target = At(root, path);
-  const auto level = static_cast<std::int32_t>(path.size()) - 1;
-  root.DrillDown(-1, level, path.back(), target, categories);
+  root.DrillDown(-1, LevelOf(path), path.back(), target, categories);
 }
 
 void DrillUp(CLabelRoot& root, const Path& path, ZVDSCube& cube, const char* dimension) {
   CLabelNode* target = At(root, path);
-  const auto level = static_cast<std::int32_t>(path.size()) - 1;
-  root.DrillUp(-1, level, path.back(), target,
+  root.DrillUp(-1, LevelOf(path), path.back(), target,
                FindCategory(cube, dimension, target->GetCatCode(false)));
 }
 
 void Hide(CLabelRoot& root, const Path& path, bool hidden) {
-  const auto level = static_cast<std::int32_t>(path.size()) - 1;
-  root.SetHiddenSel(-1, level, path.back(), At(root, path), hidden);
+  root.SetHiddenSel(-1, LevelOf(path), path.back(), At(root, path), hidden);
 }
 
 void DeleteCategory(CLabelRoot& root, CLabelNode& scratch, const Path& path) {
-  const auto level = static_cast<std::int32_t>(path.size()) - 1;
-  root.DeleteCategoryAt(-1, level, path.back(), At(root, path), nullptr, &scratch);
+  root.DeleteCategoryAt(-1, LevelOf(path), path.back(), At(root, path), nullptr, &scratch);
 }
 
 const EditCase kDrills[] = {
@@ -427,18 +428,34 @@ protected:
   std::unique_ptr<TestCube> cube_ = OpenSample("sales.mdc");
 };
 
+// A governing rank beside the first leaf of the axis.
+void AddGoverningRank(CLabelRoot& root, CRankDefinition* definition) {
+  CLabelNode* leaf = &root;
+  while (!leaf->GetChildLabels().empty()) leaf = leaf->GetChildLabels().front();
+  auto* rank = new CRankNode(BaseTypeNode::kRankNode, leaf, leaf->GetParent(), definition);
+  rank->SetGoverningRank(true);
+  root.SetRootGoverningRank(rank);
+}
+
 TEST_F(LabelEditSequences, KeepTheAxisWellFormed) {
   std::mt19937 random(12);
+  const RankDefinitionRef definition(new CRankDefinition);
   const Fixture fixtures[] = {CountriesByChannel, RegionsByLocalLine, RegionsByCommonLine};
   for (int sequence = 0; sequence < 2000; ++sequence) {
     auto root = fixtures[sequence % 3](*cube_);
+    AddGoverningRank(*root, definition.Get());
     std::string commands;
     for (int step = 0; step < 8; ++step) {
-      CLabelNode scratch;
-      commands += RunCommand(*root, scratch, random) + "\n";
+      {
+        CLabelNode scratch;
+        commands += RunCommand(*root, scratch, random) + "\n";
+      }
       SCOPED_TRACE(commands);
       ASSERT_EQ(Faults(*root, 0, root->GetNumLevels()), "") << PrintLabels(*root);
       ASSERT_NO_FATAL_FAILURE(ExpectPositionsAgree(*root)) << PrintLabels(*root);
+      // The root never points at a rank node that has left the axis.
+      CRankNode* governing = root->GetRootGoverningRank();
+      ASSERT_TRUE(!governing || root->Validate(governing) != 0) << PrintLabels(*root);
     }
   }
 }

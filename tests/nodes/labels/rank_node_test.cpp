@@ -181,6 +181,36 @@ TEST_F(RankNodeTest, ALevelBelowARankDeepensItByDummies) {
   EXPECT_EQ(SquareDepth(*rank), 2);
 }
 
+TEST_F(RankNodeTest, AGoverningRankNeverLeavesItsRootPointingAtIt) {
+  auto axis = RegionsWithCountries(*cube_);
+  CRankNode* rank = RankBeside(Child(*axis, "EU"));
+  rank->SetGoverningRank(true);
+  axis->SetRootGoverningRank(rank);
+  ASSERT_EQ(axis->GetRootGoverningRank(), rank);
+
+  // A governing copy governs its axis; a copy of a given kind does not take over.
+  auto* copy = static_cast<CRankNode*>(rank->MakeNode(axis.get(), false, rank));
+  EXPECT_EQ(axis->GetRootGoverningRank(), copy);
+  auto* kept = new CRankNode(*rank, BaseTypeNode::kRankNode, axis.get(), false, nullptr);
+  EXPECT_TRUE(kept->IsGoverningRank());
+  EXPECT_EQ(axis->GetRootGoverningRank(), copy);
+
+  axis->RemoveChild(axis->GetChildIndex(copy), true);
+  EXPECT_EQ(axis->GetRootGoverningRank(), nullptr);
+  EXPECT_TRUE(axis->HasGoverningRankFlag());
+
+  // A node the root still names after it stopped governing clears it as well.
+  axis->SetRootGoverningRank(rank);
+  rank->SetGoverningRank(false);
+  axis->RemoveChild(axis->GetChildIndex(rank), true);
+  EXPECT_EQ(axis->GetRootGoverningRank(), nullptr);
+
+  // Destroyed with its whole axis, a governing rank finds no root to clear (the sanitizer build
+  // checks that nothing reads the root on the way).
+  axis->SetRootGoverningRank(kept);
+  axis.reset();
+}
+
 TEST_F(RankNodeTest, RefreshedARankReadsRankAndItsLabelsTitle) {
   std::string norway;
   ASSERT_EQ(cube_->EncodeQuery("REG", "NO", norway), 0);
