@@ -90,11 +90,16 @@ void AddBeside(CLabelNode& label, std::vector<CLabelNode*> labels, bool before) 
   }
 }
 
-// A label shallower than the inserted labels gets a chain of dummies as its last child.
+// A label shallower than the inserted labels gets a chain of dummies below each of its leaves
+// (hidden and out-of-rank ones too), so that all its branches reach their depth.
 void PadToDepth(CLabelNode& label, std::int32_t depth) {
-  CLabelNode* last = &label;
-  for (std::int32_t missing = depth - label.GetNumLevels(); missing > 0; --missing) {
-    last = last->InsertDummyNode(last, false, nullptr);
+  const std::int32_t missing = depth - label.GetNumLevels();
+  if (missing <= 0) return;
+  NodeArray leaves;
+  label.GetLeaves(leaves, false, true, true);
+  for (BaseTypeNode* leaf : leaves) {
+    auto* last = static_cast<CLabelNode*>(leaf);
+    for (std::int32_t i = 0; i < missing; ++i) last = last->InsertDummyNode(last, false, nullptr);
   }
 }
 

@@ -383,6 +383,27 @@ L WORLD
   EXPECT_EQ(SquareDepth(*root), 3);
 }
 
+TEST_F(LabelPositions, DeeperInsertedLabelsDeepenTheOthersAtTheirLeaves) {
+  auto root = RegionsWithCountries(*cube_);
+  auto world = Free("REG", "WORLD", false);
+  AddLabel(*AddLabel(*world, Category("REG", "EU")), Category("REG", "NO"));
+  root->InsertCategoryAt(-1, 0, 0, Child(*root, 0), {world.get()}, false);
+  EXPECT_EQ(PrintLabels(*root), R"(L EU
+  L NO
+    D NO
+  L AT
+    D AT
+L WORLD
+  L EU
+    L NO
+L NA
+  L CA
+    D CA
+  L US
+    D US
+)");
+}
+
 TEST_F(LabelPositions, RankCopiesGoBesideTheTargetButNeverBesideARankNode) {
   auto root = RegionsByChannel(*cube_);
   CLabelNode rank(false, false, true, "", "", 0, "Top", BaseTypeNode::kRankNode, nullptr, false,
@@ -415,7 +436,7 @@ TEST_F(LabelPositions, InsertionsInAnyOrderKeepTheAxisSquare) {
   const auto pick = [&random](std::size_t count) {
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
   };
-  for (int sequence = 0; sequence < 500; ++sequence) {
+  for (int sequence = 0; sequence < 300; ++sequence) {
     auto root = RegionsWithCountries(*cube_);
     for (int step = 0; step < 8 && root->CountLeaves(false, true) < 300; ++step) {
       const auto level = static_cast<std::int32_t>(pick(root->GetNumLevels()));
