@@ -130,6 +130,87 @@ L NA
   EXPECT_TRUE(*copy == *rank);
 }
 
+// The label manager inserts a free rank as the template of a category insertion: every instance
+// of a common label gets a rank beside it that ranks by that instance's category.
+TEST_F(RankNodeTest, InsertedBesideACommonLabelARankFollowsEveryInstance) {
+  auto axis = RegionsByChannel(*cube_);
+  CLabelNode* retail = Child(*Child(*axis, "EU"), "RET");
+  {
+    CRankNode rank_template(definition_.Get());
+    const NodeArray labels{&rank_template};
+    EXPECT_EQ(axis->InsertCategoryAt(-1, 1, 0, retail, labels, &rank_template), 0);
+  }
+  EXPECT_EQ(PrintLabels(*axis), R"(L EU
+  L RET c
+  R Top (Sales) c
+  L WEB c
+L NA
+  L RET c
+  R Top (Sales) c
+  L WEB c
+)");
+  for (CLabelNode* region : {Child(*axis, "EU"), Child(*axis, "NA")}) {
+    auto* rank = dynamic_cast<CRankNode*>(Child(*region, "RET")->GetNextSibling(false));
+    ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(rank->GetCatID(), retail->GetCatID());
+  }
+  EXPECT_EQ(definition_->GetRefCount(), 3);
+}
+
+// A level inserted below every label of level 0 gives the rank one more dummy level, so the axis
+// stays square and the rank stays one leaf.
+TEST_F(RankNodeTest, ALevelBelowARankDeepensItByDummies) {
+  auto axis = RegionsWithCountries(*cube_);
+  CLabelNode* europe = Child(*axis, "EU");
+  CRankNode* rank = RankBeside(europe);
+  rank->InsertDummyNode(rank, false, nullptr);
+  CLabelNode channels;
+  AddLabels(channels, *cube_, "CHAN", {"RET", "WEB"}, true);
+  NodeArray level;
+  channels.CountChildren(BaseTypeNode::kAnyType, &level);
+
+  NodeArray regions;
+  axis->CountChildren(BaseTypeNode::kAnyType, &regions);
+  for (BaseTypeNode* region : regions) static_cast<CLabelNode*>(region)->InsertSubTree(level);
+  EXPECT_EQ(SquareDepth(*axis), 3);
+  EXPECT_EQ(rank->CountLeaves(false, true), 1);
+  EXPECT_EQ(PrintLabels(*rank), R"(D EU
+  D EU
+)");
+  rank->InsertSubTree({});
+  EXPECT_EQ(SquareDepth(*rank), 2);
+}
+
+TEST_F(RankNodeTest, AGoverningRankNeverLeavesItsRootPointingAtIt) {
+  auto axis = RegionsWithCountries(*cube_);
+  CRankNode* rank = RankBeside(Child(*axis, "EU"));
+  rank->SetGoverningRank(true);
+  axis->SetRootGoverningRank(rank);
+  ASSERT_EQ(axis->GetRootGoverningRank(), rank);
+
+  // A governing copy governs its axis; a copy of a given kind does not take over.
+  auto* copy = static_cast<CRankNode*>(rank->MakeNode(axis.get(), false, rank));
+  EXPECT_EQ(axis->GetRootGoverningRank(), copy);
+  auto* kept = new CRankNode(*rank, BaseTypeNode::kRankNode, axis.get(), false, nullptr);
+  EXPECT_TRUE(kept->IsGoverningRank());
+  EXPECT_EQ(axis->GetRootGoverningRank(), copy);
+
+  axis->RemoveChild(axis->GetChildIndex(copy), true);
+  EXPECT_EQ(axis->GetRootGoverningRank(), nullptr);
+  EXPECT_TRUE(axis->HasGoverningRankFlag());
+
+  // A node the root still names after it stopped governing clears it as well.
+  axis->SetRootGoverningRank(rank);
+  rank->SetGoverningRank(false);
+  axis->RemoveChild(axis->GetChildIndex(rank), true);
+  EXPECT_EQ(axis->GetRootGoverningRank(), nullptr);
+
+  // Destroyed with its whole axis, a governing rank finds no root to clear (the sanitizer build
+  // checks that nothing reads the root on the way).
+  axis->SetRootGoverningRank(kept);
+  axis.reset();
+}
+
 TEST_F(RankNodeTest, RefreshedARankReadsRankAndItsLabelsTitle) {
   std::string norway;
   ASSERT_EQ(cube_->EncodeQuery("REG", "NO", norway), 0);
