@@ -151,5 +151,7 @@ void CLabelNode::InsertSubTree(const NodeArray& labels) {
 void CLabelNode::RemoveChildFromTree(CLabelNode* child, CLabelNode* scratch) {
   if (GetChildIndex(child) < 0) return;
   CopyTree(child, child);
+  // Parked labels are destroyed where no rank node can reach its axis root any more.
+  if (CLabelRoot* root = GetLabelRoot()) root->CheckDeletedNodeForGoverningRank(child);
   scratch->InsertChildNode(child);
 }

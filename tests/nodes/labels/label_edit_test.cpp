@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -110,6 +111,9 @@ struct EditCase {
   const char* after;
   const char* parked = "";
 };
+
+// Cases print as their names in the test listing.
+void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.name; }
 
 class LabelEdit : public CubeTest, public ::testing::WithParamInterface<EditCase> {
 protected:
@@ -314,6 +318,8 @@ struct RoundTrip {
   Path path;
   const char* dimension;
 };
+
+void PrintTo(const RoundTrip& trip, std::ostream* out) { *out << trip.name; }
 
 class DrillRoundTrip : public CubeTest, public ::testing::WithParamInterface<RoundTrip> {};
 
