@@ -71,7 +71,10 @@ Application* Worksheet::App() const { return book_ ? book_->App() : nullptr; }
 
 void Worksheet::HandlerProperty(std::string name, DISPID dispid) {
   Property(std::move(name), dispid, OfType<VT_BSTR>,
-           [this, dispid] { return BStr(handlers_[dispid]); },
+           [this, dispid] {
+             const auto it = handlers_.find(dispid);
+             return BStr(it == handlers_.end() ? std::string() : it->second);
+           },
            [this, dispid](const BStr& procedure) { handlers_[dispid] = procedure.Text(); });
 }
 
