@@ -1,3 +1,4 @@
+#include "excel/arguments.h"
 #include "excel/command_bar.h"
 
 #include <algorithm>
@@ -6,29 +7,10 @@
 #include "excel/application.h"
 #include "excel/dispids.h"
 #include "excel/excel_error.h"
-#include "ole/coercion.h"
 
 namespace excel {
 
 using namespace ole;
-
-namespace {
-
-std::int32_t NumberOr(const Variant& value, std::int32_t omitted) {
-  if (value.IsMissing()) return omitted;
-  Variant number;
-  if (Coerce(value, VT_I4, number) != S_OK) Raise("A number was expected.");
-  return number.AsI4();
-}
-
-std::string TextOr(const Variant& value, std::string omitted) {
-  if (value.IsMissing()) return omitted;
-  Variant text;
-  if (Coerce(value, VT_BSTR, text) != S_OK) Raise("A text was expected.");
-  return text.AsBStr().Text();
-}
-
-}  // namespace
 
 CommandBar::CommandBar(Application& app, std::string name)
     : CommandBar(app.GetVersion(), std::move(name)) {
@@ -47,11 +29,7 @@ CommandBar::CommandBar(Version version, std::string name)
                Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
                [this](const Variant& type, const Variant&, const Variant& tag, const Variant&,
                       const Variant& recursive) {
-                 Variant flag = Variant::Bool(false);
-                 if (!recursive.IsMissing() && Coerce(recursive, VT_BOOL, flag) != S_OK) {
-                   Raise("Recursive takes True or False.");
-                 }
-                 return FindControl(type, tag, flag.AsBool());
+                 return FindControl(type, tag, FlagArg(recursive, false));
                });
   Optional(dispid::kBarFindControl, 5);
   // A popup's bar is on no list of the application: its index is 0.
@@ -100,8 +78,8 @@ void CommandBar::Delete() {
 
 DispatchPtr CommandBar::FindControl(const Variant& type, const Variant& tag,
                                     bool recursive) const {
-  const std::int32_t wanted_type = NumberOr(type, 0);
-  const std::string wanted_tag = TextOr(tag, "");
+  const std::int32_t wanted_type = NumberArg(type, 0);
+  const std::string wanted_tag = TextArg(tag, "");
   for (const auto& control : controls_) {
     if ((wanted_type == 0 || control->Type() == wanted_type) &&
         (tag.IsMissing() || control->Tag() == wanted_tag)) {
@@ -120,9 +98,9 @@ CommandBarControls::CommandBarControls(CommandBar& bar)
                Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
                [this](const Variant& type, const Variant&, const Variant& parameter,
                       const Variant& before, const Variant&) {
-                 return DispatchPtr(bar_->AddControl(NumberOr(type, msoControlButton),
-                                                     TextOr(parameter, ""),
-                                                     NumberOr(before, 0)));
+                 return DispatchPtr(bar_->AddControl(NumberArg(type, msoControlButton),
+                                                     TextArg(parameter, ""),
+                                                     NumberArg(before, 0)));
                });
   Optional(dispid::kControlsAdd, 5);
   Property("Count", dispid::kControlsCount, OfType<VT_I4>,

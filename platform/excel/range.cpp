@@ -1,3 +1,4 @@
+#include "excel/arguments.h"
 #include "excel/range.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include "excel/range_formats.h"
 #include "excel/window.h"
 #include "excel/workbook.h"
-#include "ole/coercion.h"
 #include "win/ascii_case.h"
 
 namespace excel {
@@ -18,26 +18,6 @@ using namespace ole;
 namespace {
 
 constexpr std::string_view kGeneral = "General";
-
-bool FlagOf(const Variant& value, bool omitted) {
-  if (value.IsMissing()) return omitted;
-  Variant flag;
-  if (Coerce(value, VT_BOOL, flag) != S_OK) Raise("True or False was expected.");
-  return flag.AsBool();
-}
-
-std::int32_t NumberOf(const Variant& value, std::int32_t omitted) {
-  if (value.IsMissing()) return omitted;
-  Variant number;
-  if (Coerce(value, VT_I4, number) != S_OK) Raise("A number was expected.");
-  return number.AsI4();
-}
-
-std::string TextOf(const Variant& value) {
-  Variant text;
-  if (Coerce(value, VT_BSTR, text) != S_OK) Raise("A text was expected.");
-  return text.AsBStr().Text();
-}
 
 }  // namespace
 
@@ -199,7 +179,7 @@ Variant Range::NumberFormat() const {
 }
 
 void Range::SetNumberFormat(const Variant& value) {
-  std::string format = TextOf(value);
+  std::string format = RequiredText(value);
   if (win::SameName(format, kGeneral)) format.clear();
   sheet_->CheckWritable();
   ForEachCell([&](CellPos pos) {
@@ -210,10 +190,10 @@ void Range::SetNumberFormat(const Variant& value) {
 
 BStr Range::Address(const Variant& row_absolute, const Variant& column_absolute,
                     const Variant& style, const Variant& external) const {
-  const AddressStyle address_style{FlagOf(row_absolute, true), FlagOf(column_absolute, true),
-                                   NumberOf(style, xlA1) == xlR1C1};
+  const AddressStyle address_style{FlagArg(row_absolute, true), FlagArg(column_absolute, true),
+                                   NumberArg(style, xlA1) == xlR1C1};
   std::string text;
-  if (FlagOf(external, false)) text = "[" + sheet_->Book()->Name() + "]" + sheet_->Name() + "!";
+  if (FlagArg(external, false)) text = "[" + sheet_->Book()->Name() + "]" + sheet_->Name() + "!";
   for (std::size_t i = 0; i < areas_.size(); ++i) {
     text += (i ? "," : "") + FormatAddress(areas_[i], address_style, sheet_->MaxRows());
   }
@@ -243,7 +223,7 @@ void Range::AutoFit() {
 }
 
 void Range::BorderAround(const Variant& line_style) {
-  const std::int32_t style = NumberOf(line_style, xlContinuous);
+  const std::int32_t style = NumberArg(line_style, xlContinuous);
   for (const Edge edge : {Edge::kLeft, Edge::kTop, Edge::kBottom, Edge::kRight}) {
     SetEdge(*this, edge, style);
   }
@@ -253,7 +233,7 @@ DispatchPtr Range::AddComment(const Variant& text) {
   sheet_->CheckWritable();
   Cell& cell = sheet_->Cells().At(TopLeft());
   if (cell.comment) Raise("The cell already has a comment.");
-  cell.comment = text.IsMissing() ? "" : TextOf(text);
+  cell.comment = text.IsMissing() ? "" : RequiredText(text);
   return DispatchPtr(MakeRef<Comment>(*sheet_));
 }
 
@@ -272,24 +252,24 @@ void Range::ClearComments() {
 // With a text the note becomes its first start - 1 characters followed by the text; without one
 // it is only read. Answers length characters of the note from start.
 BStr Range::NoteText(const Variant& text, const Variant& start, const Variant& length) {
-  const std::int32_t from = std::max(NumberOf(start, 1), 1) - 1;
+  const std::int32_t from = std::max(NumberArg(start, 1), 1) - 1;
   std::string note;
   if (const Cell* cell = sheet_->Cells().Find(TopLeft()); cell && cell->comment) {
     note = *cell->comment;
   }
   if (!text.IsMissing()) {
     sheet_->CheckWritable();
-    note = note.substr(0, std::min<std::size_t>(from, note.size())) + TextOf(text);
+    note = note.substr(0, std::min<std::size_t>(from, note.size())) + RequiredText(text);
     sheet_->Cells().At(TopLeft()).comment = note;
   }
-  const std::int32_t count = NumberOf(length, static_cast<std::int32_t>(note.size()));
+  const std::int32_t count = NumberArg(length, static_cast<std::int32_t>(note.size()));
   if (static_cast<std::size_t>(from) >= note.size() || count <= 0) return BStr("");
   return BStr(note.substr(from, static_cast<std::size_t>(count)));
 }
 
 DispatchPtr Range::Borders(const Variant& index) {
   if (index.IsMissing()) return DispatchPtr(MakeRef<excel::Borders>(*this));
-  return DispatchPtr(MakeRef<Border>(*this, EdgeOfIndex(GetVersion(), NumberOf(index, 0))));
+  return DispatchPtr(MakeRef<Border>(*this, EdgeOfIndex(GetVersion(), NumberArg(index, 0))));
 }
 
 }  // namespace excel

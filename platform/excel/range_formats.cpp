@@ -1,8 +1,8 @@
+#include "excel/arguments.h"
 #include "excel/range_formats.h"
 
 #include "excel/dispids.h"
 #include "excel/excel_error.h"
-#include "ole/coercion.h"
 
 namespace excel {
 
@@ -46,11 +46,7 @@ Variant Agreed(const Range& range, const std::vector<Rect>& rects, Read read) {
 
 Font::Font(Range& range) : ExcelObject("Font", range.GetVersion()), range_(&range) {
   Property("Bold", dispid::kBold, OfType<VT_VARIANT>, &Font::Bold,
-           [this](const Variant& bold) {
-             Variant flag;
-             if (Coerce(bold, VT_BOOL, flag) != S_OK) Raise("Bold takes True or False.");
-             SetBold(flag.AsBool());
-           });
+           [this](const Variant& bold) { SetBold(FlagArg(bold, false)); });
 }
 
 Variant Font::Bold() const {
@@ -85,11 +81,7 @@ Edge EdgeOfIndex(Version version, std::int32_t index) {
 Border::Border(Range& range, Edge edge)
     : ExcelObject("Border", range.GetVersion()), range_(&range), edge_(edge) {
   Property("LineStyle", dispid::kLineStyle, OfType<VT_VARIANT>, &Border::LineStyle,
-           [this](const Variant& style) {
-             Variant number;
-             if (Coerce(style, VT_I4, number) != S_OK) Raise("LineStyle takes a number.");
-             SetLineStyle(number.AsI4());
-           });
+           [this](const Variant& style) { SetLineStyle(NumberArg(style, xlLineStyleNone)); });
 }
 
 Variant Border::LineStyle() const {

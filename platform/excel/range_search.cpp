@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <tuple>
 
+#include "excel/arguments.h"
 #include "excel/excel_error.h"
 #include "excel/dispids.h"
 #include "excel/range.h"
-#include "ole/coercion.h"
 #include "win/ascii_case.h"
 
 namespace excel {
@@ -21,26 +21,6 @@ struct Search {
   bool whole = false;
   bool match_case = false;
 };
-
-std::int32_t Setting(const Variant& value, std::int32_t omitted) {
-  if (value.IsMissing()) return omitted;
-  Variant number;
-  if (Coerce(value, VT_I4, number) != S_OK) Raise("A search setting must be a number.");
-  return number.AsI4();
-}
-
-bool Flag(const Variant& value) {
-  if (value.IsMissing()) return false;
-  Variant flag;
-  if (Coerce(value, VT_BOOL, flag) != S_OK) Raise("True or False was expected.");
-  return flag.AsBool();
-}
-
-std::string Text(const Variant& value) {
-  Variant text;
-  if (value.IsMissing() || Coerce(value, VT_BSTR, text) != S_OK) Raise("A text was expected.");
-  return text.AsBStr().Text();
-}
 
 std::string Folded(std::string text, bool match_case) {
   if (!match_case) {
@@ -127,9 +107,9 @@ void Range::AddSearchMembers() {
 DispatchPtr Range::Find(const Variant& what, const Variant& after, const Variant& look_in,
                         const Variant& look_at, const Variant& order, const Variant& direction,
                         const Variant& match_case) {
-  const Search search{Text(what), Setting(look_in, xlFormulas) == xlFormulas,
-                      Setting(look_at, xlPart) == xlWhole, Flag(match_case)};
-  const bool by_rows = Setting(order, xlByRows) == xlByRows;
+  const Search search{RequiredText(what), NumberArg(look_in, xlFormulas) == xlFormulas,
+                      NumberArg(look_at, xlPart) == xlWhole, FlagArg(match_case, false)};
+  const bool by_rows = NumberArg(order, xlByRows) == xlByRows;
   const auto key = [by_rows](CellPos pos) {
     return by_rows ? std::tuple(pos.row, pos.column) : std::tuple(pos.column, pos.row);
   };
@@ -152,7 +132,7 @@ DispatchPtr Range::Find(const Variant& what, const Variant& after, const Variant
     start = cell->TopLeft();
   }
   CellPos hit;
-  if (Setting(direction, xlNext) == xlNext) {
+  if (NumberArg(direction, xlNext) == xlNext) {
     const auto it = std::find_if(found.begin(), found.end(),
                                  [&](CellPos pos) { return key(pos) > key(start); });
     hit = it == found.end() ? found.front() : *it;
@@ -166,8 +146,9 @@ DispatchPtr Range::Find(const Variant& what, const Variant& after, const Variant
 
 bool Range::Replace(const Variant& what, const Variant& replacement, const Variant& look_at,
                     const Variant& match_case) {
-  const Search search{Text(what), true, Setting(look_at, xlPart) == xlWhole, Flag(match_case)};
-  const std::string with = Text(replacement);
+  const Search search{RequiredText(what), true, NumberArg(look_at, xlPart) == xlWhole,
+                      FlagArg(match_case, false)};
+  const std::string with = RequiredText(replacement);
   sheet_->CheckWritable();
   std::vector<std::pair<CellPos, std::string>> changes;
   for (const Rect& area : areas_) {

@@ -1,3 +1,4 @@
+#include "excel/arguments.h"
 #include "excel/worksheet.h"
 
 #include <algorithm>
@@ -18,13 +19,6 @@ namespace {
 
 constexpr std::size_t kMaxSheetName = 31;
 constexpr std::string_view kForbiddenInSheetName = ":\\/?*[]";
-
-std::string TextOf(const Variant& value, std::string_view what) {
-  if (value.IsMissing()) return "";
-  Variant text;
-  if (Coerce(value, VT_BSTR, text) != S_OK) Raise(std::string(what) + " takes a text.");
-  return text.AsBStr().Text();
-}
 
 }  // namespace
 
@@ -56,7 +50,7 @@ Worksheet::Worksheet(Workbook& book, std::string name)
                 const Variant&) { ProtectMember(password, contents); });
   Optional(dispid::kProtect, 5);
   Method("Unprotect", dispid::kUnprotect, Returns<VT_EMPTY>, Params<VT_VARIANT>,
-         [this](const Variant& password) { Unprotect(TextOf(password, "Unprotect")); });
+         [this](const Variant& password) { Unprotect(TextArg(password, "")); });
   Optional(dispid::kUnprotect, 1);
   Property("ProtectContents", dispid::kProtectContents, OfType<VT_BOOL>,
            [this] { return protect_contents_; });
@@ -71,7 +65,10 @@ Application* Worksheet::App() const { return book_ ? book_->App() : nullptr; }
 
 void Worksheet::HandlerProperty(std::string name, DISPID dispid) {
   Property(std::move(name), dispid, OfType<VT_BSTR>,
-           [this, dispid] { return BStr(handlers_[dispid]); },
+           [this, dispid] {
+             const auto it = handlers_.find(dispid);
+             return BStr(it == handlers_.end() ? std::string() : it->second);
+           },
            [this, dispid](const BStr& procedure) { handlers_[dispid] = procedure.Text(); });
 }
 
@@ -153,11 +150,7 @@ void Worksheet::EnterNumber(CellPos pos, double number) {
 }
 
 void Worksheet::ProtectMember(const Variant& password, const Variant& contents) {
-  Variant flag = Variant::Bool(true);
-  if (!contents.IsMissing() && Coerce(contents, VT_BOOL, flag) != S_OK) {
-    Raise("Protect takes True or False.");
-  }
-  Protect(TextOf(password, "Protect"), flag.AsBool());
+  Protect(TextArg(password, ""), FlagArg(contents, true));
 }
 
 void Worksheet::Protect(const std::string& password, bool contents) {
@@ -198,7 +191,7 @@ void Worksheet::Select(std::vector<Rect> areas, CellPos active_cell) {
 DispatchPtr Worksheet::Range(const Variant& cell1, const Variant& cell2) {
   if (App()->GetFaults().range_without_dispatch) return DispatchPtr();
   const auto rect_of = [](const Variant& name) {
-    auto rect = ParseRangeName(TextOf(name, "Range"));
+    auto rect = ParseRangeName(RequiredText(name));
     if (!rect) Raise("Range takes cell names such as \"A1\" or \"A1:C5\".");
     return *rect;
   };
