@@ -8,20 +8,11 @@
 
 #include "nodes/cube/zvds_category.h"
 #include "nodes/support/test_cube.h"
+#include "nodes/support/watched_definition.h"
 
 namespace {
 
 using namespace nodes_test;
-
-// A definition that says when it is destroyed.
-class WatchedDefinition : public CRankDefinition {
-public:
-  explicit WatchedDefinition(int& destroyed) : destroyed_(destroyed) {}
-  ~WatchedDefinition() override { ++destroyed_; }
-
-private:
-  int& destroyed_;
-};
 
 void SetEverySetting(CRankDefinition& definition) {
   definition.SetTitle("Top (Sales)");

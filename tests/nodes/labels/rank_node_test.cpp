@@ -7,20 +7,11 @@
 #include <utility>
 
 #include "nodes/support/label_tree.h"
+#include "nodes/support/watched_definition.h"
 
 namespace {
 
 using namespace nodes_test;
-
-// A definition that says when it is destroyed.
-class WatchedDefinition : public CRankDefinition {
-public:
-  explicit WatchedDefinition(int& destroyed) : destroyed_(destroyed) {}
-  ~WatchedDefinition() override { ++destroyed_; }
-
-private:
-  int& destroyed_;
-};
 
 // Inserting a rank beside a label: the maker holds the new definition, a free template node
 // adopts it, the tree keeps copies of the template, and the template is destroyed. Whether the
