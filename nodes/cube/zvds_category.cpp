@@ -13,7 +13,9 @@ namespace {
 std::vector<std::uint8_t> ChildrenProgram(std::uint32_t id) {
   std::vector<std::uint8_t> program;
   auto put_id = [&] {
-    for (int shift = 0; shift < 32; shift += 8) program.push_back(static_cast<std::uint8_t>(id >> shift));
+    for (int shift = 0; shift < 32; shift += 8) {
+      program.push_back(static_cast<std::uint8_t>(id >> shift));
+    }
   };
   program.push_back(100);
   put_id();

@@ -114,7 +114,8 @@ void ZVDSCube::BuildDimensions(const ZVDS_OPEN_ANSWER& answer) {
     std::string dimension_code;
     for (std::uint16_t d = 0; d < count; ++d) {
       if (answer.dimensions[d].root_category_id == root.category_id) {
-        dimension_code = AnswerText(answer.texts, answer.dimensions[d].dimension_id, ZVDS_TEXT_CODE);
+        dimension_code =
+            AnswerText(answer.texts, answer.dimensions[d].dimension_id, ZVDS_TEXT_CODE);
         break;
       }
     }
@@ -305,7 +306,8 @@ std::uint16_t ZVDSCube::GetParentIDs(std::uint32_t id, std::vector<std::uint32_t
   std::uint8_t program[7] = {103, 0, 0, 0, 0, 1, 0};
   for (int i = 0; i < 4; ++i) program[1 + i] = static_cast<std::uint8_t>(id >> (8 * i));
   QueryAnswer answer(connection_);
-  const std::uint16_t status = QueryEx(nullptr, program, kParentsOptions, nullptr, answer.get(), true);
+  const std::uint16_t status =
+      QueryEx(nullptr, program, kParentsOptions, nullptr, answer.get(), true);
   if (status == ZVDS_OK) {
     for (std::uint32_t i = 0; i < answer->count; ++i) {
       ids.push_back(answer->block->categories[i].category_id);

@@ -84,7 +84,8 @@ CLabelManager& CLabelManager::operator=(CLabelManager& other) {
   GetRankNodes(new_rows, row_root_.get(), -1);
   if (old_columns.size() == new_columns.size()) {
     RekeyRankData(old_columns, new_columns, row_root_.get());
-    const auto governing = std::ranges::find(old_columns, other.column_root_->GetRootGoverningRank());
+    const auto governing =
+        std::ranges::find(old_columns, other.column_root_->GetRootGoverningRank());
     column_root_->SetRootGoverningRank(
         governing == old_columns.end()
             ? nullptr

@@ -39,7 +39,9 @@ public:
     properties_ = static_cast<std::uint32_t>(properties);
   }
   bool GetProperty(PROPERTY bit) const { return (properties_ & bit) != 0; }
-  void SetProperty(PROPERTY bit, bool on) { properties_ = on ? properties_ | bit : properties_ & ~bit; }
+  void SetProperty(PROPERTY bit, bool on) {
+    properties_ = on ? properties_ | bit : properties_ & ~bit;
+  }
 
   bool GetSuppressRows() const { return GetProperty(kSuppressRows); }
   bool GetSuppressColumns() const { return GetProperty(kSuppressColumns); }

@@ -27,7 +27,10 @@ constexpr std::uint32_t kTime = 100, k2024 = 102, kProducts = 200, kKettle = 213
 // cube file's own tables.
 class FactSums {
 public:
-  FactSums() { EXPECT_EQ(sqlite3_open_v2(SamplePath("sales.mdc").c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK); }
+  FactSums() {
+    EXPECT_EQ(sqlite3_open_v2(SamplePath("sales.mdc").c_str(), &db_, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+  }
   ~FactSums() { sqlite3_close(db_); }
 
   double Sum(const std::string& column, std::uint32_t time, std::uint32_t product,
@@ -67,7 +70,8 @@ TEST_F(CubeQueries, CellsAgreeWithSqlSums) {
   ASSERT_EQ(cube_->Query(context.data(), lists, values.data()), 0);
 
   FactSums sums;
-  EXPECT_DOUBLE_EQ(values[0], sums.Sum("revenue_cents", k2024, kProducts, kNorway, kChannels) / 100);
+  EXPECT_DOUBLE_EQ(values[0],
+                   sums.Sum("revenue_cents", k2024, kProducts, kNorway, kChannels) / 100);
   EXPECT_DOUBLE_EQ(values[1], sums.Sum("revenue_cents", kTime, kProducts, kEurope, kOnline) / 100);
   EXPECT_DOUBLE_EQ(values[2], sums.Sum("cost_cents", kTime, kTent, kCanada, kChannels) / 100);
   EXPECT_DOUBLE_EQ(values[3], sums.Sum("units", kTime, kProducts, kWorld, kChannels));
@@ -77,7 +81,8 @@ TEST_F(CubeQueries, CellsAgreeWithSqlSums) {
   for (const auto& cell : cells) {
     for (std::size_t i = 0; cell[i]; ++i) {
       expressions.push_back(28);
-      for (int b = 0; b < 4; ++b) expressions.push_back(static_cast<std::uint8_t>(cell[i] >> (8 * b)));
+      for (int b = 0; b < 4; ++b)
+        expressions.push_back(static_cast<std::uint8_t>(cell[i] >> (8 * b)));
     }
     expressions.insert(expressions.end(), {27, 1});
   }
@@ -147,7 +152,8 @@ TEST_F(CubeQueries, FormulaIsAnsweredBySheetsThenCacheThenDataServer) {
   EXPECT_EQ(sheet->calls, std::vector<std::string>{"ZVQ " + context + "|" + measure + "|EUR"});
   FactSums sums;
   EXPECT_EQ(result.status, CELL_VALUE);
-  EXPECT_DOUBLE_EQ(result.value, sums.Sum("revenue_cents", k2024, kProducts, kNorway, kChannels) / 100);
+  EXPECT_DOUBLE_EQ(result.value,
+                   sums.Sum("revenue_cents", k2024, kProducts, kNorway, kChannels) / 100);
 
   // The same formula again: from the cache, though the data server no longer answers.
   zvdsClose(cube_->GetConnection());

@@ -121,13 +121,15 @@ TEST_F(XCodes, ContextIdsOfTwoContexts) {
 
 TEST_F(XCodes, QueryContextDefaultsAndNormalises) {
   CQueryContext defaults(cube_.get());
-  EXPECT_EQ(Ids(defaults), (std::vector<std::uint32_t>{kTime, kProducts, kWorld, kChannels, kRevenue}));
+  EXPECT_EQ(Ids(defaults),
+            (std::vector<std::uint32_t>{kTime, kProducts, kWorld, kChannels, kRevenue}));
   EXPECT_EQ(defaults.GetFormat(), "#,##0.00");
   EXPECT_EQ(defaults.GetMeasureID(), kRevenue);
 
   // Items in another order, and dimensions left out, give one item per dimension in order.
   CQueryContext context(Item("MEAS", "MPCT") + " " + Item("REG", "NO"), cube_.get());
-  EXPECT_EQ(Ids(context), (std::vector<std::uint32_t>{kTime, kProducts, kNorway, kChannels, kMarginPercent}));
+  EXPECT_EQ(Ids(context),
+            (std::vector<std::uint32_t>{kTime, kProducts, kNorway, kChannels, kMarginPercent}));
   std::string expected;
   const std::vector<std::uint32_t> list = {kTime, kProducts, kNorway, kChannels, kMarginPercent, 0};
   cube_->EncodeQuery(list.data(), expected);

@@ -118,7 +118,8 @@ TEST_F(CategoryTree, DescendantsAndLevels) {
   ZVDSCategory* products = Root("PROD");
   NodeArray nodes;
   products->GetDescendants(nodes, ZVDSCategory::kChildrenLevel, true);
-  EXPECT_EQ(Titles(nodes), (std::vector<std::string>{"All products", "Camping", "Hiking", "Winter"}));
+  EXPECT_EQ(Titles(nodes),
+            (std::vector<std::string>{"All products", "Camping", "Hiking", "Winter"}));
   nodes.clear();
   products->GetDescendants(nodes, 22, false);  // the product types
   EXPECT_EQ(nodes.size(), 5u);

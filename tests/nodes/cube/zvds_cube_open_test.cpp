@@ -45,8 +45,8 @@ TEST_F(CubeOpen, OpensWithOneRootPerDimension) {
   auto cube = OpenSample("sales.mdc");
   EXPECT_TRUE(cube->IsOpen());
   EXPECT_STREQ(cube->GetServerType(), "ZVDSLocal");
-  EXPECT_EQ(Titles(*cube),
-            (std::vector<std::string>{"Time", "All products", "World", "All channels", "Measures"}));
+  EXPECT_EQ(Titles(*cube), (std::vector<std::string>{"Time", "All products", "World",
+                                                     "All channels", "Measures"}));
   EXPECT_EQ(cube->GetNumDimensions(), 5);
   ZVDSCategory* regions = cube->QuickGetNodeFromCode("REG", "WORLD");
   ASSERT_NE(regions, nullptr);
