@@ -15,10 +15,6 @@ namespace {
 // The filter query's parameter block: type 1, version 2, a flag per suppressible cell class.
 constexpr std::uint8_t kFilterBlockType = 1;
 constexpr std::uint32_t kFilterBlockVersion = 2;
-constexpr std::uint8_t kMarkZeros = 5;
-constexpr std::uint8_t kMarkMissing = 6;
-constexpr std::uint8_t kMarkDivideByZero = 7;
-constexpr std::uint8_t kMarkOverflow = 8;
 
 void MarkNotObtained(CResult* result) {
   result->status = CELL_ERROR;
@@ -71,13 +67,13 @@ std::uint16_t ZVDSCube::QueryEx(const std::uint32_t* context, const std::uint8_t
 std::uint16_t ZVDSCube::FilterQuery(const std::uint32_t* context, const ZVDS_AXIS_SPEC& columns,
                                     const ZVDS_AXIS_SPEC& rows, ZVDS_FQ* answer) {
   BESStream parameters(kFilterBlockType, kFilterBlockVersion);
-  parameters.WriteUserMark(kMarkZeros);
+  parameters.WriteUserMark(ZVDS_FQ_MARK_ZEROS);
   parameters.WriteFlag(GetSuppressZeros());
-  parameters.WriteUserMark(kMarkMissing);
+  parameters.WriteUserMark(ZVDS_FQ_MARK_MISSING);
   parameters.WriteFlag(GetSuppressMissing());
-  parameters.WriteUserMark(kMarkDivideByZero);
+  parameters.WriteUserMark(ZVDS_FQ_MARK_DIVIDE_BY_ZERO);
   parameters.WriteFlag(GetSuppressDivByZero());
-  parameters.WriteUserMark(kMarkOverflow);
+  parameters.WriteUserMark(ZVDS_FQ_MARK_OVERFLOW);
   parameters.WriteFlag(GetSuppressOverflow());
   parameters.Close();
   const std::uint16_t status = zvdsFilterQuery(connection_, 0, 0, parameters.GetData(), context,

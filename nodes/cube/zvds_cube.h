@@ -246,8 +246,6 @@ private:
   ZVDSCategory* DimensionRoot(std::uint32_t dimension_id);
   ZVDSCategory* DimensionRoot(std::string_view dimension_code);
   std::vector<ZVDSCategory*> DimensionRoots();
-  template <class Get>
-  bool SheetBit(std::int32_t index, Get get) const;
 
   // Queries.
   // Queries the cell and keeps its result in the ad-hoc cache under `key`.
