@@ -28,9 +28,9 @@ void BuildReport(CXMLDocument& document) {
     category->AddAttribute("DimIdx", static_cast<std::int32_t>(id % 6));
     category->AddAttribute("Code", "Cat \"" + std::to_string(id) + "\" & co");
   }
-  CXMLElement* specification = zorvane->AddChildElement("ReportSpecification");
+  CXMLElement* layout = zorvane->AddChildElement("ReportSpecification");
   for (const char* identifier : {"col", "row"}) {
-    CXMLElement* axis = specification->AddChildElement("ReportAxis");
+    CXMLElement* axis = layout->AddChildElement("ReportAxis");
     axis->AddAttribute("Identifier", identifier);
     for (std::uint32_t outer = 0; outer < 40; ++outer) {
       CXMLElement* group = axis->AddChildElement("Category");

@@ -85,7 +85,7 @@ private:
   void WriteSheetProperties(const CMetaReportNode& report, CXMLElement* zorvane);
   void WriteDimensions(const CMetaReportNode& report, CXMLElement* pool);
   void WriteFilter(const CMetaReportNode& report, CXMLElement* connection, CXMLElement* pool);
-  void WriteReportSettings(const CMetaReportSettingsNode& settings, CXMLElement* specification,
+  void WriteReportSettings(const CMetaReportSettingsNode& settings, CXMLElement* layout,
                            CXMLElement* pool);
   void AddRankingXML(const CMetaRankingNode& ranking, CXMLElement* report_settings);
   void WriteDeployment(const CMetaReportNode& report, CXMLElement* zorvane);
@@ -94,7 +94,7 @@ private:
   void AddCatExpToDataPool(const CMetaRankLabelNode& label, CXMLElement* pool);
 
   // Report document, axes.
-  CXMLElement* AddAxisElement(CXMLElement* specification, bool column);
+  CXMLElement* AddAxisElement(CXMLElement* layout, bool column);
   void BuildXMLLabelEntries(const CMetaNode& axis, bool column, CXMLElement* pool,
                             CXMLElement* axis_element);
   void BuildXMLLabelEntries(const AxisGroup& group, const CMetaNode& node, bool top, bool column,

@@ -60,12 +60,12 @@ struct XMLTranslator::AxisGroup {
   }
 };
 
-CXMLElement* XMLTranslator::AddAxisElement(CXMLElement* specification, bool column) {
+CXMLElement* XMLTranslator::AddAxisElement(CXMLElement* layout, bool column) {
   const std::string_view identifier = column ? "col" : "row";
-  for (CXMLElement* axis = FirstNamed(specification, "ReportAxis"); axis;
+  for (CXMLElement* axis = FirstNamed(layout, "ReportAxis"); axis;
        axis = NextNamed(axis, "ReportAxis"))
     if (AttributeIs(*axis, "Identifier", identifier)) return axis;
-  CXMLElement* axis = m_output.Child(specification, "ReportAxis");
+  CXMLElement* axis = m_output.Child(layout, "ReportAxis");
   m_output.Attribute(axis, "Identifier", identifier);
   return axis;
 }
@@ -266,8 +266,8 @@ void XMLTranslator::AddRankCacheXML(const CMetaRankInfoNode& info, CXMLElement* 
 // A rank on one axis sorts the other: its controller goes to the other axis's element.
 void XMLTranslator::AddSortControllerXML(const CMetaSortControllerNode& controller,
                                          CXMLElement* info_element, bool column) {
-  CXMLElement* specification = info_element ? info_element->FindAncestor("ReportSpecification") : nullptr;
-  CXMLElement* axis = AddAxisElement(specification, !column);
+  CXMLElement* layout = info_element ? info_element->FindAncestor("ReportSpecification") : nullptr;
+  CXMLElement* axis = AddAxisElement(layout, !column);
   if (axis && !axis->FindAttribute("RankOrSort")) m_output.Attribute(axis, "RankOrSort", "Rank");
   CXMLElement* element = m_output.Child(axis, "SortController");
   if (!SortOrderText(controller.m_nSortOrder).empty())

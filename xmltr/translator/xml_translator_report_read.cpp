@@ -19,8 +19,8 @@ CMetaNode* XMLTranslator::ReadReportXML() {
 
   const CXMLElement* zorvane = document->FindChild("ZorvaneReport");
   report->m_bNativeReport = AttributeIs(*zorvane, "Author", "ZVXL");
-  const CXMLElement* specification = zorvane->FindChild("ReportSpecification");
-  const CXMLElement* settings_element = Find(specification, "ReportSettings");
+  const CXMLElement* layout = zorvane->FindChild("ReportSpecification");
+  const CXMLElement* settings_element = Find(layout, "ReportSettings");
 
   const CXMLElement* connection = zorvane->FindChild("ZVDSConnection");
   if (!connection) return FailRead("The report names no cube connection.");
@@ -44,14 +44,14 @@ CMetaNode* XMLTranslator::ReadReportXML() {
 
   CMetaNode* column_axis = report->AddChild(kMetaXAxisCats);
   CMetaNode* row_axis = report->AddChild(kMetaYAxisCats);
-  for (CXMLElement* axis = FirstNamed(specification, "ReportAxis"); axis;
+  for (CXMLElement* axis = FirstNamed(layout, "ReportAxis"); axis;
        axis = NextNamed(axis, "ReportAxis")) {
     CMetaNode* node = AttributeIs(*axis, "Identifier", "col")   ? column_axis
                       : AttributeIs(*axis, "Identifier", "row") ? row_axis
                                                                 : nullptr;
     if (node && !ReadXMLLabelEntries(*node, axis)) return nullptr;
   }
-  for (CXMLElement* axis = FirstNamed(specification, "ReportAxis"); axis;
+  for (CXMLElement* axis = FirstNamed(layout, "ReportAxis"); axis;
        axis = NextNamed(axis, "ReportAxis")) {
     if (AttributeIs(*axis, "Identifier", "col")) ReadSortControllers(axis, *row_axis);
     if (AttributeIs(*axis, "Identifier", "row")) ReadSortControllers(axis, *column_axis);

@@ -64,17 +64,17 @@ bool XMLTranslator::WriteReport(const CMetaReportNode& report) {
 
   const auto* settings = ChildOfType<CMetaReportSettingsNode>(report, kMetaReportSettings);
   m_pWrittenSets = settings ? settings->GetChildOfType(kMetaSets, true) : nullptr;
-  CXMLElement* specification = m_output.Child(zorvane, "ReportSpecification");
+  CXMLElement* layout = m_output.Child(zorvane, "ReportSpecification");
   // An axis without labels says nothing: the reader makes both axes whatever it finds.
   const CMetaNode* columns = report.GetChildOfType(kMetaXAxisCats, true);
   if (columns && columns->m_pFirstChild)
-    BuildXMLLabelEntries(*columns, true, pool, AddAxisElement(specification, true));
+    BuildXMLLabelEntries(*columns, true, pool, AddAxisElement(layout, true));
   const CMetaNode* rows = report.GetChildOfType(kMetaYAxisCats, true);
   if (rows && rows->m_pFirstChild)
-    BuildXMLLabelEntries(*rows, false, pool, AddAxisElement(specification, false));
+    BuildXMLLabelEntries(*rows, false, pool, AddAxisElement(layout, false));
 
   WriteFilter(report, connection, pool);
-  if (settings) WriteReportSettings(*settings, specification, pool);
+  if (settings) WriteReportSettings(*settings, layout, pool);
   WriteDeployment(report, zorvane);
   const auto* news = ChildOfType<CMetaNewsItemNode>(report, kMetaNewsItem);
   if (news && !news->m_strNewsItemID.empty())
@@ -134,9 +134,9 @@ void XMLTranslator::WriteFilter(const CMetaReportNode& report, CXMLElement* conn
 }
 
 void XMLTranslator::WriteReportSettings(const CMetaReportSettingsNode& settings,
-                                        CXMLElement* specification, CXMLElement* pool) {
+                                        CXMLElement* layout, CXMLElement* pool) {
   if (settings.m_nSuppression != 0) {
-    CXMLElement* element = m_output.FindOrAddChild(specification, "ReportSettings");
+    CXMLElement* element = m_output.FindOrAddChild(layout, "ReportSettings");
     switch (settings.m_nSuppression) {
       case 1: m_output.Attribute(element, "Suppression", "zero"); break;
       case 2: m_output.Attribute(element, "Suppression", "zero-suppress-rows"); break;
@@ -146,12 +146,12 @@ void XMLTranslator::WriteReportSettings(const CMetaReportSettingsNode& settings,
     }
   }
   if (const auto* ranking = ChildOfType<CMetaRankingNode>(settings, kMetaRanking))
-    AddRankingXML(*ranking, m_output.FindOrAddChild(specification, "ReportSettings"));
+    AddRankingXML(*ranking, m_output.FindOrAddChild(layout, "ReportSettings"));
 
   const CMetaNode* currencies = settings.GetChildOfType(kMetaCurrencies, true);
   if (currencies && currencies->GetChildOfType(kMetaCurrency, true)) {
     CXMLElement* list =
-        m_output.Child(m_output.FindOrAddChild(specification, "ReportSettings"), "Currency");
+        m_output.Child(m_output.FindOrAddChild(layout, "ReportSettings"), "Currency");
     for (const CMetaNode* node = currencies->m_pFirstChild; node; node = node->m_pNext) {
       const auto* currency = NodeAs<CMetaCurrencyNode>(node);
       if (!currency || currency->Type() != kMetaCurrency) continue;
@@ -218,7 +218,7 @@ void XMLTranslator::AddCatExpToDataPool(const CMetaRankLabelNode& label, CXMLEle
 
 CXMLElement* XMLTranslator::StandardReporting(CXMLElement* pool) {
   CXMLElement* zorvane = pool ? pool->FindAncestor("ZorvaneReport") : nullptr;
-  CXMLElement* specification = m_output.FindOrAddChild(zorvane, "ReportSpecification");
-  return m_output.FindOrAddChild(m_output.FindOrAddChild(specification, "ReportSettings"),
+  CXMLElement* layout = m_output.FindOrAddChild(zorvane, "ReportSpecification");
+  return m_output.FindOrAddChild(m_output.FindOrAddChild(layout, "ReportSettings"),
                                  "StandardReporting");
 }

@@ -140,10 +140,10 @@ TEST(TranslatorReading, MalformedDocumentsFailCleanly) {
   }
 }
 
-std::string Report(const std::string& pool, const std::string& specification) {
+std::string Report(const std::string& pool, const std::string& layout) {
   return "<?xml version=\"1.0\" standalone=\"yes\"?><Document><ZorvaneReport><ZVDSConnection>"
          "<DataPool><Dimension DimIdx=\"0\" Code=\"D\"/>" + pool +
-         "</DataPool></ZVDSConnection><ReportSpecification>" + specification +
+         "</DataPool></ZVDSConnection><ReportSpecification>" + layout +
          "</ReportSpecification></ZorvaneReport></Document>";
 }
 
@@ -162,7 +162,7 @@ TEST(TranslatorReading, HostileAxesAreBounded) {
   subsets += "</QueryList></StandardReporting></ReportSettings>";
 
   const std::string pool = "<ZVDSID CatId=\"1\" DimIdx=\"0\" Code=\"c\"/>";
-  for (const auto& [specification, error] :
+  for (const auto& [layout, error] :
        {std::pair{"<ReportAxis Identifier=\"row\">" + groups + "</ReportAxis>",
                   "The report's axes are too large."},
         std::pair{"<ReportAxis Identifier=\"col\">" + levels + "</ReportAxis>",
@@ -170,7 +170,7 @@ TEST(TranslatorReading, HostileAxesAreBounded) {
         std::pair{subsets, "The report has too many subsets."}}) {
     SCOPED_TRACE(error);
     XMLTranslator reader;
-    EXPECT_EQ(reader.ReadXML(Report(pool, specification)), nullptr);
+    EXPECT_EQ(reader.ReadXML(Report(pool, layout)), nullptr);
     EXPECT_EQ(reader.GetReadError(), error);
     EXPECT_EQ(reader.AccessMetaRoot()->m_pFirstChild, nullptr);
   }
