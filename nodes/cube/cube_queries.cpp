@@ -82,6 +82,19 @@ std::uint16_t ZVDSCube::FilterQuery(const std::uint32_t* context, const ZVDS_AXI
   return status;
 }
 
+std::uint16_t ZVDSCube::FilterDataQuery(const std::vector<std::uint32_t>& rows,
+                                        const std::vector<std::uint32_t>& columns,
+                                        ZVDS_RESULT* results) {
+  BESStream parameters(kFilterBlockType, kFilterBlockVersion);
+  parameters.Close();
+  const std::uint16_t status =
+      zvdsFilterDataQuery(connection_, parameters.GetData(), static_cast<std::uint32_t>(rows.size()),
+                          rows.data(), static_cast<std::uint32_t>(columns.size()),
+                          columns.data(), results);
+  if (status != ZVDS_OK) GetZVDSErrorMsg();
+  return status;
+}
+
 std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measure,
                             const std::string& currency, CResult* result) {
   const std::string in_effect = currency.empty() ? GetCurrencyCode(default_currency_id_) : currency;

@@ -41,5 +41,7 @@ private:
 
 // Extended-query and parent answers (zvdsQueryEx).
 using QueryAnswer = DataServerAnswer<ZVDS_QX, ZVDS_OBJECT_QUERY_ANSWER>;
+// The filter-query answer (zvdsFilterQuery).
+using FilterAnswer = DataServerAnswer<ZVDS_FQ, ZVDS_OBJECT_FILTER_ANSWER>;
 // The open answer (zvdsOpenEx).
 using OpenAnswer = DataServerAnswer<ZVDS_OPEN_ANSWER, ZVDS_OBJECT_OPEN_ANSWER>;

@@ -18,6 +18,11 @@ constexpr win::StringResource kStrings[] = {
     {IDS_PARENT_UNAVAILABLE,
      "You are trying to open a sub-cube. The parent cube data could not be retrieved. The "
      "sub-cube will be opened but may not be up-to-date."},
+    {IDS_COMPILING_COLUMN_LABELS, "Compiling column labels %d%%"},
+    {IDS_COMPILING_ROW_LABELS, "Compiling row labels %d%%"},
+    {IDS_UPDATE_FAILED,
+     "An error has occurred. Zorvane for Excel is unable to update the crosstab."},
+    {IDS_ZVQUERY_FORMULA, "=ZVQuery(GetWB(), \"%s\", \"%s\", \"%s\", \"%s\", \"%s\")"},
     {IDS_FIND_PARENT, "Unable to open the parent cube. Do you want to find it yourself?"},
     {IDS_SUBCUBE_NOT_SYNCHRONISED,
      "Could not update the sub-cube. It will be opened but will not be synchronized."},
@@ -25,6 +30,8 @@ constexpr win::StringResource kStrings[] = {
      "The structure of %s differs from %s. The update may cause loss of information. Do you "
      "want to proceed?"},
     {IDS_TOO_FEW_DIMENSIONS, "The cube has only one dimension; a crosstab needs at least two."},
+    {IDS_ZVQUERY_LOCAL_FORMULA,
+     "=ZVQuery(GetWB()%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\")"},
 };
 
 }  // namespace
@@ -41,8 +48,12 @@ std::string FormatNodesString(NODES_STRING_ID id, std::initializer_list<std::str
   std::string text;
   auto arg = args.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && arg != args.end()) {
+    const char next = i + 1 < format.size() ? format[i + 1] : '\0';
+    if (format[i] == '%' && (next == 's' || next == 'd') && arg != args.end()) {
       text += *arg++;
+      ++i;
+    } else if (format[i] == '%' && next == '%') {
+      text += '%';
       ++i;
     } else {
       text += format[i];

@@ -177,6 +177,10 @@ public:
   // is shown.
   std::uint16_t FilterQuery(const std::uint32_t* context, const ZVDS_AXIS_SPEC& columns,
                             const ZVDS_AXIS_SPEC& rows, ZVDS_FQ* answer);
+  // The cells of the listed members of the last filter query, row by row, into `results` (rows x
+  // columns records). A refusal is shown.
+  std::uint16_t FilterDataQuery(const std::vector<std::uint32_t>& rows,
+                                const std::vector<std::uint32_t>& columns, ZVDS_RESULT* results);
   // Answers one query formula: from the sheet managers, the ad-hoc cache or the data server.
   std::uint16_t ZVQ(const std::string& context, const std::string& measure,
                     const std::string& currency, CResult* result);

@@ -1,40 +1,88 @@
-// The crosstab sheet engine as its cube sees it: the two label axes, the sheet's property word and
-// the operations the cube calls on each of its sheets (validating the worksheet, updating it,
-// answering a query formula from the sheet's results, rebinding after the cube's category tree
-// changed). The engine's update cycle and worksheet operations build on this class.
+// The crosstab sheet engine: lays one crosstab onto one worksheet. It derives from the label
+// manager, which owns the two label axes, and adds what a crosstab on a sheet needs: the sheet's
+// property word, the sizes of the two label blocks, the filter context, a cache of cell results
+// for query formulas, the numbers that name label paths in filter queries and a deployment
+// record.
+//
+// The engine never touches a worksheet itself. Every action on the sheet (clearing it, writing
+// labels and values, formatting, protection, recalculation, the status bar, message boxes) goes
+// through one of the virtual worksheet operations below, which the worksheet writers implement;
+// CUndoSheet answers them all with nothing.
+//
+// Worksheet coordinates are rows and columns counted from 1. Leaf indices along an axis count
+// from 0, and the two axes go with their suppression bits: the column axis (X) with
+// SuppressColumns, the row axis (Y) with SuppressRows.
+//
+// The engine's parts: the object and its accessors (sheet_manager.cpp), the update cycle
+// (sheet_update.cpp), cell keys and retrieval (sheet_retrieval.cpp), labels and query formulas
+// (sheet_labels.cpp) and the currencies and contexts of cells (sheet_context.cpp).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "common/cell_range.h"
+#include "common/cell_result.h"
+#include "nodes/cube/deployment.h"
+#include "nodes/cube/query_context.h"
 #include "nodes/labels/label_manager.h"
 
-class CResult;
+namespace ole {
+class Dispatch;
+class SafeArray;
+}  // namespace ole
+
+class ZVDSCategory;
 class ZVDSCube;
 
 class CSheetManager : public CLabelManager {
 public:
   // The property word.
   enum PROPERTY : std::uint32_t {
-    kAutoUpdate = 0x001,
-    kAutoUpdateCats = 0x002,
-    kSuppressRows = 0x004,
-    kSuppressColumns = 0x008,
-    kFormatMeasures = 0x010,
-    kFormatBorders = 0x020,
-    kIndent = 0x040,
-    kQueriesProperty = 0x080,
-    kBoldDrillUp = 0x100,
-    kDisplayContext = 0x200,
+    kAutoUpdate = 0x001,       // the crosstab is updated after every edit
+    kAutoUpdateCats = 0x002,   // the axes' categories are refreshed before an update
+    kSuppressRows = 0x004,     // rows the data server finds suppressible are left out
+    kSuppressColumns = 0x008,  // the same for columns
+    kFormatMeasures = 0x010,   // measure formats are applied to labels and cells
+    kFormatBorders = 0x020,    // label borders and gridlines are drawn
+    kIndent = 0x040,           // a single-level row axis is indented by parentage
+    kQueriesProperty = 0x080,  // data cells receive query formulas instead of values
+    kBoldDrillUp = 0x100,      // labels that can be drilled up are bold
+    kDisplayContext = 0x200,   // the filter context is shown on the sheet
   };
 
-  explicit CSheetManager(ZVDSCube* cube = nullptr) : CLabelManager(cube) {}
+  // Cell results by cell key (a cell's label key followed by its currency code).
+  using ResultMap = std::unordered_map<std::string, CResult>;
+
+  // A sheet with two empty axes, every property clear and the cube's default filter context.
+  explicit CSheetManager(ZVDSCube* cube = nullptr);
+  ~CSheetManager() override;
   CSheetManager(const CSheetManager&) = delete;
-  CSheetManager& operator=(const CSheetManager&) = delete;
-  ~CSheetManager() override = default;
+
+  // Copies the axes, block sizes, properties (this sheet keeps its own QueriesProperty bit),
+  // filter context and deployment (when `other` has one). The result map, the member numbers, the
+  // updated flag and the options state stay this sheet's.
+  CSheetManager& operator=(CSheetManager& other);
+  // The suppression bits, the filter contexts and the axes; nothing else takes part.
+  bool operator==(CSheetManager& other);
+  // Hands `other`'s crosstab over to this sheet: its axes and its result map move here, the rest
+  // is copied as by operator=.
+  void TakeSheet(CSheetManager* other);
+  // The result map becomes a copy of `from`.
+  void CopyResultMap(const ResultMap& from);
+  void ClearResultMap();
+  const ResultMap& GetResultMap() const { return results_; }
+
+  // With `build`, puts the cube's first two dimensions on the empty axes.
+  virtual std::int16_t Init(ZVDSCube* cube, bool build);
+
+  // Properties.
 
   std::int32_t GetProperties() const { return static_cast<std::int32_t>(properties_); }
+  // Replaces the word; no label's suppressed mark changes.
   void SetProperties(std::int32_t properties) {
     properties_ = static_cast<std::uint32_t>(properties);
   }
@@ -42,7 +90,6 @@ public:
   void SetProperty(PROPERTY bit, bool on) {
     properties_ = on ? properties_ | bit : properties_ & ~bit;
   }
-
   bool GetSuppressRows() const { return GetProperty(kSuppressRows); }
   bool GetSuppressColumns() const { return GetProperty(kSuppressColumns); }
   // Clearing a suppression also clears the suppressed marks of the axis's root and first level
@@ -51,26 +98,271 @@ public:
   std::int16_t SetSuppressColumns(bool suppress) {
     return SetSuppression(kSuppressColumns, 1, suppress);
   }
+  bool GetAutoUpdate() const { return GetProperty(kAutoUpdate); }
+  void SetAutoUpdate(bool on) { SetProperty(kAutoUpdate, on); }
+  bool GetAutoUpdateCats() const { return GetProperty(kAutoUpdateCats); }
+  void SetAutoUpdateCats(bool on) { SetProperty(kAutoUpdateCats, on); }
+  bool GetFormatMeasures() const { return GetProperty(kFormatMeasures); }
+  void SetFormatMeasures(bool on) { SetProperty(kFormatMeasures, on); }
+  bool GetFormatBorders() const { return GetProperty(kFormatBorders); }
+  void SetFormatBorders(bool on) { SetProperty(kFormatBorders, on); }
+  bool GetIndent() const { return GetProperty(kIndent); }
+  void SetIndent(bool on) { SetProperty(kIndent, on); }
+  bool GetQueriesProperty() const { return GetProperty(kQueriesProperty); }
+  void SetQueriesProperty(bool on) { SetProperty(kQueriesProperty, on); }
+  bool GetBoldDrillUp() const { return GetProperty(kBoldDrillUp); }
+  void SetBoldDrillUp(bool on) { SetProperty(kBoldDrillUp, on); }
+  bool GetDisplayContext() const { return GetProperty(kDisplayContext); }
+  void SetDisplayContext(bool on) { SetProperty(kDisplayContext, on); }
 
-  // Whether the bound worksheet is still usable.
-  virtual bool Validate() = 0;
-  // The worksheet's name.
-  virtual std::string GetTitle() { return {}; }
-  // Lays the crosstab out on the worksheet: the whole of it, or the data cells in `range`.
-  virtual std::int16_t UpDate(ZVDSCube* cube, const CellRect* range, bool localise) = 0;
-  // Answers a query formula from the sheet's results: 0 with the result, else not found.
-  virtual std::int16_t ZVQ(const std::string& context, const std::string& measure,
-                           const std::string& currency, CResult* result) = 0;
-  // After the cube's category tree was dropped and built again: every category the sheet holds
-  // is found anew in the cube (by ID and code) or let go. 3 when the cube is not open.
-  virtual std::int16_t UpdateFromCube(ZVDSCube* cube) = 0;
+  // Other state.
 
-private:
-  std::int16_t SetSuppression(PROPERTY bit, int axis, bool suppress) {
-    SetProperty(bit, suppress);
-    if (!suppress) GetRootNode(axis)->SuppressAll(false);
-    return 0;
+  // The column-label block is xNumColumns wide and xNumRows high; the row-label block is
+  // yNumColumns wide and yNumRows high.
+  std::int32_t GetxNumColumns() const { return x_num_columns_; }
+  std::int32_t GetxNumRows() const { return x_num_rows_; }
+  std::int32_t GetyNumColumns() const { return y_num_columns_; }
+  std::int32_t GetyNumRows() const { return y_num_rows_; }
+  CQueryContext* GetPointerToQueryContext() { return &context_; }
+  bool IsUpdated() const { return updated_; }
+  bool GetOptionsState() const { return options_state_; }
+  void SetOptionsState(bool state) { options_state_ = state; }
+  const std::string& GetNewsItemId() const { return news_item_id_; }
+  void SetNewsItemId(std::string id) { news_item_id_ = std::move(id); }
+  // Null until the host fills one in.
+  CDeployment* GetDeployment() const { return deployment_.get(); }
+  void SetDeployment(std::unique_ptr<CDeployment> deployment) {
+    deployment_ = std::move(deployment);
   }
 
+  // Crosstab size: leaves counted with the axis's suppression bit, levels of the other axis.
+
+  // The label-block sizes from the axes as they are now.
+  void SetCrossTabParams();
+  std::int32_t GetCrosstabCols();
+  std::int32_t GetCrosstabRows();
+
+  // The update cycle.
+
+  // Lays the crosstab out on the worksheet: the whole of it, or only the data cells and labels
+  // inside `range`. `localise` writes formulas in the user's locale form. 0 when the crosstab was
+  // written; otherwise the worksheet is left as it was found (protection, recalculation, screen
+  // updating, status bar) and the failure has been shown.
+  virtual std::int16_t UpDate(ZVDSCube* cube, const CellRect* range, bool localise);
+  // Refreshes the axes' categories from the cube when AutoUpdateCats is set. 3 when a refresh
+  // failed.
+  std::int16_t AutoUpdateCats(ZVDSCube* cube);
+  // Puts the category into the filter context; the result map empties.
+  std::int16_t SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube);
+  // Rebinds the filter context to the cube; the result map stays.
+  std::int16_t UpdateQueryContext(ZVDSCube* cube);
+  // The two operations the cube calls on each of its sheets (virtual, so that a sheet of the
+  // cube's own tests can stand in):
+  // Answers a query formula from the result map: 0 with the result copied, 3 when `context`
+  // differs from the sheet's encoded context or the map holds no such cell.
+  virtual std::int16_t ZVQ(const std::string& context, const std::string& label_key,
+                           const std::string& currency, CResult* result) const;
+  // After the cube was reopened or changed: the axes' categories found anew, then the filter
+  // context rebound. 3 when the cube is not open.
+  virtual std::int16_t UpdateFromCube(ZVDSCube* cube);
+
+  // Query formulas.
+
+  // The "=ZVQuery(" formula of one cell whose result the map holds.
+  virtual std::string GetZVQ(const std::string& cube_title, const std::string& context,
+                             const std::string& label_key, const std::string& currency,
+                             bool localise);
+
+  // Currencies and contexts of cells.
+
+  // Three-way choice of a cell's currency code from its column leaf's, its row leaf's and the
+  // context's.
+  static std::string ChooseCurrency(const std::string& column, const std::string& row,
+                                    const std::string& context);
+  // The currency code of each label's data cells, and the sheet's own (the display currency of
+  // the context's measure, else the cube's default) to `sheet_code` when given.
+  std::int16_t GetCurrencyCodes(ZVDSCube* cube, const NodeArray& labels,
+                                std::vector<std::string>& codes, std::string* sheet_code);
+
+  // Worksheet operations, implemented by the worksheet writers.
+
+  // Binds the writer to its worksheet; 0 on success.
+  virtual std::int16_t SetSheet(ole::Dispatch* worksheet) = 0;
+  // Clears the cells of the previous crosstab before a full rewrite.
+  virtual std::int16_t ClearSheet() = 0;
+  // Whether the bound worksheet is still usable.
+  virtual bool Validate() = 0;
+  // The first cell of the column-label block.
+  virtual bool GetXStart(std::int32_t& row, std::int32_t& column) = 0;
+  // The first cell of the row-label block; the data block starts at (this row, GetXStart's
+  // column).
+  virtual bool GetYStart(std::int32_t& row, std::int32_t& column) = 0;
+  // Shows the filter context after an update.
+  virtual void DisplayQueryContext(ZVDSCube* cube) = 0;
+  // Switches screen updating; answers the previous state.
+  virtual bool ScreenUpdating(bool on) = 0;
+  virtual bool IsProtected() = 0;
+  // Protects or unprotects, `was_protected` receiving the state before; false when refused.
+  virtual bool ProtectSheet(bool protect, bool& was_protected) = 0;
+  // Records an undo step after a change.
+  virtual void UpdateUnDo() {}
+  virtual std::int32_t GetMaxColsInWkSheet() { return 0; }
+  virtual std::int32_t GetMaxRowsInWkSheet() { return 0; }
+  // The longest formula the worksheet takes; a longer query formula is written with the
+  // context's abbreviation.
+  virtual std::int32_t GetMaxCharsInFormula() { return 0; }
+  virtual ole::Dispatch* GetSheetParent() { return nullptr; }
+  // The worksheet's name.
+  virtual std::string GetTitle() { return {}; }
+  // Puts one label's cell text into `labels` at (row - block_row, column - block_column) and
+  // formats its band, (column, row) to (last_column, last_row).
+  virtual void WriteOutLabel(bool last_level, std::int32_t column, std::int32_t row,
+                             std::int32_t last_row, std::int32_t last_column,
+                             std::int32_t block_column, std::int32_t block_row,
+                             const std::string& cube_title, CLabelNode* label, ZVDSCube* cube,
+                             ole::SafeArray& labels, bool localise) = 0;
+  // Fits the widths of columns `first` to `last`.
+  virtual void AutoSizeCols(std::int32_t first, std::int32_t last) = 0;
+  // Writes the part [first_row, end_row) x [first_column, end_column) of the collected labels
+  // (array coordinates) to the cells it stands for, the array's (0, 0) at (block_row,
+  // block_column).
+  virtual void WriteOutLabelSafeArray(std::int32_t block_row, std::int32_t block_column,
+                                      std::int32_t first_row, std::int32_t first_column,
+                                      std::int32_t end_row, std::int32_t end_column,
+                                      const ole::SafeArray& labels, bool column_axis) = 0;
+  virtual void SetManualRecalc() = 0;
+  virtual std::int32_t GetRecalcState() = 0;
+  virtual void SetRecalcState(std::int32_t state) = 0;
+  // Null hands the status bar back to the spreadsheet.
+  virtual void SetStatusBar(const char* text) = 0;
+  // Writes raw results as numbers into one column; the engine does not call it.
+  virtual void WriteOutData(const std::vector<ZVDS_RESULT>& results) = 0;
+  // Writes the data block (or the part of it in `range`): the formulas in query mode, else the
+  // values, both in row order over the visible leaves.
+  virtual void WriteOutZVQ(const std::vector<CResult>& values,
+                           const std::vector<std::string>& formulas, const CellRect* range,
+                           bool localise) = 0;
+  // The data block as 0-based leaf indices, ends exclusive; `visible` counts only unsuppressed
+  // leaves.
+  virtual void GetQueryRange(bool visible, std::int32_t& first_row, std::int32_t& first_column,
+                             std::int32_t& end_row, std::int32_t& end_column) = 0;
+  // The label range for formatting.
+  virtual void GetLabelRange(bool visible, std::int32_t& first_row, std::int32_t& first_column,
+                             std::int32_t& end_row, std::int32_t& end_column) = 0;
+  // Applies the per-leaf number formats (one per column leaf) and the label formatting to the
+  // same part of the column-label block as WriteOutLabelSafeArray.
+  virtual void ApplyXLabelFormats(std::int32_t block_row, std::int32_t block_column,
+                                  std::int32_t first_row, std::int32_t first_column,
+                                  std::int32_t end_row, std::int32_t end_column,
+                                  const std::vector<std::string>& formats) = 0;
+  // The same for the row-label block (one format per row leaf).
+  virtual void ApplyYLabelFormats(std::int32_t block_row, std::int32_t block_column,
+                                  std::int32_t first_row, std::int32_t first_column,
+                                  std::int32_t end_row, std::int32_t end_column,
+                                  const std::vector<std::string>& formats) = 0;
+  // Sets the number format of row-label cell `index`.
+  virtual void ApplyIndent(std::int32_t index, const std::string& format) = 0;
+  virtual void ClearYLabelFormats() = 0;
+  // Shows or hides the gridlines by FormatBorders.
+  virtual void SetGridlines() = 0;
+  // The button pressed.
+  virtual std::int32_t MessageBoxA(const std::string& text, std::uint32_t style) = 0;
+  virtual std::int16_t SizeSheet(std::int32_t, std::int32_t) { return 0; }
+  // Marks the sheet as changed since it was saved.
+  virtual void SetSheetDirty(bool) {}
+  // A number-format text of the data server as a worksheet number format.
+  virtual std::string FormatForXl(const std::string& format) = 0;
+
+protected:
+  // The update cycle's parts.
+
+  // Retrieves the data block into `values` (or `formulas` in query mode). 0, else 3 or the data
+  // server's status.
+  std::int16_t DoQueries(ZVDSCube* cube, std::vector<CResult>& values,
+                         std::vector<std::string>& formulas, bool localise,
+                         const CellRect* range);
+
+  // Cell keys and retrieval.
+
+  // The label path texts of an axis's visible leaves with their category paths.
+  struct AxisLeaves {
+    NodeArray leaves;
+    std::vector<std::string> texts;
+    // levels IDs per leaf, leaf after leaf.
+    std::vector<std::uint32_t> ids;
+    std::int32_t levels = 0;
+  };
+  // Walks the subtree of `node` and records every visible leaf (hidden labels, and without
+  // `all` labels out of rank range, left out; suppressed ones kept). 0 done, 3 an index left its
+  // bounds.
+  std::int16_t GetLabelExpr(std::int32_t& leaf_index, std::int32_t level, std::uint32_t* path,
+                            std::string& text, AxisLeaves& out, CLabelNode* node, bool all);
+  // Both axes' leaves, with the suppression bits' labels of subsets. 3 on a walk failure.
+  std::int16_t CollectAxisLeaves(bool column_axis, AxisLeaves& out);
+  // The cell expressions of the data cells in `range` (the whole block when null), and the label
+  // key and currency of every cell. The number of expressions, -1 on failure.
+  std::int32_t FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
+                              std::vector<std::uint8_t>& expressions,
+                              std::vector<std::string>& label_keys,
+                              std::vector<std::string>& currencies);
+  std::int16_t QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<CResult>& values,
+                                       std::vector<std::string>& formulas, const CellRect* range,
+                                       bool localise);
+  std::int16_t QueryZVDS_WithSuppression(ZVDSCube* cube, std::vector<CResult>& values,
+                                         std::vector<std::string>& formulas,
+                                         const CellRect* range, bool localise);
+  // The number that stands for a label path text in filter queries, given on first sight.
+  std::uint32_t MemberId(const std::string& path_text);
+
+  // Labels and formulas.
+
+  // The formulas (query mode) or values of the retrieved cells, in order.
+  void FormZVQFtns(const CellRect* range, const std::string& cube_title,
+                   const std::string& context, const std::vector<std::string>& label_keys,
+                   const std::vector<std::string>& currencies,
+                   const std::vector<ZVDS_RESULT>& records, std::vector<CResult>& values,
+                   std::vector<std::string>& formulas, ZVDSCube* cube, bool localise);
+  // Writes both label blocks (or the labels inside `range`) and recounts the block sizes.
+  void WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise);
+  // Indents a single-level row axis by parentage.
+  void IndentYLabels(ZVDSCube* cube);
+
+  // The data block's leaf range for a worksheet range (or the writer's query range without one,
+  // `visible` choosing which), each bound at least 0.
+  void DataRange(const CellRect* range, bool visible, std::int32_t& first_row,
+                 std::int32_t& first_column, std::int32_t& end_row, std::int32_t& end_column);
+
+private:
+  struct LabelWriter;
+
+  std::int16_t SetSuppression(PROPERTY bit, int axis, bool suppress);
+  // The leaves of the data block in range, visible or all, and their results.
+  std::int16_t RetrieveWithSuppression(ZVDSCube* cube, const CellRect* range,
+                                       std::vector<std::string>& label_keys,
+                                       std::vector<std::string>& currencies,
+                                       std::vector<ZVDS_RESULT>& records);
+  // Copies the parts operator= and TakeSheet share.
+  void CopySettings(const CSheetManager& other);
+  // The labels of one axis, level-0 label after level-0 label, with progress on the status bar.
+  void WriteAxisLabels(LabelWriter& writer, CLabelRoot* root);
+  // One label and its subtree; `level` is the label's level (its subset containers take none).
+  void WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNode* label);
+  // Whether a label is written: not hidden, in rank and, with `suppress`, not suppressed (nor all
+  // of its children).
+  bool IsLabelShown(CLabelNode* label, bool suppress) const;
+  // The steps of UpDate between taking hold of the worksheet and letting it go.
+  std::int16_t WriteCrosstab(ZVDSCube* cube, const CellRect* range, bool localise);
+
+  bool updated_ = false;
   std::uint32_t properties_ = 0;
+  std::unordered_map<std::string, std::uint32_t> member_ids_;
+  std::int32_t x_num_columns_ = 0;
+  std::int32_t x_num_rows_ = 0;
+  std::int32_t y_num_columns_ = 0;
+  std::int32_t y_num_rows_ = 0;
+  ResultMap results_;
+  CQueryContext context_;
+  std::unique_ptr<CDeployment> deployment_;
+  std::string news_item_id_;
+  bool options_state_ = false;
 };

@@ -1,5 +1,5 @@
-// A sheet manager of the tests: its worksheet is valid until told otherwise, and it records the
-// cube's calls on it.
+// A sheet manager of the cube's tests: its worksheet is valid until told otherwise, and it records
+// the cube's calls on it instead of updating, answering formulas or rebinding.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/cell_result.h"
-#include "nodes/sheet/sheet_manager.h"
+#include "grid_sheet.h"
 
 namespace nodes_test {
 
-class TestSheet : public CSheetManager {
+class TestSheet : public GridSheet {
 public:
   explicit TestSheet(std::string title, bool* deleted = nullptr)
       : title_(std::move(title)), deleted_(deleted) {}
@@ -19,9 +19,6 @@ public:
     if (deleted_) *deleted_ = true;
   }
 
-  void CheckSetDefinitions() override {}
-  bool SetBreakWarning() override { return break_answer; }
-  bool Validate() override { return valid; }
   std::string GetTitle() override { return title_; }
   std::int16_t UpDate(ZVDSCube*, const CellRect* range, bool localise) override {
     calls.push_back(std::string("UpDate") + (range ? " range" : "") + (localise ? " local" : ""));
@@ -29,7 +26,7 @@ public:
   }
   // Answers from `answer` when it holds a value; the arguments are recorded.
   std::int16_t ZVQ(const std::string& context, const std::string& measure,
-                   const std::string& currency, CResult* result) override {
+                   const std::string& currency, CResult* result) const override {
     calls.push_back("ZVQ " + context + "|" + measure + "|" + currency);
     if (answer.status != CELL_VALUE) return 3;
     *result = answer;
@@ -40,10 +37,8 @@ public:
     return 0;
   }
 
-  bool valid = true;
-  bool break_answer = false;
   CResult answer;
-  std::vector<std::string> calls;
+  mutable std::vector<std::string> calls;
 
 private:
   std::string title_;

@@ -1,0 +1,273 @@
+// What the worksheet receives after the data block was retrieved: one query formula or value per
+// data cell, the two label blocks with their extents, formats and progress, and the indentation
+// of a single-level row axis.
+//
+// Label blocks: the column labels start at GetXStart; level k of the column axis is on row
+// xRow + k and leaf j in column xColumn + j, counting shown leaves only. The row labels start at
+// GetYStart with the axes exchanged. Labels are collected into one array per axis (levels x
+// leaves for the columns, leaves x levels for the rows) and written with one call per axis.
+#include <algorithm>
+
+#include "common/base129.h"
+#include "common/formula_literal.h"
+#include "common/locale_text.h"
+#include "common/zvds_wrappers.h"
+#include "nodes/cube/node_status.h"
+#include "nodes/cube/nodes_module.h"
+#include "nodes/cube/zvds_cube.h"
+#include "nodes/sheet/sheet_manager.h"
+#include "ole/safe_array.h"
+#include "win/module_state.h"
+
+namespace {
+
+constexpr int kRowAxis = 0;
+constexpr int kColumnAxis = 1;
+
+constexpr std::int32_t kProgressSteps = 20;
+
+// The text of a formula argument between its quotes: every double quote doubled, so that no
+// category code, label or title can end the argument early.
+std::string ArgumentText(const std::string& value) {
+  const std::string quoted = QuoteFormulaLiteral(value);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// The cached-value argument: the base-129 text of a value, else "!" and the status.
+std::string CachedValueText(const CResult& result) {
+  if (result.status == CELL_VALUE) return DoubleToBase129(result.value);
+  return "!" + std::to_string(result.status);
+}
+
+}  // namespace
+
+// The state of writing one axis's labels: where the block lies, the array the labels go into and
+// the leaves' number formats.
+struct CSheetManager::LabelWriter {
+  bool column_axis;
+  ZVDSCube* cube;
+  std::string cube_title;
+  bool localise;
+  std::int32_t block_row;
+  std::int32_t block_column;
+  // The last data row (column axis) or the crosstab's last column (row axis).
+  std::int32_t far_edge;
+  std::int32_t levels;
+  ole::SafeArray labels;
+  std::vector<std::uint32_t> path;
+  std::vector<std::string> formats;
+
+  LabelWriter(bool column, std::int32_t axis_levels, std::int32_t leaves)
+      : column_axis(column),
+        levels(axis_levels),
+        labels(ole::VT_BSTR, {0, static_cast<std::uint32_t>(std::max(column ? axis_levels : leaves, 1))},
+               {0, static_cast<std::uint32_t>(std::max(column ? leaves : axis_levels, 1))}),
+        path(axis_levels + 1, 0),
+        formats(leaves) {}
+};
+
+std::string CSheetManager::GetZVQ(const std::string& cube_title, const std::string& context,
+                                  const std::string& label_key, const std::string& currency,
+                                  bool localise) {
+  win::ModuleStateSwitch module(kNodesModule);
+  const auto cached = results_.find(label_key + currency);
+  const std::string value = CachedValueText(cached == results_.end() ? CResult() : cached->second);
+  const std::string title = ArgumentText(cube_title);
+  const std::string where = ArgumentText(context);
+  const std::string key = ArgumentText(label_key);
+  const std::string code = ArgumentText(currency);
+  if (!localise) return FormatNodesString(IDS_ZVQUERY_FORMULA, {title, where, key, value, code});
+  const std::string separator(1, GetLocalSymbol(win::LOCALE_SLIST));
+  return FormatNodesString(IDS_ZVQUERY_LOCAL_FORMULA, {separator, title, separator, where,
+                                                       separator, key, separator, value,
+                                                       separator, code});
+}
+
+void CSheetManager::FormZVQFtns(const CellRect*, const std::string& cube_title,
+                                const std::string& context,
+                                const std::vector<std::string>& label_keys,
+                                const std::vector<std::string>& currencies,
+                                const std::vector<ZVDS_RESULT>& records,
+                                std::vector<CResult>& values, std::vector<std::string>& formulas,
+                                ZVDSCube* cube, bool localise) {
+  if (!GetQueriesProperty()) {
+    values.reserve(values.size() + records.size());
+    for (const ZVDS_RESULT& record : records) values.emplace_back(record, -1, -1);
+    return;
+  }
+  const std::size_t limit = static_cast<std::size_t>(std::max(GetMaxCharsInFormula(), 0));
+  std::string abbreviation;
+  bool abbreviated = false;
+  formulas.reserve(formulas.size() + label_keys.size());
+  for (std::size_t i = 0; i < label_keys.size(); ++i) {
+    std::string text = GetZVQ(cube_title, context, label_keys[i], currencies[i], localise);
+    if (text.size() > limit) {
+      // Too long for the worksheet: the context's abbreviation stands in for it.
+      if (!abbreviated) abbreviated = cube->AbreviateCIQ(context, abbreviation) == kStatusOk;
+      if (abbreviated)
+        text = GetZVQ(cube_title, abbreviation, label_keys[i], currencies[i], localise);
+    }
+    formulas.push_back(std::move(text));
+  }
+}
+
+void CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise) {
+  win::ModuleStateSwitch module(kNodesModule);
+  SetGridlines();
+  CLabelRoot* column_root = GetRootNode(kColumnAxis);
+  CLabelRoot* row_root = GetRootNode(kRowAxis);
+  const std::int32_t row_leaves = row_root->CountLeaves(GetSuppressRows(), false);
+  const std::int32_t column_leaves = column_root->CountLeaves(GetSuppressColumns(), false);
+  const std::int32_t column_levels = column_root->GetNumLevels();
+  const std::int32_t row_levels = row_root->GetNumLevels();
+  std::int32_t y_row = 0, y_column = 0, x_row = 0, x_column = 0;
+  GetYStart(y_row, y_column);
+  GetXStart(x_row, x_column);
+
+  // The leaves whose labels are written: the whole axes, or those inside the range (none of an
+  // axis whose label block lies wholly before the range).
+  std::int32_t row_first = 0, column_first = 0, row_end = 0, column_end = 0;
+  if (!range) {
+    GetLabelRange(true, row_first, column_first, row_end, column_end);
+  } else {
+    if (row_levels + y_column - 1 >= range->left) {
+      row_first = std::max(0, range->top - y_row);
+      row_end = std::min(row_leaves, range->bottom - y_row + 1);
+    }
+    if (column_levels + x_row - 1 >= range->top) {
+      column_first = std::max(0, range->left - x_column);
+      column_end = std::min(column_leaves, range->right - x_column + 1);
+    }
+  }
+
+  LabelWriter columns(true, column_levels, column_leaves);
+  columns.cube = cube;
+  columns.cube_title = cube->GetTitle();
+  columns.localise = localise;
+  columns.block_row = x_row;
+  columns.block_column = x_column;
+  columns.far_edge = row_leaves + y_row - 1;
+  x_num_columns_ = x_num_rows_ = 0;
+  WriteAxisLabels(columns, column_root);
+  SetStatusBar("Updating worksheet");
+  if (column_first < column_end) {
+    WriteOutLabelSafeArray(x_row, x_column, 0, column_first, column_levels, column_end,
+                           columns.labels, true);
+    ApplyXLabelFormats(x_row, x_column, 0, column_first, column_levels, column_end,
+                       columns.formats);
+  }
+
+  LabelWriter rows(false, row_levels, row_leaves);
+  rows.cube = cube;
+  rows.cube_title = columns.cube_title;
+  rows.localise = localise;
+  rows.block_row = y_row;
+  rows.block_column = y_column;
+  rows.far_edge = column_leaves + row_levels;
+  y_num_columns_ = y_num_rows_ = 0;
+  WriteAxisLabels(rows, row_root);
+  ClearYLabelFormats();
+  SetStatusBar("Updating worksheet");
+  if (row_first < row_end) {
+    WriteOutLabelSafeArray(y_row, y_column, row_first, 0, row_end, row_levels, rows.labels, false);
+    ApplyYLabelFormats(y_row, y_column, row_first, 0, row_end, row_levels, rows.formats);
+  }
+  IndentYLabels(cube);
+}
+
+void CSheetManager::WriteAxisLabels(LabelWriter& writer, CLabelRoot* root) {
+  const std::vector<CLabelNode*> labels = root->GetChildLabels();
+  const std::int32_t count = static_cast<std::int32_t>(labels.size());
+  if (count == 0) return;
+  const std::int32_t step = count / std::min(count, kProgressSteps);
+  const NODES_STRING_ID progress =
+      writer.column_axis ? IDS_COMPILING_COLUMN_LABELS : IDS_COMPILING_ROW_LABELS;
+  std::int32_t shown = -1;
+  for (std::int32_t i = 0; i < count; ++i) {
+    WriteLabel(writer, 0, labels[i]);
+    if (i % step != 0) continue;
+    const std::int32_t percent = 100 * (i + 1) / count;
+    if (percent == shown) continue;
+    shown = percent;
+    SetStatusBar(FormatNodesString(progress, {std::to_string(percent)}).c_str());
+  }
+}
+
+bool CSheetManager::IsLabelShown(CLabelNode* label, bool suppress) const {
+  if (suppress && (label->IsSuppressed() || label->AllKidsSuppressed())) return false;
+  if (label->IsHidden() || label->AllKidsHidden()) return false;
+  return label->IsInRankRange();
+}
+
+void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNode* label) {
+  const bool suppress = writer.column_axis ? GetSuppressColumns() : GetSuppressRows();
+  if (!IsLabelShown(label, suppress)) return;
+  std::int32_t& written_leaves = writer.column_axis ? x_num_columns_ : y_num_rows_;
+  std::int32_t& deepest = writer.column_axis ? x_num_rows_ : y_num_columns_;
+  // Along the axis: the next leaf's place; across it: the level's.
+  const std::int32_t along = (writer.column_axis ? writer.block_column : writer.block_row) +
+                             written_leaves;
+  const std::int32_t across = (writer.column_axis ? writer.block_row : writer.block_column) + level;
+  const std::int32_t column = writer.column_axis ? along : across;
+  const std::int32_t row = writer.column_axis ? across : along;
+  if (label->GetType() != BaseTypeNode::kSetNode) {
+    writer.path[level] = label->GetCatID();
+    ++level;
+    const std::int32_t span_end = along + label->CountLeaves(suppress, false) - 1;
+    const bool last_level = level == writer.levels && writer.levels > 1;
+    WriteOutLabel(last_level, column, row, writer.column_axis ? writer.far_edge : span_end,
+                  writer.column_axis ? span_end : writer.far_edge, writer.block_column,
+                  writer.block_row, writer.cube_title, label, writer.cube, writer.labels,
+                  writer.localise);
+  }
+  const std::vector<CLabelNode*> children = label->GetChildLabels();
+  for (CLabelNode* child : children) WriteLabel(writer, level, child);
+  deepest = std::max(deepest, level);
+  if (!children.empty()) return;
+  // A leaf: the next place along the axis, and the number format of its measure.
+  ++written_leaves;
+  std::string& format = writer.formats[along - (writer.column_axis ? writer.block_column
+                                                                   : writer.block_row)];
+  format.clear();
+  if (!GetFormatMeasures()) return;
+  std::vector<std::uint32_t> ids(writer.path.begin(), writer.path.begin() + level);
+  ids.push_back(0);
+  std::uint32_t format_id = 0;
+  const std::uint16_t connection = writer.cube->GetConnection();
+  if (zvdsGetCellFormatID(connection, context_.GetQueryContext(), ids.data(), &format_id) ==
+          ZVDS_OK &&
+      format_id != 0)
+    GetCategoryText(connection, format_id, ZVDS_TEXT_FORMAT, format);
+}
+
+void CSheetManager::IndentYLabels(ZVDSCube* cube) {
+  CLabelRoot* root = GetRootNode(kRowAxis);
+  if (root->GetNumLevels() != 1 || !GetIndent()) return;
+  const std::int32_t leaves = root->CountLeaves(GetSuppressRows(), false);
+  std::vector<std::string> indent(leaves, "@");
+
+  const std::vector<CLabelNode*> labels = root->GetChildLabels();
+  std::vector<ZVDSCategory*> categories;
+  std::vector<std::int32_t> shown_index;  // per label: its number among the shown ones, or -1
+  std::int32_t shown = 0;
+  for (CLabelNode* label : labels) {
+    categories.push_back(cube->GetCategoryNodeFromID(label->GetCatID()));
+    const bool is_shown = !label->IsHidden() && label->IsInRankRange() &&
+                          !(GetSuppressRows() && label->IsSuppressed());
+    shown_index.push_back(is_shown ? shown++ : -1);
+  }
+  // Each shown label after the first: the labels from it on whose categories are children of the
+  // label before it go one step further in than the shown label before it.
+  for (std::size_t l = 1; l < labels.size(); ++l) {
+    const std::int32_t s = shown_index[l];
+    if (s < 1 || s > leaves) continue;
+    const ZVDSCategory* parent = categories[l - 1];
+    if (!parent) continue;
+    const std::string deeper = "__" + indent[s - 1];
+    for (std::size_t t = l; t < labels.size(); ++t)
+      if (shown_index[t] >= 0 && shown_index[t] < leaves && categories[t] &&
+          categories[t]->GetParent() == parent)
+        indent[shown_index[t]] = deeper;
+  }
+  for (std::int32_t s = 0; s < leaves; ++s) ApplyIndent(s, indent[s]);
+}

@@ -1,0 +1,125 @@
+// The sheet engine object: construction, copying, comparison, the result map and the crosstab's
+// size.
+#include "nodes/sheet/sheet_manager.h"
+
+#include "nodes/cube/node_status.h"
+#include "nodes/cube/zvds_cube.h"
+
+namespace {
+
+constexpr int kRowAxis = 0;
+constexpr int kColumnAxis = 1;
+
+}  // namespace
+
+CSheetManager::CSheetManager(ZVDSCube* cube) : CLabelManager(cube), context_(cube) {
+  SetSuppressRows(false);
+  SetSuppressColumns(false);
+}
+
+CSheetManager::~CSheetManager() = default;
+
+std::int16_t CSheetManager::SetSuppression(PROPERTY bit, int axis, bool suppress) {
+  SetProperty(bit, suppress);
+  if (!suppress) GetRootNode(axis)->SuppressAll(false);
+  return kStatusOk;
+}
+
+void CSheetManager::CopySettings(const CSheetManager& other) {
+  x_num_columns_ = other.x_num_columns_;
+  x_num_rows_ = other.x_num_rows_;
+  y_num_columns_ = other.y_num_columns_;
+  y_num_rows_ = other.y_num_rows_;
+  const bool queries = GetQueriesProperty();
+  properties_ = other.properties_;
+  SetQueriesProperty(queries);
+  context_ = other.context_;
+  if (other.deployment_) {
+    if (!deployment_) deployment_ = std::make_unique<CDeployment>();
+    *deployment_ = *other.deployment_;
+  }
+  news_item_id_ = other.news_item_id_;
+}
+
+CSheetManager& CSheetManager::operator=(CSheetManager& other) {
+  if (this == &other) return *this;
+  CLabelManager::operator=(other);
+  CopySettings(other);
+  return *this;
+}
+
+bool CSheetManager::operator==(CSheetManager& other) {
+  if (GetSuppressRows() != other.GetSuppressRows() ||
+      GetSuppressColumns() != other.GetSuppressColumns())
+    return false;
+  if (!(context_ == other.context_)) return false;
+  return CLabelManager::operator==(other);
+}
+
+void CSheetManager::TakeSheet(CSheetManager* other) {
+  if (!other || other == this) return;
+  TakeLabels(other);
+  CopySettings(*other);
+  results_ = std::move(other->results_);
+  other->results_.clear();
+}
+
+void CSheetManager::CopyResultMap(const ResultMap& from) { results_ = from; }
+
+void CSheetManager::ClearResultMap() { results_.clear(); }
+
+std::int16_t CSheetManager::Init(ZVDSCube* cube, bool build) {
+  if (!build) return kStatusOk;
+  return CLabelManager::Init(cube);
+}
+
+void CSheetManager::SetCrossTabParams() {
+  CLabelRoot* columns = GetRootNode(kColumnAxis);
+  CLabelRoot* rows = GetRootNode(kRowAxis);
+  x_num_columns_ = columns->CountLeaves(GetSuppressColumns(), false);
+  x_num_rows_ = columns->GetNumLevels();
+  y_num_columns_ = rows->GetNumLevels();
+  y_num_rows_ = rows->CountLeaves(GetSuppressRows(), false);
+}
+
+std::int32_t CSheetManager::GetCrosstabCols() {
+  return GetRootNode(kColumnAxis)->CountLeaves(GetSuppressColumns(), false) +
+         GetRootNode(kRowAxis)->GetNumLevels();
+}
+
+std::int32_t CSheetManager::GetCrosstabRows() {
+  return GetRootNode(kRowAxis)->CountLeaves(GetSuppressRows(), false) +
+         GetRootNode(kColumnAxis)->GetNumLevels();
+}
+
+std::int16_t CSheetManager::AutoUpdateCats(ZVDSCube* cube) {
+  if (!GetAutoUpdateCats()) return kStatusOk;
+  const bool columns_failed =
+      GetRootNode(kColumnAxis)->AutoUpdateCats(cube) == kStatusFailure;
+  const bool rows_failed = GetRootNode(kRowAxis)->AutoUpdateCats(cube) == kStatusFailure;
+  return columns_failed || rows_failed ? kStatusFailure : kStatusOk;
+}
+
+std::int16_t CSheetManager::SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube) {
+  ClearResultMap();
+  return static_cast<std::int16_t>(context_.SetInQueryContext(category, cube));
+}
+
+std::int16_t CSheetManager::UpdateQueryContext(ZVDSCube* cube) {
+  return static_cast<std::int16_t>(context_.Update(cube));
+}
+
+std::int16_t CSheetManager::ZVQ(const std::string& context, const std::string& label_key,
+                                const std::string& currency, CResult* result) const {
+  if (context != context_.GetEncodedQueryContext()) return kStatusFailure;
+  const auto found = results_.find(label_key + currency);
+  if (found == results_.end()) return kStatusFailure;
+  *result = found->second;
+  return kStatusOk;
+}
+
+std::int16_t CSheetManager::UpdateFromCube(ZVDSCube* cube) {
+  if (!cube || !cube->IsOpen()) return kStatusFailure;
+  if (const std::int16_t status = UpdateLabelTrees(cube)) return status;
+  return UpdateQueryContext(cube);
+}

@@ -1,0 +1,305 @@
+// Cell keys and retrieval. A data cell is named by its label key (the column leaf's path text, a
+// blank and the row leaf's) and its currency code; the two together are its key in the result
+// map and two arguments of its query formula.
+//
+// Without suppression the data block is fetched in one extended query, one cell expression per
+// cell ("28 ID" for each row level, then each column level, then "27 1"). With suppression a
+// filter query first names every member of both axes once (by a number that stands for its path
+// text) and answers which members are suppressible; a filtered data query then fetches the cells
+// of the members that remain.
+#include <algorithm>
+#include <atomic>
+#include <unordered_set>
+
+#include "nodes/cube/bes_stream.h"
+#include "nodes/cube/data_server.h"
+#include "nodes/cube/node_status.h"
+#include "nodes/cube/zvds_cube.h"
+#include "nodes/sheet/sheet_manager.h"
+
+namespace {
+
+constexpr int kRowAxis = 0;
+constexpr int kColumnAxis = 1;
+
+constexpr std::uint8_t kTupleMember = 28;
+constexpr std::uint8_t kCellValue = 27;
+constexpr std::uint8_t kEnd = 1;
+
+// The parameter block of the suppression calls: closed and empty, type 1, version 2.
+constexpr std::uint8_t kFilterBlockType = 1;
+constexpr std::uint32_t kFilterBlockVersion = 2;
+
+// Numbers given to label path texts, shared by every sheet of the library so that no two texts
+// of one sheet share a number.
+std::atomic<std::uint32_t> next_member_id{1};
+
+void AppendId(std::vector<std::uint8_t>& bytes, std::uint32_t id) {
+  bytes.push_back(kTupleMember);
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+}
+
+// "28 ID" for each of the leaf's levels.
+void AppendPath(std::vector<std::uint8_t>& bytes, const std::uint32_t* ids, std::int32_t levels) {
+  for (std::int32_t level = 0; level < levels; ++level) AppendId(bytes, ids[level]);
+}
+
+void AppendEnd(std::vector<std::uint8_t>& bytes) {
+  bytes.push_back(kCellValue);
+  bytes.push_back(kEnd);
+}
+
+BESStream EmptyParameterBlock() {
+  BESStream block(kFilterBlockType, kFilterBlockVersion);
+  block.Close();
+  return block;
+}
+
+}  // namespace
+
+std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t level,
+                                         std::uint32_t* path, std::string& text,
+                                         AxisLeaves& out, CLabelNode* node, bool all) {
+  if (node->IsHidden()) return kStatusOk;
+  if (!all && !node->IsInRankRange()) return kStatusOk;
+  const std::size_t kept = text.size();
+  if (node->GetParent() && node->GetType() != BaseTypeNode::kSetNode) {
+    if (++level >= out.levels) return kStatusFailure;
+    path[level] = node->GetCatID();
+    if (level > 0) text += ' ';
+    text += node->GetXCode();
+  }
+  if (node->CountChildren() == 0) {
+    out.leaves.push_back(node);
+    out.texts.push_back(text);
+    // A leaf above the deepest level leaves its missing levels 0 (the data server answers such a
+    // cell "not available").
+    out.ids.insert(out.ids.end(), path, path + out.levels);
+    std::fill(path + level + 1, path + out.levels, 0);
+    ++leaf_index;
+  } else {
+    for (CLabelNode* child : node->GetChildLabels())
+      if (GetLabelExpr(leaf_index, level, path, text, out, child, all) != kStatusOk)
+        return kStatusFailure;
+  }
+  text.resize(kept);
+  return kStatusOk;
+}
+
+std::int16_t CSheetManager::CollectAxisLeaves(bool column_axis, AxisLeaves& out) {
+  CLabelRoot* root = GetRootNode(column_axis ? kColumnAxis : kRowAxis);
+  out = AxisLeaves{};
+  out.levels = root->GetNumLevels();
+  std::vector<std::uint32_t> path(out.levels + 1, 0);
+  std::int32_t leaf_index = 0;
+  std::string text;
+  if (out.levels == 0) return kStatusOk;
+  return GetLabelExpr(leaf_index, -1, path.data(), text, out, root, false);
+}
+
+std::string CSheetManager::ChooseCurrency(const std::string& column, const std::string& row,
+                                          const std::string& context) {
+  const bool column_differs = column != context;
+  const bool row_differs = row != context;
+  if (column_differs && !row_differs) return column;
+  if (!column_differs && row_differs) return row;
+  return context;
+}
+
+void CSheetManager::DataRange(const CellRect* range, bool visible, std::int32_t& first_row,
+                              std::int32_t& first_column, std::int32_t& end_row,
+                              std::int32_t& end_column) {
+  GetQueryRange(visible, first_row, first_column, end_row, end_column);
+  if (!range) return;
+  std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
+  GetXStart(x_row, x_column);
+  GetYStart(y_row, y_column);
+  // Inside the block: a range that reaches past it asks only for the cells that exist.
+  end_row = std::clamp(range->bottom - y_row + 1, 0, end_row);
+  end_column = std::clamp(range->right - x_column + 1, 0, end_column);
+  first_row = std::clamp(range->top - y_row, 0, end_row);
+  first_column = std::clamp(range->left - x_column, 0, end_column);
+}
+
+std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
+                                           std::vector<std::uint8_t>& expressions,
+                                           std::vector<std::string>& label_keys,
+                                           std::vector<std::string>& currencies) {
+  AxisLeaves columns, rows;
+  if (CollectAxisLeaves(true, columns) != kStatusOk || CollectAxisLeaves(false, rows) != kStatusOk)
+    return -1;
+  std::vector<std::string> column_codes, row_codes;
+  std::string context_code;
+  GetCurrencyCodes(cube, columns.leaves, column_codes, &context_code);
+  GetCurrencyCodes(cube, rows.leaves, row_codes, nullptr);
+
+  std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
+  DataRange(range, false, first_row, first_column, end_row, end_column);
+  end_row = std::min<std::int32_t>(end_row, static_cast<std::int32_t>(rows.texts.size()));
+  end_column =
+      std::min<std::int32_t>(end_column, static_cast<std::int32_t>(columns.texts.size()));
+
+  const bool queries = GetQueriesProperty();
+  const std::size_t cell_size = (columns.levels + rows.levels) * 5 + 2;
+  std::unordered_set<std::string> asked;
+  std::int32_t count = 0;
+  label_keys.clear();
+  currencies.clear();
+  expressions.clear();
+  for (std::int32_t r = first_row; r < end_row; ++r) {
+    for (std::int32_t c = first_column; c < end_column; ++c) {
+      std::string key = columns.texts[c] + ' ' + rows.texts[r];
+      std::string currency = ChooseCurrency(column_codes[c], row_codes[r], context_code);
+      // In query mode a cell already cached, or met before in this block, is not asked again.
+      const std::string cell_key = key + currency;
+      const bool ask = !queries || (!results_.contains(cell_key) && asked.insert(cell_key).second);
+      label_keys.push_back(std::move(key));
+      currencies.push_back(std::move(currency));
+      if (!ask) continue;
+      expressions.reserve(expressions.size() + cell_size);
+      AppendPath(expressions, &rows.ids[r * rows.levels], rows.levels);
+      AppendPath(expressions, &columns.ids[c * columns.levels], columns.levels);
+      AppendEnd(expressions);
+      ++count;
+    }
+  }
+  return count;
+}
+
+std::int16_t CSheetManager::QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<CResult>& values,
+                                                    std::vector<std::string>& formulas,
+                                                    const CellRect* range, bool localise) {
+  std::vector<std::uint8_t> expressions;
+  std::vector<std::string> label_keys, currencies;
+  const std::int32_t count = FormXQueryExpr(cube, range, expressions, label_keys, currencies);
+  if (count < 0) return kStatusFailure;
+  std::vector<ZVDS_RESULT> records(count);
+  if (count > 0) {
+    if (const std::uint16_t status =
+            cube->XQuery(context_.GetQueryContext(), expressions.data(),
+                         static_cast<std::uint32_t>(count), records.data()))
+      return static_cast<std::int16_t>(status);
+  }
+  if (GetQueriesProperty()) {
+    // The records answer, in order, the cells whose keys were not cached yet.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < label_keys.size() && next < records.size(); ++i) {
+      const auto [entry, added] = results_.try_emplace(label_keys[i] + currencies[i]);
+      if (added) entry->second = CResult(records[next++], -1, -1);
+    }
+  }
+  FormZVQFtns(range, cube->GetTitle(), context_.GetEncodedQueryContext(), label_keys, currencies,
+              records, values, formulas, cube, localise);
+  return kStatusOk;
+}
+
+std::uint32_t CSheetManager::MemberId(const std::string& path_text) {
+  const auto [entry, added] = member_ids_.try_emplace(path_text, 0);
+  if (added) entry->second = next_member_id++;
+  return entry->second;
+}
+
+std::int16_t CSheetManager::QueryZVDS_WithSuppression(ZVDSCube* cube,
+                                                      std::vector<CResult>& values,
+                                                      std::vector<std::string>& formulas,
+                                                      const CellRect* range, bool localise) {
+  std::vector<std::string> label_keys, currencies;
+  std::vector<ZVDS_RESULT> records;
+  if (const std::int16_t status =
+          RetrieveWithSuppression(cube, range, label_keys, currencies, records))
+    return status;
+  if (GetQueriesProperty())
+    for (std::size_t i = 0; i < label_keys.size(); ++i)
+      results_.try_emplace(label_keys[i] + currencies[i], records[i], -1, -1);
+  FormZVQFtns(range, cube->GetTitle(), context_.GetEncodedQueryContext(), label_keys, currencies,
+              records, values, formulas, cube, localise);
+  return kStatusOk;
+}
+
+namespace {
+
+// One axis of a filter query: its members' numbers and expressions, path texts and currencies.
+struct FilterAxis {
+  std::vector<ZVDS_AXIS_MEMBER> members;
+  std::vector<std::uint8_t> expressions;
+  std::vector<std::string> codes;
+  ZVDS_AXIS_SPEC spec{};
+};
+
+}  // namespace
+
+std::int16_t CSheetManager::RetrieveWithSuppression(ZVDSCube* cube, const CellRect* range,
+                                                    std::vector<std::string>& label_keys,
+                                                    std::vector<std::string>& currencies,
+                                                    std::vector<ZVDS_RESULT>& records) {
+  // Every member of both axes, suppressed ones included.
+  AxisLeaves leaves[2];
+  FilterAxis axes[2];
+  std::string context_code;
+  const BESStream block = EmptyParameterBlock();
+  for (const int axis : {kColumnAxis, kRowAxis}) {
+    AxisLeaves& found = leaves[axis];
+    FilterAxis& filter = axes[axis];
+    if (CollectAxisLeaves(axis == kColumnAxis, found) != kStatusOk) return kStatusFailure;
+    GetCurrencyCodes(cube, found.leaves, filter.codes,
+                     axis == kColumnAxis ? &context_code : nullptr);
+    for (std::size_t i = 0; i < found.texts.size(); ++i) {
+      filter.members.push_back({MemberId(found.texts[i]), 0});
+      AppendPath(filter.expressions, &found.ids[i * found.levels], found.levels);
+      AppendEnd(filter.expressions);
+    }
+    filter.spec.member_count = static_cast<std::uint32_t>(filter.members.size());
+    filter.spec.suppress = GetProperty(axis == kColumnAxis ? kSuppressColumns : kSuppressRows);
+    filter.spec.expression_length = static_cast<std::uint32_t>(filter.expressions.size());
+    filter.spec.members = filter.members.data();
+    filter.spec.expressions = filter.expressions.data();
+    filter.spec.parameters = block.GetData();
+  }
+
+  FilterAnswer answer(cube->GetConnection());
+  if (const std::uint16_t status = cube->FilterQuery(context_.GetQueryContext(),
+                                                     axes[kColumnAxis].spec, axes[kRowAxis].spec,
+                                                     answer.get()))
+    return static_cast<std::int16_t>(status);
+
+  // The answer marks the leaves; rank leaves are never suppressed.
+  const ZVDS_FQ_MEMBER* marks[2] = {answer->rows, answer->columns};
+  const std::uint32_t counts[2] = {answer->row_count, answer->column_count};
+  for (const int axis : {kColumnAxis, kRowAxis}) {
+    const NodeArray& found = leaves[axis].leaves;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const bool suppressed = i < counts[axis] && (marks[axis][i].flags & ZVDS_FQ_SUPPRESSED) &&
+                              found[i]->GetType() != BaseTypeNode::kRankNode;
+      static_cast<CLabelNode*>(found[i])->Suppress(suppressed);
+    }
+  }
+
+  // The visible cells of the range, by the members that remain.
+  std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
+  DataRange(range, true, first_row, first_column, end_row, end_column);
+  std::vector<std::size_t> shown[2];
+  std::int32_t firsts[2], ends[2];
+  firsts[kRowAxis] = first_row, ends[kRowAxis] = end_row;
+  firsts[kColumnAxis] = first_column, ends[kColumnAxis] = end_column;
+  for (const int axis : {kRowAxis, kColumnAxis}) {
+    const NodeArray& found = leaves[axis].leaves;
+    std::int32_t visible = 0;
+    for (std::size_t i = 0; i < found.size() && visible < ends[axis]; ++i) {
+      if (static_cast<CLabelNode*>(found[i])->IsSuppressed()) continue;
+      if (visible++ >= firsts[axis]) shown[axis].push_back(i);
+    }
+  }
+  std::vector<std::uint32_t> row_ids, column_ids;
+  for (const std::size_t r : shown[kRowAxis]) row_ids.push_back(axes[kRowAxis].members[r].member_id);
+  for (const std::size_t c : shown[kColumnAxis])
+    column_ids.push_back(axes[kColumnAxis].members[c].member_id);
+  for (const std::size_t r : shown[kRowAxis])
+    for (const std::size_t c : shown[kColumnAxis]) {
+      label_keys.push_back(leaves[kColumnAxis].texts[c] + ' ' + leaves[kRowAxis].texts[r]);
+      currencies.push_back(
+          ChooseCurrency(axes[kColumnAxis].codes[c], axes[kRowAxis].codes[r], context_code));
+    }
+  records.assign(label_keys.size(), ZVDS_RESULT{});
+  if (records.empty()) return kStatusOk;
+  return static_cast<std::int16_t>(cube->FilterDataQuery(row_ids, column_ids, records.data()));
+}

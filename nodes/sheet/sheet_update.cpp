@@ -1,0 +1,131 @@
+// The update cycle: turns the sheet's two axes and filter context into a written crosstab.
+//
+// The worksheet is unprotected, put on manual recalculation and screen updating switched off
+// while the crosstab is retrieved and written; whatever ends the cycle, those states and the
+// status bar are given back as they were found. Nothing is written until the whole data block
+// has been retrieved, so a failed retrieval leaves the previous crosstab in place.
+#include <new>
+
+#include "nodes/cube/node_status.h"
+#include "nodes/cube/nodes_module.h"
+#include "nodes/cube/zvds_cube.h"
+#include "nodes/sheet/sheet_manager.h"
+#include "win/exception.h"
+#include "win/modal.h"
+#include "win/module_state.h"
+#include "win/wait_cursor.h"
+
+namespace {
+
+constexpr int kRowAxis = 0;
+constexpr int kColumnAxis = 1;
+
+// Holds the worksheet for one update: takes off its protection, recalculation and screen
+// updating, and puts them back (with the status bar) when the update ends, however it ends.
+class WorksheetHold {
+public:
+  explicit WorksheetHold(CSheetManager& sheet) : sheet_(sheet) {}
+  WorksheetHold(const WorksheetHold&) = delete;
+  WorksheetHold& operator=(const WorksheetHold&) = delete;
+  ~WorksheetHold() {
+    if (!held_) return;
+    // Giving back after a failure must not raise again; what cannot be restored stays.
+    try {
+      Release();
+    } catch (const win::PlatformException&) {
+    }
+  }
+
+  // False, and nothing held, when the worksheet cannot be unprotected.
+  bool Take() {
+    if (!sheet_.ProtectSheet(false, was_protected_)) return false;
+    held_ = true;
+    recalc_ = sheet_.GetRecalcState();
+    sheet_.SetManualRecalc();
+    screen_ = sheet_.ScreenUpdating(false);
+    return true;
+  }
+
+  void Release() {
+    held_ = false;
+    sheet_.SetStatusBar(nullptr);
+    sheet_.ScreenUpdating(screen_);
+    sheet_.SetRecalcState(recalc_);
+    bool unused = false;
+    if (was_protected_) sheet_.ProtectSheet(true, unused);
+  }
+
+private:
+  CSheetManager& sheet_;
+  bool held_ = false;
+  bool was_protected_ = false;
+  bool screen_ = true;
+  std::int32_t recalc_ = 0;
+};
+
+}  // namespace
+
+std::int16_t CSheetManager::UpDate(ZVDSCube* cube, const CellRect* range, bool localise) {
+  win::ModuleStateSwitch module(kNodesModule);
+  const bool queries = GetQueriesProperty();
+  std::int16_t status = kStatusFailure;
+  bool raised = false;
+  try {
+    status = WriteCrosstab(cube, range, localise);
+  } catch (const win::PlatformException&) {
+    raised = true;
+  } catch (const std::bad_alloc&) {
+    raised = true;
+  }
+  SetQueriesProperty(queries);
+  if (raised) {
+    MessageBoxA(NodesString(IDS_UPDATE_FAILED), win::MB_ICONERROR);
+    return kStatusFailure;
+  }
+  UpdateUnDo();
+  return status;
+}
+
+std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range, bool localise) {
+  if (!cube || !cube->IsOpen()) return kStatusFailure;
+  WorksheetHold hold(*this);
+  if (!hold.Take()) return kStatusFailure;
+  SetStatusBar("Compiling data");
+  CLabelRoot* columns = GetRootNode(kColumnAxis);
+  CLabelRoot* rows = GetRootNode(kRowAxis);
+  if (UpdateGoverningRankNode(columns)) ResetInRankFlags(rows);
+  if (UpdateGoverningRankNode(rows)) ResetInRankFlags(columns);
+
+  std::vector<CResult> values;
+  std::vector<std::string> formulas;
+  if (const std::int16_t status = DoQueries(cube, values, formulas, localise, range)) {
+    // The data server's refusals have been shown by the cube; a failure of the engine's own is
+    // shown here.
+    if (status == kStatusFailure) MessageBoxA(NodesString(IDS_UPDATE_FAILED), win::MB_ICONERROR);
+    return status;
+  }
+  if (!range) ClearSheet();
+  if (columns->GetNumLevels() > 0 && rows->GetNumLevels() > 0)
+    WriteOutZVQ(values, formulas, range, localise);
+  WriteLabels(cube, range, localise);
+  updated_ = true;
+  hold.Release();
+  if (!range) AutoSizeCols(0, GetCrosstabCols());
+  DisplayQueryContext(cube);
+  return kStatusOk;
+}
+
+std::int16_t CSheetManager::DoQueries(ZVDSCube* cube, std::vector<CResult>& values,
+                                      std::vector<std::string>& formulas, bool localise,
+                                      const CellRect* range) {
+  win::WaitCursor wait;
+  CLabelRoot* columns = GetRootNode(kColumnAxis);
+  CLabelRoot* rows = GetRootNode(kRowAxis);
+  const std::int32_t column_leaves =
+      columns->GetNumLevels() > 0 ? columns->CountLeaves(false, false) : 0;
+  const std::int32_t row_leaves = rows->GetNumLevels() > 0 ? rows->CountLeaves(false, false) : 0;
+  if (column_leaves == 0 || row_leaves == 0) return kStatusOk;
+  if (GetSuppressRows() || GetSuppressColumns())
+    return QueryZVDS_WithSuppression(cube, values, formulas, range, localise);
+  return QueryZVDS_NoSuppression(cube, values, formulas, range, localise);
+}
