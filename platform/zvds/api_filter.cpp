@@ -18,6 +18,13 @@ constexpr std::uint32_t kMaxExpressionBytes = 64u << 20;
 
 using MemberMap = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
 
+// The categories of a member whose expression names a category the cube does not have.
+constexpr std::uint32_t kUnknownMember = kNone;
+
+bool IsUnknown(const std::vector<std::uint32_t>& member) {
+  return member.size() == 1 && member[0] == kUnknownMember;
+}
+
 // The cell classes that count as suppressible.
 struct Classes {
   bool zeros = false;
@@ -89,12 +96,15 @@ std::uint16_t ReadAxis(const CubeModel& model, const ZVDS_AXIS_SPEC& spec, const
   std::size_t pos = 0;
   for (std::uint32_t i = 0; i < spec.member_count; ++i) {
     std::size_t used = 0;
-    if (const auto status = ReadCellExpression(model, spec.expressions + pos,
-                                               spec.expression_length - pos, used, members[i],
-                                               explanation)) {
+    const auto status = ReadCellExpression(model, spec.expressions + pos,
+                                           spec.expression_length - pos, used, members[i],
+                                           explanation);
+    if (status != ZVDS_OK && status != ZVDS_E_NOT_FOUND) {
       explanation = "Member " + std::to_string(i + 1) + " of the " + name + " axis: " + explanation;
       return status;
     }
+    // A member naming a category the cube lacks has only missing cells.
+    if (status == ZVDS_E_NOT_FOUND) members[i] = {kUnknownMember};
     pos += used;
   }
   if (pos != spec.expression_length) {
@@ -125,16 +135,25 @@ std::uint16_t AnswerCells(std::uint16_t connection, const Connection& open,
   const CubeModel& model = *open.model;
   CellBatch batch(model);
   std::vector<std::uint32_t> cell;
+  // Each cell's place in the batch; kNone for a cell of a member with an unknown category.
+  std::vector<std::uint32_t> cell_of;
+  cell_of.reserve(rows.size() * columns.size());
   for (const auto* row : rows)
     for (const auto* column : columns) {
+      if (IsUnknown(*row) || IsUnknown(*column)) {
+        cell_of.push_back(kNone);
+        continue;
+      }
+      cell_of.push_back(static_cast<std::uint32_t>(batch.size()));
       cell = *row;
       cell.insert(cell.end(), column->begin(), column->end());
       AddCell(batch, model, context, cell, open.display_currencies);
     }
   std::string explanation;
   if (const auto status = batch.Run(explanation)) return Fail(connection, status, explanation);
-  results.resize(batch.size());
-  for (std::size_t i = 0; i < results.size(); ++i) results[i] = batch.Result(i);
+  results.resize(cell_of.size());
+  for (std::size_t i = 0; i < results.size(); ++i)
+    results[i] = cell_of[i] == kNone ? MissingCell() : batch.Result(cell_of[i]);
   return ZVDS_OK;
 }
 
@@ -176,9 +195,10 @@ std::uint16_t zvdsFilterQuery(std::uint16_t connection, std::uint32_t reserved1,
   const std::size_t width = column_members.size();
   std::vector<ZVDS_FQ_MEMBER> row_answers(row_members.size(), ZVDS_FQ_MEMBER{});
   std::vector<ZVDS_FQ_MEMBER> column_answers(width, ZVDS_FQ_MEMBER{});
-  // A member is kept when one of its cells is not suppressible.
-  std::vector<bool> row_kept(row_members.size(), false);
-  std::vector<bool> column_kept(width, false);
+  // A member is kept when one of its cells is not suppressible, or when it has no cells at all
+  // (the other axis has no members): nothing shows it suppressible.
+  std::vector<bool> row_kept(row_members.size(), width == 0);
+  std::vector<bool> column_kept(width, row_members.empty());
   for (std::size_t r = 0; r < row_members.size(); ++r)
     for (std::size_t c = 0; c < width; ++c)
       if (!classes.Suppressible(cells[r * width + c])) row_kept[r] = column_kept[c] = true;

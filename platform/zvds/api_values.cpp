@@ -92,17 +92,23 @@ std::uint16_t zvdsXQuery(std::uint16_t connection, const std::uint32_t* context,
   CellBatch batch(model);
   std::vector<std::uint32_t> categories;
   std::string explanation;
+  // Each expression's cell in the batch; kNone for a cell naming an unknown category.
+  std::vector<std::uint32_t> cell_of(count, kNone);
   const std::uint8_t* cursor = expressions;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::size_t used = 0;
-    if (const auto status = ReadCellExpression(model, cursor, kMaxExpressionTerms * 5 + 2, used,
-                                               categories, explanation))
+    const auto status = ReadCellExpression(model, cursor, kMaxExpressionTerms * 5 + 2, used,
+                                           categories, explanation);
+    if (status != ZVDS_OK && status != ZVDS_E_NOT_FOUND)
       return Fail(connection, status, "Expression " + std::to_string(i + 1) + ": " + explanation);
     cursor += used;
+    if (status == ZVDS_E_NOT_FOUND) continue;
+    cell_of[i] = static_cast<std::uint32_t>(batch.size());
     AddCell(batch, model, context_categories, categories, open->display_currencies);
   }
   if (const auto status = RunBatch(connection, batch)) return status;
-  for (std::uint32_t i = 0; i < count; ++i) results[i] = batch.Result(i);
+  for (std::uint32_t i = 0; i < count; ++i)
+    results[i] = cell_of[i] == kNone ? MissingCell() : batch.Result(cell_of[i]);
   return ZVDS_OK;
 } catch (...) {
   return CaughtAtBoundary(connection);

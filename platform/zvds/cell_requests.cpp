@@ -46,6 +46,7 @@ std::uint16_t ReadCellExpression(const CubeModel& model, const std::uint8_t* byt
                                  std::string& explanation) {
   categories.clear();
   std::size_t pos = 0;
+  std::uint16_t unknown = ZVDS_OK;
   while (pos < limit && bytes[pos] == kTupleMember) {
     if (pos + 5 > limit) break;
     if (categories.size() == kMaxExpressionTerms) {
@@ -56,7 +57,7 @@ std::uint16_t ReadCellExpression(const CubeModel& model, const std::uint8_t* byt
     std::uint32_t id = 0;
     for (int i = 0; i < 4; ++i) id |= std::uint32_t{bytes[pos + 1 + i]} << (8 * i);
     std::uint32_t index = 0;
-    if (const auto status = CategoryIndex(model, id, index, explanation)) return status;
+    if (const auto status = CategoryIndex(model, id, index, explanation)) unknown = status;
     categories.push_back(index);
     pos += 5;
   }
@@ -66,7 +67,14 @@ std::uint16_t ReadCellExpression(const CubeModel& model, const std::uint8_t* byt
     return ZVDS_E_BAD_EXPRESSION;
   }
   used = pos + 2;
-  return ZVDS_OK;
+  return unknown;
+}
+
+ZVDS_RESULT MissingCell() {
+  ZVDS_RESULT cell{};
+  cell.status = ZVDS_CELL_MISSING;
+  cell.kind = ZVDS_VALUE_DOUBLE;
+  return cell;
 }
 
 void AddCell(CellBatch& batch, const CubeModel& model, const std::vector<std::uint32_t>& context,

@@ -21,11 +21,16 @@ std::uint16_t ReadCategoryList(const CubeModel& model, const std::uint32_t* ids,
                                std::vector<std::uint32_t>& categories, std::string& explanation);
 
 // Reads one cell expression ("28 ID" per category, then "27 1") from `bytes`, of which at most
-// `limit` may be read; `used` receives its length.
+// `limit` may be read; `used` receives its length. An ID the cube does not have gives
+// ZVDS_E_NOT_FOUND with `used` set all the same: such a cell (a label that outlived its category)
+// is answered missing by the callers, never failing the cells around it.
 std::uint16_t ReadCellExpression(const CubeModel& model, const std::uint8_t* bytes,
                                  std::size_t limit, std::size_t& used,
                                  std::vector<std::uint32_t>& categories,
                                  std::string& explanation);
+
+// The record of a cell that names a category the cube does not have.
+ZVDS_RESULT MissingCell();
 
 // Adds the cell of `categories` laid over `context` to a batch, in the display currencies.
 void AddCell(CellBatch& batch, const CubeModel& model, const std::vector<std::uint32_t>& context,

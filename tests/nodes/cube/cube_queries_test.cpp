@@ -9,6 +9,7 @@
 #include "nodes/cube/bes_stream.h"
 #include "nodes/cube/data_server.h"
 #include "nodes/cube/zvds_result.h"
+#include "nodes/support/fact_sums.h"
 #include "nodes/support/test_cube.h"
 #include "nodes/support/test_sheet.h"
 #include "win/modal_testing.h"
@@ -22,41 +23,6 @@ constexpr std::uint32_t kTime = 100, k2024 = 102, kProducts = 200, kKettle = 213
                         kWorld = 300, kEurope = 301, kNorway = 303, kCanada = 305,
                         kChannels = 400, kOnline = 402, kMeasures = 500, kRevenue = 501,
                         kCost = 502, kUnits = 503;
-
-// Sums of a fact column over the leaves below the given categories, computed by SQLite over the
-// cube file's own tables.
-class FactSums {
-public:
-  FactSums() {
-    EXPECT_EQ(sqlite3_open_v2(SamplePath("sales.mdc").c_str(), &db_, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-  }
-  ~FactSums() { sqlite3_close(db_); }
-
-  double Sum(const std::string& column, std::uint32_t time, std::uint32_t product,
-             std::uint32_t region, std::uint32_t channel) {
-    const std::string below =
-        "(WITH RECURSIVE d(id) AS (SELECT ?1 UNION ALL SELECT c.id FROM category c JOIN d ON "
-        "c.parent_id = d.id) SELECT id FROM d)";
-    std::string sql = "SELECT total(" + column + ") FROM fact WHERE ";
-    const std::pair<const char*, std::uint32_t> filters[] = {
-        {"time_id", time}, {"product_id", product}, {"region_id", region}, {"channel_id", channel}};
-    for (std::size_t i = 0; i < 4; ++i) {
-      std::string in = below;
-      in.replace(in.find("?1"), 2, std::to_string(filters[i].second));
-      sql += std::string(i ? " AND " : "") + filters[i].first + " IN " + in;
-    }
-    sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
-    sqlite3_step(statement);
-    const double sum = sqlite3_column_double(statement, 0);
-    sqlite3_finalize(statement);
-    return sum;
-  }
-
-private:
-  sqlite3* db_ = nullptr;
-};
 
 using CubeQueries = SalesCubeTest;
 
@@ -103,11 +69,16 @@ TEST_F(CubeQueries, RefusalsAreShownOrAnswered) {
   EXPECT_EQ(value, -1);
   EXPECT_TRUE(win::AskedModals().empty());
 
-  // A whole expression naming a category the cube lacks.
+  // An expression naming a category the cube lacks: that cell is missing, nothing is refused.
   std::vector<std::uint8_t> bad = {28, 0x3F, 0x42, 0x0F, 0, 27, 1};
   ZVDS_RESULT record{};
+  EXPECT_EQ(cube_->XQuery(nullptr, bad.data(), 1, &record), 0);
+  EXPECT_EQ(record.status, CELL_NOT_AVAILABLE);
+  EXPECT_TRUE(win::AskedModals().empty());
+  // A malformed one is refused, and the data server's explanation shown.
+  bad[5] = 29;
   EXPECT_NE(cube_->XQuery(nullptr, bad.data(), 1, &record), 0);
-  EXPECT_EQ(win::AskedModals().size(), 1u);  // the data server's explanation
+  EXPECT_EQ(win::AskedModals().size(), 1u);
   EXPECT_EQ(cube_->SetCurrentQueryContext(nullptr), 3);
 }
 

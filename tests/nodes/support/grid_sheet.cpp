@@ -1,4 +1,4 @@
-#include "grid_sheet.h"
+#include "nodes/support/grid_sheet.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/cell_result.h"
-#include "grid_sheet.h"
+#include "nodes/support/grid_sheet.h"
 
 namespace nodes_test {
 

@@ -168,6 +168,21 @@ TEST_F(Suppression, DataQueryAnswersTheRemainingMembersUnderTheFilterContext) {
             ZVDS_OK);  // all rows suppressed: nothing to answer
 }
 
+TEST_F(Suppression, MemberOfAnUnknownCategoryIsMissing) {
+  // A label that outlived its category: its cells are missing, the other members answer.
+  const std::uint32_t context[] = {kRevenue, 0};
+  Axis rows({210, 77777}, 1, true);
+  Axis columns({123}, 1, false);
+  ZVDS_FQ answer{};
+  ASSERT_EQ(zvdsFilterQuery(cube_.connection, 0, 0, Classes(false, true).data(), context, 0, 0,
+                            &rows.spec, &columns.spec, &answer),
+            ZVDS_OK)
+      << Explanation(cube_.connection);
+  EXPECT_EQ(answer.rows[0].flags & ZVDS_FQ_SUPPRESSED, 0);
+  EXPECT_EQ(answer.rows[1].flags & ZVDS_FQ_SUPPRESSED, ZVDS_FQ_SUPPRESSED);
+  zvdsDestroyAllocatedObject(cube_.connection, ZVDS_OBJECT_FILTER_ANSWER, &answer);
+}
+
 TEST_F(Suppression, MalformedAxesAndBlocksAreRefused) {
   const auto classes = Classes(true, true);
   const std::uint32_t context[] = {kRevenue, 0};
@@ -185,8 +200,6 @@ TEST_F(Suppression, MalformedAxesAndBlocksAreRefused) {
   longer.spec.expressions = longer.expressions.data();
   longer.spec.expression_length += 1;
   EXPECT_EQ(filter(longer, classes), ZVDS_E_BAD_EXPRESSION);
-  Axis unknown({210, 77777}, 1, true);
-  EXPECT_EQ(filter(unknown, classes), ZVDS_E_NOT_FOUND);
   auto wrong_type = classes;
   wrong_type[5] = 4;
   EXPECT_EQ(filter(good, wrong_type), ZVDS_E_BAD_PARAMETERS);

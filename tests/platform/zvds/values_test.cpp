@@ -181,9 +181,11 @@ TEST_F(SalesValues, CellFormatIsTheCellMeasuresOwn) {
 
 TEST_F(SalesValues, BadRequestsGiveClearStatuses) {
   const std::uint16_t connection = cube_.connection;
-  XQuery(connection, {}, {{kNorway}, {99999}}, ZVDS_E_NOT_FOUND);
-  EXPECT_NE(Explanation(connection).find("Expression 2"), std::string::npos);
-  EXPECT_NE(Explanation(connection).find("99999"), std::string::npos);
+  // A category the cube lacks makes its cell missing, not the call fail.
+  const auto answered = XQuery(connection, {}, {{kNorway}, {99999}});
+  EXPECT_EQ(answered[0].status, ZVDS_CELL_VALUE);
+  EXPECT_EQ(answered[1].status, ZVDS_CELL_MISSING);
+  XQuery(connection, {99999}, {{kNorway}}, ZVDS_E_NOT_FOUND);  // in the context it is refused
 
   ZVDS_RESULT result{};
   const std::uint8_t malformed[] = {28, 47, 1, 0, 0, 29, 27, 1};
