@@ -1,23 +1,330 @@
+// Crosstabs laid out end to end on the sales cube: each update is printed from the grid sheet and
+// compared with the crosstab expected, and its values with SQL sums over the cube file.
 #include <gtest/gtest.h>
 
+#include "common/zvq_args.h"
+#include "nodes/support/fact_sums.h"
 #include "nodes/support/grid_sheet.h"
 #include "nodes/support/test_cube.h"
+#include "win/exception.h"
+#include "zvds/zvds_testing.h"
 
 namespace {
 
 using namespace nodes_test;
 
-class SheetUpdate : public SalesCubeTest {
-protected:
-  SheetUpdate() : sheet_(cube_.get()) { EXPECT_EQ(sheet_.Init(cube_.get(), true), 0); }
-  GridSheet sheet_;
+constexpr std::uint32_t kTime = 100, k2023 = 101, k2024 = 102, kProducts = 200, kCamping = 201,
+                        kHiking = 202, kWinter = 203, kTents = 204, kStoves = 205, kSnowshoes = 218,
+                        kAxes = 219, kWorld = 300, kEurope = 301, kNorthAmerica = 302,
+                        kNorway = 303, kAustria = 304, kCanada = 305, kUnitedStates = 306,
+                        kChannels = 400, kRevenue = 501, kCost = 502;
+
+constexpr int kRowAxis = 0;
+constexpr int kColumnAxis = 1;
+
+// A grid sheet whose writes can be made to fail the way an automation call does.
+class FailingSheet : public GridSheet {
+public:
+  using GridSheet::GridSheet;
+  void WriteOutLabelSafeArray(std::int32_t block_row, std::int32_t block_column,
+                              std::int32_t first_row, std::int32_t first_column,
+                              std::int32_t end_row, std::int32_t end_column,
+                              const ole::SafeArray& labels, bool column_axis) override {
+    if (fail_writes) throw win::PlatformException("the worksheet went away");
+    GridSheet::WriteOutLabelSafeArray(block_row, block_column, first_row, first_column, end_row,
+                                      end_column, labels, column_axis);
+  }
+  bool fail_writes = false;
 };
 
-TEST_F(SheetUpdate, Probe) {
-  ASSERT_EQ(sheet_.UpDate(cube_.get(), nullptr, false), 0);
-  std::cout << sheet_.Print();
-  for (auto& l : sheet_.log) std::cout << l << "\n";
-  for (auto& m : sheet_.messages) std::cout << m.first << "\n";
+class SheetUpdate : public SalesCubeTest {
+protected:
+  SheetUpdate() : sheet_(cube_.get()) {}
+
+  BaseTypeNode* Category(std::uint32_t id) { return cube_->GetCategoryNodeFromID(id); }
+  NodeArray Categories(const std::vector<std::uint32_t>& ids) {
+    NodeArray categories;
+    for (const std::uint32_t id : ids) categories.push_back(Category(id));
+    return categories;
+  }
+  // One level of categories on each empty axis.
+  void Layout(const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
+    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(rows), Root(kRowAxis), false),
+              0);
+    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(columns), Root(kColumnAxis),
+                                   false),
+              0);
+  }
+  CLabelRoot* Root(int axis) { return sheet_.GetRootNode(axis); }
+  std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
+
+  // The data cell at (row, column) shows the measure's sum over the categories.
+  void ExpectSum(std::int32_t row, std::int32_t column, const char* measure, std::uint32_t time,
+                 std::uint32_t product, std::uint32_t region) {
+    const GridCell* cell = sheet_.Cell(row, column);
+    ASSERT_NE(cell, nullptr) << row << "," << column;
+    ASSERT_TRUE(cell->is_number) << row << "," << column;
+    EXPECT_NEAR(cell->number, sums_.Sum(measure, time, product, region, kChannels) / 100, 1e-6)
+        << row << "," << column;
+  }
+
+  FactSums sums_;
+  FailingSheet sheet_;
+};
+
+TEST_F(SheetUpdate, DefaultLayout) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Print(),
+            " | All products | Camping | Hiking | Winter\n"
+            "Time | 1751312.5 | 602200 | 794100 | 355012.5\n"
+            "2023 | 916087.5 | 323200 | 405800 | 187087.5\n"
+            "2024 | 835225 | 279000 | 388300 | 167925\n");
+  const std::uint32_t times[] = {kTime, k2023, k2024};
+  const std::uint32_t products[] = {kProducts, kCamping, kHiking, kWinter};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) ExpectSum(2 + r, 2 + c, "revenue_cents", times[r], products[c], kWorld);
+  EXPECT_TRUE(sheet_.IsUpdated());
+  EXPECT_EQ(sheet_.GetxNumColumns(), 4);
+  EXPECT_EQ(sheet_.GetyNumRows(), 3);
+  // The worksheet is given back as it was found.
+  EXPECT_FALSE(sheet_.is_protected);
+  EXPECT_TRUE(sheet_.screen_updating);
+  EXPECT_EQ(sheet_.recalc, GridSheet::kAutomatic);
+  EXPECT_EQ(sheet_.status_bar, "");
+  EXPECT_EQ(sheet_.log.back(), "DisplayQueryContext");
+}
+
+TEST_F(SheetUpdate, NestedLevelsOnBothAxesAndADrill) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  ASSERT_EQ(sheet_.InsertLevelAt(0, 0, false, false, Categories({kRevenue, kCost}),
+                                 Root(kColumnAxis), false),
+            0);
+  ASSERT_EQ(sheet_.InsertLevelAt(0, 0, false, false, Categories({kEurope, kNorthAmerica}),
+                                 Root(kRowAxis), false),
+            0);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Print(),
+            " |  | All products |  | Camping |  | Hiking |  | Winter\n"
+            " |  | Revenue | Cost | Revenue | Cost | Revenue | Cost | Revenue | Cost\n"
+            "Time | Europe | 903062.5 | 577960 | 302462.5 | 193576 | 396037.5 | 253464 | "
+            "204562.5 | 130920\n"
+            " | North America | 848250 | 542880 | 299737.5 | 191832 | 398062.5 | 254760 | "
+            "150450 | 96288\n"
+            "2023 | Europe | 472287.5 | 302264 | 163312.5 | 104520 | 201950 | 129248 | 107025 | "
+            "68496\n"
+            " | North America | 443800 | 284032 | 159887.5 | 102328 | 203850 | 130464 | 80062.5 "
+            "| 51240\n"
+            "2024 | Europe | 430775 | 275696 | 139150 | 89056 | 194087.5 | 124216 | 97537.5 | "
+            "62424\n"
+            " | North America | 404450 | 258848 | 139850 | 89504 | 194212.5 | 124296 | 70387.5 "
+            "| 45048\n");
+  ExpectSum(5, 5, "revenue_cents", k2023, kCamping, kEurope);
+  ExpectSum(8, 10, "cost_cents", k2024, kWinter, kNorthAmerica);
+
+  // Camping drilled down: its product types follow it, the crosstab grows by four columns.
+  ASSERT_EQ(sheet_.DrillLabels(0, 2, cube_.get(), Root(kColumnAxis), false), 0);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Shown(1, 7), "Tents");
+  EXPECT_EQ(sheet_.Shown(1, 9), "Stoves");
+  EXPECT_EQ(sheet_.Shown(1, 11), "Hiking");
+  ExpectSum(3, 7, "revenue_cents", kTime, kTents, kEurope);
+  ExpectSum(8, 10, "cost_cents", k2024, kStoves, kNorthAmerica);
+  EXPECT_EQ(sheet_.GetxNumColumns(), 12);
+  EXPECT_EQ(sheet_.GetxNumRows(), 2);
+  EXPECT_EQ(sheet_.GetyNumColumns(), 2);
+}
+
+TEST_F(SheetUpdate, QueryModeWritesFormulasCarryingTheValues) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  ASSERT_EQ(Update(), 0);
+  const std::string values = sheet_.Print();
+  sheet_.SetQueriesProperty(true);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Print(), values);
+
+  const GridCell* cell = sheet_.Cell(3, 3);  // 2023, Camping
+  ASSERT_TRUE(cell && cell->formula);
+  std::vector<std::string> arguments;
+  ASSERT_EQ(ParseZVQ(cell->text, arguments, true), 6);
+  EXPECT_TRUE(cell->text.starts_with("=ZVQuery(GetWB(), \""));
+  EXPECT_EQ(arguments[ZVQ_CUBE], cube_->GetTitle());
+  EXPECT_EQ(arguments[ZVQ_CONTEXT], sheet_.GetPointerToQueryContext()->GetEncodedQueryContext());
+  EXPECT_EQ(arguments[ZVQ_CURRENCY], "EUR");
+  // The cube answers the worksheet's formula from the sheet's results.
+  CResult answer;
+  ASSERT_EQ(sheet_.ZVQ(arguments[ZVQ_CONTEXT], arguments[ZVQ_LABEL_KEY], "EUR", &answer), 0);
+  EXPECT_DOUBLE_EQ(answer.value, sums_.Sum("revenue_cents", k2023, kCamping, kWorld, kChannels) / 100);
+  // A key differing only in case is another key.
+  std::string key = arguments[ZVQ_LABEL_KEY];
+  for (char& c : key) c = static_cast<char>(std::islower(c) ? std::toupper(c) : std::tolower(c));
+  if (key != arguments[ZVQ_LABEL_KEY]) {
+    EXPECT_EQ(sheet_.ZVQ(arguments[ZVQ_CONTEXT], key, "EUR", &answer), 3);
+  }
+
+  // A second update asks nothing of the data server: every cell is cached.
+  zvdsClose(cube_->GetConnection());
+  EXPECT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Print(), values);
+}
+
+TEST_F(SheetUpdate, FormulaTooLongCarriesTheContextsAbbreviation) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  sheet_.SetQueriesProperty(true);
+  sheet_.max_chars_in_formula = 40;
+  ASSERT_EQ(Update(), 0);
+  std::string context;
+  ASSERT_TRUE(ParseZVQ(sheet_.Cell(2, 2)->text, ZVQ_CONTEXT, context, true));
+  ASSERT_TRUE(context.starts_with("&"));
+  std::string key;
+  ASSERT_TRUE(ParseZVQ(sheet_.Cell(2, 2)->text, ZVQ_LABEL_KEY, key, true));
+  // The cube expands the abbreviation for its sheets and for the data server alike.
+  CResult answer;
+  ASSERT_EQ(cube_->ZVQ(context, key, "EUR", &answer), 0);
+  EXPECT_DOUBLE_EQ(answer.value, sums_.Sum("revenue_cents", kTime, kProducts, kWorld, kChannels) / 100);
+}
+
+TEST_F(SheetUpdate, SuppressionOnEachAxis) {
+  // No snowshoes are sold in the United States.
+  Layout({kNorway, kAustria, kCanada, kUnitedStates}, {kSnowshoes});
+  sheet_.SetSuppressRows(true);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Print(),
+            " | Snowshoes\n"
+            "Norway | 50350\n"
+            "\xD6sterreich | 51537.5\n"
+            "Canada | 51512.5\n");
+  ExpectSum(3, 2, "revenue_cents", kTime, kSnowshoes, kAustria);
+  EXPECT_TRUE(static_cast<CLabelNode*>(Root(kRowAxis)->GetChildLabels()[3])->IsSuppressed());
+  EXPECT_EQ(sheet_.GetyNumRows(), 3);
+
+  // Without suppression the row is back, showing the missing cell.
+  sheet_.SetSuppressRows(false);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Shown(5, 1), "United States");
+  EXPECT_EQ(sheet_.Shown(5, 2), "n/a");
+
+  // The same on the columns, with a second column that stays.
+  FailingSheet columns(cube_.get());
+  ASSERT_EQ(columns.InsertLevelAt(-1, 0, false, false, Categories({kUnitedStates}),
+                                  columns.GetRootNode(kRowAxis), false),
+            0);
+  ASSERT_EQ(columns.InsertLevelAt(-1, 0, false, false, Categories({kSnowshoes, kAxes}),
+                                  columns.GetRootNode(kColumnAxis), false),
+            0);
+  columns.SetSuppressColumns(true);
+  ASSERT_EQ(columns.UpDate(cube_.get(), nullptr, false), 0);
+  EXPECT_EQ(columns.Print().substr(0, columns.Print().find('\n')), " | Ice Axe");
+  EXPECT_EQ(columns.GetxNumColumns(), 1);
+}
+
+TEST_F(SheetUpdate, CurrenciesDoNotDependOnSuppression) {
+  Layout({kNorway, kCanada}, {kRevenue, kCost});
+  sheet_.SetQueriesProperty(true);
+  ASSERT_EQ(Update(), 0);
+  const auto plain = sheet_.GetResultMap();
+  sheet_.ClearResultMap();
+  sheet_.SetSuppressRows(true);
+  ASSERT_EQ(Update(), 0);
+  ASSERT_EQ(sheet_.GetResultMap().size(), plain.size());
+  for (const auto& [key, result] : plain) EXPECT_TRUE(sheet_.GetResultMap().contains(key)) << key;
+}
+
+TEST_F(SheetUpdate, ContextChangeRequeriesUnderTheNewContext) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  sheet_.SetQueriesProperty(true);
+  ASSERT_EQ(Update(), 0);
+  const std::string old_context = sheet_.GetPointerToQueryContext()->GetEncodedQueryContext();
+  std::string key;
+  ASSERT_TRUE(ParseZVQ(sheet_.Cell(3, 3)->text, ZVQ_LABEL_KEY, key, true));
+
+  ASSERT_EQ(sheet_.SetInQueryContext(cube_->GetCategoryNodeFromID(kNorway), cube_.get()), 0);
+  EXPECT_TRUE(sheet_.GetResultMap().empty());
+  CResult answer;
+  EXPECT_EQ(sheet_.ZVQ(old_context, key, "EUR", &answer), 3);
+  ASSERT_EQ(Update(), 0);
+  ASSERT_EQ(sheet_.ZVQ(sheet_.GetPointerToQueryContext()->GetEncodedQueryContext(), key, "EUR",
+                       &answer),
+            0);
+  EXPECT_DOUBLE_EQ(answer.value,
+                   sums_.Sum("revenue_cents", k2023, kCamping, kNorway, kChannels) / 100);
+  sheet_.SetQueriesProperty(false);
+  ASSERT_EQ(Update(), 0);
+  ExpectSum(3, 3, "revenue_cents", k2023, kCamping, kNorway);
+}
+
+TEST_F(SheetUpdate, LabelThatOutlivedItsCategoryShowsMissing) {
+  Layout({kNorway, kCanada}, {kRevenue});
+  // A label whose category the cube no longer has (kept by a refresh, shown "n/a").
+  new CLabelNode(false, false, true, "REG", "GONE", 77777, "n/a", BaseTypeNode::kLabel,
+                 Root(kRowAxis), false, nullptr, nullptr, false);
+  for (const bool suppress : {false, true}) {
+    sheet_.SetSuppressColumns(suppress);
+    ASSERT_EQ(Update(), 0) << suppress;
+    EXPECT_EQ(sheet_.Shown(4, 1), "n/a");
+    EXPECT_EQ(sheet_.Shown(4, 2), "n/a");
+    ExpectSum(2, 2, "revenue_cents", kTime, kProducts, kNorway);
+  }
+}
+
+TEST_F(SheetUpdate, ClosedCubeChangesNothing) {
+  auto closed = std::make_unique<TestCube>("closed.mdc");
+  sheet_.Put(1, 1, "kept");
+  EXPECT_NE(sheet_.UpDate(closed.get(), nullptr, false), 0);
+  EXPECT_EQ(sheet_.Print(), "kept\n");
+  EXPECT_TRUE(sheet_.log.empty());
+  EXPECT_FALSE(sheet_.IsUpdated());
+}
+
+TEST_F(SheetUpdate, FailuresLeaveTheWorksheetAsFound) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  ASSERT_EQ(Update(), 0);
+  const std::string before = sheet_.Print();
+  sheet_.is_protected = true;
+  auto expect_as_found = [&] {
+    EXPECT_TRUE(sheet_.is_protected);
+    EXPECT_TRUE(sheet_.screen_updating);
+    EXPECT_EQ(sheet_.recalc, GridSheet::kAutomatic);
+    EXPECT_EQ(sheet_.status_bar, "");
+  };
+
+  // Protection refused: nothing is touched; the writer said why.
+  sheet_.refuse_protection = true;
+  EXPECT_NE(Update(), 0);
+  ASSERT_EQ(sheet_.messages.size(), 1u);
+  expect_as_found();
+  sheet_.refuse_protection = false;
+
+  // A write fails part way: the failure is shown.
+  sheet_.fail_writes = true;
+  EXPECT_NE(Update(), 0);
+  ASSERT_EQ(sheet_.messages.size(), 2u);
+  EXPECT_EQ(sheet_.messages[1].first,
+            "An error has occurred. Zorvane for Excel is unable to update the crosstab.");
+  EXPECT_EQ(sheet_.messages[1].second, 0x10u);
+  expect_as_found();
+  sheet_.fail_writes = false;
+
+  // The data server fails the query: its explanation is shown, the crosstab stays.
+  ASSERT_EQ(Update(), 0);
+  zvdsClose(cube_->GetConnection());
+  EXPECT_NE(Update(), 0);
+  EXPECT_EQ(win::AskedModals().size(), 1u);
+  EXPECT_EQ(sheet_.Print(), before);
+  expect_as_found();
+}
+
+TEST_F(SheetUpdate, RangeUpdateNeitherClearsNorFits) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  ASSERT_EQ(Update(), 0);
+  sheet_.log.clear();
+  // 2024's row of Camping and Hiking, reaching past the crosstab's last row.
+  const CellRect range{3, 4, 4, 9};
+  ASSERT_EQ(sheet_.UpDate(cube_.get(), &range, false), 0);
+  // Only the data cells: the range lies right of the row labels and below the column labels.
+  EXPECT_EQ(sheet_.log,
+            (std::vector<std::string>{"Unprotect", "WriteOutZVQ 2", "DisplayQueryContext"}));
+  ExpectSum(4, 3, "revenue_cents", k2024, kCamping, kWorld);
 }
 
 }  // namespace

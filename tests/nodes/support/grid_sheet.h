@@ -81,6 +81,10 @@ public:
   std::string comment_a1;
   std::vector<std::string> log;
 
+  // Layout operations the tests lay crosstabs out with.
+  using CLabelManager::DrillLabels;
+  using CLabelManager::InsertLevelAt;
+
   // Label manager.
   void CheckSetDefinitions() override {}
   bool SetBreakWarning() override { return break_answer; }
