@@ -116,8 +116,8 @@ void CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool loca
   SetGridlines();
   CLabelRoot* column_root = GetRootNode(kColumnAxis);
   CLabelRoot* row_root = GetRootNode(kRowAxis);
-  const std::int32_t row_leaves = row_root->CountLeaves(GetSuppressRows(), false);
-  const std::int32_t column_leaves = column_root->CountLeaves(GetSuppressColumns(), false);
+  const std::int32_t row_leaves = AxisLeafCount(kRowAxis, GetSuppressRows());
+  const std::int32_t column_leaves = AxisLeafCount(kColumnAxis, GetSuppressColumns());
   const std::int32_t column_levels = column_root->GetNumLevels();
   const std::int32_t row_levels = row_root->GetNumLevels();
   std::int32_t y_row = 0, y_column = 0, x_row = 0, x_column = 0;

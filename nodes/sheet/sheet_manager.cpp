@@ -73,23 +73,24 @@ std::int16_t CSheetManager::Init(ZVDSCube* cube, bool build) {
   return CLabelManager::Init(cube);
 }
 
+std::int32_t CSheetManager::AxisLeafCount(int axis, bool suppress) const {
+  CLabelRoot* root = GetRootNode(axis);
+  return root->GetNumLevels() > 0 ? root->CountLeaves(suppress, false) : 0;
+}
+
 void CSheetManager::SetCrossTabParams() {
-  CLabelRoot* columns = GetRootNode(kColumnAxis);
-  CLabelRoot* rows = GetRootNode(kRowAxis);
-  x_num_columns_ = columns->CountLeaves(GetSuppressColumns(), false);
-  x_num_rows_ = columns->GetNumLevels();
-  y_num_columns_ = rows->GetNumLevels();
-  y_num_rows_ = rows->CountLeaves(GetSuppressRows(), false);
+  x_num_columns_ = AxisLeafCount(kColumnAxis, GetSuppressColumns());
+  x_num_rows_ = GetRootNode(kColumnAxis)->GetNumLevels();
+  y_num_columns_ = GetRootNode(kRowAxis)->GetNumLevels();
+  y_num_rows_ = AxisLeafCount(kRowAxis, GetSuppressRows());
 }
 
 std::int32_t CSheetManager::GetCrosstabCols() {
-  return GetRootNode(kColumnAxis)->CountLeaves(GetSuppressColumns(), false) +
-         GetRootNode(kRowAxis)->GetNumLevels();
+  return AxisLeafCount(kColumnAxis, GetSuppressColumns()) + GetRootNode(kRowAxis)->GetNumLevels();
 }
 
 std::int32_t CSheetManager::GetCrosstabRows() {
-  return GetRootNode(kRowAxis)->CountLeaves(GetSuppressRows(), false) +
-         GetRootNode(kColumnAxis)->GetNumLevels();
+  return AxisLeafCount(kRowAxis, GetSuppressRows()) + GetRootNode(kColumnAxis)->GetNumLevels();
 }
 
 std::int16_t CSheetManager::AutoUpdateCats(ZVDSCube* cube) {

@@ -137,6 +137,9 @@ public:
 
   // Crosstab size: leaves counted with the axis's suppression bit, levels of the other axis.
 
+  // The leaves of an axis (1 the column axis, 0 the row axis), counting unsuppressed ones only
+  // with `suppress`; 0 for an axis without labels.
+  std::int32_t AxisLeafCount(int axis, bool suppress) const;
   // The label-block sizes from the axes as they are now.
   void SetCrossTabParams();
   std::int32_t GetCrosstabCols();

@@ -119,12 +119,8 @@ std::int16_t CSheetManager::DoQueries(ZVDSCube* cube, std::vector<CResult>& valu
                                       std::vector<std::string>& formulas, bool localise,
                                       const CellRect* range) {
   win::WaitCursor wait;
-  CLabelRoot* columns = GetRootNode(kColumnAxis);
-  CLabelRoot* rows = GetRootNode(kRowAxis);
-  const std::int32_t column_leaves =
-      columns->GetNumLevels() > 0 ? columns->CountLeaves(false, false) : 0;
-  const std::int32_t row_leaves = rows->GetNumLevels() > 0 ? rows->CountLeaves(false, false) : 0;
-  if (column_leaves == 0 || row_leaves == 0) return kStatusOk;
+  if (AxisLeafCount(kColumnAxis, false) == 0 || AxisLeafCount(kRowAxis, false) == 0)
+    return kStatusOk;
   if (GetSuppressRows() || GetSuppressColumns())
     return QueryZVDS_WithSuppression(cube, values, formulas, range, localise);
   return QueryZVDS_NoSuppression(cube, values, formulas, range, localise);

@@ -234,8 +234,8 @@ void GridSheet::WriteOutZVQ(const std::vector<CResult>& values,
 void GridSheet::GetQueryRange(bool visible, std::int32_t& first_row, std::int32_t& first_column,
                               std::int32_t& end_row, std::int32_t& end_column) {
   first_row = first_column = 0;
-  end_row = GetRootNode(kRowAxis)->CountLeaves(visible && GetSuppressRows(), false);
-  end_column = GetRootNode(kColumnAxis)->CountLeaves(visible && GetSuppressColumns(), false);
+  end_row = AxisLeafCount(kRowAxis, visible && GetSuppressRows());
+  end_column = AxisLeafCount(kColumnAxis, visible && GetSuppressColumns());
 }
 
 void GridSheet::FormatDataLeaf(bool column_leaf, std::int32_t leaf, const std::string& format) {
@@ -248,7 +248,9 @@ void GridSheet::FormatDataLeaf(bool column_leaf, std::int32_t leaf, const std::s
   for (std::int32_t i = 0; i < (column_leaf ? end_row : end_column); ++i) {
     const std::int32_t row = column_leaf ? y_row + i : y_row + leaf;
     const std::int32_t column = column_leaf ? x_column + leaf : x_column + i;
-    if (Cell(row, column)) At(row, column).format = format;
+    // The column leaves' formats come first; a row leaf's fills the cells still without one.
+    if (Cell(row, column) && (column_leaf || Cell(row, column)->format.empty()))
+      At(row, column).format = format;
   }
 }
 

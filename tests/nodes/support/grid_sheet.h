@@ -142,7 +142,7 @@ private:
            static_cast<std::uint32_t>(column);
   }
   GridCell& At(std::int32_t row, std::int32_t column);
-  // The data cells of one leaf: a column (`column_leaf`) or a row of the data block.
+  // Formats the data cells of one leaf: a column (`column_leaf`) or a row of the data block.
   void FormatDataLeaf(bool column_leaf, std::int32_t leaf, const std::string& format);
 
   std::unordered_map<std::uint64_t, GridCell> cells_;
