@@ -60,7 +60,8 @@ struct CSheetManager::LabelWriter {
   LabelWriter(bool column, std::int32_t axis_levels, std::int32_t leaves)
       : column_axis(column),
         levels(axis_levels),
-        labels(ole::VT_BSTR, {0, static_cast<std::uint32_t>(std::max(column ? axis_levels : leaves, 1))},
+        labels(ole::VT_BSTR,
+               {0, static_cast<std::uint32_t>(std::max(column ? axis_levels : leaves, 1))},
                {0, static_cast<std::uint32_t>(std::max(column ? leaves : axis_levels, 1))}),
         path(axis_levels + 1, 0),
         formats(leaves) {}
@@ -78,9 +79,9 @@ std::string CSheetManager::GetZVQ(const std::string& cube_title, const std::stri
   const std::string code = ArgumentText(currency);
   if (!localise) return FormatNodesString(IDS_ZVQUERY_FORMULA, {title, where, key, value, code});
   const std::string separator(1, GetLocalSymbol(win::LOCALE_SLIST));
-  return FormatNodesString(IDS_ZVQUERY_LOCAL_FORMULA, {separator, title, separator, where,
-                                                       separator, key, separator, value,
-                                                       separator, code});
+  return FormatNodesString(
+      IDS_ZVQUERY_LOCAL_FORMULA,
+      {separator, title, separator, where, separator, key, separator, value, separator, code});
 }
 
 void CSheetManager::FormZVQFtns(const CellRect*, const std::string& cube_title,
@@ -205,8 +206,8 @@ void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNo
   std::int32_t& written_leaves = writer.column_axis ? x_num_columns_ : y_num_rows_;
   std::int32_t& deepest = writer.column_axis ? x_num_rows_ : y_num_columns_;
   // Along the axis: the next leaf's place; across it: the level's.
-  const std::int32_t along = (writer.column_axis ? writer.block_column : writer.block_row) +
-                             written_leaves;
+  const std::int32_t along =
+      (writer.column_axis ? writer.block_column : writer.block_row) + written_leaves;
   const std::int32_t across = (writer.column_axis ? writer.block_row : writer.block_column) + level;
   const std::int32_t column = writer.column_axis ? along : across;
   const std::int32_t row = writer.column_axis ? across : along;
@@ -226,8 +227,8 @@ void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNo
   if (!children.empty()) return;
   // A leaf: the next place along the axis, and the number format of its measure.
   ++written_leaves;
-  std::string& format = writer.formats[along - (writer.column_axis ? writer.block_column
-                                                                   : writer.block_row)];
+  std::string& format =
+      writer.formats[along - (writer.column_axis ? writer.block_column : writer.block_row)];
   format.clear();
   if (!GetFormatMeasures()) return;
   std::vector<std::uint32_t> ids(writer.path.begin(), writer.path.begin() + level);

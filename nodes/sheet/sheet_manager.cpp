@@ -95,8 +95,7 @@ std::int32_t CSheetManager::GetCrosstabRows() {
 
 std::int16_t CSheetManager::AutoUpdateCats(ZVDSCube* cube) {
   if (!GetAutoUpdateCats()) return kStatusOk;
-  const bool columns_failed =
-      GetRootNode(kColumnAxis)->AutoUpdateCats(cube) == kStatusFailure;
+  const bool columns_failed = GetRootNode(kColumnAxis)->AutoUpdateCats(cube) == kStatusFailure;
   const bool rows_failed = GetRootNode(kRowAxis)->AutoUpdateCats(cube) == kStatusFailure;
   return columns_failed || rows_failed ? kStatusFailure : kStatusOk;
 }

@@ -176,6 +176,24 @@ public:
                              const std::string& label_key, const std::string& currency,
                              bool localise);
 
+  // Cells of the crosstab.
+
+  // Where a worksheet cell lies in the crosstab as last written.
+  enum REGION : std::int32_t {
+    kOutside = 0,
+    kColumnLabels = 1,
+    kRowLabels = 2,
+    kDataCells = 3,
+  };
+  std::int32_t GetRegion(std::int32_t column, std::int32_t row);
+  // The label at a position of an axis (1 the column axis, 0 the row axis), leaves counted with
+  // the axis's suppression bit; null when there is none.
+  CLabelNode* AxisLabelAt(int axis, std::int32_t level, std::int32_t index);
+  // The label of a label-block cell (region 1 or 2) with its level and leaf index; null, and
+  // nothing set, for a cell of another region or one without a label.
+  CLabelNode* LabelAtCell(std::int32_t column, std::int32_t row, int& axis, std::int32_t& level,
+                          std::int32_t& index);
+
   // Currencies and contexts of cells.
 
   // Three-way choice of a cell's currency code from its column leaf's, its row leaf's and the
@@ -282,8 +300,7 @@ protected:
   // Retrieves the data block into `values` (or `formulas` in query mode). 0, else 3 or the data
   // server's status.
   std::int16_t DoQueries(ZVDSCube* cube, std::vector<CResult>& values,
-                         std::vector<std::string>& formulas, bool localise,
-                         const CellRect* range);
+                         std::vector<std::string>& formulas, bool localise, const CellRect* range);
 
   // Cell keys and retrieval.
 
@@ -312,16 +329,16 @@ protected:
                                        std::vector<std::string>& formulas, const CellRect* range,
                                        bool localise);
   std::int16_t QueryZVDS_WithSuppression(ZVDSCube* cube, std::vector<CResult>& values,
-                                         std::vector<std::string>& formulas,
-                                         const CellRect* range, bool localise);
+                                         std::vector<std::string>& formulas, const CellRect* range,
+                                         bool localise);
   // The number that stands for a label path text in filter queries, given on first sight.
   std::uint32_t MemberId(const std::string& path_text);
 
   // Labels and formulas.
 
   // The formulas (query mode) or values of the retrieved cells, in order.
-  void FormZVQFtns(const CellRect* range, const std::string& cube_title,
-                   const std::string& context, const std::vector<std::string>& label_keys,
+  void FormZVQFtns(const CellRect* range, const std::string& cube_title, const std::string& context,
+                   const std::vector<std::string>& label_keys,
                    const std::vector<std::string>& currencies,
                    const std::vector<ZVDS_RESULT>& records, std::vector<CResult>& values,
                    std::vector<std::string>& formulas, ZVDSCube* cube, bool localise);

@@ -58,8 +58,8 @@ BESStream EmptyParameterBlock() {
 }  // namespace
 
 std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t level,
-                                         std::uint32_t* path, std::string& text,
-                                         AxisLeaves& out, CLabelNode* node, bool all) {
+                                         std::uint32_t* path, std::string& text, AxisLeaves& out,
+                                         CLabelNode* node, bool all) {
   if (node->IsHidden()) return kStatusOk;
   if (!all && !node->IsInRankRange()) return kStatusOk;
   const std::size_t kept = text.size();
@@ -136,8 +136,7 @@ std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range
   std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
   DataRange(range, false, first_row, first_column, end_row, end_column);
   end_row = std::min<std::int32_t>(end_row, static_cast<std::int32_t>(rows.texts.size()));
-  end_column =
-      std::min<std::int32_t>(end_column, static_cast<std::int32_t>(columns.texts.size()));
+  end_column = std::min<std::int32_t>(end_column, static_cast<std::int32_t>(columns.texts.size()));
 
   const bool queries = GetQueriesProperty();
   const std::size_t cell_size = (columns.levels + rows.levels) * 5 + 2;
@@ -199,8 +198,7 @@ std::uint32_t CSheetManager::MemberId(const std::string& path_text) {
   return entry->second;
 }
 
-std::int16_t CSheetManager::QueryZVDS_WithSuppression(ZVDSCube* cube,
-                                                      std::vector<CResult>& values,
+std::int16_t CSheetManager::QueryZVDS_WithSuppression(ZVDSCube* cube, std::vector<CResult>& values,
                                                       std::vector<std::string>& formulas,
                                                       const CellRect* range, bool localise) {
   std::vector<std::string> label_keys, currencies;
@@ -257,9 +255,8 @@ std::int16_t CSheetManager::RetrieveWithSuppression(ZVDSCube* cube, const CellRe
   }
 
   FilterAnswer answer(cube->GetConnection());
-  if (const std::uint16_t status = cube->FilterQuery(context_.GetQueryContext(),
-                                                     axes[kColumnAxis].spec, axes[kRowAxis].spec,
-                                                     answer.get()))
+  if (const std::uint16_t status = cube->FilterQuery(
+          context_.GetQueryContext(), axes[kColumnAxis].spec, axes[kRowAxis].spec, answer.get()))
     return static_cast<std::int16_t>(status);
 
   // The answer marks the leaves; rank leaves are never suppressed.
@@ -290,7 +287,8 @@ std::int16_t CSheetManager::RetrieveWithSuppression(ZVDSCube* cube, const CellRe
     }
   }
   std::vector<std::uint32_t> row_ids, column_ids;
-  for (const std::size_t r : shown[kRowAxis]) row_ids.push_back(axes[kRowAxis].members[r].member_id);
+  for (const std::size_t r : shown[kRowAxis])
+    row_ids.push_back(axes[kRowAxis].members[r].member_id);
   for (const std::size_t c : shown[kColumnAxis])
     column_ids.push_back(axes[kColumnAxis].members[c].member_id);
   for (const std::size_t r : shown[kRowAxis])

@@ -28,8 +28,8 @@ public:
                      std::int32_t, const std::string&, CLabelNode*, ZVDSCube*, ole::SafeArray&,
                      bool) override {}
   void AutoSizeCols(std::int32_t, std::int32_t) override {}
-  void WriteOutLabelSafeArray(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                              std::int32_t, std::int32_t, const ole::SafeArray&, bool) override {}
+  void WriteOutLabelSafeArray(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                              std::int32_t, const ole::SafeArray&, bool) override {}
   void SetManualRecalc() override {}
   std::int32_t GetRecalcState() override { return 0; }
   void SetRecalcState(std::int32_t) override {}

@@ -14,8 +14,8 @@ namespace {
 
 using namespace nodes_test;
 
-constexpr std::uint32_t kCamping = 201, kHiking = 202, kTents = 204, kStoves = 205,
-                        kNorway = 303, kRevenue = 501, kUnits = 503;
+constexpr std::uint32_t kCamping = 201, kHiking = 202, kTents = 204, kStoves = 205, kNorway = 303,
+                        kRevenue = 501, kUnits = 503;
 constexpr int kRowAxis = 0;
 constexpr int kColumnAxis = 1;
 
@@ -23,10 +23,10 @@ constexpr int kColumnAxis = 1;
 class RecordingSheet : public GridSheet {
 public:
   using GridSheet::GridSheet;
-  void WriteOutLabel(bool last_level, std::int32_t column, std::int32_t row,
-                     std::int32_t last_row, std::int32_t last_column, std::int32_t block_column,
-                     std::int32_t block_row, const std::string& cube_title, CLabelNode* label,
-                     ZVDSCube* cube, ole::SafeArray& labels, bool localise) override {
+  void WriteOutLabel(bool last_level, std::int32_t column, std::int32_t row, std::int32_t last_row,
+                     std::int32_t last_column, std::int32_t block_column, std::int32_t block_row,
+                     const std::string& cube_title, CLabelNode* label, ZVDSCube* cube,
+                     ole::SafeArray& labels, bool localise) override {
     written.emplace_back(label->GetTitle(), last_level);
     GridSheet::WriteOutLabel(last_level, column, row, last_row, last_column, block_column,
                              block_row, cube_title, label, cube, labels, localise);
@@ -127,10 +127,10 @@ TEST_F(SheetLabels, ProgressShowsAtMostTwentySteps) {
   std::vector<std::string> columns;
   for (const std::string& text : sheet_.status_history)
     if (text.starts_with("Compiling column labels")) columns.push_back(text);
-  EXPECT_EQ(columns, (std::vector<std::string>{
-                         "Compiling column labels 20%", "Compiling column labels 40%",
-                         "Compiling column labels 60%", "Compiling column labels 80%",
-                         "Compiling column labels 100%"}));
+  EXPECT_EQ(columns,
+            (std::vector<std::string>{"Compiling column labels 20%", "Compiling column labels 40%",
+                                      "Compiling column labels 60%", "Compiling column labels 80%",
+                                      "Compiling column labels 100%"}));
 }
 
 TEST_F(SheetLabels, SingleLevelRowAxisIsIndentedByParentage) {

@@ -20,9 +20,9 @@ TEST_F(SheetObject, NewSheetIsEmpty) {
   EXPECT_FALSE(sheet.IsUpdated());
   EXPECT_EQ(sheet.GetCrosstabCols(), 0);
   EXPECT_EQ(sheet.GetCrosstabRows(), 0);
-  EXPECT_EQ(sheet.GetxNumColumns() + sheet.GetxNumRows() + sheet.GetyNumColumns() +
-                sheet.GetyNumRows(),
-            0);
+  EXPECT_EQ(
+      sheet.GetxNumColumns() + sheet.GetxNumRows() + sheet.GetyNumColumns() + sheet.GetyNumRows(),
+      0);
   EXPECT_EQ(sheet.GetDeployment(), nullptr);
   // The cube's default context.
   EXPECT_FALSE(sheet.GetPointerToQueryContext()->GetEncodedQueryContext().empty());
@@ -104,6 +104,31 @@ TEST_F(SheetObject, UndoSheetHasNoWorksheet) {
   // Its update retrieves nothing it could write and changes nothing.
   EXPECT_NE(undo.UpDate(cube_.get(), nullptr, false), 0);
   EXPECT_FALSE(undo.IsUpdated());
+}
+
+TEST_F(SheetObject, RegionsOfTheCrosstabAsWritten) {
+  GridSheet sheet(cube_.get());
+  ASSERT_EQ(sheet.Init(cube_.get(), true), 0);
+  ASSERT_EQ(sheet.UpDate(cube_.get(), nullptr, false), 0);
+  // Column labels in row 1 from column 2, row labels in column 1 from row 2.
+  struct Case {
+    std::int32_t column, row, region;
+  };
+  for (const Case c :
+       {Case{1, 1, CSheetManager::kOutside}, Case{2, 1, CSheetManager::kColumnLabels},
+        Case{5, 1, CSheetManager::kColumnLabels}, Case{6, 1, CSheetManager::kOutside},
+        Case{1, 2, CSheetManager::kRowLabels}, Case{1, 4, CSheetManager::kRowLabels},
+        Case{1, 5, CSheetManager::kOutside}, Case{2, 2, CSheetManager::kDataCells},
+        Case{5, 4, CSheetManager::kDataCells}, Case{6, 4, CSheetManager::kOutside}})
+    EXPECT_EQ(sheet.GetRegion(c.column, c.row), c.region) << c.column << "," << c.row;
+  int axis = -1;
+  std::int32_t level = -1, index = -1;
+  CLabelNode* label = sheet.LabelAtCell(4, 1, axis, level, index);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetTitle(), "Hiking");
+  EXPECT_EQ(axis, 1);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(sheet.LabelAtCell(3, 3, axis, level, index), nullptr);
 }
 
 }  // namespace

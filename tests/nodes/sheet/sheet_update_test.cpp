@@ -51,9 +51,9 @@ protected:
   void Layout(const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
     ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(rows), Root(kRowAxis), false),
               0);
-    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(columns), Root(kColumnAxis),
-                                   false),
-              0);
+    ASSERT_EQ(
+        sheet_.InsertLevelAt(-1, 0, false, false, Categories(columns), Root(kColumnAxis), false),
+        0);
   }
   CLabelRoot* Root(int axis) { return sheet_.GetRootNode(axis); }
   std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
@@ -83,7 +83,8 @@ TEST_F(SheetUpdate, DefaultLayout) {
   const std::uint32_t times[] = {kTime, k2023, k2024};
   const std::uint32_t products[] = {kProducts, kCamping, kHiking, kWinter};
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) ExpectSum(2 + r, 2 + c, "revenue_cents", times[r], products[c], kWorld);
+    for (int c = 0; c < 4; ++c)
+      ExpectSum(2 + r, 2 + c, "revenue_cents", times[r], products[c], kWorld);
   EXPECT_TRUE(sheet_.IsUpdated());
   EXPECT_EQ(sheet_.GetxNumColumns(), 4);
   EXPECT_EQ(sheet_.GetyNumRows(), 3);
@@ -154,7 +155,8 @@ TEST_F(SheetUpdate, QueryModeWritesFormulasCarryingTheValues) {
   // The cube answers the worksheet's formula from the sheet's results.
   CResult answer;
   ASSERT_EQ(sheet_.ZVQ(arguments[ZVQ_CONTEXT], arguments[ZVQ_LABEL_KEY], "EUR", &answer), 0);
-  EXPECT_DOUBLE_EQ(answer.value, sums_.Sum("revenue_cents", k2023, kCamping, kWorld, kChannels) / 100);
+  EXPECT_DOUBLE_EQ(answer.value,
+                   sums_.Sum("revenue_cents", k2023, kCamping, kWorld, kChannels) / 100);
   // A key differing only in case is another key.
   std::string key = arguments[ZVQ_LABEL_KEY];
   for (char& c : key) c = static_cast<char>(std::islower(c) ? std::toupper(c) : std::tolower(c));
@@ -181,7 +183,8 @@ TEST_F(SheetUpdate, FormulaTooLongCarriesTheContextsAbbreviation) {
   // The cube expands the abbreviation for its sheets and for the data server alike.
   CResult answer;
   ASSERT_EQ(cube_->ZVQ(context, key, "EUR", &answer), 0);
-  EXPECT_DOUBLE_EQ(answer.value, sums_.Sum("revenue_cents", kTime, kProducts, kWorld, kChannels) / 100);
+  EXPECT_DOUBLE_EQ(answer.value,
+                   sums_.Sum("revenue_cents", kTime, kProducts, kWorld, kChannels) / 100);
 }
 
 TEST_F(SheetUpdate, SuppressionOnEachAxis) {
@@ -243,9 +246,9 @@ TEST_F(SheetUpdate, ContextChangeRequeriesUnderTheNewContext) {
   CResult answer;
   EXPECT_EQ(sheet_.ZVQ(old_context, key, "EUR", &answer), 3);
   ASSERT_EQ(Update(), 0);
-  ASSERT_EQ(sheet_.ZVQ(sheet_.GetPointerToQueryContext()->GetEncodedQueryContext(), key, "EUR",
-                       &answer),
-            0);
+  ASSERT_EQ(
+      sheet_.ZVQ(sheet_.GetPointerToQueryContext()->GetEncodedQueryContext(), key, "EUR", &answer),
+      0);
   EXPECT_DOUBLE_EQ(answer.value,
                    sums_.Sum("revenue_cents", k2023, kCamping, kNorway, kChannels) / 100);
   sheet_.SetQueriesProperty(false);

@@ -2,8 +2,8 @@
 // the data server and the sheet engine are checked against.
 #pragma once
 
-#include <sqlite3.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>

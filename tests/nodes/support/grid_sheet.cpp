@@ -94,8 +94,7 @@ std::int16_t GridSheet::ClearSheet() {
   std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
   GetXStart(x_row, x_column);
   GetYStart(y_row, y_column);
-  const std::int32_t rows =
-      std::min(std::max(written_rows_, y_row + GetyNumRows() - 1), max_rows);
+  const std::int32_t rows = std::min(std::max(written_rows_, y_row + GetyNumRows() - 1), max_rows);
   const std::int32_t columns =
       std::min(std::max(written_columns_, x_column + GetxNumColumns() - 1), max_columns);
   std::erase_if(cells_, [&](const auto& entry) {
@@ -205,15 +204,14 @@ void GridSheet::WriteOutData(const std::vector<ZVDS_RESULT>& results) {
 }
 
 void GridSheet::WriteOutZVQ(const std::vector<CResult>& values,
-                            const std::vector<std::string>& formulas, const CellRect* range,
-                            bool) {
+                            const std::vector<std::string>& formulas, const CellRect* range, bool) {
   std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
   DataRange(range, true, first_row, first_column, end_row, end_column);
   std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
   GetXStart(x_row, x_column);
   GetYStart(y_row, y_column);
-  log.push_back("WriteOutZVQ " + std::to_string(GetQueriesProperty() ? formulas.size()
-                                                                     : values.size()));
+  log.push_back("WriteOutZVQ " +
+                std::to_string(GetQueriesProperty() ? formulas.size() : values.size()));
   std::size_t k = 0;
   for (std::int32_t r = first_row; r < end_row; ++r)
     for (std::int32_t c = first_column; c < end_column; ++c, ++k) {
@@ -255,15 +253,14 @@ void GridSheet::FormatDataLeaf(bool column_leaf, std::int32_t leaf, const std::s
 }
 
 void GridSheet::ApplyXLabelFormats(std::int32_t, std::int32_t, std::int32_t,
-                                   std::int32_t first_column, std::int32_t,
-                                   std::int32_t end_column,
+                                   std::int32_t first_column, std::int32_t, std::int32_t end_column,
                                    const std::vector<std::string>& formats) {
   for (std::int32_t c = first_column; c < end_column && c < std::ssize(formats); ++c)
     FormatDataLeaf(true, c, formats[c]);
 }
 
-void GridSheet::ApplyYLabelFormats(std::int32_t, std::int32_t, std::int32_t first_row,
-                                   std::int32_t, std::int32_t end_row, std::int32_t,
+void GridSheet::ApplyYLabelFormats(std::int32_t, std::int32_t, std::int32_t first_row, std::int32_t,
+                                   std::int32_t end_row, std::int32_t,
                                    const std::vector<std::string>& formats) {
   for (std::int32_t r = first_row; r < end_row && r < std::ssize(formats); ++r)
     FormatDataLeaf(false, r, formats[r]);

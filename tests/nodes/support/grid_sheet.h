@@ -18,7 +18,7 @@
 namespace nodes_test {
 
 struct GridCell {
-  std::string text;     // a text, or the formula when `formula` is set
+  std::string text;  // a text, or the formula when `formula` is set
   bool formula = false;
   bool is_number = false;
   double number = 0;
@@ -102,10 +102,10 @@ public:
   std::int32_t GetMaxColsInWkSheet() override { return max_columns; }
   std::int32_t GetMaxRowsInWkSheet() override { return max_rows; }
   std::int32_t GetMaxCharsInFormula() override { return max_chars_in_formula; }
-  void WriteOutLabel(bool last_level, std::int32_t column, std::int32_t row,
-                     std::int32_t last_row, std::int32_t last_column, std::int32_t block_column,
-                     std::int32_t block_row, const std::string& cube_title, CLabelNode* label,
-                     ZVDSCube* cube, ole::SafeArray& labels, bool localise) override;
+  void WriteOutLabel(bool last_level, std::int32_t column, std::int32_t row, std::int32_t last_row,
+                     std::int32_t last_column, std::int32_t block_column, std::int32_t block_row,
+                     const std::string& cube_title, CLabelNode* label, ZVDSCube* cube,
+                     ole::SafeArray& labels, bool localise) override;
   void AutoSizeCols(std::int32_t first, std::int32_t last) override;
   void WriteOutLabelSafeArray(std::int32_t block_row, std::int32_t block_column,
                               std::int32_t first_row, std::int32_t first_column,
@@ -124,12 +124,12 @@ public:
                      std::int32_t& end_row, std::int32_t& end_column) override {
     GetQueryRange(visible, first_row, first_column, end_row, end_column);
   }
-  void ApplyXLabelFormats(std::int32_t block_row, std::int32_t block_column,
-                          std::int32_t first_row, std::int32_t first_column, std::int32_t end_row,
-                          std::int32_t end_column, const std::vector<std::string>& formats) override;
-  void ApplyYLabelFormats(std::int32_t block_row, std::int32_t block_column,
-                          std::int32_t first_row, std::int32_t first_column, std::int32_t end_row,
-                          std::int32_t end_column, const std::vector<std::string>& formats) override;
+  void ApplyXLabelFormats(std::int32_t block_row, std::int32_t block_column, std::int32_t first_row,
+                          std::int32_t first_column, std::int32_t end_row, std::int32_t end_column,
+                          const std::vector<std::string>& formats) override;
+  void ApplyYLabelFormats(std::int32_t block_row, std::int32_t block_column, std::int32_t first_row,
+                          std::int32_t first_column, std::int32_t end_row, std::int32_t end_column,
+                          const std::vector<std::string>& formats) override;
   void ApplyIndent(std::int32_t index, const std::string& format) override;
   void ClearYLabelFormats() override;
   void SetGridlines() override { gridlines = !GetFormatBorders(); }
