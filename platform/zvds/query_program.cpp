@@ -129,7 +129,7 @@ private:
   std::uint16_t Close();
 
   std::uint16_t Cells(const Term& members, std::vector<std::optional<double>>& values);
-  std::uint16_t KeepNames(const NameCondition& condition, Term& members);
+  void KeepNames(const NameCondition& condition, Term& members);
   std::uint16_t KeepComparison(const Comparison& comparison, Term& members);
 
   const CubeModel& model_;
@@ -344,7 +344,7 @@ std::uint16_t ProgramRun::Cells(const Term& members, std::vector<std::optional<d
   return MemberCells(model_, request_.context, currencies, members, values, explanation_);
 }
 
-std::uint16_t ProgramRun::KeepNames(const NameCondition& condition, Term& members) {
+void ProgramRun::KeepNames(const NameCondition& condition, Term& members) {
   const NameMatch match(*condition.text, condition.wildcards, *condition.rule);
   Term kept;
   for (std::uint32_t member : members) {
@@ -352,7 +352,6 @@ std::uint16_t ProgramRun::KeepNames(const NameCondition& condition, Term& member
     if (match.Matches(model_.categories[member].label, walks_.work())) kept.push_back(member);
   }
   members = std::move(kept);
-  return ZVDS_OK;
 }
 
 std::uint16_t ProgramRun::KeepComparison(const Comparison& comparison, Term& members) {
@@ -385,7 +384,7 @@ std::uint16_t ProgramRun::KeepWhere() {
   if (auto* comparison = std::get_if<Comparison>(&condition)) {
     if (const auto status = KeepComparison(*comparison, members)) return status;
   } else if (auto* names = std::get_if<NameCondition>(&condition); names && names->rule) {
-    if (const auto status = KeepNames(*names, members)) return status;
+    KeepNames(*names, members);
   } else {
     return Malformed("needs a comparison or a complete name match before it");
   }
