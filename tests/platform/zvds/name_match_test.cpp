@@ -24,13 +24,10 @@ TEST(NameMatch, PlaceCaseAndWildcardRules) {
       {"office", false, 12, "office", true},
       {"office", false, 12, "offices", false},
       {"\x9Atefan", false, 4, "\x8ATEFAN", true},  // S caron
-      {"\x9C", false, 2,
-       "\x8C"
-       "uvre",
-       true},                                // OE ligature
-      {"\xFF", false, 2, "\x9F", true},      // Y diaeresis
-      {"\xF7", false, 2, "\xD7", false},     // division and multiplication signs
-      {"\xDF", false, 2, "STRASSE", false},  // sharp s has no capital
+      {"\x9C", false, 2, "\x8C\x75vre", true},     // OE ligature
+      {"\xFF", false, 2, "\x9F", true},            // Y diaeresis
+      {"\xF7", false, 2, "\xD7", false},           // division and multiplication signs
+      {"\xDF", false, 2, "STRASSE", false},        // sharp s has no capital
       {"a*b*c", true, 12, "aXbYbZc", true},
       {"a*b*c", true, 12, "aXbYbZcd", false},
       {"a*b?c", true, 12, "abbbxc", true},
