@@ -325,6 +325,40 @@ TEST_F(Programs, FindMatchesLabelsByTheMatchRule) {
   }
 }
 
+// Whole programs as the subset builders write them: a find over two dimensions, and an advanced
+// subset with a top-1 value restriction, two find conditions, an exclude term and an upper level.
+TEST_F(Programs, WholeSubsetProgramsCombineTheirTerms) {
+  OpenCube open(session_, SamplePath("staff.mdc"));
+  EXPECT_EQ(
+      Members(
+          open.connection,
+          Program().Op(151, 100, 0).Find("team", 2).Op(151, 300, 0).Find("o", 2).Op(112).Op(110)),
+      (Ids{110, 111, 301, 302}));
+  // People whose names hold "a" and "n" (Ola, Ian, Åsa Lund, Nils), not in the Lab (Ola, Ian),
+  // the one of them with the most hours in 2025 (Ola), below her team.
+  const Program advanced = Program()
+                               .Constant(Count(1))
+                               .Register(128, 8)
+                               .Op(101, 100, 13)
+                               .Register(108, 4)
+                               .Register(109, 4)
+                               .Find("a", 2)
+                               .Register(109, 4)
+                               .Find("n", 2)
+                               .Op(111)
+                               .Op(102, 113, 0)
+                               .Op(113)
+                               .Op(27)
+                               .Register(143, 8)
+                               .Register(108, 0)
+                               .Register(109, 0)
+                               .Op(114, 12)
+                               .Register(109, 0)
+                               .Op(112)
+                               .Op(110);
+  EXPECT_EQ(Members(open.connection, advanced, {301, 202}), (Ids{111, 122}));
+}
+
 // The drill-path query (option word 0x40000): "101 R L 114 0" answers the roots of the paths
 // that lead from R down to level L, one label per root; the primary path shows as the dimension
 // root.
