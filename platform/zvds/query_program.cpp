@@ -118,6 +118,7 @@ private:
   std::uint16_t Pop(T& out, const char* what);
 
   std::uint16_t Step();
+  std::uint16_t OneCategory();
   std::uint16_t CategoryTerm();
   std::uint16_t SetOperation();
   std::uint16_t UpperLevel();
@@ -231,6 +232,17 @@ std::uint16_t ProgramRun::Pop(T& out, const char* what) {
   return ZVDS_OK;
 }
 
+// A category the cube no longer has (an include or exclude term that outlived it) names no
+// member: the rest of the subset still stands.
+std::uint16_t ProgramRun::OneCategory() {
+  std::uint32_t id = 0;
+  if (const auto status = ReadWord(id)) return status;
+  if (const auto status = ReadZeroWord()) return status;
+  const Category* category = model_.FindCategory(id);
+  if (!category) return Push(Term{});
+  return Push(Term{static_cast<std::uint32_t>(category - model_.categories.data())});
+}
+
 std::uint16_t ProgramRun::CategoryTerm() {
   std::uint32_t category = 0;
   if (const auto status = ReadCategory(category)) return status;
@@ -244,9 +256,6 @@ std::uint16_t ProgramRun::CategoryTerm() {
       parents.insert(parents.end(), found.step_parents.begin(), found.step_parents.end());
       return Push(std::move(parents));
     }
-    case kCategory:
-      if (const auto status = ReadZeroWord()) return status;
-      return Push(Term{category});
     case kDomain:
       if (const auto status = ReadZeroWord()) return status;
       return Push(walks_.Subtree(category));
@@ -427,8 +436,8 @@ std::uint16_t ProgramRun::Step() {
     case kStepChildren:
     case kParents:
     case kAtLevel:
-    case kCategory:
     case kDomain: return CategoryTerm();
+    case kCategory: return OneCategory();
     case kUnion:
     case kIntersection:
     case kDifference: return SetOperation();

@@ -248,7 +248,8 @@ TEST_F(Programs, ParentageAndUpperLevelsComeLevelByLevel) {
 }
 
 // Include (102 ... 111) and exclude (102 113) terms name categories above the lowest level: they
-// keep or remove the members at or below them, on any drill path.
+// keep or remove the members at or below them, on any drill path. A term naming a category the
+// cube no longer has (999) names nobody, and the rest of the subset stands.
 TEST_F(Programs, IncludeAndExcludeActOnTheMembersBelow) {
   const struct {
     std::string file;
@@ -260,6 +261,7 @@ TEST_F(Programs, IncludeAndExcludeActOnTheMembersBelow) {
       {"staff.mdc", 100, 0, {101}, {112, 120}},  {"staff.mdc", 100, 13, {123}, {}},
       {"sales.mdc", 100, 13, {101}, {106}},      {"sales.mdc", 200, 23, {}, {201, 214}},
       {"sales.mdc", 200, 23, {201, 203}, {204}}, {"checks.mdc", 100, 12, {}, {101}},
+      {"staff.mdc", 100, 13, {999, 113}, {}},    {"staff.mdc", 100, 13, {}, {999}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + " " + std::to_string(c.root));
@@ -525,7 +527,6 @@ TEST_F(Programs, MalformedProgramsAreRefusedWithAReason) {
        ZVDS_E_BAD_EXPRESSION},
       {"storing a term", Program(term).Register(128, 8), ZVDS_E_BAD_EXPRESSION},
       {"comparing a term", Program(term).Op(27).Op(17), ZVDS_E_BAD_EXPRESSION},
-      {"unknown category", Program().Op(102, 999, 0), ZVDS_E_NOT_FOUND},
       {"unknown root", Program().Op(101, 999, 0), ZVDS_E_NOT_FOUND},
       {"unknown level", Program().Op(101, 100, 999), ZVDS_E_NOT_FOUND},
       {"category as level", Program().Op(101, 100, 101), ZVDS_E_NOT_FOUND},
