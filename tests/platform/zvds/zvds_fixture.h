@@ -17,7 +17,8 @@ inline std::string SamplePath(const std::string& file) {
 }
 
 inline const std::vector<std::string>& SampleCubes() {
-  static const std::vector<std::string> cubes = {"sales.mdc", "sales-europe.cub", "wide.mdc"};
+  static const std::vector<std::string> cubes = {"sales.mdc", "sales-europe.cub", "wide.mdc",
+                                                 "staff.mdc"};
   return cubes;
 }
 
