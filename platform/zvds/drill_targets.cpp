@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "win/ascii_case.h"
 #include "zvds/context_text.h"
 
 namespace zvds {
@@ -35,13 +36,6 @@ bool CheckProperties(std::string_view properties, std::string& reason) {
 std::string_view FileNameOf(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
 }
 
 // Whether `category` is `within` or lies below it, through primary or step parents.
@@ -136,7 +130,8 @@ const DrillTarget* FindDrillTarget(const CubeModel& model, std::uint32_t measure
                                    const std::vector<std::uint32_t>& cell, std::uint32_t type,
                                    const std::string& identifier) {
   for (const DrillTarget& target : model.drill_targets)
-    if (target.type == type && EqualNoCase(FileNameOf(target.identifier), FileNameOf(identifier)) &&
+    if (target.type == type &&
+        win::SameName(FileNameOf(target.identifier), FileNameOf(identifier)) &&
         ListsDrillTarget(model, target, measure_id, cell))
       return &target;
   return nullptr;
