@@ -12,7 +12,7 @@ constexpr std::uint32_t kValueBufferSize = 1024;
 
 RegistryRead ReadUnnamedValue(win::HKEY root, const std::string& subkey, std::string& value) {
   win::HKEY key = nullptr;
-  if (win::RegOpenKeyEx(root, subkey.c_str(), 0, win::KEY_ALL_ACCESS, &key) != win::ERROR_SUCCESS)
+  if (win::RegOpenKeyEx(root, subkey.c_str(), 0, win::KEY_QUERY_VALUE, &key) != win::ERROR_SUCCESS)
     return RegistryRead::kNoKey;
   char buffer[kValueBufferSize] = {};
   std::uint32_t size = kValueBufferSize;

@@ -1,6 +1,6 @@
 // Reading what an outside program registered about itself, as drill-through reads it: each key
-// opened with all access rights, its unnamed value read into a 1024-byte buffer whose last byte is
-// forced to zero.
+// opened for reading its values only, its unnamed value read into a 1024-byte buffer whose last
+// byte is forced to zero.
 #pragma once
 
 #include <string>
