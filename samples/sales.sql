@@ -108,10 +108,21 @@ INSERT INTO measure (category_id, value_kind, scale, format, cell_format_id, fla
   (505, 3, 0, '0.0%',     701, 4096, NULL, NULL,            2, 504, 501),
   (506, 3, 0, '0.00%',    701, 4096, NULL, 'discount',      0, NULL, NULL);
 
-INSERT INTO drill_target (position, type, scope, measure_id, identifier, description,
-                          properties) VALUES
-  (1, 3, 1, NULL, 'sales-europe.cub', 'European online sales', 'Cube=sales-europe.cub' || char(28)),
-  (2, 1, 2, 501, 'revenue-detail.tlr', 'Revenue by invoice', 'Report=Revenue detail' || char(28));
+-- Drill targets of every kind: the European sub-cube for the whole cube (with an open text and an
+-- info text), a report of revenue, a desktop report for cells within Europe and 2024, a linked
+-- cube whose file need not exist, and a macro, which the system lists as a kind it skips.
+INSERT INTO drill_target (position, type, scope, measure_id, category_id, identifier, description,
+                          properties, open_text, info) VALUES
+  (1, 3, 1, NULL, NULL, 'sales-europe.cub', 'European online sales',
+   'Cube=sales-europe.cub' || char(28), 'ZVDSLocal', 'opened by drill-through'),
+  (2, 1, 2, 501, NULL, 'revenue-detail.tlr', 'Revenue by invoice',
+   'Report=Revenue detail' || char(28) || 'Path:=reports' || char(28), '', ''),
+  (3, 2, 3, NULL, 301, 'europe-2024.zvr', '',
+   'Report=Europe 2024' || char(28), '', ''),
+  (4, 6, 1, NULL, NULL, 'linked-sales.mdc', 'Linked partition of sales',
+   'Cube=linked sales' || char(28), '', ''),
+  (5, 4, 1, NULL, NULL, 'refresh.mac', 'Refresh macro', 'Macro=Refresh' || char(28), '', '');
+INSERT INTO drill_target_category (position, category_id) VALUES (3, 102);
 
 -- Facts: one row per month, product, country and channel. Snowshoes are not sold in the United
 -- States (missing cells); the kettle sells nothing (an all-zero row); December 2024 is closed

@@ -301,6 +301,7 @@ std::uint32_t OpenHomeFile(std::string_view name, HomeFileMode mode, UniqueFd& f
     case HomeFileMode::kRead: flags |= O_RDONLY | O_NONBLOCK; break;
     case HomeFileMode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case HomeFileMode::kTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case HomeFileMode::kCreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
   }
   UniqueFd opened(::openat(folder.get(), leaf.c_str(), flags, 0600));
   if (!opened) return StatusFromErrno(errno);
@@ -316,6 +317,14 @@ std::uint32_t WriteHomeFileAtomically(std::string_view name, std::string_view co
   std::string leaf;
   if (const std::uint32_t status = OpenHomeParent(name, true, folder, leaf)) return status;
   return ReplaceAt(folder.get(), leaf, content, 0600);
+}
+
+std::uint32_t DeleteHomeFile(std::string_view name) {
+  UniqueFd folder;
+  std::string leaf;
+  if (const std::uint32_t status = OpenHomeParent(name, false, folder, leaf)) return status;
+  if (::unlinkat(folder.get(), leaf.c_str(), 0) != 0) return StatusFromErrno(errno);
+  return ERROR_SUCCESS;
 }
 
 std::uint32_t RenameHomeFile(std::string_view from, std::string_view to) {

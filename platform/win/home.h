@@ -41,9 +41,10 @@ private:
 };
 
 enum class HomeFileMode {
-  kRead,      // an existing file, read only
-  kAppend,    // created when missing, written at its end
-  kTruncate,  // created when missing, emptied
+  kRead,       // an existing file, read only
+  kAppend,     // created when missing, written at its end
+  kTruncate,   // created when missing, emptied
+  kCreateNew,  // created, never over an existing file (ERROR_FILE_EXISTS then)
 };
 
 // Opens `name` inside the home folder. The name is relative and may name subfolders ("logs/x.log",
@@ -64,6 +65,9 @@ std::uint32_t RenameHomeFile(std::string_view from, std::string_view to);
 // program); the file's folder must exist. The new file gets `mode`.
 std::uint32_t WriteFileAtomically(const std::string& path, std::string_view content,
                                   unsigned mode = 0600);
+
+// Deletes the home file `name` (a link of that name is removed, never followed).
+std::uint32_t DeleteHomeFile(std::string_view name);
 
 // Reads an open file from its current position to its end; ERROR_FILE_TOO_LARGE (and nothing
 // read) when it holds more than `max_bytes`.

@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "zvds/drill_targets.h"
 #include "zvds/packed_file.h"
 #include "zvds/sqlite_db.h"
 #include "win/code_page.h"
@@ -69,6 +70,7 @@ private:
   bool LoadTexts();
   bool LinkCube();
   bool LoadDrillTargets();
+  bool LoadDrillCategories();
   bool LoadFacts();
   bool ReadFactRow(Statement& stmt, const std::vector<std::uint32_t>& dims);
 
@@ -664,8 +666,8 @@ bool CubeLoader::LinkCube() {
 bool CubeLoader::LoadDrillTargets() {
   return ForEachRow(
       "SELECT type, scope, measure_id, category_id, identifier, description, properties, "
-      "open_text, info FROM drill_target ORDER BY position",
-      "iinnttttt", [&](Statement& s) {
+      "open_text, info, position FROM drill_target ORDER BY position",
+      "iinnttttti", [&](Statement& s) {
         DrillTarget target;
         target.type = static_cast<std::uint32_t>(std::clamp<std::int64_t>(s.Int(0), 0, 0xFFFF));
         target.scope = static_cast<std::uint32_t>(std::clamp<std::int64_t>(s.Int(1), 0, 0xFFFF));
@@ -679,6 +681,7 @@ bool CubeLoader::LoadDrillTargets() {
           if (!Find(s.Int(3), CubeModel::Kind::Category))
             return Corrupt("A drill target names a category the cube does not have.");
           target.category_id = IdOf(s.Int(3));
+          target.categories.push_back(target.category_id);
         }
         if (!Text(s, 4, "A drill target", target.identifier) ||
             !Text(s, 5, "A drill target", target.description) ||
@@ -686,7 +689,33 @@ bool CubeLoader::LoadDrillTargets() {
             !Text(s, 7, "A drill target", target.open_text) ||
             !Text(s, 8, "A drill target", target.info))
           return false;
+        std::string reason;
+        if (!CheckDrillTarget(target, reason)) return Corrupt(reason);
+        target.position = s.Int(9);
         model_.drill_targets.push_back(std::move(target));
+        return true;
+      });
+}
+
+bool CubeLoader::LoadDrillCategories() {
+  bool present = false;
+  if (!ForEachRow("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                  "name = 'drill_target_category'",
+                  "i", [&](Statement& s) {
+                    present = s.Int(0) > 0;
+                    return true;
+                  }))
+    return false;
+  if (!present) return true;  // written before cells named several categories
+  return ForEachRow(
+      "SELECT position, category_id FROM drill_target_category", "ii", [&](Statement& s) {
+        const auto target =
+            std::ranges::find(model_.drill_targets, s.Int(0), &DrillTarget::position);
+        if (target == model_.drill_targets.end())
+          return Corrupt("A drill target category names a drill target the cube does not have.");
+        if (!Find(s.Int(1), CubeModel::Kind::Category))
+          return Corrupt("A drill target names a category the cube does not have.");
+        target->categories.push_back(IdOf(s.Int(1)));
         return true;
       });
 }
@@ -770,7 +799,7 @@ std::uint16_t CubeLoader::Load(std::string& explanation) {
                       LoadDimensions() && LoadLevels() && LoadCategories() && LinkCategories() &&
                       LoadStepParents() && IndexCategories() && LoadCellFormats() &&
                       LoadCurrencies() && LoadMeasures() && CheckCalculations() && LoadTexts() &&
-                      LinkCube() && LoadDrillTargets() && LoadFacts();
+                      LinkCube() && LoadDrillTargets() && LoadDrillCategories() && LoadFacts();
   if (loaded) return ZVDS_OK;
   explanation = explanation_;
   return status_;

@@ -74,6 +74,10 @@ struct DrillTarget {
   std::string properties;
   std::string open_text;
   std::string info;
+  std::int64_t position = 0;
+  // Cells within these categories (category_id and the drill_target_category rows) list a
+  // scope-3 target.
+  std::vector<std::uint32_t> categories;
 };
 
 // One stored measure's values, one per fact row; `present` is 0 for a missing value.

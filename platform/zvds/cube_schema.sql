@@ -97,3 +97,11 @@ CREATE TABLE drill_target (
   open_text   TEXT    NOT NULL DEFAULT '',
   info        TEXT    NOT NULL DEFAULT ''
 );
+
+-- Further categories of a scope-3 drill target: a cell lists the target when, in every dimension
+-- that the target's categories come from, it lies within one of them.
+CREATE TABLE drill_target_category (
+  position    INTEGER NOT NULL REFERENCES drill_target(position),
+  category_id INTEGER NOT NULL REFERENCES category(id),
+  PRIMARY KEY (position, category_id)
+);

@@ -255,9 +255,11 @@ bool SubcubeWriter::WriteMeasures(std::string& error) {
 bool SubcubeWriter::WriteTexts(std::string& error) {
   Insert text(db_, "INSERT INTO text (id, kind, text) VALUES (?, ?, ?)", error);
   Insert target(db_, "INSERT INTO drill_target (type, scope, measure_id, category_id, "
-                     "identifier, description, properties, open_text, info) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", error);
-  if (!text || !target) return false;
+                     "identifier, description, properties, open_text, info, position) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", error);
+  Insert target_category(db_, "INSERT INTO drill_target_category (position, category_id) "
+                              "VALUES (?, ?)", error);
+  if (!text || !target || !target_category) return false;
   for (const auto& [id, entry] : model_.texts)
     if (id != ParentTextId() && !text.Int(id).Int(entry.kind).Text(entry.text).Run(error))
       return false;
@@ -265,11 +267,15 @@ bool SubcubeWriter::WriteTexts(std::string& error) {
     return id == 0 || kept_[model_.ids.at(id).index];
   };
   for (const DrillTarget& entry : model_.drill_targets) {
-    if (!kept(entry.measure_id) || !kept(entry.category_id)) continue;
+    if (!kept(entry.measure_id) || !std::ranges::all_of(entry.categories, kept)) continue;
     if (!target.Int(entry.type).Int(entry.scope).IdOrNull(entry.measure_id)
              .IdOrNull(entry.category_id).Text(entry.identifier).Text(entry.description)
-             .Text(entry.properties).Text(entry.open_text).Text(entry.info).Run(error))
+             .Text(entry.properties).Text(entry.open_text).Text(entry.info).Int(entry.position)
+             .Run(error))
       return false;
+    for (std::uint32_t id : entry.categories)
+      if (id != entry.category_id && !target_category.Int(entry.position).Int(id).Run(error))
+        return false;
   }
   return true;
 }

@@ -533,4 +533,30 @@ std::uint16_t zvdsFilterDataQuery(std::uint16_t connection, const std::uint8_t* 
                                   std::uint32_t column_count, const std::uint32_t* column_members,
                                   ZVDS_RESULT* results);
 
+// ---------------------------------------------------------------------------------------------
+// Drill-through (docs/cube-format.md, "drill_target")
+//
+// Lengths count the closing zero byte, so a text fits exactly when its length is at most the
+// buffer's size; a text is written only whole, else the buffer gets an empty text when it has
+// room for one. Texts are at most 65534 bytes (longer ones answer ZVDS_E_INVALID_ARGUMENT).
+
+// The drill list of the cell `context` (zero-terminated category IDs) with the measure
+// `measure_id`: entries "type 0x1C scope 0x1C identifier 0x1C description 0x1C properties" joined
+// by 0x1E, in the cube's order. Answers ZVDS_OK with the full length also when it did not fit,
+// and the number of entries in `count`.
+std::uint16_t zvdsGetDrillList(std::uint16_t connection, std::uint32_t measure_id,
+                               const std::uint32_t* context, std::uint16_t size, char* buffer,
+                               std::uint16_t* length, std::uint16_t* count);
+
+// The link from the cell to the target of this type whose identifier names the file that
+// `identifier` names (its last path component, without regard to case), among the cell's
+// targets: "identifier[TAB open text] LF context text" and the target's info text.
+// ZVDS_E_BUFFER_TOO_SMALL, with both lengths, when either does not fit; ZVDS_E_NOT_FOUND when the
+// cell has no such target.
+std::uint16_t zvdsGetDrillLink(std::uint16_t connection, std::uint32_t measure_id,
+                               const std::uint32_t* context, std::uint16_t type,
+                               const char* identifier, std::uint16_t link_size, char* link,
+                               std::uint16_t* link_length, std::uint16_t info_size, char* info,
+                               std::uint16_t* info_length);
+
 }  // extern "C"

@@ -167,4 +167,21 @@ TEST(FolderSubcubes, FolderOfMeasuresGivesASubcubeThatOpens) {
   EXPECT_EQ(zvdsGetCategory(part.connection, 521, &discount), ZVDS_OK);
 }
 
+TEST_F(Subcubes, KeepTheCategoriesOfTheirDrillTargets) {
+  const std::string path = Target("drill.cub");
+  ASSERT_EQ(Extract(path, {301}), ZVDS_OK) << Explanation(parent_.connection);
+  OpenCube sub(session_, path);
+  ASSERT_NE(sub.connection, 0) << Explanation(0);
+  // The desktop report is listed for cells within Europe and 2024 only: its two categories.
+  for (const auto& [cell, count] : {std::pair{std::vector<std::uint32_t>{303, 126, 0}, 5},
+                                    std::pair{std::vector<std::uint32_t>{303, 0}, 4}}) {
+    char list[1024];
+    std::uint16_t length = 0, entries = 0;
+    ASSERT_EQ(
+        zvdsGetDrillList(sub.connection, 501, cell.data(), sizeof list, list, &length, &entries),
+        ZVDS_OK);
+    EXPECT_EQ(entries, count);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,42 @@
+// The drill-through library's module state: its string table, switched to by the entries that
+// show its messages or read its registry names.
+#pragma once
+
+#include <cstdint>
+
+#include "win/module_state.h"
+
+enum DT_STRING_ID : std::uint32_t {
+  IDS_DT_SCOPE = 1,
+  IDS_DT_SCOPE_CUBE = 2,
+  IDS_DT_SCOPE_MEASURE = 3,
+  IDS_DT_SCOPE_CELL = 4,
+  IDS_DT_TYPE = 5,
+  IDS_DT_TYPE_REPORT_WRITER = 6,
+  IDS_DT_TYPE_DESKTOP_REPORT = 7,
+  IDS_DT_TYPE_CUBE = 8,
+  IDS_DT_TYPE_MACRO = 9,
+  IDS_DT_TYPE_LINKED_PARTITION = 10,
+  IDS_DT_TYPE_EXTERNAL = 11,
+  IDS_DT_REPORT_CLASS_MARK = 14,
+  IDS_DT_INVOKE_FAILED = 16,
+  IDS_DT_ERRORS_REPORTED = 17,
+  IDS_DT_RW_PROGRAM_MISSING = 18,
+  IDS_DT_RW_INVALID_KEY = 19,
+  IDS_DT_RW_NOT_REGISTERED = 20,
+  IDS_DT_RW_EXTENSION_KEY = 21,
+  IDS_DT_RW_SERVER_KEY = 22,
+  IDS_DT_REMOTE_DBMS = 23,
+  IDS_DT_ERROR = 25,
+  IDS_DT_INVALID_SELECTION = 26,
+  IDS_DT_LINK_FAILED = 27,
+  IDS_DT_DESKTOP_EXTENSION_KEY = 28,
+  IDS_DT_DESKTOP_NOT_REGISTERED = 29,
+  IDS_DT_DESKTOP_PROGRAM_MISSING = 30,
+  IDS_DT_LOG_BASE_NAME = 31,
+  IDS_DT_LOG_EXTENSION = 32,
+  IDS_DT_DESKTOP_CURVER_KEY = 33,
+  IDS_DT_DESKTOP_CLSID_KEY = 34,
+};
+
+extern const win::ModuleState kDTModule;
