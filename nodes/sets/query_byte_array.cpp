@@ -84,13 +84,16 @@ void FindCondition(CQueryByteArray& expression, const std::string& text, std::ui
 
 void FindExpression(CQueryByteArray& expression, const std::vector<ZVDSCategory*>& dimensions,
                     const std::string& text, std::uint32_t flags) {
-  for (std::size_t i = 0; i < dimensions.size(); ++i) {
-    if (!dimensions[i]) continue;
+  // Terms are joined from the second one written: a missing dimension leaves no term to join.
+  bool first = true;
+  for (const ZVDSCategory* dimension : dimensions) {
+    if (!dimension) continue;
     expression.Add(set_op::kSearchDomain);
-    expression.Add(dimensions[i]->GetCategoryID());
+    expression.Add(dimension->GetCategoryID());
     expression.Add(std::uint32_t{0});
     FindCondition(expression, text, flags);
-    if (i > 0) expression.Add(set_op::kUnion);
+    if (!first) expression.Add(set_op::kUnion);
+    first = false;
   }
   expression.Add(set_op::kCloseSubset);
   expression.Add(set_op::kClose);
@@ -106,12 +109,14 @@ void ExcludeTerms(CQueryByteArray& expression, const std::vector<ZVDSCategory*>&
 }
 
 void IncludeTerms(CQueryByteArray& expression, const std::vector<ZVDSCategory*>& categories) {
-  for (std::size_t i = 0; i < categories.size(); ++i) {
-    if (!categories[i]) continue;
-    CategoryTerm(expression, *categories[i]);
-    if (i > 0) expression.Add(set_op::kUnion);
+  bool first = true;
+  for (const ZVDSCategory* category : categories) {
+    if (!category) continue;
+    CategoryTerm(expression, *category);
+    if (!first) expression.Add(set_op::kUnion);
+    first = false;
   }
-  if (!categories.empty()) expression.Add(set_op::kIntersection);
+  if (!first) expression.Add(set_op::kIntersection);
 }
 
 void ValueConstants(CQueryByteArray& expression, std::int32_t type, const ZVDS_RESULT& first) {

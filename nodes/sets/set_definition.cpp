@@ -129,9 +129,14 @@ const std::uint8_t* CSetDefinition::GetParentageExpr() {
     expression_.Add(root);
     expression_.Add(level);
   };
-  if (level_categories_.empty()) members_at(0);
-  for (std::size_t i = 0; i < level_categories_.size(); ++i) {
-    members_at(level_categories_[i] ? level_categories_[i]->GetLevelID() : 0);
+  // A level that is not there adds no term; with none left the lowest level is meant.
+  std::vector<std::uint32_t> levels;
+  for (const ZVDSCategory* level : level_categories_) {
+    if (level) levels.push_back(level->GetLevelID());
+  }
+  if (levels.empty()) members_at(0);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    members_at(levels[i]);
     if (i > 0) expression_.Add(set_op::kUnion);
   }
   expression_.Add(set_op::kClose);
