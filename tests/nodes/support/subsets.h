@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,13 +26,13 @@ inline CSetDefinition::CSetResult ResultFor(const ZVDSCategory& category) {
 
 // A clean parentage definition whose last evaluation returned the categories of `dimension_code`
 // with these codes, in this order: evaluating it again keeps them.
-inline CSetDefinition EvaluatedSubset(ZVDSCube& cube, std::string title,
-                                      std::string_view dimension_code,
-                                      std::initializer_list<std::string_view> category_codes) {
-  CSetDefinition subset(CSetDefinition::PARENTAGE_SUBSET);
-  subset.SetTitle(std::move(title));
+inline std::unique_ptr<CSetDefinition> EvaluatedSubset(
+    ZVDSCube& cube, std::string title, std::string_view dimension_code,
+    std::initializer_list<std::string_view> category_codes) {
+  auto subset = std::make_unique<CSetDefinition>(CSetDefinition::PARENTAGE_SUBSET);
+  subset->SetTitle(std::move(title));
   for (std::string_view code : category_codes) {
-    subset.GetSet().push_back(ResultFor(*cube.GetCategoryNodeFromCode(dimension_code, code)));
+    subset->GetSet().push_back(ResultFor(*cube.GetCategoryNodeFromCode(dimension_code, code)));
   }
   return subset;
 }
