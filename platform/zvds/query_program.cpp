@@ -381,6 +381,7 @@ std::uint16_t ProgramRun::KeepWhere() {
   stack_.pop_back();
   Term members;
   if (const auto status = Pop(members, "a set of categories under its condition")) return status;
+  walks_.work() += members.size();
   if (auto* comparison = std::get_if<Comparison>(&condition)) {
     if (const auto status = KeepComparison(*comparison, members)) return status;
   } else if (auto* names = std::get_if<NameCondition>(&condition); names && names->rule) {

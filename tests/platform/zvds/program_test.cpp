@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cell_fixture.h"
+#include "zvds/cube_loader.h"
 #include "zvds/query_program.h"
 #include "zvds/zvds.h"
 #include "zvds_fixture.h"
@@ -514,6 +515,25 @@ TEST_F(Programs, MalformedProgramsAreRefusedWithAReason) {
   const auto ok = term.Ended();
   EXPECT_EQ(zvdsQueryEx(open.connection, unknown_context, ok.data(), 0x58000, nullptr, &answer),
             ZVDS_E_NOT_FOUND);
+}
+
+// The work of a program is bounded: one that would pass the limit stops with a reason instead of
+// running on (here a low limit; the server's own is 2^27 steps).
+TEST_F(Programs, WorkIsBounded) {
+  zvds::CubeModel model;
+  std::string explanation;
+  ASSERT_EQ(zvds::LoadCubeFile(SamplePath("staff.mdc"), model, explanation), ZVDS_OK);
+  Program program = Program().Op(101, 100, 0);
+  for (int i = 0; i < 20; ++i) program.Op(151, 100, 0).Find("*a*", 2, true).Op(112);
+  const auto bytes = program.Ended();
+  zvds::ProgramRequest request;
+  request.program = bytes.data();
+  request.length = bytes.size();
+  std::vector<std::uint32_t> members;
+  EXPECT_EQ(zvds::RunProgram(model, request, members, explanation), ZVDS_OK) << explanation;
+  request.work_limit = 1000;
+  EXPECT_EQ(zvds::RunProgram(model, request, members, explanation), ZVDS_E_BAD_EXPRESSION);
+  EXPECT_NE(explanation.find("more than 1000 steps"), std::string::npos) << explanation;
 }
 
 }  // namespace
