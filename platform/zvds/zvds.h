@@ -256,8 +256,9 @@ struct ZVDS_QX {
 };
 
 // Option words of zvdsQueryEx. With this bit the texts are two per member, entry 2i its code and
-// 2i+1 its label (the words 0x58000 and 0x48000); without it one per member, its label (0x40000:
-// the drill-path query names each path by its root's label). Other bits change nothing.
+// 2i+1 its label (0x58000: browsing and subsets); without it one per member, its label (0x48000:
+// parent lists, read by their records; 0x40000: the drill-path query, which names each path by
+// its root's label). Other bits change nothing.
 inline constexpr std::uint32_t ZVDS_QX_CODES_AND_LABELS = 0x10000;
 
 // Member expressions of the suppression calls: one member of an axis is named by an 8-byte record.
