@@ -48,11 +48,7 @@ protected:
   // Regions on the rows, the subset of product lines below each.
   void RegionsWithLines(bool local) {
     AddLabels(*rows_, *cube_, "REG", {"EU", "NA"});
-    if (local) {
-      labels_->InsertSetAtLevel(0, 0, true, false, lines_.get(), rows_, false);
-    } else {
-      labels_->InsertSetAtLevel(0, 0, false, false, lines_.get(), rows_, false);
-    }
+    labels_->InsertSetAtLevel(0, 0, local, false, lines_.get(), rows_, false);
   }
   NodeArray Categories(std::initializer_list<const char*> codes) {
     NodeArray categories;

@@ -104,8 +104,9 @@ TEST_F(LabelMetadata, MembersOfTheSameSubsetNestBelowEachOther) {
   AddMetaLabel<CMetaSetLabelNode>(*camp, kMetaSetLabel, "CHAN", "WEB")->m_strSetName = "B";
   auto root = MakeAxis(*cube_);
   *root << &axis;
-  EXPECT_EQ(PrintLabels(*root), "S A\n  s CAMP\n    s TENT\n    S A\n      s RET\n"
-                                "    S B\n      s WEB\n");
+  EXPECT_EQ(PrintLabels(*root),
+            "S A\n  s CAMP\n    s TENT\n    S A\n      s RET\n"
+            "    S B\n      s WEB\n");
 }
 
 TEST_F(LabelMetadata, WithoutAnOpenCubeLabelsStayUnbound) {

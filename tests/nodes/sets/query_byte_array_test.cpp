@@ -1,11 +1,12 @@
 // The byte programs of subsets: operand encodings and the terms each kind of subset writes.
+#include "nodes/sets/query_byte_array.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "nodes/sets/query_byte_array.h"
 #include "nodes/sets/set_definition.h"
 #include "nodes/support/test_cube.h"
 
@@ -84,15 +85,26 @@ TEST_F(SubsetPrograms, FindExpressionAsWrittenForOneAndTwoDimensions) {
   ZVDSCategory* regions = Category("REG", "WORLD");
   CQueryByteArray one;
   set_terms::FindExpression(one, {products}, "abc", find_flag::kContains);
-  EXPECT_EQ(one.GetBytes(), Join({{151}, Word(200), Word(0), {121}, Word(0),
+  EXPECT_EQ(one.GetBytes(), Join({{151},
+                                  Word(200),
+                                  Word(0),
+                                  {121},
+                                  Word(0),
                                   {1, 0, 122, 'a', 'b', 'c', 0, 124, 2, 141, 110, 1, 0}}));
 
   CQueryByteArray two;
   set_terms::FindExpression(two, {products, nullptr, regions}, "t*",
                             find_flag::kWildCards | find_flag::kBeginsWith);
   const Bytes condition = Join({{121}, Word(0), {2, 0, 122, 't', '*', 0, 124, 4, 141}});
-  EXPECT_EQ(two.GetBytes(), Join({{151}, Word(200), Word(0), condition, {151}, Word(300),
-                                  Word(0), condition, {112, 110, 1, 0}}));
+  EXPECT_EQ(two.GetBytes(), Join({{151},
+                                  Word(200),
+                                  Word(0),
+                                  condition,
+                                  {151},
+                                  Word(300),
+                                  Word(0),
+                                  condition,
+                                  {112, 110, 1, 0}}));
 
   // A missing first dimension leaves nothing to join the next one with.
   CQueryByteArray missing_first;
@@ -108,9 +120,17 @@ TEST_F(SubsetPrograms, IncludeAndExcludeTerms) {
   CQueryByteArray expression;
   set_terms::ExcludeTerms(expression, {Category("PROD", "TENT"), nullptr});
   set_terms::IncludeTerms(expression, {Category("PROD", "CAMP"), Category("PROD", "HIKE")});
-  EXPECT_EQ(expression.GetBytes(), Join({{102}, Word(204), Word(0), {113},
-                                         {102}, Word(201), Word(0),
-                                         {102}, Word(202), Word(0), {112, 111}}));
+  EXPECT_EQ(expression.GetBytes(), Join({{102},
+                                         Word(204),
+                                         Word(0),
+                                         {113},
+                                         {102},
+                                         Word(201),
+                                         Word(0),
+                                         {102},
+                                         Word(202),
+                                         Word(0),
+                                         {112, 111}}));
   CQueryByteArray none;
   set_terms::IncludeTerms(none, {});
   set_terms::IncludeTerms(none, {nullptr});

@@ -1,11 +1,12 @@
 // The subset definition's data, copying, comparison, validation, evaluation states, binding to a
 // cube and reading from report metadata.
+#include "nodes/sets/set_definition.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "nodes/sets/set_definition.h"
 #include "nodes/support/subsets.h"
 #include "nodes/support/test_cube.h"
 #include "win/modal_testing.h"

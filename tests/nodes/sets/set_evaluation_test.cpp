@@ -60,8 +60,8 @@ class SetEvaluation : public CubeTest {
 protected:
   // A parentage subset of `root` over the levels of the given first categories (none: the
   // lowest level), evaluated.
-  std::unique_ptr<CSetDefinition> Evaluate(ZVDSCube& cube, const char* dimension,
-                                           const char* root, std::vector<const char*> levels) {
+  std::unique_ptr<CSetDefinition> Evaluate(ZVDSCube& cube, const char* dimension, const char* root,
+                                           std::vector<const char*> levels) {
     auto subset = std::make_unique<CSetDefinition>(CSetDefinition::PARENTAGE_SUBSET);
     subset->SetTitle("Subset");
     subset->SetRootCat(cube.GetCategoryNodeFromCode(dimension, root));
@@ -83,12 +83,9 @@ TEST_F(SetEvaluation, ParentageSubsetsAnswerTheMembersOfTheirLevels) {
     const char* root;
     std::vector<const char*> levels;
   } cases[] = {
-      {sales.get(), "PROD", "PROD", {"CAMP"}},
-      {sales.get(), "PROD", "PROD", {"CAMP", "TENT"}},
-      {sales.get(), "PROD", "HIKE", {}},
-      {sales.get(), "TIME", "2024", {"2024Q1", "2024-01"}},
-      {staff.get(), "ORG", "FIRM", {}},
-      {staff.get(), "ORG", "FIRM", {"SALES", "NORTH"}},
+      {sales.get(), "PROD", "PROD", {"CAMP"}}, {sales.get(), "PROD", "PROD", {"CAMP", "TENT"}},
+      {sales.get(), "PROD", "HIKE", {}},       {sales.get(), "TIME", "2024", {"2024Q1", "2024-01"}},
+      {staff.get(), "ORG", "FIRM", {}},        {staff.get(), "ORG", "FIRM", {"SALES", "NORTH"}},
       {staff.get(), "ORG", "RES", {"LAB"}},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 // Subset instances on an axis: members placed level by level, the walks that pass through the
 // subset node, rebuilding, deleting and breaking instances.
+#include "nodes/sets/set_node.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "nodes/labels/rank_node.h"
 #include "nodes/sets/set_definition.h"
-#include "nodes/sets/set_node.h"
 #include "nodes/support/label_tree.h"
 #include "nodes/support/subsets.h"
 
@@ -108,8 +109,7 @@ TEST_F(SetNodeTest, UpdateSetsRebuildsMembersAndKeepsTheirAttributesAndThePayloa
 
   const auto two_levels = EvaluatedSubset(*cube_, "Lines", "PROD", {"CAMP", "TENT", "STOVE"});
   root->UpdateSets("Lines", two_levels.get(), cube_.get());
-  EXPECT_EQ(PrintLabels(*node),
-            "s CAMP\n  s TENT\n    L RET c\n  s STOVE\n    L RET c\n");
+  EXPECT_EQ(PrintLabels(*node), "s CAMP\n  s TENT\n    L RET c\n  s STOVE\n    L RET c\n");
   EXPECT_EQ(root->GetNumLevels(), 4);  // the subset node takes no level
 }
 
@@ -127,8 +127,7 @@ TEST_F(SetNodeTest, DeleteSubsetKeepsThePayloadAtItsDepth) {
 
   root->DeleteSubset(channels.get(), cube_.get(), false);
   root->DeleteSubset(deep_subset.get(), cube_.get(), false);
-  EXPECT_EQ(PrintLabels(*root),
-            "L EU\n  L NO\n  L REV c\nL NA\n  D NA\n    D NA\n      L REV c\n");
+  EXPECT_EQ(PrintLabels(*root), "L EU\n  L NO\n  L REV c\nL NA\n  D NA\n    D NA\n      L REV c\n");
 }
 
 TEST_F(SetNodeTest, DeleteSubsetBelowTheRootDropsThePayload) {
