@@ -96,13 +96,15 @@ void CSetNode::DeleteSubset(CSetDefinition* subset, ZVDSCube* cube, bool flag) {
 void CSetNode::ConvertSubsetToLabels(CLabelNode* target) {
   if (!target) return;
   const std::vector<CLabelNode*> children = GetChildLabels();
+  // Each member's copy lands right after the node, so the last goes first.
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if (IsMember(*child)) {
-      auto* member = static_cast<CSetLabel*>(*child);
-      member->ConvertSubsetToLabels(PlainCopy(*member, target, this));
-    } else {
-      target->InsertChild(*child, false, nullptr);
-    }
+    if (!IsMember(*child)) continue;
+    auto* member = static_cast<CSetLabel*>(*child);
+    member->ConvertSubsetToLabels(PlainCopy(*member, target, this));
+  }
+  // What is not a member goes to the end of the target, in its order.
+  for (CLabelNode* child : children) {
+    if (!IsMember(child)) target->InsertChild(child, false, nullptr);
   }
   if (GetParent()) RemoveFromParent(*this);
 }

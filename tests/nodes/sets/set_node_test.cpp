@@ -151,6 +151,13 @@ TEST_F(SetNodeTest, ConvertSubsetToLabelsPutsPlainLabelsInItsPlace) {
   node->ConvertSubsetToLabels(europe);
   EXPECT_EQ(PrintLabels(*europe),
             "L PROD\nL CAMP\n  L TENT\n    L REV c\nL HIKE h\n  L REV ch\nL WINT\n");
+
+  // An empty instance hands on what hangs below it, in its order.
+  CSetNode* empty = Place(*europe, "None", {});
+  AddLabels(*empty, *cube_, "MEAS", {"REV", "COST"});
+  empty->ConvertSubsetToLabels(europe);
+  EXPECT_EQ(PrintLabels(*europe).substr(PrintLabels(*europe).find("L WINT")),
+            "L WINT\nL REV\nL COST\n");
 }
 
 TEST_F(SetNodeTest, CategoriesInsertedAtAMemberGoBesideTheWholeSubset) {
