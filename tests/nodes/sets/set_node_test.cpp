@@ -160,6 +160,19 @@ TEST_F(SetNodeTest, ConvertSubsetToLabelsPutsPlainLabelsInItsPlace) {
             "L WINT\nL REV\nL COST\n");
 }
 
+// Deleting the members' level leaves the common level below them once, under the subset node.
+TEST_F(SetNodeTest, DeletingTheMembersLevelKeepsTheCommonLevelBelowOnce) {
+  auto root = MakeAxis(*cube_);
+  CLabelNode* europe = AddLabel(*root, *cube_, "REG", "EU");
+  CSetNode* node = Place(*europe, "Lines", {"CAMP", "HIKE"});
+  for (CLabelNode* member : node->GetChildLabels()) {
+    AddLabels(*member, *cube_, "CHAN", {"RET", "WEB"}, true);
+  }
+  CLabelNode scratch;
+  root->DeleteLevelAt(-1, 1, Child(*node, 0), &scratch);
+  EXPECT_EQ(PrintLabels(*root), "L EU\n  S Lines\n    L RET c\n    L WEB c\n");
+}
+
 TEST_F(SetNodeTest, CategoriesInsertedAtAMemberGoBesideTheWholeSubset) {
   for (const bool before : {false, true}) {
     auto root = MakeAxis(*cube_);
