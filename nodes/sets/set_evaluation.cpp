@@ -17,9 +17,9 @@ CSetDefinition::CSetResult ResultOf(const ZVDS_QX& answer, std::uint32_t i,
   CSetDefinition::CSetResult result;
   result.category_id = answer.category_ids[i];
   result.index = -1;
-  result.record = answer.block->categories[i];
-  const char* label = answer.texts[2 * i + 1].text;
-  const char* code = answer.texts[2 * i].text;
+  if (answer.block && answer.block->categories) result.record = answer.block->categories[i];
+  const char* label = answer.texts ? answer.texts[2 * i + 1].text : nullptr;
+  const char* code = answer.texts ? answer.texts[2 * i].text : nullptr;
   result.title = label ? label : "";
   result.category_code = code ? code : "";
   GetCategoryText(connection, result.record.dimension_id, ZVDS_TEXT_CODE, result.dimension_code);
@@ -43,7 +43,10 @@ CSetDefinition::SET_STATUS CSetDefinition::EvaluateSet(ZVDSCube* cube) {
   if (const SET_STATUS status = Validate(); status != SET_OK) return status;
   dirty_ = false;
   const std::uint8_t* expression = GetSetExprPtr();
-  if (expression && !cube) return SET_NOTHING_FOUND;
+  if (expression && !cube) {
+    dirty_ = true;
+    return SET_NOTHING_FOUND;
+  }
   if (expression) {
     const std::vector<std::uint32_t> context = GetContext();
     QueryAnswer answer(cube->GetConnection());
