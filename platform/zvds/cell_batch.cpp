@@ -18,7 +18,6 @@ constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 20;
 // tested in every dimension and then added; partial sums of the chunks of a round take at most
 // kPartialBytes, and are merged in pieces of kMergeCombinations.
 constexpr std::size_t kChunkRows = std::size_t{1} << 15;
-constexpr std::size_t kBlockRows = 1024;
 constexpr std::size_t kPartialBytes = std::size_t{256} << 20;
 constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
 
@@ -204,13 +203,13 @@ std::size_t CellBatch::Sums::BytesPerCombination() const {
 
 void CellBatch::Sums::Add(std::uint32_t row, const std::uint64_t* combinations,
                           std::size_t count) {
-  if (!facts->present[row]) return;
+  if (!facts->complete && !facts->present[row]) return;
   for (std::size_t k = 0; k < count; ++k) ++counts[combinations[k]];
   if (doubles) {
     const double value = facts->doubles[row];
     for (std::size_t k = 0; k < count; ++k) reals[combinations[k]] += value;
   } else if (!checked) {
-    const std::int64_t value = facts->integers[row];  // 32-bit values: no overflow
+    const std::int64_t value = facts->integers32[row];  // 32-bit values: no overflow
     for (std::size_t k = 0; k < count; ++k) integers[combinations[k]] += value;
   } else {
     const std::int64_t value = facts->integers[row];
@@ -235,37 +234,48 @@ void CellBatch::Sums::Merge(const Sums& other, std::size_t begin, std::size_t en
   }
 }
 
-std::size_t CellBatch::Select(std::size_t begin, std::size_t end, std::uint32_t* rows) const {
+void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
+  std::uint32_t* rows = block.rows.data();
   std::size_t count = 0;
   if (spreads_.empty()) {
     for (std::size_t row = begin; row < end; ++row) rows[count++] = static_cast<std::uint32_t>(row);
-    return count;
+    block.count = count;
+    return;
   }
-  const std::uint32_t* ordinals = spreads_.front().coordinates->data();
   const std::uint8_t* inside = spreads_.front().inside.data();
-  for (std::size_t row = begin; row < end; ++row) {
-    rows[count] = static_cast<std::uint32_t>(row);
-    count += inside[ordinals[row]];
-  }
-  for (std::size_t s = 1; s < spreads_.size() && count; ++s) {
-    ordinals = spreads_[s].coordinates->data();
-    inside = spreads_[s].inside.data();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      rows[kept] = rows[i];
-      kept += inside[ordinals[rows[i]]];
+  spreads_.front().coordinates->Visit([&](const auto* ordinals) {
+    for (std::size_t row = begin; row < end; ++row) {
+      rows[count] = static_cast<std::uint32_t>(row);
+      count += inside[ordinals[row]];
     }
-    count = kept;
+  });
+  for (std::size_t s = 1; s < spreads_.size() && count; ++s) {
+    inside = spreads_[s].inside.data();
+    spreads_[s].coordinates->Visit([&](const auto* ordinals) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        rows[kept] = rows[i];
+        kept += inside[ordinals[rows[i]]];
+      }
+      count = kept;
+    });
   }
-  return count;
+  for (std::size_t s = 0; s < spreads_.size(); ++s) {
+    std::uint32_t* into = block.ordinals.data() + s * kBlockRows;
+    spreads_[s].coordinates->Visit([&](const auto* ordinals) {
+      for (std::size_t i = 0; i < count; ++i) into[i] = ordinals[rows[i]];
+    });
+  }
+  block.count = count;
 }
 
-std::size_t CellBatch::CombinationsOf(std::uint32_t row,
+std::size_t CellBatch::CombinationsOf(const Block& block, std::size_t i,
                                       std::vector<std::uint64_t>& combinations) const {
   std::size_t count = 1;
   combinations[0] = 0;
-  for (const Spread& spread : spreads_) {
-    const std::uint32_t ordinal = (*spread.coordinates)[row];
+  for (std::size_t s = 0; s < spreads_.size(); ++s) {
+    const Spread& spread = spreads_[s];
+    const std::uint32_t ordinal = block.ordinals[s * kBlockRows + i];
     const std::uint64_t* steps = spread.steps.data() + spread.offsets[ordinal];
     const std::size_t fan = spread.offsets[ordinal + 1] - spread.offsets[ordinal];
     if (fan == 1) {
@@ -276,7 +286,7 @@ std::size_t CellBatch::CombinationsOf(std::uint32_t row,
     if (combinations.size() < count * fan) combinations.resize(count * fan);
     for (std::size_t k = count; k-- > 0;) {
       const std::uint64_t base = combinations[k];
-      for (std::size_t i = fan; i-- > 0;) combinations[k * fan + i] = base + steps[i];
+      for (std::size_t f = fan; f-- > 0;) combinations[k * fan + f] = base + steps[f];
     }
     count *= fan;
   }
@@ -290,13 +300,14 @@ std::size_t CellBatch::CombinationsOf(std::uint32_t row,
 }
 
 void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) const {
-  std::vector<std::uint32_t> rows(std::min(end - begin, kBlockRows));
+  Block block{std::vector<std::uint32_t>(kBlockRows),
+              std::vector<std::uint32_t>(spreads_.size() * kBlockRows), 0};
   std::vector<std::uint64_t> combinations(1);
-  for (std::size_t block = begin; block < end; block += kBlockRows) {
-    const std::size_t selected = Select(block, std::min(end, block + kBlockRows), rows.data());
-    for (std::size_t i = 0; i < selected; ++i) {
-      const std::size_t count = CombinationsOf(rows[i], combinations);
-      for (Sums& measure : sums) measure.Add(rows[i], combinations.data(), count);
+  for (std::size_t first = begin; first < end; first += kBlockRows) {
+    Select(first, std::min(end, first + kBlockRows), block);
+    for (std::size_t i = 0; i < block.count; ++i) {
+      const std::size_t count = CombinationsOf(block, i, combinations);
+      for (Sums& measure : sums) measure.Add(block.rows[i], combinations.data(), count);
     }
   }
 }

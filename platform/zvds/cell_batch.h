@@ -46,7 +46,7 @@ private:
   // A dimension whose slots differ between rows: for each leaf ordinal the slots holding it, as
   // steps of the combination key.
   struct Spread {
-    const std::vector<std::uint32_t>* coordinates;
+    const OrdinalColumn* coordinates;
     std::vector<std::uint32_t> offsets;  // leaf ordinal -> first entry of `steps`
     std::vector<std::uint64_t> steps;    // stride * slot
     std::vector<std::uint8_t> inside;    // leaf ordinal -> 1 when some slot holds it
@@ -78,11 +78,20 @@ private:
   void Scan();
   // Sums the rows [begin, end) into `sums`.
   void ScanRows(std::size_t begin, std::size_t end, Partial& sums) const;
-  // Writes the rows of [begin, end) that fall in some slot of every spread; answers their number.
-  std::size_t Select(std::size_t begin, std::size_t end, std::uint32_t* rows) const;
-  // Writes the combinations a row adds into (sparse sums: their indexes) at the start of
-  // `combinations`, growing it when needed; answers their number.
-  std::size_t CombinationsOf(std::uint32_t row, std::vector<std::uint64_t>& combinations) const;
+  // Rows of the facts tested together in one step of a scan, and of them those that fall in some
+  // slot of every spread, with their leaf ordinals.
+  static constexpr std::size_t kBlockRows = 1024;
+  struct Block {
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint32_t> ordinals;  // of spread s at s * kBlockRows
+    std::size_t count;
+  };
+  // Tests the rows [begin, end), at most kBlockRows, spread by spread, the most selective first.
+  void Select(std::size_t begin, std::size_t end, Block& block) const;
+  // Writes the combinations the block's row i adds into (sparse sums: their indexes) at the
+  // start of `combinations`, growing it when needed; answers their number.
+  std::size_t CombinationsOf(const Block& block, std::size_t i,
+                             std::vector<std::uint64_t>& combinations) const;
   // Adds partials[first ...] into sums_ in their order.
   void Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count);
   std::uint64_t KeyOf(std::size_t cell) const;
