@@ -1,12 +1,16 @@
 // The cells of a 200 x 24 crosstab at mixed levels and a suppression pass over it, answered by
 // the data server (zvdsXQuery, zvdsFilterQuery) and by SQLite with GROUP BY over the same facts
 // of a generated cube (crosstab_cube.h) of one and of five million fact rows. Both sides' answers
-// are compared before anything is measured.
+// are compared before anything is measured. The data server scans with its threads, so its
+// benchmarks report wall time; a pass over the same bytes gives the memory bandwidth floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "crosstab_cube.h"
@@ -80,6 +84,31 @@ void Measure(benchmark::State& state, Pass pass) {
   for (auto _ : state) benchmark::DoNotOptimize(pass(cube));
 }
 
+// The floor for one pass over the fact columns the crosstab reads, as the data server holds them
+// (channel and month ordinals in one byte, product ordinals in two, revenue in four): the same
+// bytes summed by as many threads as the machine has processors.
+void BM_ColumnPass_MemoryBandwidth(benchmark::State& state) {
+  const auto facts = static_cast<std::size_t>(state.range(0));
+  const std::vector<std::uint8_t> channels(facts, 1), months(facts, 2);
+  const std::vector<std::uint16_t> products(facts, 3);
+  const std::vector<std::int32_t> revenue(facts, 4);
+  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  for (auto _ : state) {
+    std::vector<std::int64_t> sums(threads);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < threads; ++t)
+      workers.emplace_back([&, t] {
+        std::int64_t sum = 0;
+        for (std::size_t row = facts * t / threads; row < facts * (t + 1) / threads; ++row)
+          sum += channels[row] + months[row] + products[row] + revenue[row];
+        sums[t] = sum;
+      });
+    for (std::thread& worker : workers) worker.join();
+    benchmark::DoNotOptimize(sums);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * facts * 8));
+}
+
 void BM_Crosstab_DataServer(benchmark::State& state) { Measure(state, ZvdsCrosstab); }
 void BM_Crosstab_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteCrosstab); }
 void BM_Suppression_DataServer(benchmark::State& state) { Measure(state, ZvdsSuppressedRows); }
@@ -87,9 +116,22 @@ void BM_Suppression_SqliteGroupBy(benchmark::State& state) { Measure(state, Sqli
 
 }  // namespace
 
-BENCHMARK(BM_Crosstab_DataServer)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnPass_MemoryBandwidth)
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Crosstab_DataServer)
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Crosstab_SqliteGroupBy)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Suppression_DataServer)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Suppression_DataServer)
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Suppression_SqliteGroupBy)
     ->Arg(1'000'000)
     ->Arg(5'000'000)
