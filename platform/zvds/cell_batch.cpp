@@ -121,11 +121,11 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
     spread.offsets.assign(leaf_count + 1, 0);
     for (const auto& list : leaves)
       for (std::uint32_t ordinal : list) ++spread.offsets[ordinal + 1];
-    spread.inside.assign(leaf_count, 0);
+    spread.inside.reserve(leaf_count);
     std::size_t inside = 0;
     for (std::size_t i = 0; i < leaf_count; ++i) {
-      spread.inside[i] = spread.offsets[i + 1] != 0;
-      inside += spread.inside[i];
+      spread.inside.push_back(spread.offsets[i + 1] != 0);
+      inside += spread.inside.back();
       spread.offsets[i + 1] += spread.offsets[i];
     }
     spread.coverage = leaf_count ? static_cast<double>(inside) / leaf_count : 0;
