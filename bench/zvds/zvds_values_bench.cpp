@@ -114,25 +114,15 @@ void BM_Crosstab_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteC
 void BM_Suppression_DataServer(benchmark::State& state) { Measure(state, ZvdsSuppressedRows); }
 void BM_Suppression_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteSuppressedRows); }
 
+// Every benchmark at 1 and 5 million facts, in wall time (the data server scans with threads).
+void AtBothSizes(benchmark::internal::Benchmark* run) {
+  run->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 }  // namespace
 
-BENCHMARK(BM_ColumnPass_MemoryBandwidth)
-    ->Arg(1'000'000)
-    ->Arg(5'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Crosstab_DataServer)
-    ->Arg(1'000'000)
-    ->Arg(5'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Crosstab_SqliteGroupBy)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Suppression_DataServer)
-    ->Arg(1'000'000)
-    ->Arg(5'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Suppression_SqliteGroupBy)
-    ->Arg(1'000'000)
-    ->Arg(5'000'000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnPass_MemoryBandwidth)->Apply(AtBothSizes);
+BENCHMARK(BM_Crosstab_DataServer)->Apply(AtBothSizes);
+BENCHMARK(BM_Crosstab_SqliteGroupBy)->Apply(AtBothSizes);
+BENCHMARK(BM_Suppression_DataServer)->Apply(AtBothSizes);
+BENCHMARK(BM_Suppression_SqliteGroupBy)->Apply(AtBothSizes);
