@@ -318,6 +318,7 @@ void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) cons
 void CellBatch::Scan() {
   const std::size_t rows = model_.facts.rows;
   const std::size_t chunks = std::max<std::size_t>(1, (rows + kChunkRows - 1) / kChunkRows);
+  if (sums_.empty()) return;  // no cell reads a stored measure
   if (chunks == 1) return ScanRows(0, rows, sums_);
   WorkerPool& workers = Engine::Get().Workers();
   const std::size_t size = dense_ ? combinations_ : combination_of_.size();
@@ -326,7 +327,8 @@ void CellBatch::Scan() {
   const std::size_t per_round =
       std::clamp<std::size_t>(kPartialBytes / std::max<std::size_t>(bytes, 1), 1, chunks);
   Partial empty;
-  for (const Sums& sums : sums_) empty.push_back(Sums{sums.facts, sums.doubles, sums.checked, {}, {}, {}, {}});
+  for (const Sums& sums : sums_)
+    empty.push_back(Sums{sums.facts, sums.doubles, sums.checked, {}, {}, {}, {}});
   std::vector<Partial> partials(per_round, empty);
   for (std::size_t first = 0; first < chunks; first += per_round) {
     const std::size_t count = std::min(per_round, chunks - first);
