@@ -1,7 +1,8 @@
 # Entry points. `make test` sets up a fresh Debian machine (as root), builds and runs every test;
 # `make test SANITIZE=1` does the same with AddressSanitizer and UndefinedBehaviorSanitizer in a
-# build folder of its own; `make bench` builds and runs the benchmarks; `make fuzz` builds the
-# fuzz targets with clang and libFuzzer and runs each for FUZZ_SECONDS.
+# build folder of its own; `make bench` builds and runs the benchmarks, `make bench-peer` the data
+# server against its peer; `make fuzz` builds the fuzz targets with clang and libFuzzer and runs
+# each for FUZZ_SECONDS.
 
 JOBS      ?= $(shell nproc)
 SANITIZE  ?=
@@ -10,10 +11,14 @@ BENCH_DIR ?= build/bench
 FUZZ_DIR  ?= build/fuzz
 FUZZ_SECONDS ?= 60
 CTEST_ARGS ?=
+PEER_DIR  ?= build/peer
+PEER_THREADS ?= 8
+PEER_FACTS ?= 1000000 5000000
+PEER_PASSES ?= 10
 
 CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-.PHONY: all test build bootstrap bench fuzz clean
+.PHONY: all test build bootstrap bench bench-peer fuzz clean
 
 all: build
 
@@ -35,6 +40,18 @@ $(BENCH_DIR)/build.ninja: | bootstrap
 bench: bootstrap $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/benchmarks/*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+
+# The data server against a columnar analytical engine (an npm package that
+# tools/install-bench-peer puts into PEER_DIR) on the benchmark cube's crosstab at each of
+# PEER_FACTS, both on PEER_THREADS threads; every cell is compared first. Never part of `make test`.
+bench-peer: bootstrap $(BENCH_DIR)/build.ninja
+	tools/install-bench-peer $(PEER_DIR)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target zvds_crosstab_answers
+	@set -e; for facts in $(PEER_FACTS); do \
+	  answers=$(PEER_DIR)/answers-$$facts.json; \
+	  ZVDS_THREADS=$(PEER_THREADS) $(BENCH_DIR)/bench/zvds/zvds_crosstab_answers $$facts $(PEER_PASSES) $$answers; \
+	  NODE_PATH=$(PEER_DIR)/node_modules node bench/zvds/peer/crosstab_peer.js $$answers $(PEER_THREADS) $(PEER_PASSES); \
+	done
 
 # Every target under fuzz/ runs for FUZZ_SECONDS. New inputs go to the build folder; the committed
 # seeds under fuzz/<library>/corpus/<target>/ are only read (add an input there by hand to keep it

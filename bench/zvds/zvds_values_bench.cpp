@@ -1,209 +1,23 @@
 // The cells of a 200 x 24 crosstab at mixed levels and a suppression pass over it, answered by
 // the data server (zvdsXQuery, zvdsFilterQuery) and by SQLite with GROUP BY over the same facts
-// of a generated cube: one million fact rows, four dimensions, 2000 products and 500 cities.
-// Both sides' answers are compared before anything is measured.
+// of a generated cube (crosstab_cube.h) of one and of five million fact rows. Both sides' answers
+// are compared before anything is measured. The data server scans with its threads, so its
+// benchmarks report wall time; a pass over the same bytes gives the memory bandwidth floor.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
+#include <set>
+#include <thread>
 #include <vector>
 
-#include "zvds/zvds.h"
+#include "crosstab_cube.h"
 
 namespace {
 
-constexpr std::uint32_t kRevenue = 5001;
-constexpr std::uint32_t kChannel = 4002;  // the context: one channel of four
-
-// The cube: time (5 years, 20 quarters, 60 months), products (10 lines, 100 types, 2000 items),
-// regions (5 areas, 50 countries, 500 cities), channels (4), and revenue in cents.
-const char* const kCubeSql = R"sql(
-INSERT INTO cube (label, stamp) VALUES ('Benchmark', 1);
-INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
-  (1, 1, 'TIME', 'Time', 0, 'time_id'), (2, 2, 'PROD', 'Products', 0, 'product_id'),
-  (3, 3, 'REG', 'Regions', 0, 'region_id'), (4, 4, 'CHAN', 'Channels', 0, 'channel_id'),
-  (5, 5, 'MEAS', 'Measures', 1, NULL);
-INSERT INTO level (id, dimension_id, depth, code, label) VALUES
-  (10, 1, 0, 'T0', 'T0'), (11, 1, 1, 'T1', 'T1'), (12, 1, 2, 'T2', 'T2'), (13, 1, 3, 'T3', 'T3'),
-  (20, 2, 0, 'P0', 'P0'), (21, 2, 1, 'P1', 'P1'), (22, 2, 2, 'P2', 'P2'), (23, 2, 3, 'P3', 'P3'),
-  (30, 3, 0, 'R0', 'R0'), (31, 3, 1, 'R1', 'R1'), (32, 3, 2, 'R2', 'R2'), (33, 3, 3, 'R3', 'R3'),
-  (40, 4, 0, 'C0', 'C0'), (41, 4, 1, 'C1', 'C1'), (50, 5, 0, 'M0', 'M0'), (51, 5, 1, 'M1', 'M1');
-INSERT INTO category (id, dimension_id, parent_id, level_id, code, label) VALUES
-  (1000, 1, NULL, 10, 'TIME', 'Time'), (2000, 2, NULL, 20, 'PROD', 'Products'),
-  (3000, 3, NULL, 30, 'REG', 'Regions'), (4000, 4, NULL, 40, 'CHAN', 'Channels'),
-  (5000, 5, NULL, 50, 'MEAS', 'Measures'), (5001, 5, 5000, 51, 'REV', 'Revenue');
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999)
-INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
-SELECT 1001 + i, 1, 1000, i, 11, 'Y' || i, 'Y' || i FROM n WHERE i < 5 UNION ALL
-SELECT 1100 + i, 1, 1001 + i / 4, i, 12, 'Q' || i, 'Q' || i FROM n WHERE i < 20 UNION ALL
-SELECT 1200 + i, 1, 1100 + i / 3, i, 13, 'M' || i, 'M' || i FROM n WHERE i < 60 UNION ALL
-SELECT 2001 + i, 2, 2000, i, 21, 'L' || i, 'L' || i FROM n WHERE i < 10 UNION ALL
-SELECT 2100 + i, 2, 2001 + i / 10, i, 22, 'T' || i, 'T' || i FROM n WHERE i < 100 UNION ALL
-SELECT 20000 + i, 2, 2100 + i / 20, i, 23, 'I' || i, 'I' || i FROM n WHERE i < 2000 UNION ALL
-SELECT 3001 + i, 3, 3000, i, 31, 'A' || i, 'A' || i FROM n WHERE i < 5 UNION ALL
-SELECT 3100 + i, 3, 3001 + i / 10, i, 32, 'C' || i, 'C' || i FROM n WHERE i < 50 UNION ALL
-SELECT 30000 + i, 3, 3100 + i / 10, i, 33, 'X' || i, 'X' || i FROM n WHERE i < 500 UNION ALL
-SELECT 4001 + i, 4, 4000, i, 41, 'H' || i, 'H' || i FROM n WHERE i < 4;
-INSERT INTO measure (category_id, value_kind, scale, fact_column) VALUES (5001, 1, 2, 'revenue');
-CREATE TABLE fact (time_id INTEGER, product_id INTEGER, region_id INTEGER, channel_id INTEGER,
-                   revenue INTEGER);
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)
-INSERT INTO fact
-SELECT 1200 + (i * 7919) % 60, 20000 + (i * 104729) % 2000, 30000 + (i * 15485863) % 500,
-       4001 + i % 4, (i * 2654435761) % 100000
-FROM n;
--- Products with no sales: their rows are suppressed.
-DELETE FROM fact WHERE product_id IN (20000, 20001, 20002);
-)sql";
-
-std::string ReadFile(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void Exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "SQL failed: %s\n", error ? error : "?");
-    std::exit(1);
-  }
-}
-
-std::vector<std::uint8_t> Expression(const std::vector<std::uint32_t>& ids) {
-  std::vector<std::uint8_t> bytes;
-  for (std::uint32_t id : ids) {
-    bytes.push_back(28);
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
-  }
-  bytes.push_back(27);
-  bytes.push_back(1);
-  return bytes;
-}
-
-std::int32_t Int32Of(const ZVDS_RESULT& result) {
-  std::uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = (bits << 8) | result.value[i];
-  return static_cast<std::int32_t>(bits);
-}
-
-// The generated cube, open on both sides, and the crosstab's members.
-struct Fixture {
-  Fixture() {
-    path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-           "/zvds-bench-" + std::to_string(::getpid()) + ".mdc";
-    Exec(Open(), ReadFile(ZVDS_SCHEMA_PATH) + "BEGIN;" + kCubeSql + "COMMIT;");
-    // Rows: the 10 lines, the 100 types and 90 items; columns: 4 years, 8 quarters, 12 months.
-    for (std::uint32_t i = 0; i < 10; ++i) rows.push_back(2001 + i);
-    for (std::uint32_t i = 0; i < 100; ++i) rows.push_back(2100 + i);
-    for (std::uint32_t i = 0; i < 90; ++i) rows.push_back(20000 + i * 7);
-    for (std::uint32_t i = 0; i < 4; ++i) columns.push_back(1001 + i);
-    for (std::uint32_t i = 0; i < 8; ++i) columns.push_back(1100 + i * 2);
-    for (std::uint32_t i = 0; i < 12; ++i) columns.push_back(1200 + i * 5);
-    for (std::uint32_t row : rows)
-      for (std::uint32_t column : columns) {
-        const auto bytes = Expression({row, column});
-        expressions.insert(expressions.end(), bytes.begin(), bytes.end());
-      }
-    MapMembers();
-    handle = zvdsInitialEx(0, init_answer);
-    connection = zvdsOpenEx(handle, path.c_str(), 0, 0, nullptr, nullptr, 0, 0, 0, &info,
-                            &open_answer);
-    if (!connection) {
-      std::fprintf(stderr, "The benchmark cube does not open (%u).\n", zvdsGetError(0));
-      std::exit(1);
-    }
-  }
-  ~Fixture() {
-    zvdsDestroyAllocatedObject(connection, ZVDS_OBJECT_OPEN_ANSWER, &open_answer);
-    zvdsClose(connection);
-    zvdsFinal(handle);
-    sqlite3_close(db);
-    std::remove(path.c_str());
-  }
-
-  sqlite3* Open() {
-    if (!db) sqlite3_open(path.c_str(), &db);
-    return db;
-  }
-
-  // SQLite's side: each crosstab member with the leaves below it, as tables to join.
-  void MapMembers() {
-    Exec(db, "CREATE TEMP TABLE row_map (member INTEGER, leaf INTEGER);"
-             "CREATE TEMP TABLE column_map (member INTEGER, leaf INTEGER);");
-    auto fill = [&](const char* table, const std::vector<std::uint32_t>& members) {
-      for (std::size_t m = 0; m < members.size(); ++m)
-        Exec(db, std::string("WITH RECURSIVE under(id) AS (SELECT ") +
-                     std::to_string(members[m]) +
-                     " UNION SELECT c.id FROM category c JOIN under u ON c.parent_id = u.id) "
-                     "INSERT INTO " + table + " SELECT " + std::to_string(m) +
-                     ", id FROM under WHERE id NOT IN (SELECT parent_id FROM category "
-                     "WHERE parent_id IS NOT NULL)");
-    };
-    fill("row_map", rows);
-    fill("column_map", columns);
-    Exec(db, "CREATE INDEX row_leaf ON row_map (leaf); CREATE INDEX column_leaf ON column_map (leaf);");
-  }
-
-  std::string path;
-  sqlite3* db = nullptr;
-  std::vector<std::uint32_t> rows;
-  std::vector<std::uint32_t> columns;
-  std::vector<std::uint8_t> expressions;
-  std::uint8_t init_answer[ZVDS_INIT_ANSWER_SIZE] = {};
-  std::uint32_t handle = 0;
-  std::uint16_t connection = 0;
-  ZVDS_CUBE_INFO info{};
-  ZVDS_OPEN_ANSWER open_answer{};
-};
-
-Fixture& TheCube() {
-  static Fixture fixture;
-  return fixture;
-}
-
-struct Cell {
-  std::int64_t sum = 0;
-  bool present = false;
-};
-
-// SQLite's answer: every cell's revenue, by GROUP BY over the member maps.
-std::vector<Cell> SqliteCrosstab(Fixture& cube) {
-  std::vector<Cell> cells(cube.rows.size() * cube.columns.size());
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(cube.db,
-                     "SELECT r.member, c.member, SUM(f.revenue) FROM fact f "
-                     "JOIN row_map r ON r.leaf = f.product_id "
-                     "JOIN column_map c ON c.leaf = f.time_id "
-                     "WHERE f.channel_id = ?1 GROUP BY r.member, c.member",
-                     -1, &stmt, nullptr);
-  sqlite3_bind_int(stmt, 1, kChannel);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    Cell& cell = cells[sqlite3_column_int64(stmt, 0) * cube.columns.size() +
-                       sqlite3_column_int64(stmt, 1)];
-    cell.sum = sqlite3_column_int64(stmt, 2);
-    cell.present = true;
-  }
-  sqlite3_finalize(stmt);
-  return cells;
-}
-
-std::vector<ZVDS_RESULT> ZvdsCrosstab(Fixture& cube) {
-  const std::uint32_t context[] = {kChannel, kRevenue, 0};
-  std::vector<ZVDS_RESULT> results(cube.rows.size() * cube.columns.size());
-  if (zvdsXQuery(cube.connection, context, cube.expressions.data(),
-                 static_cast<std::uint32_t>(results.size()), 0, results.data(), nullptr, nullptr,
-                 0) != ZVDS_OK)
-    std::exit(1);
-  return results;
-}
+using namespace zvds_bench;
 
 // Rows whose cells are all missing or zero, on SQLite's side.
 std::vector<bool> SqliteSuppressedRows(Fixture& cube) {
@@ -216,8 +30,8 @@ std::vector<bool> SqliteSuppressedRows(Fixture& cube) {
 
 std::vector<bool> ZvdsSuppressedRows(Fixture& cube) {
   static const std::vector<std::uint8_t> empty = {0, 0, 0, 9, 200, 1, 210, 2, 201};
-  static const std::vector<std::uint8_t> classes = {0, 0, 0, 21, 200, 1, 210, 2, 5, 202, 1, 6,
-                                                    202, 1, 7, 202, 0, 8, 202, 0, 201};
+  static const std::vector<std::uint8_t> classes = {0, 0,   0, 21, 200, 1, 210, 2,   5, 202, 1,
+                                                    6, 202, 1, 7,  202, 0, 8,   202, 0, 201};
   auto axis = [&](const std::vector<std::uint32_t>& members, std::vector<ZVDS_AXIS_MEMBER>& ids,
                   std::vector<std::uint8_t>& bytes) {
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -225,8 +39,11 @@ std::vector<bool> ZvdsSuppressedRows(Fixture& cube) {
       const auto one = Expression({members[i]});
       bytes.insert(bytes.end(), one.begin(), one.end());
     }
-    return ZVDS_AXIS_SPEC{static_cast<std::uint32_t>(ids.size()), 1,
-                          static_cast<std::uint32_t>(bytes.size()), ids.data(), bytes.data(),
+    return ZVDS_AXIS_SPEC{static_cast<std::uint32_t>(ids.size()),
+                          1,
+                          static_cast<std::uint32_t>(bytes.size()),
+                          ids.data(),
+                          bytes.data(),
                           empty.data()};
   };
   std::vector<ZVDS_AXIS_MEMBER> row_ids, column_ids;
@@ -247,55 +64,65 @@ std::vector<bool> ZvdsSuppressedRows(Fixture& cube) {
 
 // Both sides must give the same answers before their speed means anything.
 void CheckSameAnswers(Fixture& cube) {
-  static bool checked = false;
-  if (checked) return;
-  const auto sqlite = SqliteCrosstab(cube);
+  static std::set<const Fixture*> checked;
+  if (checked.count(&cube)) return;
   const auto zvds = ZvdsCrosstab(cube);
-  for (std::size_t i = 0; i < zvds.size(); ++i) {
-    const bool same = sqlite[i].present
-                          ? zvds[i].status == ZVDS_CELL_VALUE && Int32Of(zvds[i]) == sqlite[i].sum
-                          : zvds[i].status == ZVDS_CELL_MISSING;
-    if (!same) {
-      std::fprintf(stderr, "Cell %zu differs: SQLite %lld, data server status %u value %d\n", i,
-                   static_cast<long long>(sqlite[i].sum), zvds[i].status, Int32Of(zvds[i]));
-      std::exit(1);
-    }
-  }
+  if (FirstDifference(SqliteCrosstab(cube), zvds) != zvds.size()) std::exit(1);
   const auto suppressed = ZvdsSuppressedRows(cube);
   if (suppressed != SqliteSuppressedRows(cube) || !suppressed[110]) {
     std::fprintf(stderr, "The suppressed rows differ.\n");
     std::exit(1);
   }
-  checked = true;
+  checked.insert(&cube);
 }
 
-void BM_Crosstab_DataServer(benchmark::State& state) {
-  Fixture& cube = TheCube();
+// Runs `pass` over the cube of state.range(0) facts once both sides agree on it.
+template <typename Pass>
+void Measure(benchmark::State& state, Pass pass) {
+  Fixture& cube = TheCube(static_cast<std::size_t>(state.range(0)));
   CheckSameAnswers(cube);
-  for (auto _ : state) benchmark::DoNotOptimize(ZvdsCrosstab(cube));
+  for (auto _ : state) benchmark::DoNotOptimize(pass(cube));
 }
 
-void BM_Crosstab_SqliteGroupBy(benchmark::State& state) {
-  Fixture& cube = TheCube();
-  CheckSameAnswers(cube);
-  for (auto _ : state) benchmark::DoNotOptimize(SqliteCrosstab(cube));
+// The floor for one pass over the fact columns the crosstab reads, as the data server holds them
+// (channel and month ordinals in one byte, product ordinals in two, revenue in four): the same
+// bytes summed by as many threads as the machine has processors.
+void BM_ColumnPass_MemoryBandwidth(benchmark::State& state) {
+  const auto facts = static_cast<std::size_t>(state.range(0));
+  const std::vector<std::uint8_t> channels(facts, 1), months(facts, 2);
+  const std::vector<std::uint16_t> products(facts, 3);
+  const std::vector<std::int32_t> revenue(facts, 4);
+  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  for (auto _ : state) {
+    std::vector<std::int64_t> sums(threads);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < threads; ++t)
+      workers.emplace_back([&, t] {
+        std::int64_t sum = 0;
+        for (std::size_t row = facts * t / threads; row < facts * (t + 1) / threads; ++row)
+          sum += channels[row] + months[row] + products[row] + revenue[row];
+        sums[t] = sum;
+      });
+    for (std::thread& worker : workers) worker.join();
+    benchmark::DoNotOptimize(sums);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * facts * 8));
 }
 
-void BM_Suppression_DataServer(benchmark::State& state) {
-  Fixture& cube = TheCube();
-  CheckSameAnswers(cube);
-  for (auto _ : state) benchmark::DoNotOptimize(ZvdsSuppressedRows(cube));
-}
+void BM_Crosstab_DataServer(benchmark::State& state) { Measure(state, ZvdsCrosstab); }
+void BM_Crosstab_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteCrosstab); }
+void BM_Suppression_DataServer(benchmark::State& state) { Measure(state, ZvdsSuppressedRows); }
+void BM_Suppression_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteSuppressedRows); }
 
-void BM_Suppression_SqliteGroupBy(benchmark::State& state) {
-  Fixture& cube = TheCube();
-  CheckSameAnswers(cube);
-  for (auto _ : state) benchmark::DoNotOptimize(SqliteSuppressedRows(cube));
+// Every benchmark at 1 and 5 million facts, in wall time (the data server scans with threads).
+void AtBothSizes(benchmark::internal::Benchmark* run) {
+  run->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 }  // namespace
 
-BENCHMARK(BM_Crosstab_DataServer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Crosstab_SqliteGroupBy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Suppression_DataServer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Suppression_SqliteGroupBy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnPass_MemoryBandwidth)->Apply(AtBothSizes);
+BENCHMARK(BM_Crosstab_DataServer)->Apply(AtBothSizes);
+BENCHMARK(BM_Crosstab_SqliteGroupBy)->Apply(AtBothSizes);
+BENCHMARK(BM_Suppression_DataServer)->Apply(AtBothSizes);
+BENCHMARK(BM_Suppression_SqliteGroupBy)->Apply(AtBothSizes);

@@ -6,11 +6,20 @@
 #include <cstring>
 #include <limits>
 
+#include "zvds/engine.h"
+
 namespace zvds {
 namespace {
 
 // Dense sums are used while the slot combinations are this few (or few against the cells).
 constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 20;
+
+// The facts are summed in chunks of this many rows, each chunk in blocks whose rows are first
+// tested in every dimension and then added; partial sums of the chunks of a round take at most
+// kPartialBytes, and are merged in pieces of kMergeCombinations.
+constexpr std::size_t kChunkRows = std::size_t{1} << 15;
+constexpr std::size_t kPartialBytes = std::size_t{256} << 20;
+constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
 
 double PowerOfTen(int exponent) { return std::pow(10.0, exponent); }
 
@@ -112,11 +121,19 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
     spread.offsets.assign(leaf_count + 1, 0);
     for (const auto& list : leaves)
       for (std::uint32_t ordinal : list) ++spread.offsets[ordinal + 1];
-    for (std::size_t i = 1; i <= leaf_count; ++i) spread.offsets[i] += spread.offsets[i - 1];
-    spread.slots.resize(spread.offsets[leaf_count]);
+    spread.inside.reserve(leaf_count);
+    std::size_t inside = 0;
+    for (std::size_t i = 0; i < leaf_count; ++i) {
+      spread.inside.push_back(spread.offsets[i + 1] != 0);
+      inside += spread.inside.back();
+      spread.offsets[i + 1] += spread.offsets[i];
+    }
+    spread.coverage = leaf_count ? static_cast<double>(inside) / leaf_count : 0;
+    spread.steps.resize(spread.offsets[leaf_count]);
     std::vector<std::uint32_t> fill(spread.offsets.begin(), spread.offsets.end() - 1);
     for (std::uint32_t slot = 0; slot < slot_count; ++slot)
-      for (std::uint32_t ordinal : leaves[slot]) spread.slots[fill[ordinal]++] = slot;
+      for (std::uint32_t ordinal : leaves[slot])
+        spread.steps[fill[ordinal]++] = spread.stride * slot;
     if (__builtin_mul_overflow(combinations_, std::uint64_t{slot_count}, &combinations_) ||
         combinations_ > (std::uint64_t{1} << 62)) {
       explanation = "The cells combine too many categories to be answered together.";
@@ -124,6 +141,9 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
     }
     spreads_.push_back(std::move(spread));
   }
+  // Testing the dimension that lets the fewest rows through first spares most rows the others.
+  std::stable_sort(spreads_.begin(), spreads_.end(),
+                   [](const Spread& a, const Spread& b) { return a.coverage < b.coverage; });
   return true;
 }
 
@@ -153,8 +173,7 @@ void CellBatch::BuildSums() {
       continue;
     }
     for (std::uint32_t operand : {record.operand_a, record.operand_b})
-      pending.push_back(
-          model_.measure_by_category.at(model_.ids.at(operand).index));
+      pending.push_back(model_.measure_by_category.at(model_.ids.at(operand).index));
   }
   const std::size_t size = dense_ ? combinations_ : combination_of_.size();
   for (const FactColumn& column : model_.facts.columns) {
@@ -163,64 +182,176 @@ void CellBatch::BuildSums() {
     sums.facts = &column;
     sums.doubles = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_DOUBLE;
     sums.checked = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_INT64;
-    if (sums.doubles)
-      sums.reals.assign(size, 0.0);
-    else
-      sums.integers.assign(size, 0);
-    sums.counts.assign(size, 0);
-    if (sums.checked) sums.overflow.assign(size, 0);
+    sums.Clear(size);
     sums_of_measure_[column.measure] = static_cast<std::uint32_t>(sums_.size());
     sums_.push_back(std::move(sums));
   }
 }
 
-void CellBatch::Scan() {
-  std::vector<std::uint64_t> keys;
-  std::vector<std::uint64_t> expanded;
-  for (std::size_t row = 0; row < model_.facts.rows; ++row) {
-    keys.assign(1, 0);
-    bool outside = false;
-    for (const Spread& spread : spreads_) {
-      const std::uint32_t ordinal = (*spread.coordinates)[row];
-      const std::uint32_t begin = spread.offsets[ordinal];
-      const std::uint32_t end = spread.offsets[ordinal + 1];
-      if (begin == end) {
-        outside = true;
-        break;
-      }
-      if (end - begin == 1) {
-        const std::uint64_t step = spread.stride * spread.slots[begin];
-        for (std::uint64_t& key : keys) key += step;
-        continue;
-      }
-      expanded.clear();
-      for (std::uint64_t key : keys)
-        for (std::uint32_t i = begin; i < end; ++i)
-          expanded.push_back(key + spread.stride * spread.slots[i]);
-      keys.swap(expanded);
-    }
-    if (outside) continue;
-    for (std::uint64_t key : keys) {
-      std::size_t at = key;
-      if (!dense_) {
-        const auto it = combination_of_.find(key);
-        if (it == combination_of_.end()) continue;
-        at = it->second;
-      }
-      for (Sums& sums : sums_) {
-        if (!sums.facts->present[row]) continue;
-        ++sums.counts[at];
-        if (sums.doubles) {
-          sums.reals[at] += sums.facts->doubles[row];
-        } else if (!sums.checked) {
-          sums.integers[at] += sums.facts->integers[row];  // 32-bit values: no overflow
-        } else if (__builtin_add_overflow(sums.integers[at], sums.facts->integers[row],
-                                          &sums.integers[at])) {
-          sums.overflow[at] = 1;
-        }
-      }
+void CellBatch::Sums::Clear(std::size_t size) {
+  if (doubles)
+    reals.assign(size, 0.0);
+  else
+    integers.assign(size, 0);
+  counts.assign(size, 0);
+  if (checked) overflow.assign(size, 0);
+}
+
+std::size_t CellBatch::Sums::BytesPerCombination() const {
+  return sizeof(std::int64_t) + sizeof(std::uint32_t) + (checked ? 1 : 0);
+}
+
+void CellBatch::Sums::Add(std::uint32_t row, const std::uint64_t* combinations,
+                          std::size_t count) {
+  if (!facts->complete && !facts->present[row]) return;
+  for (std::size_t k = 0; k < count; ++k) ++counts[combinations[k]];
+  if (doubles) {
+    const double value = facts->doubles[row];
+    for (std::size_t k = 0; k < count; ++k) reals[combinations[k]] += value;
+  } else if (!checked) {
+    const std::int64_t value = facts->integers32[row];  // 32-bit values: no overflow
+    for (std::size_t k = 0; k < count; ++k) integers[combinations[k]] += value;
+  } else {
+    const std::int64_t value = facts->integers[row];
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint64_t at = combinations[k];
+      if (__builtin_add_overflow(integers[at], value, &integers[at])) overflow[at] = 1;
     }
   }
+}
+
+void CellBatch::Sums::Merge(const Sums& other, std::size_t begin, std::size_t end) {
+  for (std::size_t at = begin; at < end; ++at) counts[at] += other.counts[at];
+  if (doubles) {
+    for (std::size_t at = begin; at < end; ++at) reals[at] += other.reals[at];
+  } else if (!checked) {
+    for (std::size_t at = begin; at < end; ++at) integers[at] += other.integers[at];
+  } else {
+    for (std::size_t at = begin; at < end; ++at)
+      if (other.overflow[at] ||
+          __builtin_add_overflow(integers[at], other.integers[at], &integers[at]))
+        overflow[at] = 1;
+  }
+}
+
+void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
+  std::uint32_t* rows = block.rows.data();
+  std::size_t count = 0;
+  if (spreads_.empty()) {
+    for (std::size_t row = begin; row < end; ++row) rows[count++] = static_cast<std::uint32_t>(row);
+    block.count = count;
+    return;
+  }
+  const std::uint8_t* inside = spreads_.front().inside.data();
+  spreads_.front().coordinates->Visit([&](const auto* ordinals) {
+    for (std::size_t row = begin; row < end; ++row) {
+      rows[count] = static_cast<std::uint32_t>(row);
+      count += inside[ordinals[row]];
+    }
+  });
+  for (std::size_t s = 1; s < spreads_.size() && count; ++s) {
+    inside = spreads_[s].inside.data();
+    spreads_[s].coordinates->Visit([&](const auto* ordinals) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        rows[kept] = rows[i];
+        kept += inside[ordinals[rows[i]]];
+      }
+      count = kept;
+    });
+  }
+  for (std::size_t s = 0; s < spreads_.size(); ++s) {
+    std::uint32_t* into = block.ordinals.data() + s * kBlockRows;
+    spreads_[s].coordinates->Visit([&](const auto* ordinals) {
+      for (std::size_t i = 0; i < count; ++i) into[i] = ordinals[rows[i]];
+    });
+  }
+  block.count = count;
+}
+
+std::size_t CellBatch::CombinationsOf(const Block& block, std::size_t i,
+                                      std::vector<std::uint64_t>& combinations) const {
+  std::size_t count = 1;
+  combinations[0] = 0;
+  for (std::size_t s = 0; s < spreads_.size(); ++s) {
+    const Spread& spread = spreads_[s];
+    const std::uint32_t ordinal = block.ordinals[s * kBlockRows + i];
+    const std::uint64_t* steps = spread.steps.data() + spread.offsets[ordinal];
+    const std::size_t fan = spread.offsets[ordinal + 1] - spread.offsets[ordinal];
+    if (fan == 1) {
+      for (std::size_t k = 0; k < count; ++k) combinations[k] += steps[0];
+      continue;
+    }
+    // Expanded in place from the back: each combination is read before its place is written.
+    if (combinations.size() < count * fan) combinations.resize(count * fan);
+    for (std::size_t k = count; k-- > 0;) {
+      const std::uint64_t base = combinations[k];
+      for (std::size_t f = fan; f-- > 0;) combinations[k * fan + f] = base + steps[f];
+    }
+    count *= fan;
+  }
+  if (dense_) return count;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto it = combination_of_.find(combinations[k]);
+    if (it != combination_of_.end()) combinations[kept++] = it->second;
+  }
+  return kept;
+}
+
+void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) const {
+  Block block{std::vector<std::uint32_t>(kBlockRows),
+              std::vector<std::uint32_t>(spreads_.size() * kBlockRows), 0};
+  std::vector<std::uint64_t> combinations(1);
+  for (std::size_t first = begin; first < end; first += kBlockRows) {
+    Select(first, std::min(end, first + kBlockRows), block);
+    for (std::size_t i = 0; i < block.count; ++i) {
+      const std::size_t count = CombinationsOf(block, i, combinations);
+      for (Sums& measure : sums) measure.Add(block.rows[i], combinations.data(), count);
+    }
+  }
+}
+
+// The facts are cut into chunks of a fixed size, each summed on its own and added to the total in
+// chunk order, so every sum (doubles included) comes out the same whatever the number of threads.
+// Chunks run in rounds whose partial sums stay within kPartialBytes.
+void CellBatch::Scan() {
+  const std::size_t rows = model_.facts.rows;
+  const std::size_t chunks = std::max<std::size_t>(1, (rows + kChunkRows - 1) / kChunkRows);
+  if (sums_.empty()) return;  // no cell reads a stored measure
+  if (chunks == 1) return ScanRows(0, rows, sums_);
+  WorkerPool& workers = Engine::Get().Workers();
+  const std::size_t size = dense_ ? combinations_ : combination_of_.size();
+  std::size_t bytes = 0;
+  for (const Sums& sums : sums_) bytes += sums.BytesPerCombination() * size;
+  const std::size_t per_round =
+      std::clamp<std::size_t>(kPartialBytes / std::max<std::size_t>(bytes, 1), 1, chunks);
+  Partial empty;
+  for (const Sums& sums : sums_)
+    empty.push_back(Sums{sums.facts, sums.doubles, sums.checked, {}, {}, {}, {}});
+  std::vector<Partial> partials(per_round, empty);
+  for (std::size_t first = 0; first < chunks; first += per_round) {
+    const std::size_t count = std::min(per_round, chunks - first);
+    workers.Run(count, [&](std::size_t i) {
+      const std::size_t chunk = first + i;
+      Partial& into = chunk == 0 ? sums_ : partials[i];
+      if (chunk != 0)
+        for (Sums& sums : into) sums.Clear(size);
+      ScanRows(chunk * kChunkRows, std::min(rows, (chunk + 1) * kChunkRows), into);
+    });
+    Merge(partials, first == 0 ? 1 : 0, count);
+  }
+}
+
+void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count) {
+  const std::size_t size = sums_.empty() ? 0 : sums_.front().counts.size();
+  const std::size_t pieces = (size + kMergeCombinations - 1) / kMergeCombinations;
+  Engine::Get().Workers().Run(pieces, [&](std::size_t piece) {
+    const std::size_t begin = piece * kMergeCombinations;
+    const std::size_t end = std::min(size, begin + kMergeCombinations);
+    for (std::size_t p = first; p < count; ++p)
+      for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].Merge(partials[p][m], begin, end);
+  });
 }
 
 std::uint16_t CellBatch::Run(std::string& explanation) {
@@ -282,8 +413,7 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
     return {ZVDS_CELL_VALUE, (a.status == ZVDS_CELL_VALUE ? a.value : 0) -
                                  (b.status == ZVDS_CELL_VALUE ? b.value : 0)};
   }
-  if (a.status == ZVDS_CELL_MISSING || b.status == ZVDS_CELL_MISSING)
-    return {ZVDS_CELL_MISSING, 0};
+  if (a.status == ZVDS_CELL_MISSING || b.status == ZVDS_CELL_MISSING) return {ZVDS_CELL_MISSING, 0};
   if (b.value == 0) return {ZVDS_CELL_DIVIDE_BY_ZERO, 0};
   return {ZVDS_CELL_VALUE, a.value / b.value};
 }

@@ -43,11 +43,14 @@ private:
     std::map<std::vector<std::uint32_t>, std::uint32_t> several;
     std::vector<std::vector<std::uint32_t>> categories;  // by slot
   };
-  // A dimension whose slots differ between rows: for each leaf ordinal the slots holding it.
+  // A dimension whose slots differ between rows: for each leaf ordinal the slots holding it, as
+  // steps of the combination key.
   struct Spread {
-    const std::vector<std::uint32_t>* coordinates;
-    std::vector<std::uint32_t> offsets;  // leaf ordinal -> first entry of `slots`
-    std::vector<std::uint32_t> slots;
+    const OrdinalColumn* coordinates;
+    std::vector<std::uint32_t> offsets;  // leaf ordinal -> first entry of `steps`
+    std::vector<std::uint64_t> steps;    // stride * slot
+    std::vector<std::uint8_t> inside;    // leaf ordinal -> 1 when some slot holds it
+    double coverage;                     // the share of leaves inside
     std::uint64_t stride;
     std::uint32_t dimension;
   };
@@ -60,13 +63,37 @@ private:
     std::vector<double> reals;
     std::vector<std::uint32_t> counts;
     std::vector<std::uint8_t> overflow;
+
+    void Clear(std::size_t size);
+    std::size_t BytesPerCombination() const;
+    void Add(std::uint32_t row, const std::uint64_t* combinations, std::size_t count);
+    void Merge(const Sums& other, std::size_t begin, std::size_t end);
   };
+  using Partial = std::vector<Sums>;  // every needed measure's sums
 
   std::uint32_t SlotOf(std::uint32_t dimension, const std::vector<std::uint32_t>& categories);
   std::vector<std::uint32_t> LeavesOf(std::uint32_t dimension, std::uint32_t slot);
   bool BuildSpreads(std::string& explanation);
   void BuildSums();
   void Scan();
+  // Sums the rows [begin, end) into `sums`.
+  void ScanRows(std::size_t begin, std::size_t end, Partial& sums) const;
+  // Rows of the facts tested together in one step of a scan, and of them those that fall in some
+  // slot of every spread, with their leaf ordinals.
+  static constexpr std::size_t kBlockRows = 1024;
+  struct Block {
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint32_t> ordinals;  // of spread s at s * kBlockRows
+    std::size_t count;
+  };
+  // Tests the rows [begin, end), at most kBlockRows, spread by spread, the most selective first.
+  void Select(std::size_t begin, std::size_t end, Block& block) const;
+  // Writes the combinations the block's row i adds into (sparse sums: their indexes) at the
+  // start of `combinations`, growing it when needed; answers their number.
+  std::size_t CombinationsOf(const Block& block, std::size_t i,
+                             std::vector<std::uint64_t>& combinations) const;
+  // Adds partials[first ...] into sums_ in their order.
+  void Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count);
   std::uint64_t KeyOf(std::size_t cell) const;
   // The amount of a measure in the combination of the cell being answered; each measure is
   // worked out once per cell, however many calculations share it.
@@ -84,12 +111,12 @@ private:
 
   std::vector<std::uint32_t> walk_mark_;  // per category: the last walk that reached it
   std::uint32_t walk_ = 0;
-  std::vector<Spread> spreads_;
+  std::vector<Spread> spreads_;  // the most selective first
   bool dense_ = true;
   std::uint64_t combinations_ = 1;
   std::unordered_map<std::uint64_t, std::uint32_t> combination_of_;  // sparse: key -> index
   std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
-  std::vector<Sums> sums_;
+  Partial sums_;
   mutable std::vector<Amount> amounts_;              // by measure, for the cell being answered
   mutable std::vector<std::size_t> amount_of_cell_;  // by measure: that cell's number + 1
   mutable std::size_t answering_ = 0;                // the cell being answered, + 1

@@ -738,6 +738,7 @@ bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dim
     const ZVDS_MEASURE& record = model_.measures[fact.measure].record;
     const bool present = !s.IsNull(column);
     fact.present.push_back(present ? 1 : 0);
+    fact.complete = fact.complete && present;
     if (record.value_kind == ZVDS_VALUE_DOUBLE) {
       const double value = present ? s.Real(column) : 0.0;
       if (!std::isfinite(value))
@@ -745,9 +746,13 @@ bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dim
       fact.doubles.push_back(value);
     } else {
       const std::int64_t value = present ? s.Int(column) : 0;
-      if (record.value_kind == ZVDS_VALUE_INT32 && (value < INT32_MIN || value > INT32_MAX))
+      if (record.value_kind == ZVDS_VALUE_INT64) {
+        fact.integers.push_back(value);
+      } else if (value < INT32_MIN || value > INT32_MAX) {
         return Corrupt(where + " holds a value too large for a 32-bit measure.");
-      fact.integers.push_back(value);
+      } else {
+        fact.integers32.push_back(static_cast<std::int32_t>(value));
+      }
     }
     ++column;
   }
@@ -775,6 +780,8 @@ bool CubeLoader::LoadFacts() {
   model_.facts.coordinates.resize(model_.dimensions.size());
   for (std::uint32_t d = 0; d < model_.dimensions.size(); ++d) {
     if (d == model_.measures_dimension) continue;
+    const auto leaves = static_cast<std::uint32_t>(model_.dimensions[d].leaves.size());
+    model_.facts.coordinates[d] = OrdinalColumn(leaves ? leaves - 1 : 0);
     if (!add_column(model_.dimensions[d].fact_column)) return false;
     kinds += 'i';
     dims.push_back(d);
@@ -783,7 +790,7 @@ bool CubeLoader::LoadFacts() {
     if (model_.measures[m].record.calculation != ZVDS_CALC_NONE) continue;
     if (!add_column(model_.measures[m].fact_column)) return false;
     kinds += model_.measures[m].record.value_kind == ZVDS_VALUE_DOUBLE ? 'q' : 'n';
-    model_.facts.columns.push_back(FactColumn{m, {}, {}, {}});
+    model_.facts.columns.push_back(FactColumn{m, {}, {}, {}, {}, true});
   }
   if (dims.empty() && model_.facts.columns.empty()) select += "1";
   select += " FROM fact";

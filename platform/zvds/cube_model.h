@@ -80,18 +80,61 @@ struct DrillTarget {
   std::vector<std::uint32_t> categories;
 };
 
+// Leaf ordinals of one dimension, one per fact row, each held in the fewest bytes (1, 2 or 4)
+// that hold the dimension's largest, so that a pass over the facts reads as few bytes as it can.
+class OrdinalColumn {
+public:
+  explicit OrdinalColumn(std::uint32_t largest = 0xFFFFFFFF)
+      : width_(largest <= 0xFF ? 1 : largest <= 0xFFFF ? 2 : 4) {}
+
+  void push_back(std::uint32_t ordinal) {
+    if (width_ == 1)
+      bytes_.push_back(static_cast<std::uint8_t>(ordinal));
+    else if (width_ == 2)
+      shorts_.push_back(static_cast<std::uint16_t>(ordinal));
+    else
+      longs_.push_back(ordinal);
+  }
+  std::uint32_t operator[](std::size_t row) const {
+    return width_ == 1 ? bytes_[row] : width_ == 2 ? shorts_[row] : longs_[row];
+  }
+  // Calls `use` with the column's values as an array of their own width.
+  template <typename Use>
+  void Visit(Use&& use) const {
+    if (width_ == 1)
+      use(bytes_.data());
+    else if (width_ == 2)
+      use(shorts_.data());
+    else
+      use(longs_.data());
+  }
+
+private:
+  int width_;
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint16_t> shorts_;
+  std::vector<std::uint32_t> longs_;
+};
+
 // One stored measure's values, one per fact row; `present` is 0 for a missing value.
 struct FactColumn {
-  std::uint32_t measure = kNone;     // index
-  std::vector<std::int64_t> integers;  // value kinds 1 and 2
-  std::vector<double> doubles;         // value kind 3
+  std::uint32_t measure = kNone;       // index
+  std::vector<std::int32_t> integers32;  // value kind 1
+  std::vector<std::int64_t> integers;    // value kind 2
+  std::vector<double> doubles;           // value kind 3
   std::vector<std::uint8_t> present;
+  bool complete = true;                  // no value is missing
+
+  // The value of an integer kind.
+  std::int64_t Integer(std::size_t row) const {
+    return integers.empty() ? integers32[row] : integers[row];
+  }
 };
 
 struct Facts {
   std::size_t rows = 0;
   // Per dimension (index), the leaf ordinal of each row; empty for the measures dimension.
-  std::vector<std::vector<std::uint32_t>> coordinates;
+  std::vector<OrdinalColumn> coordinates;
   std::vector<FactColumn> columns;
 };
 

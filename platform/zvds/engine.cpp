@@ -1,5 +1,7 @@
 #include "zvds/engine.h"
 
+#include "zvds/zvds_testing.h"
+
 namespace zvds {
 
 Engine& Engine::Get() {
@@ -79,5 +81,20 @@ void* Engine::Keep(std::unique_ptr<Allocation> allocation) {
 }
 
 bool Engine::Release(void* allocation) { return allocations_.erase(allocation) != 0; }
+
+WorkerPool& Engine::Workers() {
+  if (!workers_) workers_ = std::make_unique<WorkerPool>(ConfiguredThreads());
+  return *workers_;
+}
+
+void Engine::SetWorkerThreads(std::size_t threads) {
+  workers_ = std::make_unique<WorkerPool>(threads);
+}
+
+namespace testing {
+
+void SetScanThreads(std::size_t threads) { Engine::Get().SetWorkerThreads(threads); }
+
+}  // namespace testing
 
 }  // namespace zvds

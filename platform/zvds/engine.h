@@ -13,6 +13,7 @@
 #include "zvds/cell_batch.h"
 #include "zvds/cube_model.h"
 #include "zvds/currencies.h"
+#include "zvds/worker_pool.h"
 #include "zvds/zvds.h"
 
 namespace zvds {
@@ -71,6 +72,10 @@ public:
   void* Keep(std::unique_ptr<Allocation> allocation);
   bool Release(void* allocation);
 
+  // The threads that scan the facts, started with the first scan that needs them.
+  WorkerPool& Workers();
+  void SetWorkerThreads(std::size_t threads);  // for the tests
+
 private:
   struct LastError {
     std::uint16_t status = ZVDS_OK;
@@ -83,6 +88,7 @@ private:
   std::uint16_t next_connection_ = 0;
   std::map<std::uint16_t, LastError> errors_;
   std::map<void*, std::unique_ptr<Allocation>> allocations_;
+  std::unique_ptr<WorkerPool> workers_;
 };
 
 // The limit of open connections in the process.

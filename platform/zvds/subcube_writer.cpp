@@ -315,7 +315,7 @@ bool SubcubeWriter::WriteFacts(std::string& error) {
       row.Int(model_.categories[model_.dimensions[d].leaves[model_.facts.coordinates[d][r]]].id);
     for (const FactColumn* column : values) {
       if (!column->present[r]) row.Null();
-      else if (column->doubles.empty()) row.Int(column->integers[r]);
+      else if (column->doubles.empty()) row.Int(column->Integer(r));
       else row.Real(column->doubles[r]);
     }
     if (!row.Run(error)) return false;

@@ -2,6 +2,7 @@
 // includes this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,5 +33,9 @@ void SetInstallType(std::uint32_t install_type);
 
 // Ends every injection.
 void ResetFaults();
+
+// The data server scans the facts with this many threads (the calling one included) from now on,
+// whatever the machine and its setting.
+void SetScanThreads(std::size_t threads);
 
 }  // namespace zvds::testing

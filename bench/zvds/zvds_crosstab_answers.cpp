@@ -1,0 +1,75 @@
+// The data server's side of the peer benchmark (`make bench-peer`): builds the benchmark cube of
+// the given number of facts, times the crosstab (best of the given passes) and writes the time,
+// the members' leaves and every cell as JSON, for bench/zvds/peer/crosstab_peer.js to compare
+// with the peer's answers and time.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "crosstab_cube.h"
+
+namespace {
+
+using namespace zvds_bench;
+
+// The member-to-leaf pairs of one of SQLite's member maps, as a JSON array.
+std::string MemberMap(Fixture& cube, const char* table) {
+  std::string json = "[";
+  std::string sql = "SELECT member, leaf FROM ";
+  sql += table;
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(cube.db, sql.c_str(), -1, &stmt, nullptr);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    if (json.size() > 1) json += ',';
+    json += '[';
+    json += std::to_string(sqlite3_column_int64(stmt, 0));
+    json += ',';
+    json += std::to_string(sqlite3_column_int64(stmt, 1));
+    json += ']';
+  }
+  sqlite3_finalize(stmt);
+  return json + "]";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s FACTS PASSES ANSWERS.json\n", argv[0]);
+    return 2;
+  }
+  const std::size_t facts = std::strtoull(argv[1], nullptr, 10);
+  const int passes = std::max(1, std::atoi(argv[2]));
+  Fixture& cube = TheCube(facts);
+  const auto cells = ZvdsCrosstab(cube);
+  double best = 1e300;
+  for (int pass = 0; pass < passes; ++pass) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto again = ZvdsCrosstab(cube);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+    if (std::memcmp(again.data(), cells.data(), cells.size() * sizeof(ZVDS_RESULT)) != 0) {
+      std::fprintf(stderr, "Pass %d answered other records than the first.\n", pass + 1);
+      return 1;
+    }
+  }
+  std::ofstream out(argv[3]);
+  out << "{\"facts\":" << facts << ",\"dataServerMs\":" << best
+      << ",\"rowMap\":" << MemberMap(cube, "row_map")
+      << ",\"columnMap\":" << MemberMap(cube, "column_map")
+      << ",\"columns\":" << cube.columns.size() << ",\"cells\":[";
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    out << (i ? "," : "")
+        << (cells[i].status == ZVDS_CELL_VALUE ? std::to_string(Int32Of(cells[i]))
+                                               : std::string("null"));
+  out << "]}\n";
+  std::printf("data server: %zu facts, %zu cells, best of %d passes %.2f ms\n", facts, cells.size(),
+              passes, best);
+  return out ? 0 : 1;
+}

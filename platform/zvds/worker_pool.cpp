@@ -1,0 +1,86 @@
+#include "zvds/worker_pool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace zvds {
+
+WorkerPool::WorkerPool(std::size_t threads) : threads_(std::max<std::size_t>(threads, 1)) {}
+
+WorkerPool::~WorkerPool() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void WorkerPool::Start() {
+  workers_.reserve(threads_ - 1);
+  while (workers_.size() < threads_ - 1) workers_.emplace_back([this] { Work(); });
+}
+
+void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& task) {
+  if (count <= 1 || threads_ == 1) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  const std::lock_guard run_lock(run_mutex_);
+  if (workers_.empty()) Start();
+  {
+    const std::lock_guard lock(mutex_);
+    task_ = &task;
+    count_ = count;
+    next_ = 0;
+    failure_ = nullptr;
+    busy_ = workers_.size();
+    ++run_;
+  }
+  wake_.notify_all();
+  TakeTasks();
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return busy_ == 0; });
+  task_ = nullptr;
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void WorkerPool::Work() {
+  std::uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || run_ != seen; });
+      if (stopping_) return;
+      seen = run_;
+    }
+    TakeTasks();
+    const std::lock_guard lock(mutex_);
+    if (--busy_ == 0) done_.notify_one();
+  }
+}
+
+void WorkerPool::TakeTasks() {
+  for (std::size_t i = next_++; i < count_; i = next_++) {
+    try {
+      (*task_)(i);
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+      next_ = count_;  // the tasks not yet taken are not started
+    }
+  }
+}
+
+std::size_t ConfiguredThreads() {
+  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  const char* setting = std::getenv("ZVDS_THREADS");
+  if (!setting) return processors;
+  char* end = nullptr;
+  const unsigned long limit = std::strtoul(setting, &end, 10);
+  if (end == setting || *end != '\0' || limit == 0) return processors;
+  return std::min<std::size_t>(processors, limit);
+}
+
+}  // namespace zvds

@@ -1,0 +1,57 @@
+// Threads that share the work of one call. The call splits its work into numbered tasks; the
+// calling thread and the workers take them in turn until none is left, and the call goes on when
+// every task has ended. The workers start with the first call that has more than one task and
+// wait between calls.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zvds {
+
+class WorkerPool {
+public:
+  // `threads` counts the calling thread: 1 runs every task on the caller.
+  explicit WorkerPool(std::size_t threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  std::size_t threads() const { return threads_; }
+
+  // Runs task(0) ... task(count - 1), each once, in any order and on any thread. The first
+  // exception a task throws is thrown here, once every task that started has ended.
+  void Run(std::size_t count, const std::function<void(std::size_t)>& task);
+
+private:
+  void Start();
+  void Work();
+  void TakeTasks();
+
+  const std::size_t threads_;
+  std::mutex run_mutex_;  // one run at a time
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::vector<std::thread> workers_;
+  const std::function<void(std::size_t)>* task_ = nullptr;
+  std::size_t count_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::size_t busy_ = 0;  // workers still in the current run
+  std::uint64_t run_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+};
+
+// The threads of the data server's pool: the processors of the machine, at most the number in the
+// environment variable ZVDS_THREADS when it holds a positive number.
+std::size_t ConfiguredThreads();
+
+}  // namespace zvds

@@ -1,0 +1,135 @@
+// The fact scan over many chunks: answers that do not depend on the number of threads, and that
+// still equal the sums SQL computes over the cube file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cell_fixture.h"
+#include "zvds/worker_pool.h"
+#include "zvds/zvds_testing.h"
+
+namespace {
+
+using namespace zvds_test;
+
+constexpr std::uint32_t kTime = 100, k2023 = 101, k2024Q1 = 107, kJan2023 = 111, kAllMonths = 135;
+constexpr std::uint32_t kProducts = 200, kCamping = 201, kTents = 204, kRidgeTent = 210;
+constexpr std::uint32_t kEurope = 301, kNorway = 303, kUS = 306;
+constexpr std::uint32_t kRetail = 401, kOnline = 402;
+constexpr std::uint32_t kRevenue = 501, kUnits = 503, kMargin = 504, kMarginPct = 505,
+                        kDiscount = 506;
+
+// The sales cube with its facts repeated 64 times (about 180 000 rows, several chunks of the
+// scan), each copy's discounts scaled differently so that sums of doubles depend on their order,
+// and some units missing.
+class ManyFacts : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    path_ = CopyOfSample("sales.mdc", "many-facts.mdc");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < 6; ++i) sql += "INSERT INTO fact SELECT * FROM fact;";
+    sql +=
+        "UPDATE fact SET discount = discount * (1 + rowid % 13) / 7.0,"
+        " units = CASE WHEN rowid % 11 = 0 THEN NULL ELSE units END; COMMIT;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  void TearDown() override { zvds::testing::SetScanThreads(zvds::ConfiguredThreads()); }
+
+  // Every place with every measure, answered with the given number of threads.
+  std::vector<ZVDS_RESULT> Answer(std::size_t threads) {
+    zvds::testing::SetScanThreads(threads);
+    Session session;
+    OpenCube cube(session, path_);
+    EXPECT_NE(cube.connection, 0) << Explanation(0);
+    return XQuery(cube.connection, {}, Cells());
+  }
+  static std::vector<std::vector<std::uint32_t>> Places() {
+    return {{kTime, kProducts},
+            {k2023, kCamping, kEurope},
+            {k2024Q1, kTents, kOnline},
+            {kAllMonths, kUS},
+            {kJan2023, kRidgeTent, kNorway, kRetail},
+            {k2023, kTents, kUS},
+            {kJan2023, kCamping}};
+  }
+  static std::vector<std::vector<std::uint32_t>> Cells() {
+    std::vector<std::vector<std::uint32_t>> cells;
+    for (const auto& place : Places())
+      for (std::uint32_t measure : {kRevenue, kUnits, kMargin, kMarginPct, kDiscount}) {
+        cells.push_back(place);
+        cells.back().push_back(measure);
+      }
+    return cells;
+  }
+
+  static std::string path_;
+};
+
+std::string ManyFacts::path_;
+
+TEST_F(ManyFacts, AnswersAreTheSameWhateverTheThreads) {
+  const auto one = Answer(1);
+  for (std::size_t threads : {2, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const auto many = Answer(threads);
+    ASSERT_EQ(many.size(), one.size());
+    for (std::size_t i = 0; i < one.size(); ++i)
+      EXPECT_EQ(std::memcmp(&many[i], &one[i], sizeof(ZVDS_RESULT)), 0) << "cell " << i;
+  }
+}
+
+TEST_F(ManyFacts, ChunkedSumsEqualTheSumsOfSql) {
+  const auto results = Answer(4);
+  const std::vector<std::pair<std::string, std::uint32_t>> columns = {
+      {"time_id", 1}, {"product_id", 2}, {"region_id", 3}, {"channel_id", 4}};
+  const auto places = Places();
+  for (std::size_t p = 0; p < places.size(); ++p) {
+    SCOPED_TRACE("place " + std::to_string(p));
+    std::vector<std::pair<std::string, std::uint32_t>> where;
+    for (std::uint32_t id : places[p]) where.emplace_back(columns[id / 100 - 1].first, id);
+    const ZVDS_RESULT& revenue = results[p * 5];
+    const SqlSum revenue_sql = SumBySql(path_, "revenue_cents", where);
+    if (revenue_sql.sum > INT32_MAX) {
+      EXPECT_EQ(revenue.status, ZVDS_CELL_OVERFLOW);
+    } else {
+      ASSERT_EQ(revenue.status, ZVDS_CELL_VALUE);
+      EXPECT_EQ(Int32Of(revenue), revenue_sql.sum);
+    }
+    ASSERT_EQ(results[p * 5 + 1].status, ZVDS_CELL_VALUE);
+    EXPECT_EQ(DoubleOf(results[p * 5 + 1]), SumBySql(path_, "units", where).sum);
+    ASSERT_EQ(results[p * 5 + 4].status, ZVDS_CELL_VALUE);
+    const double discount = SumBySql(path_, "discount", where).total;
+    EXPECT_NEAR(DoubleOf(results[p * 5 + 4]), discount, 1e-9 * discount);
+  }
+}
+
+TEST(WorkerPool, RunsEveryTaskOnceAndPassesOnTheFirstFailure) {
+  for (std::size_t threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    zvds::WorkerPool pool(threads);
+    for (std::size_t count : {0, 1, 5, 1000}) {
+      std::vector<std::atomic<int>> runs(count);
+      pool.Run(count, [&](std::size_t i) { ++runs[i]; });
+      for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << i;
+    }
+    EXPECT_THROW(pool.Run(100,
+                          [](std::size_t i) {
+                            if (i == 7) throw std::runtime_error("task 7");
+                          }),
+                 std::runtime_error);
+    std::atomic<int> after{0};
+    pool.Run(10, [&](std::size_t) { ++after; });  // the pool works on after a failure
+    EXPECT_EQ(after.load(), 10);
+  }
+}
+
+}  // namespace
