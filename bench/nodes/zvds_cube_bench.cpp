@@ -18,12 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "bench_host.h"
 #include "common/cell_result.h"
 #include "nodes/cube/zvds_cube.h"
 #include "win/modal.h"
 #include "zvds/zvds.h"
 
 namespace {
+
+using nodes_bench::BenchCube;
+using nodes_bench::Fail;
+using nodes_bench::ScratchHome;
 
 constexpr std::size_t kCells = 10'000;
 constexpr std::size_t kCellIds = 5;
@@ -39,11 +44,6 @@ struct Leaves {
 // Months, products, countries, channels and measures of the sample cube, in their cell order.
 constexpr std::array<Leaves, kCellIds> kLeaves = {{{111, 24}, {210, 10}, {303, 4}, {401, 3},
                                                    {501, 6}}};
-
-[[noreturn]] void Fail(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::exit(1);
-}
 
 // The first kCells cells of the leaf grid, months outermost and measures innermost.
 std::vector<CellIds> BlockCells() {
@@ -72,46 +72,6 @@ std::vector<std::uint8_t> Expressions(const std::vector<CellIds>& cells) {
   }
   return bytes;
 }
-
-// A home folder of the run's own, so the library's log file stays out of the user's.
-class ScratchHome {
-public:
-  ScratchHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zvxl-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) Fail("No home folder for the run could be made.");
-    path_ = pattern;
-    setenv("ZVXL_HOME", path_.c_str(), 1);
-  }
-  ~ScratchHome() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-private:
-  std::string path_;
-};
-
-// The host of the cube: no window, no prompts; a message would mean a failure, so it is shown.
-class BenchCube : public ZVDSCube {
-public:
-  using ZVDSCube::ZVDSCube;
-
-  std::unique_ptr<ZVDSCube> CreateCube(const std::string& name) override {
-    return std::make_unique<BenchCube>(name);
-  }
-  win::HWND GetParentWindow() override { return win::kNoWindow; }
-  bool GetAutoLoad() override { return true; }
-  void SetAutoLoad(bool) override {}
-  std::string FindMissingCube(const std::string&, std::int32_t) override { return {}; }
-  std::int32_t MessageBox(const std::string& text, std::uint32_t) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    return win::IDOK;
-  }
-  bool GetSuppressZeros() override { return false; }
-  bool GetSuppressMissing() override { return false; }
-  bool GetSuppressDivByZero() override { return false; }
-  bool GetSuppressOverflow() override { return false; }
-};
 
 // The sample cube opened twice in one data-server session: by the cube object and by hand.
 struct Fixture {
@@ -202,44 +162,19 @@ Fixture& TheBlock() {
   return fixture;
 }
 
-template <class Call>
-double Seconds(Call call) {
-  const auto start = std::chrono::steady_clock::now();
-  call();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Times the data server and the cube once per pass, alternating which goes first; reports each
-// side's time per pass and the cube's time over the data server's.
-template <class Server, class Cube>
-void Compare(benchmark::State& state, Server server, Cube cube) {
-  double server_seconds = 0;
-  double cube_seconds = 0;
-  bool cube_first = false;
-  for (auto _ : state) {
-    if (cube_first) cube_seconds += Seconds(cube);
-    server_seconds += Seconds(server);
-    if (!cube_first) cube_seconds += Seconds(cube);
-    cube_first = !cube_first;
-  }
-  state.counters["server_ms"] = benchmark::Counter(server_seconds * 1e3,
-                                                   benchmark::Counter::kAvgIterations);
-  state.counters["cube_ms"] = benchmark::Counter(cube_seconds * 1e3,
-                                                 benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = cube_seconds / server_seconds;
-}
-
 void BM_Query_CubeOverDataServer(benchmark::State& state) {
   Fixture& f = TheBlock();
   std::vector<ZVDS_RESULT> records(kCells);
   std::vector<double> values(kCells);
-  Compare(state, [&] { ServerQuery(f, records); }, [&] { CubeQuery(f, values); });
+  nodes_bench::Compare(
+      state, "cube_ms", [&] { ServerQuery(f, records); }, [&] { CubeQuery(f, values); });
 }
 
 void BM_XQuery_CubeOverDataServer(benchmark::State& state) {
   Fixture& f = TheBlock();
   std::vector<ZVDS_RESULT> server(kCells), cube(kCells);
-  Compare(state, [&] { ServerXQuery(f, server); }, [&] { CubeXQuery(f, cube); });
+  nodes_bench::Compare(
+      state, "cube_ms", [&] { ServerXQuery(f, server); }, [&] { CubeXQuery(f, cube); });
 }
 
 }  // namespace

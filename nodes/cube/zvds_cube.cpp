@@ -125,6 +125,7 @@ void ZVDSCube::BuildDimensions(const ZVDS_OPEN_ANSWER& answer) {
 }
 
 void ZVDSCube::Close() {
+  categories_by_id_.clear();
   RemoveAllChildren();
   zvdsClose(connection_);
   connection_ = 0;
@@ -262,12 +263,16 @@ ZVDSCategory* ZVDSCube::DimensionRoot(std::string_view dimension_code) {
 }
 
 ZVDSCategory* ZVDSCube::QuickGetNodeFromID(std::uint32_t id) {
+  if (const auto known = categories_by_id_.find(id); known != categories_by_id_.end())
+    return known->second;
   BaseTypeNode* first = nullptr;
   if (GetChild(0, first) != kStatusOk || first->GetType() != kCategory) return nullptr;
   ZVDS_CATEGORY record{};
   if (zvdsGetCategory(connection_, id, &record) != ZVDS_OK) return nullptr;
   ZVDSCategory* root = DimensionRoot(record.dimension_id);
-  return root ? root->QuickGetNodeFromID(id) : nullptr;
+  ZVDSCategory* found = root ? root->QuickGetNodeFromID(id) : nullptr;
+  if (found) categories_by_id_.emplace(id, found);
+  return found;
 }
 
 ZVDSCategory* ZVDSCube::GetCategoryNodeFromID(std::uint32_t id) {

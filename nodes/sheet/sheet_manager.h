@@ -319,12 +319,16 @@ protected:
                             std::string& text, AxisLeaves& out, CLabelNode* node, bool all);
   // Both axes' leaves, with the suppression bits' labels of subsets. 3 on a walk failure.
   std::int16_t CollectAxisLeaves(bool column_axis, AxisLeaves& out);
-  // The cell expressions of the data cells in `range` (the whole block when null), and the label
-  // key and currency of every cell. The number of expressions, -1 on failure.
+  // The label keys and currencies of a block's cells, in row order.
+  struct CellKeys {
+    std::vector<std::string> label_keys;
+    std::vector<std::string> currencies;
+  };
+  // The cell expressions of the data cells in `range` (the whole block when null) and, when
+  // `keys` is given, the label key and currency of every cell (then in query mode only the cells
+  // not cached yet are asked). The number of expressions, -1 on failure.
   std::int32_t FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
-                              std::vector<std::uint8_t>& expressions,
-                              std::vector<std::string>& label_keys,
-                              std::vector<std::string>& currencies);
+                              std::vector<std::uint8_t>& expressions, CellKeys* keys);
   std::int16_t QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<CResult>& values,
                                        std::vector<std::string>& formulas, const CellRect* range,
                                        bool localise);

@@ -9,6 +9,7 @@
 // of the members that remain.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <unordered_set>
 
 #include "nodes/cube/bes_stream.h"
@@ -34,19 +35,27 @@ constexpr std::uint32_t kFilterBlockVersion = 2;
 // of one sheet share a number.
 std::atomic<std::uint32_t> next_member_id{1};
 
-void AppendId(std::vector<std::uint8_t>& bytes, std::uint32_t id) {
-  bytes.push_back(kTupleMember);
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+// "28 ID" for each level of each leaf, leaf after leaf: levels x 5 bytes a leaf.
+std::vector<std::uint8_t> PathBytes(const std::vector<std::uint32_t>& ids) {
+  std::vector<std::uint8_t> bytes(ids.size() * 5);
+  std::uint8_t* out = bytes.data();
+  for (const std::uint32_t id : ids) {
+    *out++ = kTupleMember;
+    for (int i = 0; i < 4; ++i) *out++ = static_cast<std::uint8_t>(id >> (8 * i));
+  }
+  return bytes;
 }
 
-// "28 ID" for each of the leaf's levels.
-void AppendPath(std::vector<std::uint8_t>& bytes, const std::uint32_t* ids, std::int32_t levels) {
-  for (std::int32_t level = 0; level < levels; ++level) AppendId(bytes, ids[level]);
+// Appends `size` bytes at `from`.
+std::uint8_t* Put(std::uint8_t* out, const std::uint8_t* from, std::size_t size) {
+  std::memcpy(out, from, size);
+  return out + size;
 }
 
-void AppendEnd(std::vector<std::uint8_t>& bytes) {
-  bytes.push_back(kCellValue);
-  bytes.push_back(kEnd);
+std::uint8_t* PutEnd(std::uint8_t* out) {
+  *out++ = kCellValue;
+  *out++ = kEnd;
+  return out;
 }
 
 BESStream EmptyParameterBlock() {
@@ -123,54 +132,65 @@ void CSheetManager::DataRange(const CellRect* range, bool visible, std::int32_t&
 
 std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
                                            std::vector<std::uint8_t>& expressions,
-                                           std::vector<std::string>& label_keys,
-                                           std::vector<std::string>& currencies) {
+                                           CellKeys* keys) {
   AxisLeaves columns, rows;
   if (CollectAxisLeaves(true, columns) != kStatusOk || CollectAxisLeaves(false, rows) != kStatusOk)
     return -1;
-  std::vector<std::string> column_codes, row_codes;
-  std::string context_code;
-  GetCurrencyCodes(cube, columns.leaves, column_codes, &context_code);
-  GetCurrencyCodes(cube, rows.leaves, row_codes, nullptr);
-
   std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
   DataRange(range, false, first_row, first_column, end_row, end_column);
   end_row = std::min<std::int32_t>(end_row, static_cast<std::int32_t>(rows.texts.size()));
   end_column = std::min<std::int32_t>(end_column, static_cast<std::int32_t>(columns.texts.size()));
+  const std::size_t cells = static_cast<std::size_t>(std::max(end_row - first_row, 0)) *
+                           static_cast<std::size_t>(std::max(end_column - first_column, 0));
 
+  std::vector<std::string> column_codes, row_codes;
+  std::string context_code;
+  if (keys) {
+    GetCurrencyCodes(cube, columns.leaves, column_codes, &context_code);
+    GetCurrencyCodes(cube, rows.leaves, row_codes, nullptr);
+    keys->label_keys.clear();
+    keys->label_keys.reserve(cells);
+    keys->currencies.clear();
+    keys->currencies.reserve(cells);
+  }
+  const std::vector<std::uint8_t> row_bytes = PathBytes(rows.ids);
+  const std::vector<std::uint8_t> column_bytes = PathBytes(columns.ids);
+  const std::size_t row_size = rows.levels * 5, column_size = columns.levels * 5;
+  expressions.resize(cells * (row_size + column_size + 2));
+  std::uint8_t* out = expressions.data();
+
+  // In query mode a cell already cached, or met before in this block, is not asked again.
   const bool queries = GetQueriesProperty();
-  const std::size_t cell_size = (columns.levels + rows.levels) * 5 + 2;
   std::unordered_set<std::string> asked;
   std::int32_t count = 0;
-  label_keys.clear();
-  currencies.clear();
-  expressions.clear();
   for (std::int32_t r = first_row; r < end_row; ++r) {
     for (std::int32_t c = first_column; c < end_column; ++c) {
-      std::string key = columns.texts[c] + ' ' + rows.texts[r];
-      std::string currency = ChooseCurrency(column_codes[c], row_codes[r], context_code);
-      // In query mode a cell already cached, or met before in this block, is not asked again.
-      const std::string cell_key = key + currency;
-      const bool ask = !queries || (!results_.contains(cell_key) && asked.insert(cell_key).second);
-      label_keys.push_back(std::move(key));
-      currencies.push_back(std::move(currency));
-      if (!ask) continue;
-      expressions.reserve(expressions.size() + cell_size);
-      AppendPath(expressions, &rows.ids[r * rows.levels], rows.levels);
-      AppendPath(expressions, &columns.ids[c * columns.levels], columns.levels);
-      AppendEnd(expressions);
+      if (keys) {
+        keys->label_keys.push_back(columns.texts[c] + ' ' + rows.texts[r]);
+        keys->currencies.push_back(ChooseCurrency(column_codes[c], row_codes[r], context_code));
+        if (queries) {
+          const std::string cell_key = keys->label_keys.back() + keys->currencies.back();
+          if (results_.contains(cell_key) || !asked.insert(cell_key).second) continue;
+        }
+      }
+      out = Put(out, &row_bytes[r * row_size], row_size);
+      out = Put(out, &column_bytes[c * column_size], column_size);
+      out = PutEnd(out);
       ++count;
     }
   }
+  expressions.resize(out - expressions.data());
   return count;
 }
 
 std::int16_t CSheetManager::QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<CResult>& values,
                                                     std::vector<std::string>& formulas,
                                                     const CellRect* range, bool localise) {
+  // Values need no keys: a cell's value goes to its place in the block.
   std::vector<std::uint8_t> expressions;
-  std::vector<std::string> label_keys, currencies;
-  const std::int32_t count = FormXQueryExpr(cube, range, expressions, label_keys, currencies);
+  CellKeys keys;
+  const bool queries = GetQueriesProperty();
+  const std::int32_t count = FormXQueryExpr(cube, range, expressions, queries ? &keys : nullptr);
   if (count < 0) return kStatusFailure;
   std::vector<ZVDS_RESULT> records(count);
   if (count > 0) {
@@ -179,16 +199,16 @@ std::int16_t CSheetManager::QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<
                          static_cast<std::uint32_t>(count), records.data()))
       return static_cast<std::int16_t>(status);
   }
-  if (GetQueriesProperty()) {
+  if (queries) {
     // The records answer, in order, the cells whose keys were not cached yet.
     std::size_t next = 0;
-    for (std::size_t i = 0; i < label_keys.size() && next < records.size(); ++i) {
-      const auto [entry, added] = results_.try_emplace(label_keys[i] + currencies[i]);
+    for (std::size_t i = 0; i < keys.label_keys.size() && next < records.size(); ++i) {
+      const auto [entry, added] = results_.try_emplace(keys.label_keys[i] + keys.currencies[i]);
       if (added) entry->second = CResult(records[next++], -1, -1);
     }
   }
-  FormZVQFtns(range, cube->GetTitle(), context_.GetEncodedQueryContext(), label_keys, currencies,
-              records, values, formulas, cube, localise);
+  FormZVQFtns(range, cube->GetTitle(), context_.GetEncodedQueryContext(), keys.label_keys,
+              keys.currencies, records, values, formulas, cube, localise);
   return kStatusOk;
 }
 
@@ -241,10 +261,13 @@ std::int16_t CSheetManager::RetrieveWithSuppression(ZVDSCube* cube, const CellRe
     if (CollectAxisLeaves(axis == kColumnAxis, found) != kStatusOk) return kStatusFailure;
     GetCurrencyCodes(cube, found.leaves, filter.codes,
                      axis == kColumnAxis ? &context_code : nullptr);
+    const std::vector<std::uint8_t> paths = PathBytes(found.ids);
+    const std::size_t path_size = found.levels * 5;
+    filter.expressions.resize(found.texts.size() * (path_size + 2));
+    std::uint8_t* out = filter.expressions.data();
     for (std::size_t i = 0; i < found.texts.size(); ++i) {
       filter.members.push_back({MemberId(found.texts[i]), 0});
-      AppendPath(filter.expressions, &found.ids[i * found.levels], found.levels);
-      AppendEnd(filter.expressions);
+      out = PutEnd(Put(out, &paths[i * path_size], path_size));
     }
     filter.spec.member_count = static_cast<std::uint32_t>(filter.members.size());
     filter.spec.suppress = GetProperty(axis == kColumnAxis ? kSuppressColumns : kSuppressRows);
