@@ -12,6 +12,7 @@
 #include "nodes/sheet/undo_sheet.h"
 #include "nodes/support/fact_sums.h"
 #include "nodes/support/grid_sheet.h"
+#include "nodes/support/label_tree.h"
 #include "nodes/support/test_cube.h"
 
 namespace {
@@ -19,8 +20,8 @@ namespace {
 using namespace nodes_test;
 
 constexpr std::uint32_t kChannels = 400, kWorld = 300, kJan2023 = 111, kDec2024 = 134,
-                        kNorway = 303, kAustria = 304, kCanada = 305, kUnitedStates = 306,
-                        kSnowshoes = 218, kIceAxe = 219;
+                        kEurope = 301, kNorthAmerica = 302, kNorway = 303, kAustria = 304,
+                        kCanada = 305, kUnitedStates = 306, kSnowshoes = 218, kIceAxe = 219;
 constexpr int kRowAxis = 0;
 constexpr int kColumnAxis = 1;
 
@@ -225,6 +226,7 @@ protected:
     ASSERT_EQ(Update(), 0);
   }
   CLabelRoot* Root(int axis) { return sheet_.GetRootNode(axis); }
+  std::string PrintLabelsOf(int axis) { return PrintLabels(*Root(axis)); }
   std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
   double Sum(std::uint32_t time, std::uint32_t product, std::uint32_t region) {
     return sums_.Sum("revenue_cents", time, product, region, kChannels);
@@ -283,8 +285,9 @@ TEST_F(SheetRanking, RankColumnsGiveTheOrdinalsOfTheSums) {
 // A governing rank that sorts ascending and keeps the top 2 orders the countries by their sums and
 // leaves the others out; bottom 1 keeps the least.
 TEST_F(SheetRanking, GoverningRankSortsAndKeepsTopN) {
-  const std::uint32_t countries[] = {kNorway, kAustria, kCanada, kUnitedStates};
-  Layout({kNorway, kAustria, kCanada, kUnitedStates}, {kIceAxe});
+  // Laid out from the least sold to the most.
+  const std::uint32_t countries[] = {kUnitedStates, kCanada, kAustria, kNorway};
+  Layout({kUnitedStates, kCanada, kAustria, kNorway}, {kIceAxe});
   std::vector<std::pair<double, std::string>> sums;
   for (std::size_t i = 0; i < 4; ++i)
     sums.emplace_back(Sum(100, kIceAxe, countries[i]), sheet_.Shown(2 + static_cast<int>(i), 1));
@@ -299,6 +302,12 @@ TEST_F(SheetRanking, GoverningRankSortsAndKeepsTopN) {
                                                                          {sums[1].second, "2"}}));
   EXPECT_EQ(sheet_.GetyNumRows(), 2);
 
+  // All four in order once the limit is lifted.
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetShowOrdinalsValue(0); };
+  ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
+  ASSERT_EQ(Column(3).size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Column(3)[i].first, sums[i].second);
+
   // The same rank asked again from its own label: bottom 1, largest ordinal first.
   sheet_.rank_settings = [](CRankDefinition& definition) {
     definition.SetSortOrder(2);
@@ -306,6 +315,42 @@ TEST_F(SheetRanking, GoverningRankSortsAndKeepsTopN) {
   };
   ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
   EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{{sums[3].second, "4"}}));
+}
+
+// A governing rank that does not re-rank keeps the flags and ordinals of its last pass; top N is
+// worked out again from the ordinals the labels keep.
+TEST_F(SheetRanking, WithoutReRankTheKeptOrdinalsDecide) {
+  Layout({kNorway, kAustria, kCanada, kUnitedStates}, {kIceAxe});
+  sheet_.rank_settings = [](CRankDefinition& definition) {
+    definition.SetAutoReRank(false);
+    definition.SetShowOrdinalsValue(1);
+  };
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  const auto top = Column(3);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].second, "1");
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3), top);
+
+  CLabelManager::ResetInRankFlags(Root(kRowAxis));
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3).size(), 4u);
+  sheet_.UpdateInRankFlags();
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3), top);
+}
+
+// On an axis of two levels a sorting rank gives ordinals but leaves the labels where they are.
+TEST_F(SheetRanking, TwoLevelAxisKeepsItsOrder) {
+  Layout({kEurope, kNorthAmerica}, {kIceAxe});
+  ASSERT_EQ(sheet_.InsertLevelAt(0, 0, false, false, Categories({kAustria, kCanada}),
+                                 Root(kRowAxis), false),
+            0);
+  ASSERT_EQ(Update(), 0);
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(1); };
+  ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
+  for (std::int32_t row = 2; row <= 5; ++row) EXPECT_NE(sheet_.Shown(row, 4), "n/a") << row;
+  EXPECT_EQ(PrintLabelsOf(kRowAxis), "L EU c\n  L AT c\n  L CA c\nL NA c\n  L AT c\n  L CA c\n");
 }
 
 // No snowshoes are sold in the United States: with suppressed rows its row is left out and the
@@ -327,6 +372,14 @@ TEST_F(SheetRanking, SuppressedAndHiddenLeavesTakeNoOrdinal) {
   const std::vector<std::string> two = Ordinals({sums[1], sums[2]});
   EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{{"\xD6sterreich", two[0]},
                                                                          {"Canada", two[1]}}));
+
+  // A sorting rank reorders the labels it ranks; the hidden one is kept and comes back.
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(1); };
+  ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
+  Root(kRowAxis)->SetHiddenAll(false);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{
+                           {"\xD6sterreich", "1"}, {"Canada", "2"}, {"Norway", "3"}}));
 }
 
 TEST_F(SheetRanking, CancelledOrUnshownDialogChangesNothing) {
