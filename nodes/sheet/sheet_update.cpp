@@ -4,6 +4,10 @@
 // while the crosstab is retrieved and written; whatever ends the cycle, those states and the
 // status bar are given back as they were found. Nothing is written until the whole data block
 // has been retrieved, so a failed retrieval leaves the previous crosstab in place.
+//
+// Ranks run around the retrieval: each axis's leaves are ranked (or, while suppressed leaves are
+// not yet known, only sorted) before it, and the ranking that waited runs after it; the rank
+// cells of the data block then get their ordinals.
 #include <new>
 
 #include "nodes/cube/node_status.h"
