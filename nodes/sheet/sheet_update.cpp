@@ -98,10 +98,8 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   std::vector<CResult> values;
   std::vector<std::string> formulas;
   std::int16_t status = RankAndRetrieve(cube, values, formulas, localise, range);
-  if (status == kStatusOk) {
-    InsertRankOrdinals2(values, range);
-    status = SetUpRankZVQs(formulas, range);
-  }
+  if (status == kStatusOk) status = InsertRankOrdinals2(values, range);
+  if (status == kStatusOk) status = SetUpRankZVQs(formulas, range);
   if (status != kStatusOk) {
     // The data server's refusals have been shown by the cube; a failure of the engine's own is
     // shown here.
