@@ -269,3 +269,12 @@ void CLabelNode::BindFromCube(ZVDSCube& cube) {
   }
   SetTitle(category ? std::string_view(category->GetTitle()) : "n/a");
 }
+
+ole::Handle CLabelNode::GetHandle() {
+  if (!handle_) handle_ = std::make_unique<ole::HandleRegistration<CLabelNode>>(this);
+  return handle_->handle();
+}
+
+CLabelNode* CLabelNode::FromHandle(ole::Handle handle) {
+  return ole::HandleTable::Instance().Find<CLabelNode>(handle);
+}

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "nodes/cube/base_type_node.h"
+#include "ole/handle_table.h"
 
 class CLabelRoot;
 class CMetaCatNode;
@@ -262,6 +263,14 @@ public:
   // Copies of the child's children take its place; the child goes under `scratch`.
   void RemoveChildFromTree(CLabelNode* child, CLabelNode* scratch);
 
+  // Handles.
+
+  // The 32-bit handle by which the label crosses the automation interface: given on first request,
+  // the same for the label's whole life and withdrawn when the label goes.
+  ole::Handle GetHandle();
+  // The live label of a handle; null for a handle of anything else or of a label that is gone.
+  static CLabelNode* FromHandle(ole::Handle handle);
+
 protected:
   // Fills `node` with this label's data.
   virtual void ConstructMetadata(CMetaNode* node);
@@ -292,6 +301,7 @@ private:
   bool in_rank_ = true;
   bool percentile_ = false;
   std::unique_ptr<RankDataMap> rank_data_;
+  std::unique_ptr<ole::HandleRegistration<CLabelNode>> handle_;
 };
 
 // The root of one axis: the cube the crosstab shows, the axis's governing rank and whether it is

@@ -15,7 +15,8 @@
 //
 // The engine's parts: the object and its accessors (sheet_manager.cpp), the update cycle
 // (sheet_update.cpp), cell keys and retrieval (sheet_retrieval.cpp), labels and query formulas
-// (sheet_labels.cpp) and the currencies and contexts of cells (sheet_context.cpp).
+// (sheet_labels.cpp), the currencies and contexts of cells (sheet_context.cpp) and ranking
+// (sheet_ranking.cpp).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,9 @@
 #include "nodes/cube/deployment.h"
 #include "nodes/cube/query_context.h"
 #include "nodes/labels/label_manager.h"
+#include "nodes/labels/rank_definition.h"
+#include "nodes/sheet/rank_list.h"
+#include "win/types.h"
 
 namespace ole {
 class Dispatch;
@@ -294,6 +298,56 @@ public:
   // A number-format text of the data server as a worksheet number format.
   virtual std::string FormatForXl(const std::string& format) = 0;
 
+  // Ranking.
+
+  // Runs the rank dialog for the cell's labels (they and the chosen label pass as label handles).
+  // kRankAccepted, with the label to rank by in `chosen`; kRankCancelled; kRankNotShown for any
+  // other end.
+  virtual CRankDefinition::RANK_STATUS ShowRankDialog(
+      CRankDefinition* definition, std::int32_t& chosen, std::int32_t column_label,
+      std::int32_t row_label, std::int16_t axis, bool suppress_rows, bool suppress_columns,
+      bool column_subsets, bool row_subsets, win::HWND parent) = 0;
+  // The Rank command on a worksheet cell: on a rank label, that rank governs its axis (with the
+  // dialog's settings); elsewhere a new rank goes beside the label the dialog chose. 3 when the
+  // cell gives no labels to rank or the chosen label is not one of the sheet's; else 0, also when
+  // the dialog was cancelled.
+  std::int16_t Rank(win::HWND parent, std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  // Makes the rank govern its axis, unless the axis's governing rank sorts and this one neither
+  // sorts nor limits its labels. The list index of the rank that governed before, else of the
+  // axis's last rank; -1 without a rank or definition.
+  std::int32_t SetGoverningRank(CRankNode* rank);
+  // Top or bottom N once more from the ordinals the labels keep, for each axis's governing rank
+  // that does not re-rank by itself.
+  virtual void UpdateInRankFlags();
+  // The labels a rank at the cell would take: a column label and a row label, and the axis of the
+  // cell's label block (1 the row labels, else 0). True when the cell is on a rank label.
+  bool GetRankableNodes(std::int32_t column, std::int32_t row, CLabelNode** column_label,
+                        CLabelNode** row_label, std::int16_t* axis);
+  // The last segment of a dotted title as a rank's: Year.Sales becomes Year.Rank(Sales).
+  static void AddRankIdentifierToCatString(std::string& text);
+  // Whether a subset node that is neither hidden nor suppressed is at or below the node.
+  static bool ContainsSubset(BaseTypeNode* node);
+  // Whether the axis is one subset node alone.
+  static bool AxisContainsSingleSubset(CLabelRoot* root);
+  // The label of a label handle when it is a live label of this sheet; null otherwise.
+  CLabelNode* LabelFromHandle(std::int32_t handle);
+
+  // The ordinal rules. Values order numbers (a cell without value counting as 0) before errors
+  // and missing cells, which share the last places.
+
+  // Sorts the list (best value first, or for sort order 2 worst number first) and gives each
+  // shown element its ordinal: equal values share one and the next value skips as many (1, 2, 2,
+  // 4). Hidden elements, suppressed ones with `skip_suppressed` and rank labels get none (-1); with
+  // sort order 2 a missing cell gets 0.
+  static void AssignOrdinals(RankList& list, const CRankDefinition& definition,
+                             bool skip_suppressed);
+  // Whether the list is in the order the values give, largest first or smallest first.
+  static bool ListIsSorted(const RankList& list, bool largest_first);
+  // The in-rank flags of the elements' labels: every shown one, or the top or bottom N by
+  // ordinal with the ties of the last admitted; rank labels stay in rank.
+  static void SetInRankFlags(const CRankDefinition& definition, const RankList& list,
+                             bool skip_suppressed);
+
 protected:
   // The update cycle's parts.
 
@@ -356,6 +410,37 @@ protected:
   void DataRange(const CellRect* range, bool visible, std::int32_t& first_row,
                  std::int32_t& first_column, std::int32_t& end_row, std::int32_t& end_column);
 
+  // Ranking.
+
+  // Ranks the leaves of `axis` by the other axis's ranks; before the retrieval with
+  // `skip_suppressed` only the sorting (false: the ranking waits for the suppression marks).
+  bool DoRank(ZVDSCube* cube, CLabelNode* axis, bool after_retrieval, bool skip_suppressed);
+  void PerformRankSort(ZVDSCube* cube, const NodeArray& ranks, CLabelNode* axis);
+  std::int16_t PerformRank(ZVDSCube* cube, const NodeArray& ranks, CLabelNode* axis,
+                           bool skip_suppressed);
+  // One rank over `labels`: ordinals, in-rank flags and order; `labels` takes the new order.
+  void SetOrdinalListOnLabels(CRankNode* rank, NodeArray& labels, CLabelNode* axis, ZVDSCube* cube,
+                              bool skip_suppressed, bool forced);
+  // One element per label with its value at the rank's row or column (hidden labels and rank
+  // labels: not available). 0, else the data server's status with the list untouched.
+  std::int16_t CreateRankResultList(RankList& list, CRankNode* rank, const NodeArray& labels,
+                                    ZVDSCube* cube);
+  // The cell expression of each label that is asked (not hidden, not a rank label), its index
+  // going to `asked`; answers their number.
+  std::int32_t FormRankQueryExpr(CRankNode* rank, const NodeArray& labels,
+                                 std::vector<std::uint8_t>& out, std::vector<std::size_t>& asked);
+  // The category IDs from the node up to its axis root, nearest first (subset nodes left out).
+  static void GetAncestorExpr(CLabelNode* node, std::vector<std::uint32_t>& out);
+  // Each label the elements stand for keeps its ordinal for the rank (rank labels -1).
+  static void UpdateOrdinalsOnLabels(const RankList& list, CRankNode* rank);
+  // Puts the labels of a single-level axis in the list's order.
+  void SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list);
+  void UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed);
+  // The rank cells of the data block in `range` (the whole block without one) get their ordinals:
+  // as values, or as formula texts. 3 when the block does not match the axes' shown leaves.
+  std::int16_t InsertRankOrdinals2(std::vector<CResult>& results, const CellRect* range);
+  std::int16_t SetUpRankZVQs(std::vector<std::string>& texts, const CellRect* range);
+
 private:
   struct LabelWriter;
 
@@ -376,6 +461,22 @@ private:
   bool IsLabelShown(CLabelNode* label, bool suppress) const;
   // The steps of UpDate between taking hold of the worksheet and letting it go.
   std::int16_t WriteCrosstab(ZVDSCube* cube, const CellRect* range, bool localise);
+
+  // Ranking.
+
+  // The rank steps before the retrieval, the retrieval, and the rank steps after it.
+  std::int16_t RankAndRetrieve(ZVDSCube* cube, std::vector<CResult>& values,
+                               std::vector<std::string>& formulas, bool localise,
+                               const CellRect* range);
+  // The rank cells of the data block in `range`, each with its index in the block's row order
+  // and its ordinal (below 1: not available). 3 when `cells_in_block` does not match the block.
+  std::int16_t RankCells(const CellRect* range, std::size_t cells_in_block,
+                         std::vector<std::pair<std::size_t, std::int32_t>>& cells);
+  // The leaves of the data block of one axis (1 the column axis), as the retrieval lists them.
+  std::int16_t ShownLeaves(int axis, NodeArray& leaves);
+  // The ordinal the rank gave the label a leaf stands for; -1 when it gave none or ranked in
+  // another context.
+  std::int32_t RankOrdinalOf(CRankNode* rank, CLabelNode* leaf);
 
   bool updated_ = false;
   std::uint32_t properties_ = 0;

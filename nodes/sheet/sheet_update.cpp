@@ -4,6 +4,10 @@
 // while the crosstab is retrieved and written; whatever ends the cycle, those states and the
 // status bar are given back as they were found. Nothing is written until the whole data block
 // has been retrieved, so a failed retrieval leaves the previous crosstab in place.
+//
+// Ranks run around the retrieval: each axis's leaves are ranked (or, while suppressed leaves are
+// not yet known, only sorted) before it, and the ranking that waited runs after it; the rank
+// cells of the data block then get their ordinals.
 #include <new>
 
 #include "nodes/cube/node_status.h"
@@ -91,19 +95,19 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   WorksheetHold hold(*this);
   if (!hold.Take()) return kStatusFailure;
   SetStatusBar("Compiling data");
-  CLabelRoot* columns = GetRootNode(kColumnAxis);
-  CLabelRoot* rows = GetRootNode(kRowAxis);
-  if (UpdateGoverningRankNode(columns)) ResetInRankFlags(rows);
-  if (UpdateGoverningRankNode(rows)) ResetInRankFlags(columns);
-
   std::vector<CResult> values;
   std::vector<std::string> formulas;
-  if (const std::int16_t status = DoQueries(cube, values, formulas, localise, range)) {
+  std::int16_t status = RankAndRetrieve(cube, values, formulas, localise, range);
+  if (status == kStatusOk) status = InsertRankOrdinals2(values, range);
+  if (status == kStatusOk) status = SetUpRankZVQs(formulas, range);
+  if (status != kStatusOk) {
     // The data server's refusals have been shown by the cube; a failure of the engine's own is
     // shown here.
     if (status == kStatusFailure) MessageBoxA(NodesString(IDS_UPDATE_FAILED), win::MB_ICONERROR);
     return status;
   }
+  CLabelRoot* columns = GetRootNode(kColumnAxis);
+  CLabelRoot* rows = GetRootNode(kRowAxis);
   if (!range) ClearSheet();
   if (columns->GetNumLevels() > 0 && rows->GetNumLevels() > 0)
     WriteOutZVQ(values, formulas, range, localise);
@@ -113,6 +117,32 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   if (!range) AutoSizeCols(0, GetCrosstabCols());
   DisplayQueryContext(cube);
   return kStatusOk;
+}
+
+std::int16_t CSheetManager::RankAndRetrieve(ZVDSCube* cube, std::vector<CResult>& values,
+                                            std::vector<std::string>& formulas, bool localise,
+                                            const CellRect* range) {
+  CLabelRoot* columns = GetRootNode(kColumnAxis);
+  CLabelRoot* rows = GetRootNode(kRowAxis);
+  const bool columns_governed = UpdateGoverningRankNode(columns);
+  if (columns_governed) ResetInRankFlags(rows);
+  const bool rows_governed = UpdateGoverningRankNode(rows);
+  if (rows_governed) ResetInRankFlags(columns);
+  // Each axis is ranked with its own suppression. With it, the ranking waits for the retrieval,
+  // which marks the suppressed leaves; only the sorting comes before.
+  const bool rows_ranked = DoRank(cube, rows, false, GetSuppressRows());
+  if (!rows_ranked && !columns_governed) ResetInRankFlags(rows);
+  const bool columns_ranked = DoRank(cube, columns, false, GetSuppressColumns());
+  if (!columns_ranked && !rows_governed) ResetInRankFlags(columns);
+  const std::int16_t status = DoQueries(cube, values, formulas, localise, range);
+  if (!rows_ranked) DoRank(cube, rows, true, GetSuppressRows());
+  if (!columns_ranked) DoRank(cube, columns, true, GetSuppressColumns());
+  if (status != kStatusOk || (rows_ranked && columns_ranked)) return status;
+  // The late ranking may have taken leaves out of rank or reordered them: the data block is
+  // retrieved again for the leaves that are now shown.
+  values.clear();
+  formulas.clear();
+  return DoQueries(cube, values, formulas, localise, range);
 }
 
 std::int16_t CSheetManager::DoQueries(ZVDSCube* cube, std::vector<CResult>& values,

@@ -51,6 +51,11 @@ public:
   void SetGridlines() override {}
   std::int32_t MessageBoxA(const std::string&, std::uint32_t) override { return 1; }
   std::string FormatForXl(const std::string& format) override { return format; }
+  CRankDefinition::RANK_STATUS ShowRankDialog(CRankDefinition*, std::int32_t&, std::int32_t,
+                                              std::int32_t, std::int16_t, bool, bool, bool, bool,
+                                              win::HWND) override {
+    return CRankDefinition::kRankNotShown;
+  }
 
 private:
   // What the worksheet operations that answer a status give: there is no worksheet.

@@ -287,3 +287,20 @@ std::int32_t GridSheet::MessageBoxA(const std::string& text, std::uint32_t style
 }
 
 }  // namespace nodes_test
+
+namespace nodes_test {
+
+CRankDefinition::RANK_STATUS GridSheet::ShowRankDialog(CRankDefinition* definition,
+                                                       std::int32_t& chosen,
+                                                       std::int32_t column_label,
+                                                       std::int32_t row_label, std::int16_t axis,
+                                                       bool, bool, bool column_subsets,
+                                                       bool row_subsets, win::HWND) {
+  rank_dialogs.push_back({column_label, row_label, axis, column_subsets, row_subsets});
+  if (rank_answer != CRankDefinition::kRankAccepted) return rank_answer;
+  if (rank_settings) rank_settings(*definition);
+  chosen = rank_choice != 0 ? rank_choice : axis == 1 ? row_label : column_label;
+  return rank_answer;
+}
+
+}  // namespace nodes_test

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -135,6 +136,25 @@ public:
   void SetGridlines() override { gridlines = !GetFormatBorders(); }
   std::int32_t MessageBoxA(const std::string& text, std::uint32_t style) override;
   std::string FormatForXl(const std::string& format) override { return format; }
+
+  // The rank dialog: answers rank_answer after applying rank_settings to the definition, and
+  // chooses rank_choice (by default the label of the cell's own axis). Each call is recorded.
+  struct RankDialogCall {
+    std::int32_t column_label;
+    std::int32_t row_label;
+    std::int16_t axis;
+    bool column_subsets;
+    bool row_subsets;
+  };
+  CRankDefinition::RANK_STATUS ShowRankDialog(CRankDefinition* definition, std::int32_t& chosen,
+                                              std::int32_t column_label, std::int32_t row_label,
+                                              std::int16_t axis, bool suppress_rows,
+                                              bool suppress_columns, bool column_subsets,
+                                              bool row_subsets, win::HWND parent) override;
+  CRankDefinition::RANK_STATUS rank_answer = CRankDefinition::kRankAccepted;
+  std::function<void(CRankDefinition&)> rank_settings;
+  std::int32_t rank_choice = 0;
+  std::vector<RankDialogCall> rank_dialogs;
 
 private:
   static std::uint64_t Key(std::int32_t row, std::int32_t column) {

@@ -1,0 +1,431 @@
+// Ranking: the ordinal rules on lists of values, then ranks laid out on the sales cube whose
+// ordinals, order and top or bottom N are checked against an independent ordering of SQL sums.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+
+#include "nodes/labels/rank_node.h"
+#include "nodes/sheet/undo_sheet.h"
+#include "nodes/support/fact_sums.h"
+#include "nodes/support/grid_sheet.h"
+#include "nodes/support/label_tree.h"
+#include "nodes/support/test_cube.h"
+
+namespace {
+
+using namespace nodes_test;
+
+constexpr std::uint32_t kChannels = 400, kWorld = 300, kJan2023 = 111, kDec2024 = 134,
+                        kEurope = 301, kNorthAmerica = 302, kNorway = 303, kAustria = 304,
+                        kCanada = 305, kUnitedStates = 306, kSnowshoes = 218, kIceAxe = 219;
+constexpr int kRowAxis = 0;
+constexpr int kColumnAxis = 1;
+
+// A definition held the way every holder holds one.
+RankDefinitionRef Definition(std::int16_t sort_order, bool highest_is_one, std::int32_t shown) {
+  RankDefinitionRef definition(new CRankDefinition());
+  definition->SetSortOrder(sort_order);
+  definition->SetOrdinalOneHighest(highest_is_one);
+  definition->SetShowOrdinalsValue(shown);
+  return definition;
+}
+
+CResult Value(double value) {
+  CResult result;
+  result.status = CELL_VALUE;
+  result.value = value;
+  return result;
+}
+
+CResult Status(std::uint8_t status) {
+  CResult result;
+  result.status = status;
+  return result;
+}
+
+// Labels under one axis root, one per result, and the rank list over them.
+class RankListTest : public ::testing::Test {
+protected:
+  // Labels made anew for each list.
+  RankList Make(const std::vector<CResult>& results) {
+    root_.RemoveAllChildren();
+    RankList list;
+    for (const CResult& result : results) {
+      auto* label = new CLabelNode(false, false, true, "D", "C" + std::to_string(list.size()), 0,
+                                   "L" + std::to_string(list.size()), BaseTypeNode::kLabel, &root_,
+                                   false, nullptr, nullptr, false);
+      list.push_back({result, -1, label});
+    }
+    return list;
+  }
+  // The ordinals by label, in the labels' order on the axis.
+  static std::vector<std::int32_t> ByLabel(const RankList& list) {
+    std::vector<std::int32_t> ordinals(list.size());
+    for (const RANKELEMENT& element : list)
+      ordinals[element.label->GetParent()->GetChildIndex(element.label)] = element.ordinal;
+    return ordinals;
+  }
+  // The values in list order.
+  static std::vector<double> Order(const RankList& list) {
+    std::vector<double> values;
+    for (const RANKELEMENT& element : list) values.push_back(element.result.value);
+    return values;
+  }
+
+  CLabelRoot root_{nullptr, false, false, "", "", 0, "", false, nullptr, false, nullptr};
+};
+
+TEST_F(RankListTest, OrdinalsShareTiesAndSkipThem) {
+  // The labels hold 20, 30, 10 and 20.
+  struct Case {
+    std::int16_t sort_order;
+    bool highest_is_one;
+    std::vector<std::int32_t> ordinals;
+    std::vector<double> order;
+  };
+  const Case cases[] = {
+      {1, true, {2, 1, 4, 2}, {30, 20, 20, 10}},
+      {0, true, {2, 1, 4, 2}, {30, 20, 20, 10}},
+      {1, false, {2, 4, 1, 2}, {10, 20, 20, 30}},
+      // Descending keeps the ordinals and turns the order round.
+      {2, true, {2, 1, 4, 2}, {10, 20, 20, 30}},
+      {2, false, {2, 4, 1, 2}, {30, 20, 20, 10}},
+  };
+  for (const Case& c : cases) {
+    RankList list = Make({Value(20), Value(30), Value(10), Value(20)});
+    CSheetManager::AssignOrdinals(list, *Definition(c.sort_order, c.highest_is_one, 0), false);
+    EXPECT_EQ(ByLabel(list), c.ordinals) << c.sort_order << c.highest_is_one;
+    EXPECT_EQ(Order(list), c.order) << c.sort_order << c.highest_is_one;
+  }
+}
+
+TEST_F(RankListTest, NoValueCountsAsZeroAndErrorsComeLast) {
+  struct Case {
+    std::int16_t sort_order;
+    bool highest_is_one;
+    std::vector<std::int32_t> ordinals;
+  };
+  // The labels hold: an error, -5, no value, 3, missing, NaN.
+  const Case cases[] = {
+      {1, true, {4, 3, 2, 1, 4, 4}},
+      {1, false, {4, 1, 2, 3, 4, 4}},
+      // With sort order 2 a missing cell has ordinal 0.
+      {2, true, {4, 3, 2, 1, 0, 4}},
+  };
+  for (const Case& c : cases) {
+    RankList list =
+        Make({Status(CELL_DIV_BY_ZERO), Value(-5), Status(CELL_NO_VALUE), Value(3),
+              Status(CELL_NOT_AVAILABLE), Value(std::numeric_limits<double>::quiet_NaN())});
+    CSheetManager::AssignOrdinals(list, *Definition(c.sort_order, c.highest_is_one, 0), false);
+    EXPECT_EQ(ByLabel(list), c.ordinals) << c.sort_order << c.highest_is_one;
+  }
+}
+
+// Whatever order the list comes in, every label gets the same ordinal: one more than the number of
+// labels with a better value. An inconsistent comparator fails this (and the sanitizer build).
+TEST_F(RankListTest, OrdinalsDoNotDependOnTheListsOrder) {
+  std::mt19937 random(14);
+  const CResult pool[] = {Value(1),
+                          Value(2),
+                          Value(2),
+                          Value(0),
+                          Status(CELL_NO_VALUE),
+                          Status(CELL_NOT_AVAILABLE),
+                          Status(CELL_OVERFLOW),
+                          Value(-1),
+                          Value(std::numeric_limits<double>::quiet_NaN())};
+  std::vector<CResult> results;
+  for (int i = 0; i < 300; ++i) results.push_back(pool[random() % std::size(pool)]);
+  RankList list = Make(results);
+  auto better = [](const CResult& a, const CResult& b) {
+    auto number = [](const CResult& r) {
+      return r.status == CELL_NO_VALUE || (r.status == CELL_VALUE && !std::isnan(r.value));
+    };
+    if (!number(a)) return false;
+    return !number(b) ||
+           (a.status == CELL_VALUE ? a.value : 0) > (b.status == CELL_VALUE ? b.value : 0);
+  };
+  std::vector<std::int32_t> expected;
+  for (const CResult& a : results)
+    expected.push_back(1 + static_cast<std::int32_t>(std::ranges::count_if(
+                               results, [&](const CResult& b) { return better(b, a); })));
+  for (int round = 0; round < 5; ++round) {
+    std::ranges::shuffle(list, random);
+    CSheetManager::AssignOrdinals(list, *Definition(1, true, 0), false);
+    EXPECT_EQ(ByLabel(list), expected);
+    EXPECT_TRUE(CSheetManager::ListIsSorted(list, true));
+  }
+}
+
+TEST_F(RankListTest, HiddenLabelsTakeNoOrdinalAndNoPlace) {
+  RankList list = Make({Value(30), Value(20), Value(20), Value(10)});
+  list[0].label->SetHidden(true);
+  CSheetManager::AssignOrdinals(list, *Definition(1, true, 1), false);
+  EXPECT_EQ(ByLabel(list), (std::vector<std::int32_t>{-1, 1, 1, 3}));
+  CSheetManager::SetInRankFlags(*Definition(1, true, 1), list, false);
+  std::vector<bool> in_rank;
+  for (CLabelNode* label : root_.GetChildLabels()) in_rank.push_back(label->IsInRankRange());
+  EXPECT_EQ(in_rank, (std::vector<bool>{false, true, true, false}));
+}
+
+TEST_F(RankListTest, TopAndBottomAdmitTheTiesOfTheLastPlace) {
+  struct Case {
+    std::int32_t shown;
+    std::int16_t sort_order;
+    std::vector<bool> in_rank;
+  };
+  // The labels hold 30, 20, 20, 10: ordinals 1, 2, 2, 4.
+  const Case cases[] = {
+      {0, 1, {true, true, true, true}},     {2, 1, {true, true, true, false}},
+      {1, 1, {true, false, false, false}},  {-1, 1, {false, false, false, true}},
+      {-2, 0, {false, true, true, true}},   {2, 2, {true, true, true, false}},
+      {-1, 2, {false, false, false, true}}, {9, 1, {true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    RankList list = Make({Value(30), Value(20), Value(20), Value(10)});
+    const RankDefinitionRef definition = Definition(c.sort_order, true, c.shown);
+    CSheetManager::AssignOrdinals(list, *definition, false);
+    CSheetManager::SetInRankFlags(*definition, list, false);
+    std::vector<bool> in_rank;
+    for (CLabelNode* label : root_.GetChildLabels()) in_rank.push_back(label->IsInRankRange());
+    EXPECT_EQ(in_rank, c.in_rank) << c.shown << " " << c.sort_order;
+  }
+}
+
+TEST(RankIdentifier, ReplacesTheLastSegment) {
+  const std::pair<std::string, std::string> cases[] = {{"Year.Sales", "Year.Rank(Sales)"},
+                                                       {"Sales", "Rank(Sales)"},
+                                                       {"", ""},
+                                                       {"A.B.", "A.B.Rank()"}};
+  for (auto [text, expected] : cases) {
+    CSheetManager::AddRankIdentifierToCatString(text);
+    EXPECT_EQ(text, expected);
+  }
+}
+
+// Ranks on the sales cube.
+class SheetRanking : public SalesCubeTest {
+protected:
+  SheetRanking() : sheet_(cube_.get()) {}
+
+  NodeArray Categories(const std::vector<std::uint32_t>& ids) {
+    NodeArray categories;
+    for (const std::uint32_t id : ids) categories.push_back(cube_->GetCategoryNodeFromID(id));
+    return categories;
+  }
+  void Layout(const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
+    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(rows), Root(kRowAxis), false),
+              0);
+    ASSERT_EQ(
+        sheet_.InsertLevelAt(-1, 0, false, false, Categories(columns), Root(kColumnAxis), false),
+        0);
+    ASSERT_EQ(Update(), 0);
+  }
+  CLabelRoot* Root(int axis) { return sheet_.GetRootNode(axis); }
+  std::string PrintLabelsOf(int axis) { return PrintLabels(*Root(axis)); }
+  std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
+  double Sum(std::uint32_t time, std::uint32_t product, std::uint32_t region) {
+    return sums_.Sum("revenue_cents", time, product, region, kChannels);
+  }
+  // Each row's title with what its cell in `column` shows, in the sheet's row order.
+  std::vector<std::pair<std::string, std::string>> Column(std::int32_t column) {
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (std::int32_t row = 2; sheet_.Cell(row, 1); ++row)
+      shown.emplace_back(sheet_.Shown(row, 1), sheet_.Shown(row, column));
+    return shown;
+  }
+  // Competition ordinals of the sums, largest first, worked out apart from the engine.
+  static std::vector<std::string> Ordinals(const std::vector<double>& sums) {
+    std::vector<std::string> ordinals;
+    for (const double sum : sums)
+      ordinals.push_back(std::to_string(
+          1 + std::ranges::count_if(sums, [sum](double other) { return other > sum; })));
+    return ordinals;
+  }
+
+  FactSums sums_;
+  GridSheet sheet_;
+};
+
+// Every item ranked by its revenue in January 2023 (the stove shown twice ties with itself) and in
+// December 2024, when nothing sold and all tie. The sheet's ordinals are those of the SQL sums.
+TEST_F(SheetRanking, RankColumnsGiveTheOrdinalsOfTheSums) {
+  std::vector<std::uint32_t> items;
+  for (std::uint32_t id = 210; id <= 219; ++id) items.push_back(id);
+  items.push_back(212);
+  Layout(items, {kJan2023, kDec2024});
+  // The first rank beside January 2023 (column 2), the second beside December 2024 (now column 4).
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetTitle("By month"); };
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  ASSERT_EQ(sheet_.Rank(0, 4, 1, cube_.get()), 0);
+  ASSERT_EQ(sheet_.Shown(1, 3), "By month");
+  ASSERT_EQ(sheet_.Shown(1, 5), "By month");
+  for (const auto& [month, column] : {std::pair{kJan2023, 3}, std::pair{kDec2024, 5}}) {
+    std::vector<double> sums;
+    for (const std::uint32_t item : items) sums.push_back(Sum(month, item, kWorld));
+    const std::vector<std::string> expected = Ordinals(sums);
+    for (std::size_t i = 0; i < items.size(); ++i)
+      EXPECT_EQ(sheet_.Shown(2 + static_cast<std::int32_t>(i), column), expected[i])
+          << month << " " << i;
+  }
+  EXPECT_EQ(sheet_.Shown(2, 5), "1");
+  EXPECT_EQ(sheet_.Shown(12, 5), "1");
+  EXPECT_EQ(sheet_.Shown(12, 3), sheet_.Shown(4, 3));
+  // The same in query mode, as formula texts.
+  const std::string values = sheet_.Print();
+  sheet_.SetQueriesProperty(true);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Print(), values);
+}
+
+// A governing rank that sorts ascending and keeps the top 2 orders the countries by their sums and
+// leaves the others out; bottom 1 keeps the least.
+TEST_F(SheetRanking, GoverningRankSortsAndKeepsTopN) {
+  // Laid out from the least sold to the most.
+  const std::uint32_t countries[] = {kUnitedStates, kCanada, kAustria, kNorway};
+  Layout({kUnitedStates, kCanada, kAustria, kNorway}, {kIceAxe});
+  std::vector<std::pair<double, std::string>> sums;
+  for (std::size_t i = 0; i < 4; ++i)
+    sums.emplace_back(Sum(100, kIceAxe, countries[i]), sheet_.Shown(2 + static_cast<int>(i), 1));
+  std::ranges::sort(sums, std::greater<>());
+
+  sheet_.rank_settings = [](CRankDefinition& definition) {
+    definition.SetSortOrder(1);
+    definition.SetShowOrdinalsValue(2);
+  };
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{{sums[0].second, "1"},
+                                                                         {sums[1].second, "2"}}));
+  EXPECT_EQ(sheet_.GetyNumRows(), 2);
+
+  // All four in order once the limit is lifted.
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetShowOrdinalsValue(0); };
+  ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
+  ASSERT_EQ(Column(3).size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Column(3)[i].first, sums[i].second);
+
+  // The same rank asked again from its own label: bottom 1, largest ordinal first.
+  sheet_.rank_settings = [](CRankDefinition& definition) {
+    definition.SetSortOrder(2);
+    definition.SetShowOrdinalsValue(-1);
+  };
+  ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
+  EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{{sums[3].second, "4"}}));
+}
+
+// A governing rank that does not re-rank keeps the flags and ordinals of its last pass; top N is
+// worked out again from the ordinals the labels keep.
+TEST_F(SheetRanking, WithoutReRankTheKeptOrdinalsDecide) {
+  Layout({kNorway, kAustria, kCanada, kUnitedStates}, {kIceAxe});
+  sheet_.rank_settings = [](CRankDefinition& definition) {
+    definition.SetAutoReRank(false);
+    definition.SetShowOrdinalsValue(1);
+  };
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  const auto top = Column(3);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].second, "1");
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3), top);
+
+  CLabelManager::ResetInRankFlags(Root(kRowAxis));
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3).size(), 4u);
+  sheet_.UpdateInRankFlags();
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3), top);
+}
+
+// On an axis of two levels a sorting rank gives ordinals but leaves the labels where they are.
+TEST_F(SheetRanking, TwoLevelAxisKeepsItsOrder) {
+  Layout({kEurope, kNorthAmerica}, {kIceAxe});
+  ASSERT_EQ(sheet_.InsertLevelAt(0, 0, false, false, Categories({kAustria, kCanada}),
+                                 Root(kRowAxis), false),
+            0);
+  ASSERT_EQ(Update(), 0);
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(1); };
+  ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
+  for (std::int32_t row = 2; row <= 5; ++row) EXPECT_NE(sheet_.Shown(row, 4), "n/a") << row;
+  EXPECT_EQ(PrintLabelsOf(kRowAxis), "L EU c\n  L AT c\n  L CA c\nL NA c\n  L AT c\n  L CA c\n");
+}
+
+// No snowshoes are sold in the United States: with suppressed rows its row is left out and the
+// other three are ranked among themselves, the rank column lined up with them.
+TEST_F(SheetRanking, SuppressedAndHiddenLeavesTakeNoOrdinal) {
+  Layout({kNorway, kAustria, kCanada, kUnitedStates}, {kSnowshoes});
+  sheet_.SetSuppressRows(true);
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  const std::vector<double> sums = {Sum(100, kSnowshoes, kNorway), Sum(100, kSnowshoes, kAustria),
+                                    Sum(100, kSnowshoes, kCanada)};
+  const std::vector<std::string> ordinals = Ordinals(sums);
+  EXPECT_EQ(Column(3),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"Norway", ordinals[0]}, {"\xD6sterreich", ordinals[1]}, {"Canada", ordinals[2]}}));
+
+  // Norway hidden: the two left are ranked 1 and 2 between them.
+  Root(kRowAxis)->GetChildLabels()[0]->SetHidden(true);
+  ASSERT_EQ(Update(), 0);
+  const std::vector<std::string> two = Ordinals({sums[1], sums[2]});
+  EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{{"\xD6sterreich", two[0]},
+                                                                         {"Canada", two[1]}}));
+
+  // A sorting rank reorders the labels it ranks; the hidden one is kept and comes back.
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(1); };
+  ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
+  Root(kRowAxis)->SetHiddenAll(false);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{
+                           {"\xD6sterreich", "1"}, {"Canada", "2"}, {"Norway", "3"}}));
+}
+
+TEST_F(SheetRanking, CancelledOrUnshownDialogChangesNothing) {
+  Layout({kNorway, kAustria}, {kIceAxe});
+  const std::string before = sheet_.Print();
+  for (const auto answer : {CRankDefinition::kRankCancelled, CRankDefinition::kRankNotShown}) {
+    sheet_.rank_answer = answer;
+    EXPECT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+    EXPECT_EQ(sheet_.Print(), before);
+    EXPECT_EQ(Root(kColumnAxis)->CountChildren(), 1);
+  }
+  // The dialog was given the cell's labels by handle, never by address.
+  ASSERT_EQ(sheet_.rank_dialogs.size(), 2u);
+  EXPECT_EQ(CLabelNode::FromHandle(sheet_.rank_dialogs[0].column_label),
+            Root(kColumnAxis)->GetChildLabels()[0]);
+  EXPECT_EQ(sheet_.rank_dialogs[0].axis, 0);
+}
+
+TEST_F(SheetRanking, ChosenLabelMustBeALiveLabelOfTheSheet) {
+  Layout({kNorway, kAustria}, {kIceAxe});
+  GridSheet other(cube_.get());
+  ASSERT_EQ(
+      other.InsertLevelAt(-1, 0, false, false, Categories({kIceAxe}), other.GetRootNode(1), false),
+      0);
+  sheet_.rank_choice = other.GetRootNode(1)->GetChildLabels()[0]->GetHandle();
+  EXPECT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 3);
+  std::int32_t gone = 0;
+  {
+    CLabelNode label;
+    gone = label.GetHandle();
+  }
+  sheet_.rank_choice = gone;
+  EXPECT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 3);
+  EXPECT_EQ(Root(kColumnAxis)->CountChildren(), 1);
+  // An empty sheet offers nothing to rank.
+  GridSheet empty(cube_.get());
+  EXPECT_EQ(empty.Rank(0, 1, 1, cube_.get()), 3);
+}
+
+TEST(UndoSheet, RankDialogIsNotShown) {
+  CUndoSheet sheet;
+  std::int32_t chosen = 7;
+  RankDefinitionRef definition(new CRankDefinition());
+  EXPECT_EQ(sheet.ShowRankDialog(definition.Get(), chosen, 0, 0, 0, false, false, false, false, 0),
+            CRankDefinition::kRankNotShown);
+  EXPECT_EQ(chosen, 7);
+}
+
+}  // namespace
