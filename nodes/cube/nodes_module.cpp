@@ -30,8 +30,8 @@ constexpr win::StringResource kStrings[] = {
      "The structure of %s differs from %s. The update may cause loss of information. Do you "
      "want to proceed?"},
     {IDS_TOO_FEW_DIMENSIONS, "The cube has only one dimension; a crosstab needs at least two."},
-    {IDS_ZVQUERY_LOCAL_FORMULA,
-     "=ZVQuery(GetWB()%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\")"},
+    {IDS_RANK, "Rank"},
+    {IDS_ZVQUERY_LOCAL_FORMULA, "=ZVQuery(GetWB()%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\")"},
 };
 
 }  // namespace
