@@ -6,6 +6,7 @@
 
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/labels/rank_node.h"
+#include "nodes/sets/set_node.h"
 
 namespace {
 
@@ -235,6 +236,11 @@ std::int16_t CLabelManager::InsertLevelAt(std::int32_t level, std::int32_t index
     if (level != -1 || root->CountLeaves(suppress, false) != 1) return kNothingThere;
     target = root;
   }
+  // Only a common level below a subset's deepest members leaves the subset whole.
+  if (auto* member = dynamic_cast<CSetLabel*>(target); member && (local || !member->EndOfSet())) {
+    if (!BreakForEdit(target, level, index, root, suppress)) return kDone;
+    if (!target) return kNothingThere;
+  }
   NodeArray ranks;
   if (level != -1 && !local) GetRankNodes(ranks, root, level + 1);
   auto scratch = MakeScratch(target);
@@ -263,6 +269,7 @@ std::int16_t CLabelManager::InsertCategoryAt(std::int32_t level, std::int32_t in
                                              bool suppress, bool before) {
   CLabelNode* target = LabelAt(root, level, index, suppress);
   if (!target || !target->GetParent()) return kNothingThere;
+  if (!BreakBeside(target, level, index, root, suppress, before)) return kNothingThere;
   const auto labels = LabelsFor(categories, target->IsCommon());
   if (!labels.empty()) {
     root->InsertCategoryAt(-1, level, ChildIndex(target), target, Pointers(labels), before);
@@ -277,6 +284,18 @@ std::int16_t CLabelManager::DeleteLevelAt(std::int32_t level, std::int32_t index
                                           CLabelNode* root, bool suppress) {
   CLabelNode* target = LabelAt(root, level, index, suppress);
   if (!target || !target->GetParent()) return kNothingThere;
+  // Every subset on the level is broken, after one question.
+  NodeArray on_level;
+  root->GetNodesAtLevel(on_level, target->GetLevel(), -1);
+  for (BaseTypeNode* node : on_level) {
+    auto* member = dynamic_cast<CSetLabel*>(node);
+    if (!member) continue;
+    if (!SetBreakWarning()) return kDone;
+    BreakSet(member, true);
+    target = LabelAt(root, level, index, suppress);
+    if (!target || !target->GetParent()) return kNothingThere;
+    break;
+  }
   auto scratch = MakeScratch(target);
   root->DeleteLevelAt(-1, level, target, scratch.get());
   return kDone;
@@ -305,6 +324,8 @@ std::int16_t CLabelManager::DrillLabels(std::int32_t level, std::int32_t index, 
   if (!category) return kNothingThere;
   NodeArray children;
   if (category->CountChildren(BaseTypeNode::kCategory, &children) == 0) return kDone;
+  if (!BreakForEdit(label, level, index, root, suppress)) return kNothingThere;
+  if (!label || !label->GetParent()) return kNothingThere;
 
   std::int16_t result = kDone;
   const CLabelNode* next = label->GetNextSibling(false);
@@ -345,6 +366,8 @@ std::int16_t CLabelManager::ToLeaf(std::int32_t level, std::int32_t index, ZVDSC
       label->IsOfType(BaseTypeNode::kSetNode | BaseTypeNode::kRankNode)) {
     return kNothingThere;
   }
+  if (!BreakForEdit(label, level, index, root, suppress)) return kNothingThere;
+  if (!label || !label->GetParent()) return kNothingThere;
   ZVDSCategory* category = CategoryOf(label, cube);
   if (!category) return kNothingThere;
   NodeArray leaves;

@@ -14,6 +14,9 @@
 #include "nodes/labels/label_node.h"
 
 class CRankDefinition;
+class CSetDefinition;
+class CSetLabel;
+class CSetNode;
 
 class CLabelManager {
 public:
@@ -51,6 +54,18 @@ public:
   // The 0-based position of the node's first leaf on its axis; -1 when it is not on one.
   std::int32_t GetLeafPos(BaseTypeNode* node);
 
+  // Before a save: on each axis the first child and every common child begin the branches that
+  // are written in full.
+  void AssignFirstSerialisationBranches();
+
+  // Subsets on the axes.
+
+  // Turns the label's subset into plain labels, or every subset on its level when the label is
+  // common or `whole_level` is set; then the sheet checks its subset definitions.
+  void BreakSet(CSetLabel* label, bool whole_level);
+  // The subset node of every member on the label's level of its axis, each once, in order.
+  void GetSetNodesAtLevel(CSetLabel* label, NodeArray& nodes);
+
   // Rank nodes of both axes.
 
   // The rank nodes that the axis's deepest-level leaves stand for, at most `max_level` deep
@@ -86,8 +101,22 @@ protected:
   std::int16_t InsertCategoryAt(std::int32_t level, std::int32_t index,
                                 const NodeArray& categories, CLabelNode* root, bool suppress,
                                 bool before);
+  // A level holding the subset's node at the position, under that label or (not `local`) under
+  // every label of its level; the subset is evaluated first.
+  std::int16_t InsertSetAtLevel(std::int32_t level, std::int32_t index, bool local, bool expand,
+                                CSetDefinition* subset, CLabelNode* root, bool suppress);
+  // The subset's node beside the label at the position.
+  std::int16_t InsertSetAt(std::int32_t level, std::int32_t index, CSetDefinition* subset,
+                           CLabelNode* root, bool suppress, bool before);
   std::int16_t DeleteLevelAt(std::int32_t level, std::int32_t index, ZVDSCube* cube,
                              CLabelNode* root, bool suppress);
+  // Deletes the subset of the member at the position (every instance on its level when it is
+  // common), keeping what hangs below it; 3 when no member is there.
+  std::int16_t DeleteSubset(std::int32_t level, std::int32_t index, ZVDSCube* cube,
+                            CLabelRoot* root, bool suppress);
+  // Deletes every instance of the subset on the axis, then squares it.
+  void DeleteSubset(CSetDefinition* subset, CLabelRoot* root, ZVDSCube* cube, bool suppress);
+  bool CanDeleteSubset(std::int32_t level, std::int32_t index, CLabelRoot* root, bool suppress);
   // Deletes `label` (its level and its index among its parent's children) wherever it occurs;
   // what is removed goes under `collector`.
   std::int16_t DeleteCategoryAt(std::int32_t level, std::int32_t child_index, CLabelNode* label,
@@ -117,6 +146,15 @@ private:
   // The label at the position; null when there is none.
   static CLabelNode* LabelAt(CLabelNode* root, std::int32_t level, std::int32_t index,
                              bool suppress);
+  // When `label` belongs to a subset: asks the user, and on consent breaks the subset and finds
+  // the label now at the position. False when the user refused.
+  bool BreakForEdit(CLabelNode*& label, std::int32_t level, std::int32_t index, CLabelNode* root,
+                    bool suppress);
+  // The same for labels put beside `label`, which need no break at the edge of its subset.
+  bool BreakBeside(CLabelNode*& label, std::int32_t level, std::int32_t index, CLabelNode* root,
+                   bool suppress, bool before);
+  // Removes the member's subset instance, or every instance on its level when it is common.
+  void DeleteInstances(CSetLabel* member);
   // A scratch label carrying the fields of `target`'s parent, when it has one.
   static std::unique_ptr<CLabelNode> MakeScratch(const CLabelNode* target);
   // Deletes every level of the axis that holds only dummy labels.

@@ -7,6 +7,7 @@
 
 #include "nodes/labels/label_manager.h"
 #include "nodes/labels/rank_node.h"
+#include "nodes/sets/set_node.h"
 
 namespace {
 
@@ -14,10 +15,17 @@ CRankNode* AsRank(BaseTypeNode* node) { return dynamic_cast<CRankNode*>(node); }
 
 }  // namespace
 
-std::int16_t CLabelManager::InsertRankLabelAt(CLabelNode*& label, bool,
+std::int16_t CLabelManager::InsertRankLabelAt(CLabelNode*& label, bool suppress,
                                               CRankDefinition* definition) {
   CLabelRoot* root = label ? label->GetLabelRoot() : nullptr;
   if (!root || !label->GetParent()) return 3;
+  if (dynamic_cast<CSetLabel*>(label)) {
+    // The label's place on its axis, to find it again once the subset is broken.
+    std::int32_t index = 0;
+    root->GetPos(label, index);
+    if (!BreakForEdit(label, label->GetLevel() - 1, index, root, suppress)) return 3;
+    if (!label || !label->GetParent()) return 3;
+  }
   // The template holds its own reference, so the copies placed in the tree keep the definition
   // alive whatever becomes of the template, and the caller's hold is never taken.
   CRankNode rank(definition);

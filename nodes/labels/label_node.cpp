@@ -258,3 +258,14 @@ std::int32_t CLabelRoot::GetNumLevels() {
   const std::vector<CLabelNode*> children = GetChildLabels();
   return children.empty() ? 0 : children.front()->GetNumLevels();
 }
+
+void CLabelNode::BindFromCube(ZVDSCube& cube) {
+  std::uint32_t id = 0;
+  ZVDSCategory* category = nullptr;
+  if (cube.GetCatID(dimension_code_, category_code_, id) == kStatusOk) {
+    category_id_ = id;
+    category = cube.GetCategoryNodeFromID(id);
+    if (category && category->IsMeasure(true)) percentile_ = IsPercentFormat(cube, id);
+  }
+  SetTitle(category ? std::string_view(category->GetTitle()) : "n/a");
+}

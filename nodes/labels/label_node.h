@@ -20,6 +20,10 @@
 #include "nodes/cube/base_type_node.h"
 
 class CLabelRoot;
+class CMetaCatNode;
+class CMetaLabelNode;
+class CMetaNode;
+class CMetaSetLabelNode;
 class CRankNode;
 class CSetDefinition;
 class ZVDSCategory;
@@ -210,6 +214,21 @@ public:
   // The governing rank node in this subtree (own lists, depth first); null when none.
   CRankNode* GetGoverningRank();
 
+  // Report metadata.
+
+  // Marks the branches a save writes in full: a common level is written below the first branch
+  // only. `flag` holds for this label unless its parent is not the first of its level.
+  void SetAsFirstSerialisationBranch(bool flag, std::int32_t parent_index,
+                                     std::int32_t own_index);
+  // Writes this label and its sub-tree into `node`; 1 when a child of a kind that has no
+  // metadata was met (what was written stays), else 0.
+  std::int16_t operator>>(CMetaNode* node);
+  // Rebuilds the sub-tree below this label from the children of `node`, bound to the cube when it
+  // is open; children of codes that are not labels are skipped with their sub-trees. 0.
+  std::int16_t operator<<(CMetaNode* node);
+  // 4 for a dummy label node, else the root's kind.
+  static Type GetLabelType(const CMetaNode* node);
+
   // Copying and sub-tree primitives.
 
   // A new label with this label's data, kind, rank data and flags under `parent` beside
@@ -243,8 +262,23 @@ public:
   // Copies of the child's children take its place; the child goes under `scratch`.
   void RemoveChildFromTree(CLabelNode* child, CLabelNode* scratch);
 
+protected:
+  // Fills `node` with this label's data.
+  virtual void ConstructMetadata(CMetaNode* node);
+  // Takes codes and flags from `node` and binds the label to the open cube; false, with nothing
+  // changed, for a node that is not a label node.
+  virtual bool ExtractMetaData(CMetaNode* node);
+  // A new member under the subset node of this label that has the node's subset name (made when
+  // there is none).
+  virtual CLabelNode* AddSetLabelFromMetaData(CMetaSetLabelNode* node);
+  void LoadMetaLabelInfo(CMetaLabelNode* node) const;
+  void LoadMetaCategoryInfo(CMetaCatNode* node);
+
 private:
   void CopyRankDataMap(const RankDataMap* source);
+  // A new child for the metadata node `node`; null for a code that is not a label's.
+  CLabelNode* AddLabelFromMetaData(CMetaNode* node);
+  void BindFromCube(ZVDSCube& cube);
 
   bool first_serialisation_branch_ = false;
   std::int32_t temp_index_ = -1;
@@ -276,6 +310,11 @@ public:
   ZVDSCube* GetCube() override { return cube_; }
   std::uint32_t GetMeasure(ZVDSCube*) override { return 0; }
   bool IsXAxis() override { return x_axis_; }
+
+protected:
+  void ConstructMetadata(CMetaNode*) override {}
+
+public:
   void SetAsXAxis(bool x_axis) { x_axis_ = x_axis; }
 
   // Lists every instance of a common target on its level (with their descendants when asked); a

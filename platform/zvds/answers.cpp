@@ -76,14 +76,16 @@ void FillOpenAnswer(const std::shared_ptr<const CubeModel>& model, const Connect
 }
 
 void FillQueryAnswer(const std::shared_ptr<const CubeModel>& model,
-                     const std::vector<std::uint32_t>& members, ZVDS_QX& answer) {
+                     const std::vector<std::uint32_t>& members, bool codes_and_labels,
+                     ZVDS_QX& answer) {
   auto storage = std::make_unique<QueryAnswerStorage>();
   storage->model = model;
   for (std::uint32_t index : members) {
     const Category& category = model->categories[index];
     storage->ids.push_back(category.id);
     storage->categories.push_back(model->Record(category));
-    storage->texts.push_back({category.id, ZVDS_TEXT_CODE, category.code.c_str()});
+    if (codes_and_labels)
+      storage->texts.push_back({category.id, ZVDS_TEXT_CODE, category.code.c_str()});
     storage->texts.push_back({category.id, ZVDS_TEXT_LABEL, category.label.c_str()});
   }
   storage->block.categories = storage->categories.data();

@@ -15,9 +15,11 @@ namespace zvds {
 void FillOpenAnswer(const std::shared_ptr<const CubeModel>& model, const Connection& connection,
                     ZVDS_OPEN_ANSWER& answer);
 
-// The members are category indexes of the model, in answer order.
+// The members are category indexes of the model, in answer order. Texts: each member's code and
+// label, or its label alone.
 void FillQueryAnswer(const std::shared_ptr<const CubeModel>& model,
-                     const std::vector<std::uint32_t>& members, ZVDS_QX& answer);
+                     const std::vector<std::uint32_t>& members, bool codes_and_labels,
+                     ZVDS_QX& answer);
 
 // The filter-query answer: one record per row member, then per column member.
 void FillFilterAnswer(std::vector<ZVDS_FQ_MEMBER> rows, std::vector<ZVDS_FQ_MEMBER> columns,

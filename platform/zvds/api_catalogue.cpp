@@ -5,6 +5,7 @@
 
 #include "zvds/answers.h"
 #include "zvds/api_support.h"
+#include "zvds/cell_requests.h"
 #include "zvds/context_text.h"
 #include "zvds/faults.h"
 #include "zvds/query_program.h"
@@ -193,17 +194,22 @@ std::uint16_t zvdsGetParents(std::uint16_t connection, std::uint32_t category_id
   return CaughtAtBoundary(connection);
 }
 
-std::uint16_t zvdsQueryEx(std::uint16_t connection, const std::uint32_t*,
-                          const std::uint8_t* expression, std::uint32_t, std::uint32_t*,
+std::uint16_t zvdsQueryEx(std::uint16_t connection, const std::uint32_t* context,
+                          const std::uint8_t* expression, std::uint32_t options, std::uint32_t*,
                           ZVDS_QX* answer) try {
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!expression || !answer) return MissingArgument(connection);
+  ProgramRequest request;
+  request.program = expression;
+  request.currencies = &open->display_currencies;
   std::vector<std::uint32_t> members;
   std::string explanation;
-  if (const auto status = RunProgram(*open->model, expression, members, explanation))
+  if (const auto status = ReadCategoryList(*open->model, context, request.context, explanation))
+    return Fail(connection, status, "The program's context: " + explanation);
+  if (const auto status = RunProgram(*open->model, request, members, explanation))
     return Fail(connection, status, explanation);
-  FillQueryAnswer(open->model, members, *answer);
+  FillQueryAnswer(open->model, members, (options & ZVDS_QX_CODES_AND_LABELS) != 0, *answer);
   return ZVDS_OK;
 } catch (...) {
   return CaughtAtBoundary(connection);

@@ -251,9 +251,15 @@ struct ZVDS_QX {
   std::uint32_t count;
   std::uint32_t* category_ids;    // count IDs
   ZVDS_QX_CATEGORIES* block;
-  ZVDS_TEXT_ENTRY* texts;         // two per member: entry 2i its code, 2i+1 its label
+  ZVDS_TEXT_ENTRY* texts;         // see ZVDS_QX_CODES_AND_LABELS
   void* allocation;               // the data server's
 };
+
+// Option words of zvdsQueryEx. With this bit the texts are two per member, entry 2i its code and
+// 2i+1 its label (0x58000: browsing and subsets); without it one per member, its label (0x48000:
+// parent lists, read by their records; 0x40000: the drill-path query, which names each path by
+// its root's label). Other bits change nothing.
+inline constexpr std::uint32_t ZVDS_QX_CODES_AND_LABELS = 0x10000;
 
 // Member expressions of the suppression calls: one member of an axis is named by an 8-byte record.
 struct ZVDS_AXIS_MEMBER {
@@ -427,9 +433,12 @@ std::uint16_t zvdsGetParents(std::uint16_t connection, std::uint32_t category_id
                              std::int32_t ancestors, std::uint16_t* count);
 
 // Runs an extended-query program (bytes up to its closing 1 0; at most 65536 bytes) and fills
-// `answer`. Built programs: the children of a category "100 ID 150 ID 112 1 0" (primary children,
-// then step children) and its parents "103 ID 1 0" (IDs 4 bytes, low byte first). `context` (a
-// zero-terminated ID list or null), `options` and `extra` (null) are accepted and unused by them.
+// `answer` with its members. The language is docs/byte-programs.md: browsing (the children of a
+// category "100 ID 150 ID 112 1 0", its parents "103 ID 1 0"), subsets, and the drill-path
+// query. `context` (a zero-terminated ID list or null) is the context of the members' cells in
+// value conditions; `options` chooses the texts (ZVDS_QX_CODES_AND_LABELS); `extra` is unused.
+// A malformed program answers ZVDS_E_BAD_EXPRESSION, an unknown category or level
+// ZVDS_E_NOT_FOUND, each with an explanation that names the byte.
 std::uint16_t zvdsQueryEx(std::uint16_t connection, const std::uint32_t* context,
                           const std::uint8_t* expression, std::uint32_t options,
                           std::uint32_t* extra, ZVDS_QX* answer);

@@ -211,9 +211,9 @@ TEST_F(SalesCube, ContextTextsDecodeByCodes) {
   EXPECT_EQ(count, 0);
 }
 
-TEST_F(SalesCube, ProgramsOutsideBrowsingAreRefused) {
+TEST_F(SalesCube, MalformedProgramsAreRefused) {
   ZVDS_QX answer{};
-  const std::uint8_t unknown[] = {101, 100, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  const std::uint8_t unknown[] = {200, 100, 0, 0, 0, 0, 0, 0, 0, 1, 0};
   EXPECT_EQ(zvdsQueryEx(c(), nullptr, unknown, 0x58000, nullptr, &answer), ZVDS_E_BAD_EXPRESSION);
   const std::uint8_t two_terms[] = {100, 100, 0, 0, 0, 150, 100, 0, 0, 0, 1, 0};
   EXPECT_EQ(zvdsQueryEx(c(), nullptr, two_terms, 0x58000, nullptr, &answer),

@@ -1,0 +1,167 @@
+// Writing label trees into a report's metadata tree and rebuilding them from it.
+#include <cstdio>
+
+#include "nodes/cube/zvds_category.h"
+#include "nodes/cube/zvds_cube.h"
+#include "nodes/labels/label_node.h"
+#include "nodes/labels/rank_node.h"
+#include "nodes/sets/set_node.h"
+#include "xmltr/meta/meta_category_nodes.h"
+#include "xmltr/meta/meta_node.h"
+
+namespace {
+
+// The metadata code a label of this kind is written with; 0 for a kind without one.
+std::uint64_t MetaCodeOf(BaseTypeNode::Type kind) {
+  switch (kind) {
+    case BaseTypeNode::kDummy: return kMetaDummyLabel;
+    case BaseTypeNode::kLabel: return kMetaLabel;
+    case BaseTypeNode::kSetNode: return kMetaSetLoc;
+    case BaseTypeNode::kSetLabel: return kMetaSetLabel;
+    case BaseTypeNode::kRankNode: return kMetaRankLabel;
+    default: return 0;
+  }
+}
+
+// A member label that starts a subset at its place (the report reader's mark).
+constexpr std::uint64_t kMetaFirstSetLabel = 0x80000032;
+constexpr std::int32_t kWrittenKinds = BaseTypeNode::kDummy | BaseTypeNode::kLabel |
+                                       BaseTypeNode::kSetNode | BaseTypeNode::kSetLabel |
+                                       BaseTypeNode::kRankNode;
+
+bool LowWordHas(const CMetaNode* node, std::uint32_t bits) {
+  return node && (static_cast<std::uint32_t>(node->Type()) & bits) == bits;
+}
+
+}  // namespace
+
+void CLabelNode::SetAsFirstSerialisationBranch(bool flag, std::int32_t parent_index,
+                                               std::int32_t own_index) {
+  first_serialisation_branch_ = flag && parent_index == 0;
+  const std::vector<CLabelNode*> children = GetChildLabels();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const bool child_flag = first_serialisation_branch_ && (i == 0 || children[i]->IsCommon());
+    children[i]->SetAsFirstSerialisationBranch(child_flag, own_index, static_cast<std::int32_t>(i));
+  }
+}
+
+std::int16_t CLabelNode::operator>>(CMetaNode* node) {
+  ConstructMetadata(node);
+  NodeArray children;
+  CountChildren(kWrittenKinds, &children);
+  for (BaseTypeNode* child : children) {
+    auto* label = dynamic_cast<CLabelNode*>(child);
+    if (!label) continue;
+    // A common level is written once, below the first branch.
+    if (label->IsCommon() && !label->IsFirstSerialisationBranch()) break;
+    const std::uint64_t code = MetaCodeOf(label->GetType());
+    CMetaNode* written = code != 0 ? node->AddChild(code) : nullptr;
+    if (!written) return 1;
+    *label >> written;
+  }
+  return 0;
+}
+
+std::int16_t CLabelNode::operator<<(CMetaNode* node) {
+  for (CMetaNode* child = node ? node->m_pFirstChild : nullptr; child; child = child->m_pNext) {
+    CLabelNode* label = AddLabelFromMetaData(child);
+    if (!label) continue;
+    label->ExtractMetaData(child);
+    *label << child;
+  }
+  return 0;
+}
+
+CLabelNode* CLabelNode::AddLabelFromMetaData(CMetaNode* node) {
+  auto* category = dynamic_cast<CMetaCatNode*>(node);
+  switch (category ? node->Type() : 0) {
+    case kMetaLabel:
+      return new CLabelNode(false, false, true, category->m_strDimCode, category->m_strCatCode, 0,
+                            "", GetLabelType(node), this, false, nullptr, nullptr, false);
+    case kMetaDummyLabel: {
+      auto* dummy =
+          new CLabelNode(false, false, true, category->m_strDimCode, category->m_strCatCode, 0, "",
+                         kDummy, this, false, nullptr, nullptr, false);
+      if (CLabelNode* ancestor = dummy->FindAncestor(nullptr)) *dummy = *ancestor;
+      dummy->SetType(kDummy);
+      return dummy;
+    }
+    case kMetaSetLabel: return AddSetLabelFromMetaData(static_cast<CMetaSetLabelNode*>(node));
+    case kMetaFirstSetLabel:
+      return CLabelNode::AddSetLabelFromMetaData(static_cast<CMetaSetLabelNode*>(node));
+    case kMetaRankLabel: {
+      const auto* rank = static_cast<CMetaRankLabelNode*>(node);
+      return new CRankNode(false, false, rank->m_strDimCode, rank->m_strCatCode, 0,
+                           rank->m_strLabel, this);
+    }
+    default: return nullptr;
+  }
+}
+
+CLabelNode::Type CLabelNode::GetLabelType(const CMetaNode* node) {
+  return node && node->Type() == kMetaDummyLabel ? kDummy : kLabel;
+}
+
+void CLabelNode::ConstructMetadata(CMetaNode* node) {
+  if (!LowWordHas(node, static_cast<std::uint32_t>(kMetaLabel))) return;
+  if (auto* label = dynamic_cast<CMetaLabelNode*>(node)) {
+    LoadMetaLabelInfo(label);
+    LoadMetaCategoryInfo(label);
+  }
+}
+
+void CLabelNode::LoadMetaLabelInfo(CMetaLabelNode* node) const {
+  node->m_bCommon = common_;
+  node->m_bHidden = hidden_;
+  node->m_bSuppressed = suppressed_;
+}
+
+void CLabelNode::LoadMetaCategoryInfo(CMetaCatNode* node) {
+  if (!node) return;
+  node->m_nCatID = GetCatID();
+  node->m_strCatCode = category_code_;
+  node->m_strDimCode = dimension_code_;
+  node->m_strDimIdx.clear();
+  ZVDSCube* cube = GetCube();
+  if (!cube) return;
+  NodeArray dimensions;
+  cube->CountChildren(kAnyType, &dimensions);
+  for (std::size_t i = 0; i < dimensions.size(); ++i) {
+    std::string code;
+    if (auto* dimension = dynamic_cast<ZVDSCategory*>(dimensions[i])) {
+      dimension->GetText(ZVDS_TEXT_CODE, code, true);
+    }
+    if (code == dimension_code_) {
+      node->m_strDimIdx = std::to_string(i);
+      return;
+    }
+  }
+}
+
+bool CLabelNode::ExtractMetaData(CMetaNode* node) {
+  auto* label = dynamic_cast<CMetaLabelNode*>(node);
+  if (!label || !LowWordHas(node, static_cast<std::uint32_t>(kMetaLabel))) return false;
+  dimension_code_ = label->m_strDimCode;
+  category_code_ = label->m_strCatCode;
+  if (ZVDSCube* cube = GetCube(); cube && cube->IsOpen()) BindFromCube(*cube);
+  common_ = label->m_bCommon;
+  suppressed_ = label->m_bSuppressed;
+  hidden_ = label->m_bHidden;
+  temp_index_ = -1;
+  return true;
+}
+
+CLabelNode* CLabelNode::AddSetLabelFromMetaData(CMetaSetLabelNode* node) {
+  CSetNode* subset = nullptr;
+  for (CLabelNode* child : GetChildLabels()) {
+    if (child->GetType() == kSetNode && child->GetTitle() == node->m_strSetName) {
+      subset = dynamic_cast<CSetNode*>(child);
+      if (subset) break;
+    }
+  }
+  if (!subset) {
+    subset = new CSetNode(false, "", this);
+    static_cast<CLabelNode*>(subset)->ExtractMetaData(node);
+  }
+  return new CSetLabel(false, "", node->m_strDimCode, node->m_strCatCode, subset, 0xFFFFFFFF);
+}
