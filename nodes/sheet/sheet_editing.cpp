@@ -7,6 +7,7 @@
 
 #include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
+#include "nodes/sets/set_node.h"
 #include "nodes/sheet/sheet_manager.h"
 #include "win/wait_cursor.h"
 
@@ -300,6 +301,26 @@ CSheetManager::DropPlace CSheetManager::PlaceOfDrop(std::int32_t kind, std::int3
 }
 
 std::int16_t CSheetManager::DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
+                                     CSetDefinition* subset, ZVDSCube* cube) {
+  if (!subset || !cube) return kNothingDone;
+  const DropPlace place = PlaceOfDrop(kind, column, row);
+  CLabelRoot* root = GetRootNode(place.axis);
+  std::int16_t result = kNothingDone;
+  if (place.kind == DropPlace::kBeside) {
+    result =
+        InsertSetAt(place.level, place.index, subset, root, AxisSuppress(place.axis), place.before);
+  } else if (place.kind == DropPlace::kLevel) {
+    result = InsertSetAtLevel(place.level, place.index, place.local, false, subset, root,
+                              AxisSuppress(place.axis));
+  }
+  if (result != kDone) return result;
+  SetSheetDirty(true);
+  CheckSetDefinitions();
+  UpDate(cube, nullptr, false);
+  return kDone;
+}
+
+std::int16_t CSheetManager::DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
                                      const NodeArray& nodes) {
   if (nodes.empty()) return kDone;
   auto* cube = nodes.front() ? dynamic_cast<ZVDSCube*>(nodes.front()->GetRootNode()) : nullptr;
@@ -400,6 +421,10 @@ void CSheetManager::DeleteSelectedLabels(int axis, LevelNodes& labels, ZVDSCube*
 }
 
 std::int16_t CSheetManager::DeleteCategoryRange(const CellRect& range, ZVDSCube* cube) {
+  if (RangeContainsSubsets(range)) {
+    if (!SetBreakWarning()) return kNothingDone;
+    BreakSubsetRange(range);
+  }
   LevelNodes columns, rows;
   GetSelectedNodes(range, cube, columns, rows, false);
   DeleteSelectedLabels(kColumnAxis, columns, cube);
@@ -420,4 +445,127 @@ CellRect CSheetManager::ClipToCrossTabRect(const CellRect& range) {
                          std::min(std::max(range.top, range.bottom), crosstab.bottom)};
   if (clipped.left > clipped.right || clipped.top > clipped.bottom) return {};
   return clipped;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Subsets
+
+namespace {
+
+CSetLabel* AsMember(CLabelNode* label) { return dynamic_cast<CSetLabel*>(label); }
+
+std::int32_t TreeDepth(const BaseTypeNode* node) {
+  std::int32_t depth = 0;
+  for (const BaseTypeNode* parent = node->GetParent(); parent; parent = parent->GetParent()) {
+    ++depth;
+  }
+  return depth;
+}
+
+}  // namespace
+
+CSheetManager::CellPositions CSheetManager::SubsetPositionsOfCell(std::int32_t column,
+                                                                  std::int32_t row) {
+  std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
+  GetXStart(x_row, x_column);
+  GetYStart(y_row, y_column);
+  CellPositions cell = PositionsOfCell(column, row);
+  cell.column_level = y_row - x_row - 1;
+  cell.row_level = x_column - y_column - 1;
+  return cell;
+}
+
+bool CSheetManager::CanDeleteSubset(std::int32_t row, std::int32_t column) {
+  const CellPositions cell = SubsetPositionsOfCell(column, row);
+  const auto member = [this](int axis, std::int32_t level, std::int32_t index) {
+    return CLabelManager::CanDeleteSubset(level, index, GetRootNode(axis), AxisSuppress(axis));
+  };
+  switch (cell.region) {
+    case kColumnLabels:
+    case kRowLabels: return member(cell.axis, cell.level, cell.index);
+    case kDataCells:
+      return member(kColumnAxis, cell.column_level, cell.column_index) ||
+             member(kRowAxis, cell.row_level, cell.row_index);
+    default: return false;
+  }
+}
+
+std::int16_t CSheetManager::DeleteSubset(std::int32_t column, std::int32_t row, ZVDSCube* cube) {
+  const CellPositions cell = SubsetPositionsOfCell(column, row);
+  const auto remove = [this, cube](int axis, std::int32_t level, std::int32_t index) {
+    return CLabelManager::DeleteSubset(level, index, cube, GetRootNode(axis), AxisSuppress(axis));
+  };
+  std::int16_t result = kNothingDone;
+  switch (cell.region) {
+    case kColumnLabels:
+    case kRowLabels: result = remove(cell.axis, cell.level, cell.index); break;
+    case kDataCells: {
+      // The update follows a subset deleted on either axis, not only on the row axis.
+      const std::int16_t columns = remove(kColumnAxis, cell.column_level, cell.column_index);
+      result = BothResults(columns, remove(kRowAxis, cell.row_level, cell.row_index));
+      break;
+    }
+    default: break;
+  }
+  if (result == kDone) UpDate(cube, nullptr, false);
+  return kDone;
+}
+
+bool CSheetManager::ContainsSubset(BaseTypeNode* node) {
+  if (!node) return false;
+  const auto* label = dynamic_cast<CLabelNode*>(node);
+  if (node->GetType() == BaseTypeNode::kSetNode && label && !label->IsHidden() &&
+      !label->IsSuppressed()) {
+    return true;
+  }
+  NodeArray children;
+  node->BaseTypeNode::CountChildren(BaseTypeNode::kAnyType, &children);
+  return std::ranges::any_of(children,
+                             [this](BaseTypeNode* child) { return ContainsSubset(child); });
+}
+
+bool CSheetManager::AxisContainsSingleSubset(CLabelRoot* root) {
+  const std::vector<CLabelNode*> labels =
+      root ? root->GetChildLabels() : std::vector<CLabelNode*>{};
+  if (labels.empty()) return false;
+  auto* first = dynamic_cast<CSetNode*>(labels.front());
+  auto* last = dynamic_cast<CSetNode*>(labels.back());
+  return first && last && first->GetSetNode() == last->GetSetNode();
+}
+
+bool CSheetManager::RangeContainsSubsets(const CellRect& range) {
+  LevelNodes columns, rows;
+  GetSelectedNodes(range, nullptr, columns, rows, false);
+  const auto member = [](const LevelNodeStruct& entry) { return AsMember(entry.label) != nullptr; };
+  return std::ranges::any_of(columns, member) || std::ranges::any_of(rows, member);
+}
+
+std::int16_t CSheetManager::BreakSubsetRange(const CellRect& range) {
+  LevelNodes columns, rows;
+  GetSelectedNodes(range, nullptr, columns, rows, false);
+  NodeArray subsets;
+  const auto add = [&subsets](BaseTypeNode* subset) {
+    if (subset && std::ranges::find(subsets, subset) == subsets.end()) subsets.push_back(subset);
+  };
+  for (const LevelNodes* selected : {&columns, &rows}) {
+    for (const LevelNodeStruct& entry : *selected) {
+      CSetLabel* member = AsMember(entry.label);
+      CSetNode* subset = member ? member->GetSetNode() : nullptr;
+      if (!subset) continue;
+      add(subset);
+      if (!subset->IsCommon()) continue;
+      NodeArray level;
+      GetSetNodesAtLevel(member, level);
+      for (BaseTypeNode* other : level) add(other);
+    }
+  }
+  // A subset may hang below another one's members: the deeper is broken first, so that breaking
+  // the one above (which copies what hangs below it) never leaves a listed node destroyed.
+  std::ranges::stable_sort(subsets, std::ranges::greater{}, &TreeDepth);
+  for (BaseTypeNode* node : subsets) {
+    auto* subset = static_cast<CSetNode*>(node);
+    subset->ConvertSubsetToLabels(subset->GetParentLabel());
+  }
+  CheckSetDefinitions();
+  return kDone;
 }

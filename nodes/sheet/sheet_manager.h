@@ -35,6 +35,7 @@ class Dispatch;
 class SafeArray;
 }  // namespace ole
 
+class CSetDefinition;
 class ZVDSCategory;
 class ZVDSCube;
 
@@ -263,6 +264,23 @@ public:
   std::int16_t DeleteCategoryRange(const CellRect& range, ZVDSCube* cube);
   // The part of the range inside the crosstab's cells; all zero when they do not meet.
   CellRect ClipToCrossTabRect(const CellRect& range);
+  // Subsets on the axes: whether the label of a cell (either label of a data cell) is a subset
+  // member, and deleting its subset (the crosstab is updated, not marked changed).
+  bool CanDeleteSubset(std::int32_t row, std::int32_t column);
+  std::int16_t DeleteSubset(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  // Inserts the subset at the label of the cell as `kind` says. 3 without a subset or cube, or
+  // for a kind that inserts nothing there; the label manager's status when the insert failed.
+  std::int16_t DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
+                        CSetDefinition* subset, ZVDSCube* cube);
+  // Whether the node, or a node below it, is a subset node neither hidden nor suppressed.
+  bool ContainsSubset(BaseTypeNode* node);
+  // Whether the axis's first and last level-0 labels are one subset's node.
+  bool AxisContainsSingleSubset(CLabelRoot* root);
+  // Whether a cell of the range stands for a subset member.
+  bool RangeContainsSubsets(const CellRect& range);
+  // Breaks every subset the range touches into plain labels (every instance on the level of a
+  // common one); the caller has asked the user.
+  std::int16_t BreakSubsetRange(const CellRect& range);
 
   // Navigation.
   //
@@ -539,6 +557,8 @@ private:
   DropPlace PlaceOfDrop(std::int32_t kind, std::int32_t column, std::int32_t row);
   // The selected labels of one axis deleted, deepest first, then its levels of dummies only.
   void DeleteSelectedLabels(int axis, LevelNodes& labels, ZVDSCube* cube);
+  // A data cell's column and row label positions as the subset commands take them.
+  CellPositions SubsetPositionsOfCell(std::int32_t column, std::int32_t row);
 
   // Navigation.
 

@@ -7,8 +7,10 @@
 #include <random>
 #include <tuple>
 
+#include "nodes/sets/set_node.h"
 #include "nodes/support/fact_sums.h"
 #include "nodes/support/sheet_fixture.h"
+#include "nodes/support/subsets.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ protected:
   bool AddPath(BaseTypeNode* leaf, std::map<std::string, std::uint32_t>& tuple) {
     for (auto* label = static_cast<CLabelNode*>(leaf); label && label->GetParent();
          label = label->GetParentLabel()) {
-      if (label->IsOfType(BaseTypeNode::kDummy)) continue;
+      if (label->IsOfType(BaseTypeNode::kDummy | BaseTypeNode::kSetNode)) continue;
       const std::uint32_t id = label->GetCatID() == kAllMonths ? kTime : label->GetCatID();
       ZVDSCategory* category = cube_->GetCategoryNodeFromID(id);
       if (!category) return false;
@@ -317,6 +319,69 @@ TEST_F(SheetEditing, DeletingARangeDeletesTheDeeperLabelsFirst) {
   ExpectConsistent("data cells deleted");
 }
 
+// Regions across the columns with the subset of two product lines below each.
+class SubsetEditing : public SheetEditing {
+protected:
+  void SetUp() override {
+    SheetEditing::SetUp();
+    Root(kColumnAxis)->RemoveAllChildren();
+    AddLevel(kColumnAxis, {kEurope, kNorthAmerica});
+    ASSERT_EQ(Update(), 0);
+    ASSERT_EQ(sheet_.DropOnto(64, 2, 1, lines_.get(), cube_.get()), 0);
+    ASSERT_EQ(Labels(), kWithLines);
+  }
+
+  static constexpr const char* kWithLines =
+      " | Europe |  | North America\n"
+      " | Camping | Hiking | Camping | Hiking\n"
+      "Time | # | # | # | #\n2023 | # | # | # | #\n2024 | # | # | # | #\n";
+  std::unique_ptr<CSetDefinition> lines_ =
+      EvaluatedSubset(*cube_, "Lines", "PROD", {"CAMP", "HIKE"});
+};
+
+TEST_F(SubsetEditing, MembersAreKnownAndDropsAreChecked) {
+  ExpectConsistent("subset dropped");
+  EXPECT_TRUE(sheet_.CanDeleteSubset(2, 2));   // (row, column): Camping under Europe
+  EXPECT_TRUE(sheet_.CanDeleteSubset(3, 3));   // a data cell below a member
+  EXPECT_FALSE(sheet_.CanDeleteSubset(1, 2));  // Europe
+  EXPECT_FALSE(sheet_.CanDeleteSubset(3, 1));  // Time, and no member above its cells' row label
+  EXPECT_TRUE(sheet_.RangeContainsSubsets({2, 1, 2, 2}));
+  EXPECT_FALSE(sheet_.RangeContainsSubsets({1, 1, 2, 1}));
+  EXPECT_TRUE(sheet_.ContainsSubset(Root(kColumnAxis)));
+  EXPECT_FALSE(sheet_.ContainsSubset(Root(kRowAxis)));
+  EXPECT_FALSE(sheet_.AxisContainsSingleSubset(Root(kColumnAxis)));
+  EXPECT_EQ(sheet_.DropOnto(4, 2, 1, lines_.get(), cube_.get()), 3);
+  EXPECT_EQ(sheet_.DropOnto(64, 2, 1, nullptr, cube_.get()), 3);
+  EXPECT_EQ(Labels(), kWithLines);
+
+  Root(kRowAxis)->RemoveAllChildren();
+  ASSERT_EQ(sheet_.InsertSetAtLevel(-1, 0, false, false, lines_.get(), Root(kRowAxis), false), 0);
+  EXPECT_TRUE(sheet_.AxisContainsSingleSubset(Root(kRowAxis)));
+}
+
+TEST_F(SubsetEditing, DeletingARangeOfMembersBreaksTheSubsetOnlyWhenAllowed) {
+  sheet_.break_answer = false;
+  EXPECT_EQ(sheet_.DeleteCategoryRange({2, 2, 2, 2}, cube_.get()), 3);
+  EXPECT_EQ(Labels(), kWithLines);
+  sheet_.break_answer = true;
+  ASSERT_EQ(sheet_.DeleteCategoryRange({2, 2, 2, 2}, cube_.get()), 0);
+  // Broken into plain labels on the whole level, Camping is deleted as a common label.
+  EXPECT_EQ(Labels(),
+            " | Europe | North America\n | Hiking | Hiking\n"
+            "Time | # | #\n2023 | # | #\n2024 | # | #\n");
+  EXPECT_FALSE(sheet_.ContainsSubset(Root(kColumnAxis)));
+  ExpectConsistent("broken and deleted");
+}
+
+TEST_F(SubsetEditing, DeleteSubsetAtACell) {
+  sheet_.dirty = false;
+  sheet_.break_answer = true;
+  EXPECT_EQ(sheet_.DeleteSubset(3, 3, cube_.get()), 0);  // a data cell below Hiking in Europe
+  EXPECT_EQ(Labels(), " | Europe | North America\nTime | # | #\n2023 | # | #\n2024 | # | #\n");
+  EXPECT_FALSE(sheet_.dirty);
+  ExpectConsistent("subset deleted");
+}
+
 TEST_F(SheetEditing, ClipToCrossTab) {
   // The crosstab is columns 1 to 5, rows 1 to 4.
   const struct {
@@ -339,6 +404,7 @@ TEST_F(SheetEditing, RandomCommandsKeepTheCrosstabConsistent) {
       kTents,   kStoves, kSnowGear,     kSnowshoes, kWorld,       kEurope,   kNorthAmerica, kNorway,
       kAustria, kCanada, kUnitedStates, kChannels,  401,          402};
   const std::int32_t kinds[] = {1, 2, 4, 8, 16, 32, 64, 128};
+  const auto lines = EvaluatedSubset(*cube_, "Lines", "PROD", {"CAMP", "HIKE", "WINT"});
   std::mt19937 random(20261214);
   const auto pick = [&random](std::int32_t below) {
     return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(below));
@@ -352,7 +418,7 @@ TEST_F(SheetEditing, RandomCommandsKeepTheCrosstabConsistent) {
     cell(column, row);
     cell(column2, row2);
     const CellRect range{column, row, column2, row2};
-    const int command = pick(13);
+    const int command = pick(15);
     switch (command) {
       case 0: sheet_.Drill(column, row, cube_.get()); break;
       case 1: sheet_.DrillToLeaf(row, column, cube_.get()); break;
@@ -370,6 +436,14 @@ TEST_F(SheetEditing, RandomCommandsKeepTheCrosstabConsistent) {
       case 8: sheet_.DeleteCategoryRange(range, cube_.get()); break;
       case 9: sheet_.HideSelectionRange(range, cube_.get()); break;
       case 10: sheet_.HideUnSelectionRange(range, cube_.get()); break;
+      case 12:
+        sheet_.break_answer = pick(2);
+        sheet_.DropOnto(kinds[pick(std::size(kinds))], column, row, lines.get(), cube_.get());
+        break;
+      case 13:
+        sheet_.break_answer = pick(2);
+        sheet_.DeleteSubset(column, row, cube_.get());
+        break;
       case 11:
         sheet_.SetSuppressRows(pick(2));
         sheet_.SetSuppressColumns(pick(2));

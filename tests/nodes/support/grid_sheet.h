@@ -155,6 +155,7 @@ public:
   void SetSheetDirty(bool changed) override { dirty = changed; }
   bool dirty = false;
   using CLabelManager::InsertRankLabelAt;
+  using CLabelManager::InsertSetAtLevel;
 };
 
 }  // namespace nodes_test
