@@ -300,24 +300,23 @@ CSheetManager::DropPlace CSheetManager::PlaceOfDrop(std::int32_t kind, std::int3
   return place;
 }
 
-std::int16_t CSheetManager::DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
-                                     CSetDefinition* subset, ZVDSCube* cube) {
-  if (!subset || !cube) return kNothingDone;
+std::int16_t CSheetManager::InsertAtDrop(std::int32_t kind, std::int32_t column, std::int32_t row,
+                                         const NodeArray* categories, CSetDefinition* subset) {
   const DropPlace place = PlaceOfDrop(kind, column, row);
   CLabelRoot* root = GetRootNode(place.axis);
-  std::int16_t result = kNothingDone;
+  const bool suppress = AxisSuppress(place.axis);
   if (place.kind == DropPlace::kBeside) {
-    result =
-        InsertSetAt(place.level, place.index, subset, root, AxisSuppress(place.axis), place.before);
-  } else if (place.kind == DropPlace::kLevel) {
-    result = InsertSetAtLevel(place.level, place.index, place.local, false, subset, root,
-                              AxisSuppress(place.axis));
+    return categories ? InsertCategoryAt(place.level, place.index, *categories, root, suppress,
+                                         place.before)
+                      : InsertSetAt(place.level, place.index, subset, root, suppress, place.before);
   }
-  if (result != kDone) return result;
-  SetSheetDirty(true);
-  CheckSetDefinitions();
-  UpDate(cube, nullptr, false);
-  return kDone;
+  if (place.kind == DropPlace::kLevel) {
+    return categories ? InsertLevelAt(place.level, place.index, place.local, false, *categories,
+                                      root, suppress)
+                      : InsertSetAtLevel(place.level, place.index, place.local, false, subset, root,
+                                         suppress);
+  }
+  return kNothingDone;
 }
 
 std::int16_t CSheetManager::DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
@@ -325,15 +324,18 @@ std::int16_t CSheetManager::DropOnto(std::int32_t kind, std::int32_t column, std
   if (nodes.empty()) return kDone;
   auto* cube = nodes.front() ? dynamic_cast<ZVDSCube*>(nodes.front()->GetRootNode()) : nullptr;
   if (!cube) return kNothingDone;
-  const DropPlace place = PlaceOfDrop(kind, column, row);
-  CLabelRoot* root = GetRootNode(place.axis);
-  if (place.kind == DropPlace::kBeside) {
-    InsertCategoryAt(place.level, place.index, nodes, root, AxisSuppress(place.axis), place.before);
-  } else if (place.kind == DropPlace::kLevel) {
-    InsertLevelAt(place.level, place.index, place.local, false, nodes, root,
-                  AxisSuppress(place.axis));
-  }
+  InsertAtDrop(kind, column, row, &nodes, nullptr);
   Commit(cube);
+  return kDone;
+}
+
+std::int16_t CSheetManager::DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
+                                     CSetDefinition* subset, ZVDSCube* cube) {
+  if (!subset || !cube) return kNothingDone;
+  if (const std::int16_t result = InsertAtDrop(kind, column, row, nullptr, subset)) return result;
+  SetSheetDirty(true);
+  CheckSetDefinitions();
+  UpDate(cube, nullptr, false);
   return kDone;
 }
 

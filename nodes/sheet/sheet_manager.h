@@ -555,6 +555,10 @@ private:
   // Where a drop of `kind` on a cell inserts.
   struct DropPlace;
   DropPlace PlaceOfDrop(std::int32_t kind, std::int32_t column, std::int32_t row);
+  // Inserts the categories (or, without them, the subset) where the drop places them; 3 when the
+  // kind inserts nothing at that cell.
+  std::int16_t InsertAtDrop(std::int32_t kind, std::int32_t column, std::int32_t row,
+                            const NodeArray* categories, CSetDefinition* subset);
   // The selected labels of one axis deleted, deepest first, then its levels of dummies only.
   void DeleteSelectedLabels(int axis, LevelNodes& labels, ZVDSCube* cube);
   // A data cell's column and row label positions as the subset commands take them.
