@@ -522,8 +522,7 @@ bool CSheetManager::ContainsSubset(BaseTypeNode* node) {
   }
   NodeArray children;
   node->BaseTypeNode::CountChildren(BaseTypeNode::kAnyType, &children);
-  return std::ranges::any_of(children,
-                             [this](BaseTypeNode* child) { return ContainsSubset(child); });
+  return std::ranges::any_of(children, [](BaseTypeNode* child) { return ContainsSubset(child); });
 }
 
 bool CSheetManager::AxisContainsSingleSubset(CLabelRoot* root) {

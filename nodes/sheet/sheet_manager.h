@@ -273,9 +273,9 @@ public:
   std::int16_t DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
                         CSetDefinition* subset, ZVDSCube* cube);
   // Whether the node, or a node below it, is a subset node neither hidden nor suppressed.
-  bool ContainsSubset(BaseTypeNode* node);
+  static bool ContainsSubset(BaseTypeNode* node);
   // Whether the axis's first and last level-0 labels are one subset's node.
-  bool AxisContainsSingleSubset(CLabelRoot* root);
+  static bool AxisContainsSingleSubset(CLabelRoot* root);
   // Whether a cell of the range stands for a subset member.
   bool RangeContainsSubsets(const CellRect& range);
   // Breaks every subset the range touches into plain labels (every instance on the level of a
