@@ -83,14 +83,18 @@ std::int16_t CSheetManager::AtCellLabels(std::int32_t column, std::int32_t row,
   switch (cell.region) {
     case kColumnLabels:
     case kRowLabels: return (this->*operation)(cell.axis, cell.level, cell.index, cube);
-    case kDataCells: {
-      const std::int16_t columns =
-          (this->*operation)(kColumnAxis, cell.column_level, cell.column_index, cube);
-      return BothResults(columns,
-                         (this->*operation)(kRowAxis, cell.row_level, cell.row_index, cube));
-    }
+    case kDataCells: return AtDataCellLabels(column, row, operation, cube);
     default: return outside;
   }
+}
+
+std::int16_t CSheetManager::AtDataCellLabels(std::int32_t column, std::int32_t row,
+                                             LabelOperation operation, ZVDSCube* cube) {
+  const CellPositions cell = PositionsOfCell(column, row);
+  // The column label first, then the row label.
+  const std::int16_t columns =
+      (this->*operation)(kColumnAxis, cell.column_level, cell.column_index, cube);
+  return BothResults(columns, (this->*operation)(kRowAxis, cell.row_level, cell.row_index, cube));
 }
 
 bool CSheetManager::AnyCellLabel(std::int32_t column, std::int32_t row, LabelTest test,
@@ -202,9 +206,7 @@ std::int16_t CSheetManager::Drill(std::int32_t column, std::int32_t row, ZVDSCub
 }
 
 std::int16_t CSheetManager::DrillData(std::int32_t column, std::int32_t row, ZVDSCube* cube) {
-  const CellPositions cell = PositionsOfCell(column, row);
-  return BothResults(DrillAt(kColumnAxis, cell.column_level, cell.column_index, cube),
-                     DrillAt(kRowAxis, cell.row_level, cell.row_index, cube));
+  return AtDataCellLabels(column, row, &CSheetManager::DrillAt, cube);
 }
 
 std::int16_t CSheetManager::DrillToLeaf(std::int32_t row, std::int32_t column, ZVDSCube* cube) {
@@ -214,9 +216,7 @@ std::int16_t CSheetManager::DrillToLeaf(std::int32_t row, std::int32_t column, Z
 }
 
 std::int16_t CSheetManager::DrillDataToLeaf(std::int32_t row, std::int32_t column, ZVDSCube* cube) {
-  const CellPositions cell = PositionsOfCell(column, row);
-  return BothResults(ToLeafAt(kColumnAxis, cell.column_level, cell.column_index, cube),
-                     ToLeafAt(kRowAxis, cell.row_level, cell.row_index, cube));
+  return AtDataCellLabels(column, row, &CSheetManager::ToLeafAt, cube);
 }
 
 std::int16_t CSheetManager::DeleteLevel(std::int32_t column, std::int32_t row, ZVDSCube* cube) {
@@ -229,9 +229,7 @@ std::int16_t CSheetManager::DeleteLevel(std::int32_t column, std::int32_t row, Z
 
 std::int16_t CSheetManager::DeleteDataLevelsAt(std::int32_t column, std::int32_t row,
                                                ZVDSCube* cube) {
-  const CellPositions cell = PositionsOfCell(column, row);
-  return BothResults(DeleteLevelAtAxis(kColumnAxis, cell.column_level, cell.column_index, cube),
-                     DeleteLevelAtAxis(kRowAxis, cell.row_level, cell.row_index, cube));
+  return AtDataCellLabels(column, row, &CSheetManager::DeleteLevelAtAxis, cube);
 }
 
 std::int16_t CSheetManager::HideSelection(std::int32_t column, std::int32_t row, ZVDSCube* cube) {
@@ -240,9 +238,7 @@ std::int16_t CSheetManager::HideSelection(std::int32_t column, std::int32_t row,
 }
 
 std::int16_t CSheetManager::HideSelData(std::int32_t column, std::int32_t row) {
-  const CellPositions cell = PositionsOfCell(column, row);
-  return BothResults(HideSelAt(kColumnAxis, cell.column_level, cell.column_index, nullptr),
-                     HideSelAt(kRowAxis, cell.row_level, cell.row_index, nullptr));
+  return AtDataCellLabels(column, row, &CSheetManager::HideSelAt, nullptr);
 }
 
 std::int16_t CSheetManager::HideUnSelection(std::int32_t column, std::int32_t row, ZVDSCube* cube) {
@@ -251,9 +247,7 @@ std::int16_t CSheetManager::HideUnSelection(std::int32_t column, std::int32_t ro
 }
 
 std::int16_t CSheetManager::HideUnSelData(std::int32_t column, std::int32_t row) {
-  const CellPositions cell = PositionsOfCell(column, row);
-  return BothResults(HideUnSelAt(kColumnAxis, cell.column_level, cell.column_index, nullptr),
-                     HideUnSelAt(kRowAxis, cell.row_level, cell.row_index, nullptr));
+  return AtDataCellLabels(column, row, &CSheetManager::HideUnSelAt, nullptr);
 }
 
 void CSheetManager::UnHide(ZVDSCube* cube) {

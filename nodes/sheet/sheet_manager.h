@@ -535,6 +535,9 @@ private:
   // (3 when both gave 3, else 0); `outside` for any other cell.
   std::int16_t AtCellLabels(std::int32_t column, std::int32_t row, LabelOperation operation,
                             ZVDSCube* cube, std::int16_t outside);
+  // The operation at both labels of a data cell, the column label first.
+  std::int16_t AtDataCellLabels(std::int32_t column, std::int32_t row, LabelOperation operation,
+                                ZVDSCube* cube);
   // The single-position operations AtCellLabels runs.
   std::int16_t DrillAt(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
   std::int16_t ToLeafAt(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
