@@ -137,11 +137,15 @@ bool ZVDSCube::IsOutOfDate(ZVDSCube& parent) {
          zvdsGetStatus(parent.connection_, &parents) == ZVDS_OK && own.stamp < parents.stamp;
 }
 
-std::uint16_t ZVDSCube::SyncSubcube(std::uint32_t handle, ZVDSCube& parent) {
+std::uint16_t ZVDSCube::ExtractSubcube(const std::string& path, const std::uint32_t* ids) {
   BESStream parameters(kExtractionType, kExtractionVersion);
   parameters.WriteUserMark(1);
-  parameters.WriteString(parent.GetTitle());
+  parameters.WriteString(GetTitle());
   parameters.Close();
+  return zvdsExtractSubcubeEx(connection_, path.c_str(), ids, parameters.GetData());
+}
+
+std::uint16_t ZVDSCube::SyncSubcube(std::uint32_t handle, ZVDSCube& parent) {
   std::vector<std::uint32_t> ids;
   if (const std::uint16_t status = GetSubcubeContextFromParent(parent, ids)) return status;
   ids.push_back(0);
@@ -151,8 +155,7 @@ std::uint16_t ZVDSCube::SyncSubcube(std::uint32_t handle, ZVDSCube& parent) {
   // the file as it was, to be opened again.
   Close();
   const std::string path = GetTitle();
-  std::uint16_t status =
-      zvdsExtractSubcubeEx(parent.connection_, path.c_str(), ids.data(), parameters.GetData());
+  std::uint16_t status = parent.ExtractSubcube(path, ids.data());
   std::uint16_t connection = 0;
   if (status == ZVDS_OK) status = Open(handle, connection, "", "");
   if (status != ZVDS_OK) {

@@ -13,6 +13,7 @@
 
 #include "nodes/cube/data_server.h"
 #include "nodes/cube/zvds_node.h"
+#include "ole/handle_table.h"
 
 // A category without a connection to the data server.
 inline constexpr std::uint16_t kStatusNoConnection = 15;
@@ -39,6 +40,9 @@ public:
   const std::string& GetCatCode() const { return category_code_; }
   const std::string& GetDimCode() const { return dimension_code_; }
   const ZVDS_CATEGORY& GetCategory() const { return record_; }
+  // The node's ID for automation callers: a handle that names this node for as long as it lives
+  // and no other node after it is gone.
+  ole::Handle GetNodeID() const { return node_id_.handle(); }
 
   bool IsNonRollup() const override { return record_.non_rollup != 0; }
   bool IsCalculated() const override { return (record_.flags & ZVDS_CAT_CALCULATED) != 0; }
@@ -119,4 +123,5 @@ private:
   ZVDS_CATEGORY record_;
   std::string category_code_;
   std::string dimension_code_;
+  ole::HandleRegistration<ZVDSCategory> node_id_{this};
 };

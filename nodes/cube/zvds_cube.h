@@ -231,6 +231,9 @@ public:
   // from its parent, or to use the parent instead. 3 when no parent cube object was made, or
   // when the user declined to refresh a sub-cube whose structure differs from its parent's.
   std::uint16_t UpdateSubcube(std::uint32_t handle, bool skip);
+  // Has the data server write the sub-cube of this cube under the context (category IDs ending
+  // in 0) to `path`; the data server's status.
+  std::uint16_t ExtractSubcube(const std::string& path, const std::uint32_t* ids);
   // Whether a remote cube's permission block allows extraction; `reason` 5 or 4 for a block that
   // is not one.
   static bool GetExtractionPermission(std::span<const std::uint8_t> block, std::int32_t& reason);

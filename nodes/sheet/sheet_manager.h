@@ -39,6 +39,7 @@ class Dispatch;
 class SafeArray;
 }  // namespace ole
 
+class CSetDefinition;
 class ZVDSCategory;
 class ZVDSCube;
 
@@ -209,6 +210,143 @@ public:
   std::int16_t GetCurrencyCodes(ZVDSCube* cube, const NodeArray& labels,
                                 std::vector<std::string>& codes, std::string* sheet_code);
 
+  // Editing.
+  //
+  // Commands on worksheet cells as the server passes them: most take the cell as (column, row);
+  // CanDelete, CanDrillDown and DrillToLeaf take it as (row, column). A command that changes the
+  // layout marks the sheet changed and updates the whole crosstab.
+
+  // One label of a selection and its level.
+  struct LevelNodeStruct {
+    std::int32_t level = 0;
+    CLabelNode* label = nullptr;
+  };
+  using LevelNodes = std::vector<LevelNodeStruct>;
+
+  bool CanDelete(std::int32_t row, std::int32_t column);
+  // Whether the label of a label-block cell, or either label of a data cell, can be drilled down.
+  bool CanDrillDown(std::int32_t row, std::int32_t column, ZVDSCube* cube);
+  // The same for drilling up.
+  bool CanDrillUp(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  // Whether categories may be dropped in the way `kind` says on the label of a label-block cell;
+  // false for any other cell and for a position without a label.
+  bool CanDrop(std::int32_t column, std::int32_t row, std::int32_t kind);
+  // Whether either axis has a hidden label.
+  bool CanUnhide();
+  // Drills the label of a label-block cell (or both labels of a data cell) down, or up when it is
+  // drilled down in place.
+  std::int16_t Drill(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  // Both labels of a data cell; 3 when neither could be drilled.
+  std::int16_t DrillData(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  // Drills down to the leaf categories.
+  std::int16_t DrillToLeaf(std::int32_t row, std::int32_t column, ZVDSCube* cube);
+  std::int16_t DrillDataToLeaf(std::int32_t row, std::int32_t column, ZVDSCube* cube);
+  // Deletes the level of the cell's label (both deepest levels for a data cell); 3 outside the
+  // crosstab.
+  std::int16_t DeleteLevel(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  std::int16_t DeleteDataLevelsAt(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  // Hides the cell's label (both labels of a data cell) wherever it occurs.
+  std::int16_t HideSelection(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  std::int16_t HideSelData(std::int32_t column, std::int32_t row);
+  // Hides every other label of the label's level.
+  std::int16_t HideUnSelection(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  std::int16_t HideUnSelData(std::int32_t column, std::int32_t row);
+  // Shows every label of both axes.
+  void UnHide(ZVDSCube* cube);
+  // Inserts the dropped cube categories at the label of the cell, as `kind` says. 3 when the
+  // first node belongs to no cube; otherwise the crosstab is updated and 0 answered.
+  std::int16_t DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
+                        const NodeArray& nodes);
+  // The labels of the cells of `range`, column by column, each column top to bottom (a data cell
+  // gives its deepest column and row labels); with `common` each followed by its common labels.
+  std::int16_t GetSelectedNodes(const CellRect& range, ZVDSCube* cube, LevelNodes& column_labels,
+                                LevelNodes& row_labels, bool common);
+  std::int16_t HideSelectionRange(const CellRect& range, ZVDSCube* cube);
+  // Hides every label of an axis but the selected ones (with their common labels and ancestors).
+  std::int16_t HideUnSelectionRange(const CellRect& range, ZVDSCube* cube);
+  // Deletes the labels of the range, deepest first, and the levels left with dummies only.
+  std::int16_t DeleteCategoryRange(const CellRect& range, ZVDSCube* cube);
+  // The part of the range inside the crosstab's cells; all zero when they do not meet.
+  CellRect ClipToCrossTabRect(const CellRect& range);
+  // Subsets on the axes: whether the label of a cell (either label of a data cell) is a subset
+  // member, and deleting its subset (the crosstab is updated, not marked changed).
+  bool CanDeleteSubset(std::int32_t row, std::int32_t column);
+  std::int16_t DeleteSubset(std::int32_t column, std::int32_t row, ZVDSCube* cube);
+  // Inserts the subset at the label of the cell as `kind` says. 3 without a subset or cube, or
+  // for a kind that inserts nothing there; the label manager's status when the insert failed.
+  std::int16_t DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
+                        CSetDefinition* subset, ZVDSCube* cube);
+  // Whether the node, or a node below it, is a subset node neither hidden nor suppressed.
+  static bool ContainsSubset(BaseTypeNode* node);
+  // Whether the axis's first and last level-0 labels are one subset's node.
+  static bool AxisContainsSingleSubset(CLabelRoot* root);
+  // Whether a cell of the range stands for a subset member.
+  bool RangeContainsSubsets(const CellRect& range);
+  // Breaks every subset the range touches into plain labels (every instance on the level of a
+  // common one); the caller has asked the user.
+  std::int16_t BreakSubsetRange(const CellRect& range);
+
+  // Navigation.
+  //
+  // The category nodes of the sheet's cube travel as node IDs (ZVDSCategory::GetNodeID). A
+  // query given an ID that names no live category of the sheet's cube raises the automation
+  // exception "Invalid node ID (pointer)." (code 3) and changes nothing.
+
+  // The flags of a node in a navigation answer.
+  enum NODE_FLAG : std::int32_t {
+    kInContext = 0x01,       // in the sheet's filter context
+    kDirectParent = 0x02,    // the direct parent of the node asked about
+    kManyParents = 0x04,     // more than one parent in the cube
+    kNonRollup = 0x08,       // an alternate drill path
+    kCalculated = 0x10,      // a calculated category
+    kHasSiblings = 0x20,     // its parent has more than one child
+    kHasChildren = 0x40,     // it has children (asking may load them)
+    kBelowDimension = 0x80,  // not a dimension's top node
+  };
+  // The nodes of one answer, each with its ID, title and flags, in the same order.
+  struct NodeInfoList {
+    std::vector<std::int32_t> ids;
+    std::vector<std::string> titles;
+    std::vector<std::int32_t> flags;
+  };
+  // The node's title and flags (either may be left out). 0.
+  std::int32_t GetNodeInfo(std::int32_t id, std::string* title, std::int32_t* flags);
+  // The filter context's categories in slot order, the measure last, each flagged kInContext.
+  std::int32_t GetContextInfo(NodeInfoList& nodes);
+  // The node's ancestors from its dimension's top node down to its parent (kDirectParent).
+  std::int32_t GetAncestors(std::int32_t id, NodeInfoList& nodes);
+  std::int32_t GetChildren(std::int32_t id, NodeInfoList& nodes);
+  // The node's parent; with `alternates` instead every other parent the cube lists for it. Only
+  // the flags kManyParents and kNonRollup are given.
+  std::int32_t GetParents(std::int32_t id, bool alternates, NodeInfoList& nodes);
+  // The children of the node's parent, the node itself only with `include_self`.
+  std::int32_t GetSiblings(std::int32_t id, NodeInfoList& nodes, bool include_self);
+
+  // The categories a label stands for, from the label up to its axis root: measures go to
+  // `measure` (the nearest wins), the others are appended to `categories` once each. 0.
+  std::int32_t GetLabelIDs(CLabelNode* label, ZVDSCube* cube,
+                           std::vector<ZVDSCategory*>& categories, ZVDSCategory*& measure);
+  // The categories that define a worksheet cell, one per dimension: the context's for the
+  // dimensions the cell's labels leave open, then the labels'; the measure apart (0xFFFFFFFF
+  // when there is none). A cell outside the crosstab gives the context alone. 0.
+  std::int16_t GetCellContextNodes(std::int32_t column, std::int32_t row, ZVDSCube* cube,
+                                   std::vector<ZVDSCategory*>& categories,
+                                   std::uint32_t& measure_id, std::string& measure_code);
+  // The same as category IDs followed by 0.
+  std::int32_t GetCellContext(std::int32_t column, std::int32_t row, ZVDSCube* cube,
+                              std::vector<std::uint32_t>& ids, std::uint32_t& measure_id,
+                              std::string& measure_code);
+
+  // Explanation.
+
+  // The texts that explain a worksheet cell: the sheet's encoded filter context, the titles of
+  // the cell's labels and its currency code. 3, nothing filled, for a cell outside the crosstab.
+  std::int32_t ExplainDataOnly(std::int32_t column, std::int32_t row, ZVDSCube* cube,
+                               std::string& context, std::string& labels, std::string& currency);
+  // Has the data server write the sub-cube of the sheet's filter context to `file_name`; its
+  // status.
+  std::int16_t SaveSubCube(const std::string& file_name, ZVDSCube* cube);
+
   // Worksheet operations, implemented by the worksheet writers.
 
   // Binds the writer to its worksheet; 0 on success.
@@ -325,10 +463,6 @@ public:
                         CLabelNode** row_label, std::int16_t* axis);
   // The last segment of a dotted title as a rank's: Year.Sales becomes Year.Rank(Sales).
   static void AddRankIdentifierToCatString(std::string& text);
-  // Whether a subset node that is neither hidden nor suppressed is at or below the node.
-  static bool ContainsSubset(BaseTypeNode* node);
-  // Whether the axis is one subset node alone.
-  static bool AxisContainsSingleSubset(CLabelRoot* root);
   // The label of a label handle when it is a live label of this sheet; null otherwise.
   CLabelNode* LabelFromHandle(std::int32_t handle);
 
@@ -477,6 +611,72 @@ private:
   // The ordinal the rank gave the label a leaf stands for; -1 when it gave none or ranked in
   // another context.
   std::int32_t RankOrdinalOf(CRankNode* rank, CLabelNode* leaf);
+
+  // Editing.
+
+  // A worksheet cell as positions on the axes: a label-block cell's axis and (level, index), or
+  // for a data cell the deepest column label's and the deepest row label's.
+  struct CellPositions {
+    std::int32_t region = 0;
+    int axis = 0;
+    std::int32_t level = 0;
+    std::int32_t index = 0;
+    std::int32_t column_level = 0;
+    std::int32_t column_index = 0;
+    std::int32_t row_level = 0;
+    std::int32_t row_index = 0;
+  };
+  CellPositions PositionsOfCell(std::int32_t column, std::int32_t row);
+  // An operation at a position (axis, level, index) of one axis.
+  using LabelOperation = std::int16_t (CSheetManager::*)(int axis, std::int32_t level,
+                                                         std::int32_t index, ZVDSCube* cube);
+  // Runs the operation at the label of a label-block cell, or at both labels of a data cell
+  // (3 when both gave 3, else 0); `outside` for any other cell.
+  std::int16_t AtCellLabels(std::int32_t column, std::int32_t row, LabelOperation operation,
+                            ZVDSCube* cube, std::int16_t outside);
+  // The operation at both labels of a data cell, the column label first.
+  std::int16_t AtDataCellLabels(std::int32_t column, std::int32_t row, LabelOperation operation,
+                                ZVDSCube* cube);
+  // The single-position operations AtCellLabels runs.
+  std::int16_t DrillAt(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
+  std::int16_t ToLeafAt(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
+  std::int16_t DeleteLevelAtAxis(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
+  std::int16_t HideSelAt(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
+  std::int16_t HideUnSelAt(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
+  // Whether a test at a position holds for the label of a label-block cell or for either label of
+  // a data cell.
+  using LabelTest = bool (CSheetManager::*)(int axis, std::int32_t level, std::int32_t index,
+                                            ZVDSCube* cube);
+  bool AnyCellLabel(std::int32_t column, std::int32_t row, LabelTest test, ZVDSCube* cube);
+  bool CanDrillDownAt(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
+  bool CanDrillUpAt(int axis, std::int32_t level, std::int32_t index, ZVDSCube* cube);
+  // The axis's suppression bit.
+  bool AxisSuppress(int axis) const;
+  // Marks the sheet changed and updates the whole crosstab.
+  void Commit(ZVDSCube* cube, bool localise = false);
+  // Where a drop of `kind` on a cell inserts.
+  struct DropPlace;
+  DropPlace PlaceOfDrop(std::int32_t kind, std::int32_t column, std::int32_t row);
+  // Inserts the categories (or, without them, the subset) where the drop places them; 3 when the
+  // kind inserts nothing at that cell.
+  std::int16_t InsertAtDrop(std::int32_t kind, std::int32_t column, std::int32_t row,
+                            const NodeArray* categories, CSetDefinition* subset);
+  // The selected labels of one axis deleted, deepest first, then its levels of dummies only.
+  void DeleteSelectedLabels(int axis, LevelNodes& labels, ZVDSCube* cube);
+  // A data cell's column and row label positions as the subset commands take them.
+  CellPositions SubsetPositionsOfCell(std::int32_t column, std::int32_t row);
+
+  // Navigation.
+
+  // The live category of the sheet's cube that the ID names; raises the automation exception
+  // otherwise.
+  ZVDSCategory* NodeOfID(std::int32_t id);
+  // Appends one node with its ID, title and flags.
+  void AddNodeInfo(NodeInfoList& nodes, ZVDSCategory* node, std::int32_t extra_flags);
+  // The deepest column label above and the deepest row label beside a cell, or the one label of
+  // a label-block cell; null where there is none.
+  void CellLabels(std::int32_t column, std::int32_t row, CLabelNode*& column_label,
+                  CLabelNode*& row_label);
 
   bool updated_ = false;
   std::uint32_t properties_ = 0;

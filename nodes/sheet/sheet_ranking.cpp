@@ -220,26 +220,6 @@ void CSheetManager::AddRankIdentifierToCatString(std::string& text) {
   text = text.substr(0, start) + NodesString(IDS_RANK) + "(" + text.substr(start) + ")";
 }
 
-bool CSheetManager::ContainsSubset(BaseTypeNode* node) {
-  if (!node) return false;
-  const CLabelNode* label = AsLabel(node);
-  if (node->GetType() == BaseTypeNode::kSetNode && label && !label->IsHidden() &&
-      !label->IsSuppressed())
-    return true;
-  NodeArray children;
-  node->CountChildren(BaseTypeNode::kAnyType, &children);
-  return std::ranges::any_of(children, [](BaseTypeNode* child) { return ContainsSubset(child); });
-}
-
-bool CSheetManager::AxisContainsSingleSubset(CLabelRoot* root) {
-  NodeArray children;
-  if (!root || root->CountChildren(BaseTypeNode::kAnyType, &children) == 0) return false;
-  // A subset node is its own subset, so the first and last level-0 labels belong to one subset
-  // only when they are one subset node.
-  return children.front()->GetType() == BaseTypeNode::kSetNode &&
-         children.front() == children.back();
-}
-
 // The rank pass.
 
 bool CSheetManager::DoRank(ZVDSCube* cube, CLabelNode* axis, bool after_retrieval,

@@ -169,6 +169,13 @@ private:
   // The extent written since the last clearing.
   std::int32_t written_rows_ = 0;
   std::int32_t written_columns_ = 0;
+
+public:
+  // Editing: whether the sheet was marked changed, and the rank labels the tests put on an axis.
+  void SetSheetDirty(bool changed) override { dirty = changed; }
+  bool dirty = false;
+  using CLabelManager::InsertRankLabelAt;
+  using CLabelManager::InsertSetAtLevel;
 };
 
 }  // namespace nodes_test

@@ -1,0 +1,127 @@
+// Navigation of the cube's category tree from a sheet: what is in the filter context, and a
+// category's ancestors, children, parents and siblings, each named by its node ID with its title
+// and flags. An ID is looked up in the handle table for a live category of the sheet's own cube
+// before anything is read through it.
+#include <algorithm>
+
+#include "nodes/cube/zvds_cube.h"
+#include "nodes/sheet/sheet_manager.h"
+#include "ole/ole_exception.h"
+
+namespace {
+
+constexpr int kColumnAxis = 1;
+constexpr std::uint16_t kInvalidNodeCode = 3;
+constexpr const char* kInvalidNodeText = "Invalid node ID (pointer).";
+
+ZVDSCategory* AsCategory(BaseTypeNode* node) {
+  return node && node->GetType() == BaseTypeNode::kCategory ? static_cast<ZVDSCategory*>(node)
+                                                            : nullptr;
+}
+
+// The flags a category has of itself, wherever it is listed.
+std::int32_t OwnFlags(const ZVDSCategory& node) {
+  std::int32_t flags = 0;
+  if (node.GetNumParents() > 1) flags |= CSheetManager::kManyParents;
+  if (node.IsNonRollup()) flags |= CSheetManager::kNonRollup;
+  return flags;
+}
+
+}  // namespace
+
+ZVDSCategory* CSheetManager::NodeOfID(std::int32_t id) {
+  ZVDSCategory* node = ole::HandleTable::Instance().Find<ZVDSCategory>(id);
+  ZVDSCube* cube = GetRootNode(kColumnAxis)->GetCube();
+  if (!node || !cube || node->GetRootNode() != cube) {
+    throw ole::DispatchException(kInvalidNodeCode, kInvalidNodeText);
+  }
+  return node;
+}
+
+void CSheetManager::AddNodeInfo(NodeInfoList& nodes, ZVDSCategory* node, std::int32_t extra_flags) {
+  std::int32_t flags = 0;
+  GetNodeInfo(node->GetNodeID(), nullptr, &flags);
+  nodes.ids.push_back(node->GetNodeID());
+  nodes.titles.push_back(node->GetTitle());
+  nodes.flags.push_back(flags | extra_flags);
+}
+
+std::int32_t CSheetManager::GetNodeInfo(std::int32_t id, std::string* title, std::int32_t* flags) {
+  ZVDSCategory* node = NodeOfID(id);
+  if (title) *title = node->GetTitle();
+  if (!flags) return 0;
+  *flags = OwnFlags(*node);
+  if (node->IsCalculated()) *flags |= kCalculated;
+  BaseTypeNode* parent = node->GetParent();
+  if (parent && parent->CountChildren(BaseTypeNode::kCategory) > 1) *flags |= kHasSiblings;
+  if (node->CountChildren(BaseTypeNode::kCategory) > 0) *flags |= kHasChildren;
+  if (parent && parent->GetType() != BaseTypeNode::kCube) *flags |= kBelowDimension;
+  return 0;
+}
+
+std::int32_t CSheetManager::GetContextInfo(NodeInfoList& nodes) {
+  nodes = {};
+  for (ZVDSCategory* category : context_.GetCategories()) {
+    if (category) AddNodeInfo(nodes, category, kInContext);
+  }
+  return 0;
+}
+
+std::int32_t CSheetManager::GetAncestors(std::int32_t id, NodeInfoList& nodes) {
+  ZVDSCategory* node = NodeOfID(id);
+  nodes = {};
+  std::vector<ZVDSCategory*> ancestors;
+  for (ZVDSCategory* parent = AsCategory(node->GetParent()); parent;
+       parent = AsCategory(parent->GetParent())) {
+    ancestors.push_back(parent);
+  }
+  std::ranges::reverse(ancestors);
+  for (ZVDSCategory* ancestor : ancestors) {
+    AddNodeInfo(nodes, ancestor, ancestor == ancestors.back() ? kDirectParent : 0);
+  }
+  return 0;
+}
+
+std::int32_t CSheetManager::GetChildren(std::int32_t id, NodeInfoList& nodes) {
+  ZVDSCategory* node = NodeOfID(id);
+  nodes = {};
+  NodeArray children;
+  node->CountChildren(BaseTypeNode::kCategory, &children);
+  for (BaseTypeNode* child : children) AddNodeInfo(nodes, AsCategory(child), 0);
+  return 0;
+}
+
+std::int32_t CSheetManager::GetParents(std::int32_t id, bool alternates, NodeInfoList& nodes) {
+  ZVDSCategory* node = NodeOfID(id);
+  nodes = {};
+  ZVDSCategory* tree_parent = AsCategory(node->GetParent());
+  std::vector<ZVDSCategory*> parents;
+  if (!alternates) {
+    if (tree_parent) parents.push_back(tree_parent);
+  } else if (node->GetNumParents() > 0) {
+    auto* cube = static_cast<ZVDSCube*>(node->GetRootNode());
+    cube->GetParentNodes(node, false, parents, node->GetNumParents());
+    const auto first = std::ranges::find(parents, tree_parent);
+    if (first != parents.end()) parents.erase(first);
+  }
+  for (ZVDSCategory* parent : parents) {
+    if (!parent) continue;
+    nodes.ids.push_back(parent->GetNodeID());
+    nodes.titles.push_back(parent->GetTitle());
+    nodes.flags.push_back(OwnFlags(*parent));
+  }
+  return 0;
+}
+
+std::int32_t CSheetManager::GetSiblings(std::int32_t id, NodeInfoList& nodes, bool include_self) {
+  ZVDSCategory* node = NodeOfID(id);
+  nodes = {};
+  BaseTypeNode* parent = node->GetParent();
+  if (!parent) return 0;
+  NodeArray children;
+  parent->CountChildren(BaseTypeNode::kCategory, &children);
+  for (BaseTypeNode* child : children) {
+    if (child != node || include_self) AddNodeInfo(nodes, AsCategory(child), 0);
+  }
+  return 0;
+}
