@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
-
 bool Within(std::int32_t offset, std::int32_t size) { return offset >= 0 && offset < size; }
 
 }  // namespace

@@ -42,7 +42,6 @@ std::int16_t CSheetManager::GetCurrencyCodes(ZVDSCube* cube, const NodeArray& la
 
 void CSheetManager::CellLabels(std::int32_t column, std::int32_t row, CLabelNode*& column_label,
                                CLabelNode*& row_label) {
-  constexpr int kRowAxis = 0, kColumnAxis = 1;
   column_label = row_label = nullptr;
   std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
   GetXStart(x_row, x_column);

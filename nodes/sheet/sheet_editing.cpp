@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
-
 constexpr std::int16_t kDone = 0;
 constexpr std::int16_t kNothingDone = 3;
 

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
-
 constexpr std::int32_t kProgressSteps = 20;
 
 // The text of a formula argument between its quotes: every double quote doubled, so that no

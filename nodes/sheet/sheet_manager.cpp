@@ -5,13 +5,6 @@
 #include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
 
-namespace {
-
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
-
-}  // namespace
-
 CSheetManager::CSheetManager(ZVDSCube* cube) : CLabelManager(cube), context_(cube) {
   SetSuppressRows(false);
   SetSuppressColumns(false);

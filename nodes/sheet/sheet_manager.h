@@ -59,6 +59,10 @@ public:
     kDisplayContext = 0x200,   // the filter context is shown on the sheet
   };
 
+  // The axes as the label manager numbers them.
+  static constexpr int kRowAxis = 0;
+  static constexpr int kColumnAxis = 1;
+
   // Cell results by cell key (a cell's label key followed by its currency code).
   using ResultMap = std::unordered_map<std::string, CResult>;
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kColumnAxis = 1;
 constexpr std::uint16_t kInvalidNodeCode = 3;
 constexpr const char* kInvalidNodeText = "Invalid node ID (pointer).";
 

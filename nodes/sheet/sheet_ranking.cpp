@@ -14,16 +14,10 @@
 #include "nodes/cube/nodes_module.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/labels/rank_node.h"
+#include "nodes/sheet/cell_expression.h"
 #include "nodes/sheet/sheet_manager.h"
 
 namespace {
-
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
-
-constexpr std::uint8_t kTupleMember = 28;
-constexpr std::uint8_t kCellValue = 27;
-constexpr std::uint8_t kEnd = 1;
 
 CRankNode* AsRank(BaseTypeNode* node) {
   return node && node->GetType() == BaseTypeNode::kRankNode ? dynamic_cast<CRankNode*>(node)
@@ -69,11 +63,6 @@ bool RanksBefore(const CResult& a, const CResult& b, bool largest_first) {
 
 bool SameRank(const CResult& a, const CResult& b) {
   return !RanksBefore(a, b, true) && !RanksBefore(b, a, true);
-}
-
-void AppendId(std::vector<std::uint8_t>& bytes, std::uint32_t id) {
-  bytes.push_back(kTupleMember);
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
 }
 
 // The first rank of the list that governs and does not re-rank by itself.
@@ -319,10 +308,10 @@ std::int32_t CSheetManager::FormRankQueryExpr(CRankNode* rank, const NodeArray& 
     CLabelNode* label = AsLabel(labels[i]);
     if (!label || IsSkipped(label, false) || IsRankLabel(label)) continue;
     GetAncestorExpr(label, leaf_ids);
-    for (const std::uint32_t id : rank_ids) AppendId(out, id);
-    for (auto id = leaf_ids.rbegin(); id != leaf_ids.rend(); ++id) AppendId(out, *id);
-    out.push_back(kCellValue);
-    out.push_back(kEnd);
+    for (const std::uint32_t id : rank_ids) cell_expression::AppendId(out, id);
+    for (auto id = leaf_ids.rbegin(); id != leaf_ids.rend(); ++id)
+      cell_expression::AppendId(out, *id);
+    cell_expression::AppendEnd(out);
     asked.push_back(i);
   }
   return static_cast<std::int32_t>(asked.size());

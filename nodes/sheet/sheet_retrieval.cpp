@@ -9,23 +9,16 @@
 // of the members that remain.
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <unordered_set>
 
 #include "nodes/cube/bes_stream.h"
 #include "nodes/cube/data_server.h"
 #include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
+#include "nodes/sheet/cell_expression.h"
 #include "nodes/sheet/sheet_manager.h"
 
 namespace {
-
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
-
-constexpr std::uint8_t kTupleMember = 28;
-constexpr std::uint8_t kCellValue = 27;
-constexpr std::uint8_t kEnd = 1;
 
 // The parameter block of the suppression calls: closed and empty, type 1, version 2.
 constexpr std::uint8_t kFilterBlockType = 1;
@@ -35,28 +28,9 @@ constexpr std::uint32_t kFilterBlockVersion = 2;
 // of one sheet share a number.
 std::atomic<std::uint32_t> next_member_id{1};
 
-// "28 ID" for each level of each leaf, leaf after leaf: levels x 5 bytes a leaf.
-std::vector<std::uint8_t> PathBytes(const std::vector<std::uint32_t>& ids) {
-  std::vector<std::uint8_t> bytes(ids.size() * 5);
-  std::uint8_t* out = bytes.data();
-  for (const std::uint32_t id : ids) {
-    *out++ = kTupleMember;
-    for (int i = 0; i < 4; ++i) *out++ = static_cast<std::uint8_t>(id >> (8 * i));
-  }
-  return bytes;
-}
-
-// Appends `size` bytes at `from`.
-std::uint8_t* Put(std::uint8_t* out, const std::uint8_t* from, std::size_t size) {
-  std::memcpy(out, from, size);
-  return out + size;
-}
-
-std::uint8_t* PutEnd(std::uint8_t* out) {
-  *out++ = kCellValue;
-  *out++ = kEnd;
-  return out;
-}
+using cell_expression::PathBytes;
+using cell_expression::Put;
+using cell_expression::PutEnd;
 
 BESStream EmptyParameterBlock() {
   BESStream block(kFilterBlockType, kFilterBlockVersion);
@@ -131,8 +105,7 @@ void CSheetManager::DataRange(const CellRect* range, bool visible, std::int32_t&
 }
 
 std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
-                                           std::vector<std::uint8_t>& expressions,
-                                           CellKeys* keys) {
+                                           std::vector<std::uint8_t>& expressions, CellKeys* keys) {
   AxisLeaves columns, rows;
   if (CollectAxisLeaves(true, columns) != kStatusOk || CollectAxisLeaves(false, rows) != kStatusOk)
     return -1;
@@ -141,7 +114,7 @@ std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range
   end_row = std::min<std::int32_t>(end_row, static_cast<std::int32_t>(rows.texts.size()));
   end_column = std::min<std::int32_t>(end_column, static_cast<std::int32_t>(columns.texts.size()));
   const std::size_t cells = static_cast<std::size_t>(std::max(end_row - first_row, 0)) *
-                           static_cast<std::size_t>(std::max(end_column - first_column, 0));
+                            static_cast<std::size_t>(std::max(end_column - first_column, 0));
 
   std::vector<std::string> column_codes, row_codes;
   std::string context_code;

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
-
 // Holds the worksheet for one update: takes off its protection, recalculation and screen
 // updating, and puts them back (with the status bar) when the update ends, however it ends.
 class WorksheetHold {

@@ -7,6 +7,7 @@
 #include "common/base129.h"
 #include "common/zvq_args.h"
 #include "nodes/support/grid_sheet.h"
+#include "nodes/support/sheet_fixture.h"
 #include "nodes/support/test_cube.h"
 #include "win/locale.h"
 
@@ -14,10 +15,7 @@ namespace {
 
 using namespace nodes_test;
 
-constexpr std::uint32_t kCamping = 201, kHiking = 202, kTents = 204, kStoves = 205, kNorway = 303,
-                        kRevenue = 501, kUnits = 503;
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
+constexpr std::uint32_t kUnits = 503;
 
 // A grid sheet that also records which labels were written with the last-level flag.
 class RecordingSheet : public GridSheet {
@@ -34,27 +32,9 @@ public:
   std::vector<std::pair<std::string, bool>> written;
 };
 
-class SheetLabels : public SalesCubeTest {
+class SheetLabels : public SheetTestOf<RecordingSheet> {
 protected:
-  SheetLabels() : sheet_(cube_.get()) {}
   ~SheetLabels() override { win::SetLocaleData(win::LocaleData::EnglishUnitedStates()); }
-
-  NodeArray Categories(const std::vector<std::uint32_t>& ids) {
-    NodeArray categories;
-    for (const std::uint32_t id : ids) categories.push_back(cube_->GetCategoryNodeFromID(id));
-    return categories;
-  }
-  void Layout(const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
-    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(rows),
-                                   sheet_.GetRootNode(kRowAxis), false),
-              0);
-    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(columns),
-                                   sheet_.GetRootNode(kColumnAxis), false),
-              0);
-  }
-  std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
-
-  RecordingSheet sheet_;
 };
 
 TEST_F(SheetLabels, FormulaArgumentsAreQuotedAndCarryTheCachedValue) {

@@ -13,17 +13,14 @@
 #include "nodes/support/fact_sums.h"
 #include "nodes/support/grid_sheet.h"
 #include "nodes/support/label_tree.h"
+#include "nodes/support/sheet_fixture.h"
 #include "nodes/support/test_cube.h"
 
 namespace {
 
 using namespace nodes_test;
 
-constexpr std::uint32_t kChannels = 400, kWorld = 300, kJan2023 = 111, kDec2024 = 134,
-                        kEurope = 301, kNorthAmerica = 302, kNorway = 303, kAustria = 304,
-                        kCanada = 305, kUnitedStates = 306, kSnowshoes = 218, kIceAxe = 219;
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
+constexpr std::uint32_t kJan2023 = 111, kDec2024 = 134, kIceAxe = 219;
 
 // A definition held the way every holder holds one.
 RankDefinitionRef Definition(std::int16_t sort_order, bool highest_is_one, std::int32_t shown) {
@@ -208,26 +205,14 @@ TEST(RankIdentifier, ReplacesTheLastSegment) {
 }
 
 // Ranks on the sales cube.
-class SheetRanking : public SalesCubeTest {
+class SheetRanking : public SheetTest {
 protected:
-  SheetRanking() : sheet_(cube_.get()) {}
-
-  NodeArray Categories(const std::vector<std::uint32_t>& ids) {
-    NodeArray categories;
-    for (const std::uint32_t id : ids) categories.push_back(cube_->GetCategoryNodeFromID(id));
-    return categories;
-  }
+  // The layout, written once.
   void Layout(const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
-    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(rows), Root(kRowAxis), false),
-              0);
-    ASSERT_EQ(
-        sheet_.InsertLevelAt(-1, 0, false, false, Categories(columns), Root(kColumnAxis), false),
-        0);
+    SheetTest::Layout(rows, columns);
     ASSERT_EQ(Update(), 0);
   }
-  CLabelRoot* Root(int axis) { return sheet_.GetRootNode(axis); }
   std::string PrintLabelsOf(int axis) { return PrintLabels(*Root(axis)); }
-  std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
   double Sum(std::uint32_t time, std::uint32_t product, std::uint32_t region) {
     return sums_.Sum("revenue_cents", time, product, region, kChannels);
   }
@@ -248,7 +233,6 @@ protected:
   }
 
   FactSums sums_;
-  GridSheet sheet_;
 };
 
 // Every item ranked by its revenue in January 2023 (the stove shown twice ties with itself) and in

@@ -5,6 +5,7 @@
 #include "common/zvq_args.h"
 #include "nodes/support/fact_sums.h"
 #include "nodes/support/grid_sheet.h"
+#include "nodes/support/sheet_fixture.h"
 #include "nodes/support/test_cube.h"
 #include "win/exception.h"
 #include "zvds/zvds_testing.h"
@@ -13,14 +14,7 @@ namespace {
 
 using namespace nodes_test;
 
-constexpr std::uint32_t kTime = 100, k2023 = 101, k2024 = 102, kProducts = 200, kCamping = 201,
-                        kHiking = 202, kWinter = 203, kTents = 204, kStoves = 205, kSnowshoes = 218,
-                        kAxes = 219, kWorld = 300, kEurope = 301, kNorthAmerica = 302,
-                        kNorway = 303, kAustria = 304, kCanada = 305, kUnitedStates = 306,
-                        kChannels = 400, kRevenue = 501, kCost = 502;
-
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
+constexpr std::uint32_t kAxes = 219;
 
 // A grid sheet whose writes can be made to fail the way an automation call does.
 class FailingSheet : public GridSheet {
@@ -37,27 +31,8 @@ public:
   bool fail_writes = false;
 };
 
-class SheetUpdate : public SalesCubeTest {
+class SheetUpdate : public SheetTestOf<FailingSheet> {
 protected:
-  SheetUpdate() : sheet_(cube_.get()) {}
-
-  BaseTypeNode* Category(std::uint32_t id) { return cube_->GetCategoryNodeFromID(id); }
-  NodeArray Categories(const std::vector<std::uint32_t>& ids) {
-    NodeArray categories;
-    for (const std::uint32_t id : ids) categories.push_back(Category(id));
-    return categories;
-  }
-  // One level of categories on each empty axis.
-  void Layout(const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
-    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(rows), Root(kRowAxis), false),
-              0);
-    ASSERT_EQ(
-        sheet_.InsertLevelAt(-1, 0, false, false, Categories(columns), Root(kColumnAxis), false),
-        0);
-  }
-  CLabelRoot* Root(int axis) { return sheet_.GetRootNode(axis); }
-  std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
-
   // The data cell at (row, column) shows the measure's sum over the categories.
   void ExpectSum(std::int32_t row, std::int32_t column, const char* measure, std::uint32_t time,
                  std::uint32_t product, std::uint32_t region) {
@@ -69,7 +44,6 @@ protected:
   }
 
   FactSums sums_;
-  FailingSheet sheet_;
 };
 
 TEST_F(SheetUpdate, DefaultLayout) {

@@ -16,9 +16,6 @@
 namespace nodes_test {
 namespace {
 
-constexpr int kRowAxis = 0;
-constexpr int kColumnAxis = 1;
-
 // A text as it stands between a formula's quotes.
 std::string QuoteText(const std::string& text) {
   const std::string quoted = QuoteFormulaLiteral(text);

@@ -21,12 +21,14 @@ inline constexpr std::uint32_t kTime = 100, k2023 = 101, k2024 = 102, kQ1Of2023 
                                kCanada = 305, kUnitedStates = 306, kChannels = 400, kMeasures = 500,
                                kRevenue = 501, kCost = 502, kMargin = 504;
 
-inline constexpr int kRowAxis = 0;
-inline constexpr int kColumnAxis = 1;
+inline constexpr int kRowAxis = CSheetManager::kRowAxis;
+inline constexpr int kColumnAxis = CSheetManager::kColumnAxis;
 
-class SheetTest : public SalesCubeTest {
+// `Sheet` is the grid sheet or a test's own kind of it.
+template <class Sheet>
+class SheetTestOf : public SalesCubeTest {
 protected:
-  SheetTest() : sheet_(cube_.get()) {}
+  SheetTestOf() : sheet_(cube_.get()) {}
 
   BaseTypeNode* Category(std::uint32_t id) { return cube_->GetCategoryNodeFromID(id); }
   NodeArray Categories(const std::vector<std::uint32_t>& ids) {
@@ -40,6 +42,14 @@ protected:
   void AddLevel(int axis, const std::vector<std::uint32_t>& ids) {
     const std::int32_t level = Root(axis)->GetNumLevels() - 1;
     ASSERT_EQ(sheet_.InsertLevelAt(level, 0, false, false, Categories(ids), Root(axis), false), 0);
+  }
+  // One level of categories on each empty axis.
+  void Layout(const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
+    ASSERT_EQ(sheet_.InsertLevelAt(-1, 0, false, false, Categories(rows), Root(kRowAxis), false),
+              0);
+    ASSERT_EQ(
+        sheet_.InsertLevelAt(-1, 0, false, false, Categories(columns), Root(kColumnAxis), false),
+        0);
   }
   std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
 
@@ -69,7 +79,9 @@ protected:
     return table;
   }
 
-  GridSheet sheet_;
+  Sheet sheet_;
 };
+
+using SheetTest = SheetTestOf<GridSheet>;
 
 }  // namespace nodes_test
