@@ -573,6 +573,10 @@ protected:
   static void UpdateOrdinalsOnLabels(const RankList& list, CRankNode* rank);
   // Puts the labels of a single-level axis in the list's order.
   void SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list);
+  // Before a one-level axis mixing subsets and labels is reordered: every subset whose members
+  // `labels` separates is broken into plain labels (which take the members' places in `labels`),
+  // when the user agrees. False, nothing changed, when the user refuses.
+  bool BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels);
   void UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed);
   // The rank cells of the data block in `range` (the whole block without one) get their ordinals:
   // as values, or as formula texts. 3 when the block does not match the axes' shown leaves.

@@ -14,6 +14,7 @@
 #include "nodes/cube/nodes_module.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/labels/rank_node.h"
+#include "nodes/sets/set_node.h"
 #include "nodes/sheet/cell_expression.h"
 #include "nodes/sheet/sheet_manager.h"
 
@@ -454,26 +455,93 @@ void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool sk
 
 // Ordering the labels.
 
-void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list) {
-  if (!axis || axis->GetNumLevels() > 1 || list.empty()) return;
-  // The labels are reordered among themselves under their one parent: the axis root, or the
-  // subset node that is the whole axis. Labels of several subsets keep their order.
-  BaseTypeNode* parent = list.front().label ? list.front().label->GetParent() : nullptr;
-  if (!parent || (parent != axis && !AxisContainsSingleSubset(axis))) return;
-  std::unordered_set<BaseTypeNode*> ranked;
-  for (const RANKELEMENT& element : list) {
-    if (!element.label || element.label->GetParent() != parent) return;
-    ranked.insert(element.label);
-  }
-  // The ranked labels take the places they held in the list's order; any other child (a hidden
-  // label the list left out) keeps its own place.
+namespace {
+
+// The subset node a label is a member of; null for any other label.
+CSetNode* SubsetOf(CLabelNode* label) {
+  auto* member = label && label->GetType() == BaseTypeNode::kSetLabel
+                     ? dynamic_cast<CSetLabel*>(label)
+                     : nullptr;
+  return member ? member->GetSetNode() : nullptr;
+}
+
+// The children of `parent` that `ordered` names take the places they held, in the order
+// `ordered` gives; any other child (a hidden label no list holds) keeps its own place.
+void PlaceInOrder(BaseTypeNode* parent, const NodeArray& ordered) {
+  const std::unordered_set<BaseTypeNode*> placed(ordered.begin(), ordered.end());
   NodeArray children;
   parent->CountChildren(BaseTypeNode::kAnyType, &children);
-  auto next = list.begin();
-  for (BaseTypeNode* child : children) {
-    BaseTypeNode* node = ranked.contains(child) ? (next++)->label : child;
-    parent->InsertChild(node, false, nullptr);
+  auto next = ordered.begin();
+  for (BaseTypeNode* child : children)
+    parent->InsertChild(placed.contains(child) ? *next++ : child, false, nullptr);
+}
+
+}  // namespace
+
+void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list) {
+  if (!axis || axis->GetNumLevels() > 1 || list.empty()) return;
+  std::vector<CLabelNode*> labels;
+  for (const RANKELEMENT& element : list) {
+    if (!element.label) return;
+    labels.push_back(element.label);
   }
+  // The whole axis one subset, or no subset at all: the labels share their one parent.
+  BaseTypeNode* parent = labels.front()->GetParent();
+  if (AxisContainsSingleSubset(axis) || !ContainsSubset(axis)) {
+    if (std::ranges::any_of(labels,
+                            [&](CLabelNode* label) { return label->GetParent() != parent; }))
+      return;
+    PlaceInOrder(parent, NodeArray(labels.begin(), labels.end()));
+    return;
+  }
+  if (!BreakSplitSubsets(axis, labels)) return;
+  // The axis's units (plain labels and subset nodes) in the order of their first element, then
+  // each subset's members in the order of theirs.
+  NodeArray units;
+  std::vector<std::pair<CSetNode*, NodeArray>> members;
+  for (CLabelNode* label : labels) {
+    CSetNode* subset = SubsetOf(label);
+    BaseTypeNode* unit = subset ? static_cast<BaseTypeNode*>(subset) : label;
+    if (std::ranges::find(units, unit) == units.end()) {
+      units.push_back(unit);
+      if (subset) members.emplace_back(subset, NodeArray{});
+    }
+    if (subset)
+      std::ranges::find(members, subset, &decltype(members)::value_type::first)
+          ->second.push_back(label);
+  }
+  PlaceInOrder(axis, units);
+  for (auto& [subset, ordered] : members) PlaceInOrder(subset, ordered);
+}
+
+bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels) {
+  // A subset whose members the new order separates is broken into plain labels, once the user
+  // agrees; a refusal leaves the whole order as it was.
+  std::vector<CSetNode*> split;
+  CSetNode* previous = nullptr;
+  std::unordered_set<CSetNode*> seen;
+  for (CLabelNode* label : labels) {
+    CSetNode* subset = SubsetOf(label);
+    if (subset && subset != previous && !seen.insert(subset).second &&
+        std::ranges::find(split, subset) == split.end())
+      split.push_back(subset);
+    previous = subset;
+  }
+  if (split.empty()) return true;
+  if (!SetBreakWarning()) return false;
+  for (CSetNode* subset : split) {
+    // Each member becomes a plain label in the subset's place, the listed ones taking their
+    // elements' places in the list.
+    for (CLabelNode* member : subset->GetChildLabels()) {
+      auto* plain = new CLabelNode(*member, axis->GetType(), nullptr);
+      axis->InsertChild(plain, true, subset);
+      std::ranges::replace(labels, member, plain);
+    }
+    subset->DeleteSet(nullptr);
+    axis->RemoveChild(axis->GetChildIndex(subset), true);
+  }
+  CheckSetDefinitions();
+  return true;
 }
 
 // Ordinals in the data block.

@@ -14,6 +14,7 @@
 #include "nodes/support/grid_sheet.h"
 #include "nodes/support/label_tree.h"
 #include "nodes/support/sheet_fixture.h"
+#include "nodes/support/subsets.h"
 #include "nodes/support/test_cube.h"
 
 namespace {
@@ -299,6 +300,38 @@ TEST_F(SheetRanking, GoverningRankSortsAndKeepsTopN) {
   };
   ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
   EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{{sums[3].second, "4"}}));
+}
+
+// A single-level axis mixing a subset and plain labels: sorted by a governing rank, a subset whose
+// members stay together moves as one; one the new order separates is broken into plain labels
+// only when the user agrees.
+TEST_F(SheetRanking, SortingKeepsSubsetsTogetherOrBreaksThemWhenAllowed) {
+  // Revenue in 2024: Hiking 388300, Camping 279000, Winter 167925.
+  const auto together = EvaluatedSubset(*cube_, "Lines", "PROD", {"CAMP", "HIKE"});
+  Layout({kWinter}, {k2024});
+  ASSERT_EQ(sheet_.DropOnto(64, 1, 2, together.get(), cube_.get()), 0);
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(1); };
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  EXPECT_EQ(Column(3), (std::vector<std::pair<std::string, std::string>>{
+                           {"Hiking", "1"}, {"Camping", "2"}, {"Winter", "3"}}));
+  EXPECT_TRUE(sheet_.ContainsSubset(Root(kRowAxis)));
+
+  const auto apart = EvaluatedSubset(*cube_, "Apart", "PROD", {"HIKE", "WINT"});
+  for (const bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    Root(kRowAxis)->RemoveAllChildren();
+    Root(kColumnAxis)->RemoveAllChildren();
+    Layout({kCamping}, {k2024});
+    ASSERT_EQ(sheet_.DropOnto(64, 1, 2, apart.get(), cube_.get()), 0);
+    sheet_.break_answer = agree;
+    ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+    std::vector<std::string> rows;
+    for (const auto& [title, ordinal] : Column(3)) rows.push_back(title + " " + ordinal);
+    const std::vector<std::string> sorted = {"Hiking 1", "Camping 2", "Winter 3"};
+    const std::vector<std::string> kept = {"Camping 2", "Hiking 1", "Winter 3"};
+    EXPECT_EQ(rows, agree ? sorted : kept);
+    EXPECT_EQ(sheet_.ContainsSubset(Root(kRowAxis)), !agree);
+  }
 }
 
 // A governing rank that does not re-rank keeps the flags and ordinals of its last pass; top N is
