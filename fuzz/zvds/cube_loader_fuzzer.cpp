@@ -44,14 +44,15 @@ INSERT INTO measure (category_id, value_kind, scale, format, cell_format_id, fla
   (204, 3, 0, '0.0%', NULL, 4096, NULL, NULL, 2, 203, 201);
 INSERT INTO text (id, kind, text) VALUES (800, 1, 'A note');
 INSERT INTO drill_target (position, type, scope, measure_id, category_id, identifier)
-  VALUES (1, 3, 2, 201, NULL, 'other.mdc');
+  VALUES (1, 3, 2, 201, NULL, 'other.mdc'), (2, 3, 3, 201, NULL, 'region.mdc');
+INSERT INTO drill_target_category (position, category_id) VALUES (2, 101);
 CREATE TABLE fact (region INTEGER, sales_cents INTEGER, cost INTEGER);
 INSERT INTO fact VALUES (101, 125000, 700), (102, 98050, NULL), (101, -5, 3);
 )sql";
 
-constexpr const char* kTables[] = {"cube",     "dimension", "level", "category", "step_parent",
-                                   "cell_format", "currency", "measure", "text", "drill_target",
-                                   "fact"};
+constexpr const char* kTables[] = {
+    "cube",     "dimension", "level", "category",     "step_parent",           "cell_format",
+    "currency", "measure",   "text",  "drill_target", "drill_target_category", "fact"};
 constexpr const char* kObjects[] = {
     "CREATE VIEW v AS SELECT 1", "CREATE TRIGGER t AFTER INSERT ON text BEGIN SELECT 1; END",
     "CREATE INDEX i ON fact (region)", "CREATE TABLE extra (x)",
