@@ -12,10 +12,6 @@
 
 namespace {
 
-// The filter query's parameter block: type 1, version 2, a flag per suppressible cell class.
-constexpr std::uint8_t kFilterBlockType = 1;
-constexpr std::uint32_t kFilterBlockVersion = 2;
-
 void MarkNotObtained(CResult* result) {
   result->status = CELL_ERROR;
   result->value = 0.0;

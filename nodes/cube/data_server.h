@@ -10,6 +10,11 @@
 
 #include "zvds/zvds.h"
 
+// The parameter blocks of the suppression calls (zvdsFilterQuery, zvdsFilterDataQuery and their
+// axes): type 1, version 2.
+inline constexpr std::uint8_t kFilterBlockType = 1;
+inline constexpr std::uint32_t kFilterBlockVersion = 2;
+
 // The data server's explanation of the last status of `connection` (0: its last failure), read
 // into buffers of 512, 1024 and 2048 bytes in turn until it fits (cut at 2047 bytes).
 std::string DataServerExplanation(std::uint16_t connection);

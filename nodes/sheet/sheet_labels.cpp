@@ -54,8 +54,17 @@ struct CSheetManager::LabelWriter {
   std::vector<std::uint32_t> path;
   std::vector<std::string> formats;
 
-  LabelWriter(bool column, std::int32_t axis_levels, std::int32_t leaves)
+  // The writer of one axis whose block starts at (row, column).
+  LabelWriter(bool column, ZVDSCube* axis_cube, bool localised, std::int32_t row,
+              std::int32_t column_start, std::int32_t edge, std::int32_t axis_levels,
+              std::int32_t leaves)
       : column_axis(column),
+        cube(axis_cube),
+        cube_title(axis_cube->GetTitle()),
+        localise(localised),
+        block_row(row),
+        block_column(column_start),
+        far_edge(edge),
         levels(axis_levels),
         labels(ole::VT_BSTR,
                {0, static_cast<std::uint32_t>(std::max(column ? axis_levels : leaves, 1))},
@@ -138,13 +147,8 @@ void CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool loca
     }
   }
 
-  LabelWriter columns(true, column_levels, column_leaves);
-  columns.cube = cube;
-  columns.cube_title = cube->GetTitle();
-  columns.localise = localise;
-  columns.block_row = x_row;
-  columns.block_column = x_column;
-  columns.far_edge = row_leaves + y_row - 1;
+  LabelWriter columns(true, cube, localise, x_row, x_column, row_leaves + y_row - 1, column_levels,
+                      column_leaves);
   x_num_columns_ = x_num_rows_ = 0;
   WriteAxisLabels(columns, column_root);
   SetStatusBar("Updating worksheet");
@@ -155,13 +159,8 @@ void CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool loca
                        columns.formats);
   }
 
-  LabelWriter rows(false, row_levels, row_leaves);
-  rows.cube = cube;
-  rows.cube_title = columns.cube_title;
-  rows.localise = localise;
-  rows.block_row = y_row;
-  rows.block_column = y_column;
-  rows.far_edge = column_leaves + row_levels;
+  LabelWriter rows(false, cube, localise, y_row, y_column, column_leaves + row_levels, row_levels,
+                   row_leaves);
   y_num_columns_ = y_num_rows_ = 0;
   WriteAxisLabels(rows, row_root);
   ClearYLabelFormats();

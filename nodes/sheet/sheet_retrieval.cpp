@@ -20,10 +20,6 @@
 
 namespace {
 
-// The parameter block of the suppression calls: closed and empty, type 1, version 2.
-constexpr std::uint8_t kFilterBlockType = 1;
-constexpr std::uint32_t kFilterBlockVersion = 2;
-
 // Numbers given to label path texts, shared by every sheet of the library so that no two texts
 // of one sheet share a number.
 std::atomic<std::uint32_t> next_member_id{1};
@@ -32,6 +28,7 @@ using cell_expression::PathBytes;
 using cell_expression::Put;
 using cell_expression::PutEnd;
 
+// The closed, empty parameter block of each axis of a filter query.
 BESStream EmptyParameterBlock() {
   BESStream block(kFilterBlockType, kFilterBlockVersion);
   block.Close();
