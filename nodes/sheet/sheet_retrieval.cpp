@@ -54,8 +54,8 @@ std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t 
     out.texts.push_back(text);
     // A leaf above the deepest level leaves its missing levels 0 (the data server answers such a
     // cell "not available").
-    out.ids.insert(out.ids.end(), path, path + out.levels);
     std::fill(path + level + 1, path + out.levels, 0);
+    out.ids.insert(out.ids.end(), path, path + out.levels);
     ++leaf_index;
   } else {
     for (CLabelNode* child : node->GetChildLabels())
