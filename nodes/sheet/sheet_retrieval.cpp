@@ -211,7 +211,7 @@ struct FilterAxis {
   std::vector<ZVDS_AXIS_MEMBER> members;
   std::vector<std::uint8_t> expressions;
   std::vector<std::string> codes;
-  ZVDS_AXIS_SPEC spec{};
+  ZVDS_AXIS_SPEC axis{};
 };
 
 }  // namespace
@@ -239,17 +239,17 @@ std::int16_t CSheetManager::RetrieveWithSuppression(ZVDSCube* cube, const CellRe
       filter.members.push_back({MemberId(found.texts[i]), 0});
       out = PutEnd(Put(out, &paths[i * path_size], path_size));
     }
-    filter.spec.member_count = static_cast<std::uint32_t>(filter.members.size());
-    filter.spec.suppress = GetProperty(axis == kColumnAxis ? kSuppressColumns : kSuppressRows);
-    filter.spec.expression_length = static_cast<std::uint32_t>(filter.expressions.size());
-    filter.spec.members = filter.members.data();
-    filter.spec.expressions = filter.expressions.data();
-    filter.spec.parameters = block.GetData();
+    filter.axis.member_count = static_cast<std::uint32_t>(filter.members.size());
+    filter.axis.suppress = GetProperty(axis == kColumnAxis ? kSuppressColumns : kSuppressRows);
+    filter.axis.expression_length = static_cast<std::uint32_t>(filter.expressions.size());
+    filter.axis.members = filter.members.data();
+    filter.axis.expressions = filter.expressions.data();
+    filter.axis.parameters = block.GetData();
   }
 
   FilterAnswer answer(cube->GetConnection());
   if (const std::uint16_t status = cube->FilterQuery(
-          context_.GetQueryContext(), axes[kColumnAxis].spec, axes[kRowAxis].spec, answer.get()))
+          context_.GetQueryContext(), axes[kColumnAxis].axis, axes[kRowAxis].axis, answer.get()))
     return static_cast<std::int16_t>(status);
 
   // The answer marks the leaves; rank leaves are never suppressed.
