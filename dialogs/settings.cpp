@@ -1,0 +1,3 @@
+#include "dialogs/settings.h"
+
+CSettings::~CSettings() = default;
