@@ -1,0 +1,6 @@
+#include "server/automation/zvxlsrv_app.h"
+
+CZVXLSrvApp& ServerApp() {
+  static CZVXLSrvApp app;
+  return app;
+}
