@@ -24,10 +24,9 @@ COleObjectFactory::COleObjectFactory(const ole::CLSID& clsid, std::string prog_i
   FactoryList().push_back(this);
 }
 
-COleObjectFactory::~COleObjectFactory() {
-  if (cookie_) ole::CoRevokeClassObject(cookie_);
-  std::erase(FactoryList(), this);
-}
+// The class registry may be gone when the program unloads, so a factory is withdrawn only by
+// RevokeAll (at the end of the application), never here.
+COleObjectFactory::~COleObjectFactory() { std::erase(FactoryList(), this); }
 
 const std::vector<COleObjectFactory*>& COleObjectFactory::Factories() { return FactoryList(); }
 
