@@ -30,6 +30,11 @@ void ParamBlockWriter::UserMark(std::uint8_t mark) {
   bytes_.push_back(mark);
 }
 
+void ParamBlockWriter::Flag(bool flag) {
+  bytes_.push_back(kFlag);
+  bytes_.push_back(flag ? 1 : 0);
+}
+
 void ParamBlockWriter::Unsigned(std::uint32_t value) {
   if (value <= 0xFF) {
     bytes_.push_back(kUnsigned8);

@@ -15,6 +15,7 @@ public:
   ParamBlockWriter(std::uint8_t type, std::uint32_t version);
 
   void UserMark(std::uint8_t mark);  // 0-199
+  void Flag(bool flag);
   void Unsigned(std::uint32_t value);
   void String(std::string_view text);  // at most 65535 bytes
   // Appends the end mark and writes the total length; answers the block.

@@ -1,11 +1,18 @@
-// The server program's one application object. It holds the user's preferences, which every
-// part of the server reads through `GetSettings`, and the data pump through which the worksheet
-// writers paste their blocks. Message boxes are owned by the platform's main window
-// (win::MainWindow), which is the spreadsheet's while an Application object is attached.
+// The server program's one application object. It decides at start what the process is for
+// (serving automation clients, "register", "unregister", or a plain start), holds the user's
+// preferences, which every part of the server reads through `GetSettings`, and the data pump
+// through which the worksheet writers paste their blocks. Message boxes are owned by the
+// platform's main window (win::MainWindow), which is the spreadsheet's while an Application
+// object is attached.
 #pragma once
+
+#include <memory>
+#include <span>
+#include <string>
 
 #include "dialogs/settings.h"
 #include "ole/dispatch_driver.h"
+#include "server/automation/server_settings.h"
 
 class CZVXLSrvApp {
 public:
@@ -13,17 +20,55 @@ public:
   CZVXLSrvApp(const CZVXLSrvApp&) = delete;
   CZVXLSrvApp& operator=(const CZVXLSrvApp&) = delete;
 
+  // `params` are the command line's parameters after the program's name. True keeps the process
+  // serving automation clients; false ends it once ExitInstance has run.
+  bool InitInstance(std::span<const std::string> params);
+  // Lets the data pump go, saves changed preferences and withdraws the class factories; answers
+  // the exit code.
+  int ExitInstance();
+
   // The settings store; every dialog is handed this same object and never owns it.
   CSettings* GetSettings() const { return settings_; }
   // The data pump the add-in attached; empty until then. Writers take a counted copy of its
   // reference for each run of blocks, so a detach during a run leaves their copy alive.
   ole::DispatchDriver& DataPump() { return data_pump_; }
 
+  // The program file and its folder, as this platform reports them.
+  std::string ProgramPath() const;
+  std::string ProgramFolder() const;
+  // The profile file ("rendition.cfg" beside the program) and the help file, set by start-up.
+  const std::string& ProfileName() const { return profile_name_; }
+  const std::string& HelpFilePath() const { return help_file_path_; }
+
+  // Objects that keep the process alive (the Application object, every XLServer) hold a lock
+  // while they live; the process ends after the last unlock.
+  void LockApp() { ++locks_; }
+  void UnlockApp() { --locks_; }
+  int LockCount() const { return locks_; }
+
+  // Launchers of the documentation and the web page; each does nothing without a settings store.
+  void RunHelp();
+  void RunBooksOnLine();
+  void RunQuickTour();
+  void ShowValtraneWeb();
+  // The About box is not built yet: nothing is shown.
+  void OnAppAbout() {}
+
 private:
   friend class ScopedServerSettings;
+  friend class ScopedProgramPath;
 
+  struct DocumentLauncher;
+  void OpenDocument(const DocumentLauncher& launcher);
+  void ReadRenditionKey();
+
+  std::unique_ptr<CServerSettings> server_settings_;
   CSettings* settings_ = nullptr;
   ole::DispatchDriver data_pump_;
+  std::string program_path_;  // set by tests; empty: the running program
+  std::string profile_name_;
+  std::string help_file_path_;
+  int locks_ = 0;
 };
 
 // The process's application object.

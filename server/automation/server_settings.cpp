@@ -1,0 +1,209 @@
+#include "server/automation/server_settings.h"
+
+#include <array>
+#include <vector>
+
+#include "server/automation/format_text.h"
+#include "win/registry.h"
+
+namespace {
+
+using S = CServerSettings;
+using Value = S::Value;
+
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+
+}  // namespace
+
+// Sheet Preferences are read in one order and written in another; the other sections read and
+// write alike.
+std::span<const S::Section> CServerSettings::Sections() {
+  static const Value kSheetLoad[] = {
+      {IDS_AUTO_LOAD, &S::auto_load_},
+      {IDS_AUTO_UPDATE_CATEGORIES, &S::auto_update_categories_},
+      {IDS_FORMAT_BORDERS, &S::format_borders_},
+      {IDS_INDENT_CATEGORIES, &S::indent_categories_},
+      {IDS_FORMAT_MEASURES, &S::format_measures_},
+      {IDS_AUTO_SHEET_NAMING, &S::auto_sheet_naming_},
+      {IDS_GENERATE_QUERIES, &S::generate_queries_},
+      {IDS_MAX_UNDOS, &S::max_undos_},
+      {IDS_BOLD_DRILL_CUES, &S::bold_drill_cues_},
+      {IDS_SHOW_FILTER_ON_SHEET, &S::show_filter_on_sheet_},
+      {IDS_SHOW_FILTER_BAR, &S::show_filter_bar_},
+      {IDS_ALERT_BEFORE_OVERWRITE, &S::alert_overwrite_},
+      {IDS_WARN_BEFORE_BREAKING_SUBSETS, &S::warn_subsets_},
+  };
+  static const Value kSheetSave[] = {
+      kSheetLoad[0],  kSheetLoad[1],  kSheetLoad[2],  kSheetLoad[3], kSheetLoad[4],
+      kSheetLoad[5],  kSheetLoad[6],  kSheetLoad[7],  kSheetLoad[8], kSheetLoad[9],
+      kSheetLoad[10], kSheetLoad[12], kSheetLoad[11],
+  };
+  static const Value kSuppression[] = {
+      {IDS_SUPPRESS_DIVIDE_BY_ZERO, &S::suppress_div_zero_},
+      {IDS_SUPPRESS_MISSING_VALUES, &S::suppress_missing_},
+      {IDS_SUPPRESS_OVERFLOW_VALUES, &S::suppress_overflow_},
+      {IDS_SUPPRESS_ZEROS, &S::suppress_zeros_},
+  };
+  static const Value kRanking[] = {
+      {IDS_HIGHEST_IS_ONE, &S::highest_is_one_},
+      {IDS_AUTO_RERANK, &S::auto_rerank_},
+      {IDS_SHOW_ALL_ORDINALS, &S::show_all_ordinals_},
+      {IDS_ORDINALS_TO_SHOW, &S::ordinals_to_show_},
+      {IDS_SORT_ORDINALS_ORDER, &S::sort_ordinals_order_},
+  };
+  static const Value kDrillThrough[] = {
+      {IDS_USE_NEW_REPORT_LOC, &S::use_new_report_loc_},
+      {IDS_DELETE_LOG, &S::delete_log_},
+      {IDS_NEW_REPORT_LOC, &S::new_report_loc_, false},
+  };
+  static const Value kGrid[] = {
+      {IDS_COLUMN_WIDTH, &S::column_width_},
+  };
+  static const Section kSections[] = {
+      {IDS_SECTION_SHEET_PREFERENCES, kSheetLoad, kSheetSave},
+      {IDS_SECTION_SUPPRESSION, kSuppression, kSuppression},
+      {IDS_SECTION_RANKING, kRanking, kRanking},
+      {IDS_SECTION_DRILL_THROUGH, kDrillThrough, kDrillThrough},
+      {IDS_SECTION_GRID_PROPERTIES, kGrid, kGrid},
+  };
+  return kSections;
+}
+
+CServerSettings::CServerSettings()
+    : section_(std::make_unique<CRegistrySection>(IDS_SECTION_SHEET_PREFERENCES)) {
+  Load();
+}
+
+CServerSettings::~CServerSettings() {
+  if (changed_) Save();
+}
+
+void CServerSettings::Load() {
+  win::ModuleStateSwitch module(kServerModule);
+  for (const Section& section : Sections()) LoadSection(section);
+  changed_ = false;
+}
+
+void CServerSettings::Save() {
+  win::ModuleStateSwitch module(kServerModule);
+  for (const Section& section : Sections()) SaveSection(section);
+}
+
+// A section that is not there yet is written whole with the defaults the fields hold.
+void CServerSettings::LoadSection(const Section& section) {
+  section_->SetSection(section.name);
+  if (!section_->OpenForRead()) {
+    SaveSection(section);
+    return;
+  }
+  for (const Value& value : section.load) {
+    std::visit(
+        Overloaded{
+            [&](bool S::*f) { section_->ReadBool(value.name, this->*f, value.write_default); },
+            [&](std::int32_t S::*f) {
+              section_->ReadLong(value.name, this->*f, value.write_default);
+            },
+            [&](std::string S::*f) {
+              section_->ReadText(value.name, this->*f, value.write_default);
+            },
+        },
+        value.field);
+  }
+}
+
+void CServerSettings::SaveSection(const Section& section) {
+  section_->SetSection(section.name);
+  if (!section_->OpenForWrite()) return;
+  for (const Value& value : section.save) {
+    std::visit(Overloaded{
+                   [&](bool S::*f) { section_->WriteBool(value.name, this->*f); },
+                   [&](std::int32_t S::*f) { section_->WriteLong(value.name, this->*f); },
+                   [&](std::string S::*f) { section_->WriteText(value.name, this->*f); },
+               },
+               value.field);
+  }
+}
+
+void CServerSettings::DeleteUserPreferences() {
+  win::ModuleStateSwitch module(kServerModule);
+  // Sheet Preferences go with their key; the other sections lose their values one by one first.
+  // Grid Properties is deleted by name too: the registry's delete is not recursive, so the
+  // version key would otherwise stay behind with it.
+  for (const Section& section : Sections()) {
+    section_->SetSection(section.name);
+    if (section.name != IDS_SECTION_SHEET_PREFERENCES) {
+      for (const Value& value : section.load) section_->DeleteValue(value.name);
+    }
+    section_->DeleteSection("");
+  }
+  section_->SetSection(std::string());
+  section_->DeleteSection("");
+  changed_ = false;
+}
+
+bool CServerSettings::ReadDocumentationValue(SERVER_STRING_ID key, SERVER_STRING_ID value,
+                                             std::string& text) {
+  constexpr std::uint32_t kBytes = 1024;
+  win::HKEY machine = nullptr;
+  if (win::RegConnectRegistry(nullptr, win::HKEY_LOCAL_MACHINE, &machine) != win::ERROR_SUCCESS)
+    return false;
+  win::HKEY opened = nullptr;
+  const std::string key_name = FormatText(ServerString(key), {rendition_key_});
+  bool read = false;
+  if (win::RegOpenKeyEx(machine, key_name.c_str(), 0, win::KEY_ALL_ACCESS, &opened) ==
+      win::ERROR_SUCCESS) {
+    std::vector<std::uint8_t> buffer(kBytes);
+    std::uint32_t type = win::REG_NONE;
+    std::uint32_t size = kBytes;
+    read = win::RegQueryValueEx(opened, ServerString(value).c_str(), nullptr, &type, buffer.data(),
+                                &size) == win::ERROR_SUCCESS &&
+           type == win::REG_SZ;
+    if (read) text.assign(reinterpret_cast<const char*>(buffer.data()), size > 0 ? size - 1 : 0);
+    win::RegCloseKey(opened);
+  }
+  win::RegCloseKey(machine);
+  return read;
+}
+
+// Paths on this platform are joined with '/'; the folders come from the installation's keys.
+std::string CServerSettings::DocumentationPath(std::string& cache, SERVER_STRING_ID key,
+                                               SERVER_STRING_ID value, std::string_view file) {
+  std::string folder;
+  if (cache.empty() && !rendition_key_.empty() && ReadDocumentationValue(key, value, folder))
+    cache = folder + "/" + std::string(file);
+  return cache;
+}
+
+std::string CServerSettings::GetHelpFilePath() {
+  return DocumentationPath(help_file_path_, IDS_RENDITION_LOCATIONS_KEY, IDS_DOCUMENTATION_VALUE,
+                           ServerString(IDS_HELP_FILE));
+}
+
+std::string CServerSettings::GetQuickTourPath() {
+  return DocumentationPath(quick_tour_path_, IDS_RENDITION_TOUR_KEY, IDS_TOUR_VALUE,
+                           ServerString(IDS_QUICK_TOUR_FILE));
+}
+
+std::string CServerSettings::GetOnTheWebPath() {
+  return DocumentationPath(on_the_web_path_, IDS_RENDITION_LOCATIONS_WEB_KEY,
+                           IDS_DOCUMENTATION_VALUE, ServerString(IDS_ON_THE_WEB_FILE));
+}
+
+std::string CServerSettings::GetDocumentationFolder() {
+  return DocumentationPath(documentation_folder_, IDS_RENDITION_LOCATIONS_KEY,
+                           IDS_DOCUMENTATION_VALUE, "");
+}
+
+// The book's name is added whether or not the folder was found, so a missing folder gives the
+// book's name alone after the separator.
+std::string CServerSettings::GetOnlineBooksPath() {
+  if (online_books_path_.empty() && !rendition_key_.empty()) {
+    std::string folder;
+    ReadDocumentationValue(IDS_RENDITION_LOCATIONS_KEY, IDS_DOCUMENTATION_VALUE, folder);
+    online_books_path_ = folder + "/" + ServerString(IDS_ONLINE_BOOKS_FILE);
+  }
+  return online_books_path_;
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ole/class_registry.h"
+#include "ole/dispatch_driver.h"
+#include "server/automation/server_registration.h"
+#include "server/automation/zvxlsrv_app.h"
+#include "server/automation/zvxlsrv_app_auto_proxy.h"
+#include "server_fixture.h"
+#include "win/modal.h"
+
+namespace {
+
+using server_test::ServerFixture;
+
+// An automation object without members that counts its destructions.
+class Pump : public ole::Dispatch {
+public:
+  explicit Pump(int& destroyed) : destroyed_(destroyed) {}
+  ~Pump() override { ++destroyed_; }
+  ole::HRESULT GetIDsOfNames(std::string_view, ole::DISPID&) override {
+    return ole::DISP_E_UNKNOWNNAME;
+  }
+  ole::HRESULT Invoke(ole::DISPID, std::uint16_t, std::span<const ole::Variant>, ole::Variant*,
+                      ole::ExcepInfo*, std::uint32_t*) override {
+    return ole::DISP_E_MEMBERNOTFOUND;
+  }
+
+private:
+  int& destroyed_;
+};
+
+class ApplicationObject : public ServerFixture {
+protected:
+  ApplicationObject() {
+    ServerApp().InitInstance(std::vector<std::string>{"/Automation"});
+    ole::DispatchPtr made;
+    EXPECT_EQ(ole::CoCreateInstance(ApplicationClsid(), made), ole::S_OK);
+    application_.AttachDispatch(std::move(made));
+  }
+  ~ApplicationObject() override {
+    application_.ReleaseDispatch();
+    ServerApp().ExitInstance();
+    win::SetMainWindow(win::kNoWindow);
+  }
+
+  ole::DispatchPtr NewPump(int& destroyed) {
+    return ole::DispatchPtr(ole::MakeRef<Pump>(destroyed));
+  }
+  std::int32_t Attach(ole::DispatchPtr pump) {
+    return application_
+        .InvokeHelper(CZVXLSrvAppAutoProxy::kAttachDataPump, ole::DISPATCH_METHOD, ole::VT_I4,
+                      std::move(pump))
+        .AsI4();
+  }
+  void Call(ole::DISPID dispid) {
+    application_.InvokeHelper(dispid, ole::DISPATCH_METHOD, ole::VT_EMPTY);
+  }
+
+  ole::DispatchDriver application_;
+};
+
+TEST_F(ApplicationObject, MembersAreBoundByTheirNames) {
+  const std::vector<std::pair<const char*, ole::DISPID>> members = {
+      {"MainWindowHandle", 1}, {"CreateServer", 2},    {"AttachDataPump", 3},
+      {"DetachDataPump", 4},   {"RunHelp", 5},         {"RunBooksOnLine", 6},
+      {"RunQuickTour", 7},     {"ShowValtraneWeb", 8}, {"About", 9}};
+  for (const auto& [name, dispid] : members) {
+    ole::DISPID found = 0;
+    EXPECT_EQ(application_.GetDispatch()->GetIDsOfNames(name, found), ole::S_OK) << name;
+    EXPECT_EQ(found, dispid) << name;
+  }
+}
+
+TEST_F(ApplicationObject, AttachingReplacesThePumpAndDetachingTwiceIsHarmless) {
+  int first_gone = 0, second_gone = 0;
+  EXPECT_EQ(Attach(NewPump(first_gone)), 0);
+  EXPECT_EQ(Attach(NewPump(second_gone)), 0);
+  EXPECT_EQ(first_gone, 1);
+  EXPECT_EQ(second_gone, 0);
+  ASSERT_NE(ServerApp().DataPump().GetDispatch(), nullptr);
+
+  Call(CZVXLSrvAppAutoProxy::kDetachDataPump);
+  EXPECT_EQ(second_gone, 1);
+  EXPECT_EQ(ServerApp().DataPump().GetDispatch(), nullptr);
+  Call(CZVXLSrvAppAutoProxy::kDetachDataPump);
+  EXPECT_EQ(second_gone, 1);
+}
+
+TEST_F(ApplicationObject, AWritersCopyOfThePumpOutlivesADetach) {
+  int gone = 0;
+  Attach(NewPump(gone));
+  const ole::DispatchPtr writers_copy(ServerApp().DataPump().GetDispatch());
+  Call(CZVXLSrvAppAutoProxy::kDetachDataPump);
+  EXPECT_EQ(gone, 0);
+}
+
+TEST_F(ApplicationObject, ThePumpStillAttachedAtTheEndIsReleased) {
+  int gone = 0;
+  Attach(NewPump(gone));
+  ServerApp().ExitInstance();
+  EXPECT_EQ(gone, 1);
+}
+
+TEST_F(ApplicationObject, MainWindowFollowsThePutAndGoesWithTheObject) {
+  application_.SetProperty(CZVXLSrvAppAutoProxy::kMainWindowHandle, ole::Variant(std::int32_t{77}));
+  EXPECT_EQ(win::MainWindow(), 77u);
+  EXPECT_EQ(application_.GetProperty(CZVXLSrvAppAutoProxy::kMainWindowHandle, ole::VT_I4).AsI4(),
+            77);
+  win::MessageBox(win::kNoWindow, "owned", "", win::MB_OK);
+  EXPECT_EQ(win::AskedModals().back().owner, 77u);
+
+  application_.SetProperty(CZVXLSrvAppAutoProxy::kMainWindowHandle, ole::Variant(std::int32_t{0}));
+  EXPECT_EQ(application_.GetProperty(CZVXLSrvAppAutoProxy::kMainWindowHandle, ole::VT_I4).AsI4(),
+            0);
+
+  application_.SetProperty(CZVXLSrvAppAutoProxy::kMainWindowHandle, ole::Variant(std::int32_t{78}));
+  EXPECT_EQ(ServerApp().LockCount(), 1);
+  application_.ReleaseDispatch();
+  EXPECT_EQ(win::MainWindow(), win::kNoWindow);
+  EXPECT_EQ(ServerApp().LockCount(), 0);
+}
+
+TEST_F(ApplicationObject, CreateServerMakesAnXLServerOrAnswersNull) {
+  const auto create = [&] {
+    return application_.InvokeHelper(CZVXLSrvAppAutoProxy::kCreateServer, ole::DISPATCH_METHOD,
+                                     ole::VT_DISPATCH);
+  };
+  EXPECT_EQ(create().AsDispatch(), nullptr);
+
+  int made = 0;
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(ole::CoRegisterClassObject(
+                XLServerClsid(), [&] { return NewPump(made); }, ole::ClassUse::MultipleUse, cookie),
+            ole::S_OK);
+  ole::DispatchPtr server = create().AsDispatch();
+  EXPECT_NE(server, nullptr);
+  server.Reset();
+  EXPECT_EQ(made, 1);
+  ole::CoRevokeClassObject(cookie);
+}
+
+TEST_F(ApplicationObject, LaunchersOpenTheInstallationsDocuments) {
+  const std::string locations = "SOFTWARE\\Valtrane\\ZVXL\\Rendition Locations";
+  static_cast<CServerSettings*>(ServerApp().GetSettings())->SetRenditionKey("Valtrane\\ZVXL");
+  SetText(win::HKEY_LOCAL_MACHINE, locations, "Documentation", "/opt/zvxl/doc");
+  Call(CZVXLSrvAppAutoProxy::kShowValtraneWeb);
+  Call(CZVXLSrvAppAutoProxy::kRunQuickTour);  // no tour folder: the "other error" message
+  win::QueueShellExecuteResult(win::SE_ERR_FNF);
+  Call(CZVXLSrvAppAutoProxy::kRunBooksOnLine);
+  win::QueueShellExecuteResult(win::SE_ERR_PNF);
+  Call(CZVXLSrvAppAutoProxy::kRunBooksOnLine);
+
+  const std::vector<win::LaunchRequest> launched = win::LaunchRequests();
+  ASSERT_EQ(launched.size(), 3u);
+  EXPECT_EQ(launched[0].file, "/opt/zvxl/doc/OnTheWeb.htm");
+  EXPECT_EQ(launched[0].show, win::SW_SHOWNORMAL);
+  EXPECT_EQ(launched[1].file, "/opt/zvxl/doc/zvxl_disc.pdf");
+  EXPECT_EQ(launched[1].show, win::SW_SHOWMAXIMIZED);
+  std::vector<std::string> messages;
+  for (const win::ModalRequest& request : win::AskedModals()) {
+    messages.push_back(request.text);
+    EXPECT_EQ(request.style, win::MB_OK | win::MB_ICONEXCLAMATION);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "An error occurred while starting the Quick Tour.",
+                          "Could not find Zorvane for Excel on-line books.",
+                          "Could not find the path to Zorvane for Excel on-line books."}));
+}
+
+}  // namespace
