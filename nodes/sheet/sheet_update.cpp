@@ -91,6 +91,7 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   if (!cube || !cube->IsOpen()) return kStatusFailure;
   WorksheetHold hold(*this);
   if (!hold.Take()) return kStatusFailure;
+  UpdateSets(cube);
   SetStatusBar("Compiling data");
   std::vector<CResult> values;
   std::vector<std::string> formulas;
