@@ -58,7 +58,9 @@ CSetDefinition::SET_STATUS CSetDefinition::EvaluateSet(ZVDSCube* cube) {
     return SET_NOTHING_FOUND;
   }
   if (expression) {
-    const std::vector<std::uint32_t> context = GetContext();
+    // The data server reads the context up to its terminating zero.
+    std::vector<std::uint32_t> context = GetContext();
+    if (!context.empty()) context.push_back(0);
     QueryAnswer answer(cube->GetConnection());
     const std::uint16_t status =
         cube->QueryEx(context.empty() ? nullptr : context.data(), expression, kEvaluateOptions,
