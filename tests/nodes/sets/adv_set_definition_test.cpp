@@ -2,6 +2,8 @@
 // levels, included and excluded categories, two find subsets and a value restriction, each
 // checked against SQL sums over the cube file; the order of restrictions, the find subsets and
 // value restrictions of the subset list, copies and binding from a report.
+#include "nodes/sets/adv_set_definition.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "nodes/sets/adv_set_definition.h"
 #include "nodes/sets/find_set_definition.h"
 #include "nodes/sets/value_set_definition.h"
 #include "nodes/support/category_walk.h"
@@ -90,8 +91,8 @@ protected:
     std::vector<std::pair<ZVDSCategory*, double>> units;
     for (ZVDSCategory* category : AtOrBelow(*Category(kProducts))) {
       if (category->GetLevelID() != kProductLevel) continue;
-      units.emplace_back(category, sums_.Sum("units", kTime, category->GetCategoryID(), kWorld,
-                                             kChannels));
+      units.emplace_back(category,
+                         sums_.Sum("units", kTime, category->GetCategoryID(), kWorld, kChannels));
     }
     return units;
   }
@@ -118,10 +119,8 @@ TEST_F(AdvancedSubsets, EveryValueConditionKeepsTheProductsWhoseUnitsMeetIt) {
     ZVDS_RESULT first;
     std::function<bool(double)> keeps;
   } cases[] = {
-      {CSetDefinition::LARGEST, Count(3),
-       [&](double v) { return v >= Edge(values, 3, true); }},
-      {CSetDefinition::SMALLEST, Count(2),
-       [&](double v) { return v <= Edge(values, 2, false); }},
+      {CSetDefinition::LARGEST, Count(3), [&](double v) { return v >= Edge(values, 3, true); }},
+      {CSetDefinition::SMALLEST, Count(2), [&](double v) { return v <= Edge(values, 2, false); }},
       {CSetDefinition::GREATER_THAN, Constant(v1), [&](double v) { return v > v1; }},
       {CSetDefinition::LESS_THAN, Constant(v1), [&](double v) { return v < v1; }},
       {CSetDefinition::BETWEEN, Constant(v1), [&](double v) { return v >= v1 && v <= v2; }},
@@ -206,9 +205,9 @@ TEST_F(AdvancedSubsets, TheOrderOfRestrictions) {
   subset->RestrictByValue(Units(CSetDefinition::SMALLEST, Count(1), Count(0)), false);
   subset->SetSelectedValueRestriction(0);
   subset->SetSelectedValueRestriction(0);
-  EXPECT_EQ(std::ranges::count(subset->GetRestrictOrder(),
-                               Order{CSetDefinition::VALUE_RESTRICTION, 0}),
-            1);
+  EXPECT_EQ(
+      std::ranges::count(subset->GetRestrictOrder(), Order{CSetDefinition::VALUE_RESTRICTION, 0}),
+      1);
   EXPECT_EQ(subset->GetSelectedValueRestriction().GetRestrictionType(), CSetDefinition::LARGEST);
   subset->SetSelectedValueRestriction(-1);
   EXPECT_EQ(subset->GetPosition(CSetDefinition::VALUE_RESTRICTION, 0), -1);
@@ -244,11 +243,10 @@ TEST_F(AdvancedSubsets, FindSubsetsOfTheList) {
   CFindSetDefinition* tents = AddFind("tent");
   // A find over every dimension, and one over another dimension, never apply.
   list_.push_back(std::make_unique<CFindSetDefinition>(
-      find_flag::kContains, std::vector<ZVDSCategory*>{Category(kProducts), Category(kWorld)},
-      "e", "all", nullptr));
+      find_flag::kContains, std::vector<ZVDSCategory*>{Category(kProducts), Category(kWorld)}, "e",
+      "all", nullptr));
   list_.push_back(std::make_unique<CFindSetDefinition>(
-      find_flag::kContains, std::vector<ZVDSCategory*>{Category(kWorld)}, "e", "regions",
-      nullptr));
+      find_flag::kContains, std::vector<ZVDSCategory*>{Category(kWorld)}, "e", "regions", nullptr));
   EXPECT_EQ(subset->GetAllFindRestrictions(), CAdvSetDefinition::CFindArray{tents});
   EXPECT_EQ(subset->RestrictByFind(tents, 1), CSetDefinition::SET_NOTHING_FOUND);
 

@@ -1,6 +1,8 @@
 // Find subsets on the sales cube: every combination of the search flags checked against a walk of
 // the category tree with an independent name matcher; binding and reading from a report; the
 // users that advanced subsets register.
+#include "nodes/sets/find_set_definition.h"
+
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "nodes/sets/adv_set_definition.h"
-#include "nodes/sets/find_set_definition.h"
 #include "nodes/sets/set_node.h"
 #include "nodes/support/category_walk.h"
 #include "nodes/support/sheet_fixture.h"
@@ -82,8 +83,10 @@ TEST_F(FindSubsets, EveryFlagCombinationFindsTheMatchingNames) {
 }
 
 TEST_F(FindSubsets, MembersStandFlatUnderTheSubset) {
-  CFindSetDefinition find(find_flag::kBeginsWith, {cube_->GetCategoryNodeFromID(kProducts), cube_->GetCategoryNodeFromID(kWorld)}, "N",
-                          "Starts with N", nullptr);
+  CFindSetDefinition find(
+      find_flag::kBeginsWith,
+      {cube_->GetCategoryNodeFromID(kProducts), cube_->GetCategoryNodeFromID(kWorld)}, "N",
+      "Starts with N", nullptr);
   ASSERT_EQ(find.EvaluateSet(cube_.get()), CSetDefinition::SET_OK);
   EXPECT_EQ(Codes(find), (std::vector<std::string>{"NO", "NA"}));  // Norway is below Europe
   std::unique_ptr<CSetNode> node(find.GetSetNodePtr(cube_.get(), nullptr, true, nullptr, false));
@@ -140,7 +143,8 @@ TEST_F(FindSubsets, ReadFromAReportAndBound) {
 TEST_F(FindSubsets, UsersAndComparison) {
   CSetArray list;
   CAdvSetDefinition first(&list), second(&list);
-  CFindSetDefinition find(find_flag::kContains, {cube_->GetCategoryNodeFromID(kProducts)}, "t", "T", &first);
+  CFindSetDefinition find(find_flag::kContains, {cube_->GetCategoryNodeFromID(kProducts)}, "t", "T",
+                          &first);
   find.AddSet(&first);
   find.AddSet(&second);
   EXPECT_EQ(find.GetUsers(), (std::vector<std::int32_t>{first.GetID(), second.GetID()}));
@@ -165,7 +169,8 @@ TEST_F(FindSubsets, UsersAndComparison) {
   EXPECT_TRUE(copy != find);
 
   // An empty search restricts nothing.
-  CFindSetDefinition empty(find_flag::kContains, {cube_->GetCategoryNodeFromID(kProducts)}, "", "Empty", nullptr);
+  CFindSetDefinition empty(find_flag::kContains, {cube_->GetCategoryNodeFromID(kProducts)}, "",
+                           "Empty", nullptr);
   EXPECT_TRUE(empty.NoRestrictions());
   EXPECT_FALSE(find.NoRestrictions());
 }

@@ -174,6 +174,7 @@ public:
   void SetSheetDirty(bool changed) override { dirty = changed; }
   bool dirty = false;
   using CLabelManager::InsertRankLabelAt;
+  using CLabelManager::InsertSetAt;
   using CLabelManager::InsertSetAtLevel;
 
   // Subsets: the subset dialog runs `subset_edit` on the definition and answers `subset_answer`;
