@@ -36,8 +36,7 @@ constexpr win::StringResource kStrings[] = {
     {IDS_INCOMPLETE_ADVANCED_SUBSET, "Incomplete Advanced Subset"},
     {IDS_INCOMPLETE_SUBSET, "Incomplete subset (type unknown)"},
     {IDS_RANK, "Rank"},
-    {IDS_ZVQUERY_LOCAL_FORMULA,
-     "=ZVQuery(GetWB()%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\")"},
+    {IDS_ZVQUERY_LOCAL_FORMULA, "=ZVQuery(GetWB()%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\")"},
     {IDS_TOO_FEW_DIMENSIONS, "The cube has only one dimension; a crosstab needs at least two."},
 };
 
