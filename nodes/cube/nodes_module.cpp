@@ -18,6 +18,8 @@ constexpr win::StringResource kStrings[] = {
     {IDS_PARENT_UNAVAILABLE,
      "You are trying to open a sub-cube. The parent cube data could not be retrieved. The "
      "sub-cube will be opened but may not be up-to-date."},
+    {IDS_DEFAULT_SUBSET_TITLE, "Subset %ld"},
+    {IDS_UNIQUE_SUBSET_TITLE, "%s - %ld"},
     {IDS_COMPILING_COLUMN_LABELS, "Compiling column labels %d%%"},
     {IDS_COMPILING_ROW_LABELS, "Compiling row labels %d%%"},
     {IDS_UPDATE_FAILED,
@@ -29,10 +31,13 @@ constexpr win::StringResource kStrings[] = {
     {IDS_STRUCTURE_DIFFERS,
      "The structure of %s differs from %s. The update may cause loss of information. Do you "
      "want to proceed?"},
-    {IDS_TOO_FEW_DIMENSIONS, "The cube has only one dimension; a crosstab needs at least two."},
+    {IDS_INCOMPLETE_PARENTAGE_SUBSET, "Incomplete Parentage Subset"},
+    {IDS_INCOMPLETE_FIND_SUBSET, "Incomplete Find Subset"},
+    {IDS_INCOMPLETE_ADVANCED_SUBSET, "Incomplete Advanced Subset"},
+    {IDS_INCOMPLETE_SUBSET, "Incomplete subset (type unknown)"},
     {IDS_RANK, "Rank"},
-    {IDS_ZVQUERY_LOCAL_FORMULA,
-     "=ZVQuery(GetWB()%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\")"},
+    {IDS_ZVQUERY_LOCAL_FORMULA, "=ZVQuery(GetWB()%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\"%s \"%s\")"},
+    {IDS_TOO_FEW_DIMENSIONS, "The cube has only one dimension; a crosstab needs at least two."},
 };
 
 }  // namespace
@@ -50,9 +55,10 @@ std::string FormatNodesString(NODES_STRING_ID id, std::initializer_list<std::str
   auto arg = args.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
     const char next = i + 1 < format.size() ? format[i + 1] : '\0';
-    if (format[i] == '%' && (next == 's' || next == 'd') && arg != args.end()) {
+    const bool long_number = next == 'l' && i + 2 < format.size() && format[i + 2] == 'd';
+    if (format[i] == '%' && (next == 's' || next == 'd' || long_number) && arg != args.end()) {
       text += *arg++;
-      ++i;
+      i += long_number ? 2 : 1;
     } else if (format[i] == '%' && next == '%') {
       text += '%';
       ++i;

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "nodes/cube/zvds_category.h"
+#include "nodes/sets/adv_set_definition.h"
+#include "nodes/sets/find_set_definition.h"
+#include "nodes/sets/value_set_definition.h"
 
 CSetDefinition::CSetDefinition() { CommonConstruct(); }
 
@@ -58,6 +61,20 @@ void CSetDefinition::ResetRestrictions() {
 
 void CSetDefinition::SetTitle(std::string title) {
   if (title_.empty()) title_ = std::move(title);
+}
+
+ole::Handle CSetDefinition::GetHandle() {
+  if (!handle_) handle_ = std::make_unique<ole::HandleRegistration<CSetDefinition>>(this);
+  return handle_->handle();
+}
+
+std::unique_ptr<CSetDefinition> CreateSetDefinition(std::string_view class_name) {
+  if (class_name == "CSetDefinition") return std::make_unique<CSetDefinition>();
+  if (class_name == "CUtilSetDefinition") return std::make_unique<CUtilSetDefinition>();
+  if (class_name == "CFindSetDefinition") return std::make_unique<CFindSetDefinition>();
+  if (class_name == "CValueSetDefinition") return std::make_unique<CValueSetDefinition>();
+  if (class_name == "CAdvSetDefinition") return std::make_unique<CAdvSetDefinition>();
+  return nullptr;
 }
 
 std::uint32_t CSetDefinition::GetRootCatID() const { return root_ ? root_->GetCategoryID() : 0; }

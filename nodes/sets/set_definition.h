@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nodes/sets/query_byte_array.h"
+#include "ole/handle_table.h"
 #include "zvds/zvds.h"
 
 class CLabelNode;
@@ -131,8 +133,10 @@ public:
   ZVDSCategory* GetRootCatPtr() const { return root_; }
   std::uint32_t GetRootCatID() const;
   ContextIndptCode& GetRootCatCode() { return root_code_; }
+  const ContextIndptCode& GetRootCatCode() const { return root_code_; }
   std::vector<ZVDSCategory*>& GetLevelCats() { return level_categories_; }
   std::vector<CSetResult>& GetSet() { return results_; }
+  const std::vector<CSetResult>& GetSet() const { return results_; }
   const CQueryByteArray& GetExpression() const { return expression_; }
   bool ContainsResults() const { return !results_.empty(); }
   bool IsDefinitionComplete() const { return complete_; }
@@ -149,6 +153,10 @@ public:
   CSetDefinition& diff(const CSetDefinition& a, const CSetDefinition& b);
   SET_STATUS Validate();
 
+  // The definition's ID for the navigator: a handle given on first request and kept for the
+  // definition's life (a copy gets its own).
+  ole::Handle GetHandle();
+
 protected:
   void SetDirty() { dirty_ = true; }
   void SetComplete(bool complete) { complete_ = complete; }
@@ -157,6 +165,11 @@ protected:
   void UpdateRootCat(ZVDSCube* cube);
   CQueryByteArray& Expression() { return expression_; }
   const std::uint8_t* GetParentageExpr();
+  // A label per member under `parent`, in order.
+  static void AddMemberLabels(bool common, const std::vector<CSetResult>& members,
+                              CLabelNode* parent);
+  // The cube's dimension roots in the cube's order.
+  static std::vector<ZVDSCategory*> DimensionRoots(ZVDSCube* cube);
 
 private:
   virtual SET_STATUS GenerateTree(ZVDSCube* cube, CSetNode* node, bool common);
@@ -181,4 +194,11 @@ private:
   bool complete_ = true;
   ContextIndptCode root_code_;
   std::int32_t number_of_levels_ = 0;
+  std::unique_ptr<ole::HandleRegistration<CSetDefinition>> handle_;
 };
+
+// A sheet's subset list: the definitions it owns, in insertion order.
+using CSetArray = std::vector<std::unique_ptr<CSetDefinition>>;
+
+// A new definition of the class named, as a report reader asks for one; null for another name.
+std::unique_ptr<CSetDefinition> CreateSetDefinition(std::string_view class_name);

@@ -26,15 +26,25 @@ CSetDefinition::CSetResult ResultOf(const ZVDS_QX& answer, std::uint32_t i,
   return result;
 }
 
-void AddMemberLabels(bool common, const std::vector<CSetDefinition::CSetResult>& members,
-                     CLabelNode* parent) {
-  for (const CSetDefinition::CSetResult& member : members) {
+}  // namespace
+
+void CSetDefinition::AddMemberLabels(bool common, const std::vector<CSetResult>& members,
+                                     CLabelNode* parent) {
+  for (const CSetResult& member : members) {
     new CSetLabel(common, member.title, member.dimension_code, member.category_code, parent,
                   member.category_id);
   }
 }
 
-}  // namespace
+std::vector<ZVDSCategory*> CSetDefinition::DimensionRoots(ZVDSCube* cube) {
+  std::vector<ZVDSCategory*> roots;
+  for (std::int32_t i = 0; cube && i < cube->GetNumDimensions(); ++i) {
+    BaseTypeNode* dimension = nullptr;
+    cube->GetChild(i, dimension);
+    if (auto* category = dynamic_cast<ZVDSCategory*>(dimension)) roots.push_back(category);
+  }
+  return roots;
+}
 
 CSetDefinition::SET_STATUS CSetDefinition::EvaluateSet(ZVDSCube* cube) {
   if (!IsDirty()) return SET_OK;
@@ -48,7 +58,9 @@ CSetDefinition::SET_STATUS CSetDefinition::EvaluateSet(ZVDSCube* cube) {
     return SET_NOTHING_FOUND;
   }
   if (expression) {
-    const std::vector<std::uint32_t> context = GetContext();
+    // The data server reads the context up to its terminating zero.
+    std::vector<std::uint32_t> context = GetContext();
+    if (!context.empty()) context.push_back(0);
     QueryAnswer answer(cube->GetConnection());
     const std::uint16_t status =
         cube->QueryEx(context.empty() ? nullptr : context.data(), expression, kEvaluateOptions,
@@ -156,11 +168,11 @@ void CSetDefinition::UpdateRootCat(ZVDSCube* cube) {
   if (!root_code_.category_code.empty()) {
     root = cube->GetCategoryNodeFromCode(root_code_.dimension_code, root_code_.category_code);
   } else {
-    for (std::int32_t i = 0; i < cube->GetNumDimensions() && !root; ++i) {
-      BaseTypeNode* dimension = nullptr;
-      cube->GetChild(i, dimension);
-      auto* category = dynamic_cast<ZVDSCategory*>(dimension);
-      if (category && category->GetDimCode() == root_code_.dimension_code) root = category;
+    for (ZVDSCategory* dimension : DimensionRoots(cube)) {
+      if (dimension->GetDimCode() == root_code_.dimension_code) {
+        root = dimension;
+        break;
+      }
     }
   }
   root_ = root;

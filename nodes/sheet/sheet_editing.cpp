@@ -551,6 +551,12 @@ std::int16_t CSheetManager::BreakSubsetRange(const CellRect& range) {
       for (BaseTypeNode* other : level) add(other);
     }
   }
+  BreakSetNodes(std::move(subsets));
+  CheckSetDefinitions();
+  return kDone;
+}
+
+void CSheetManager::BreakSetNodes(NodeArray subsets) {
   // A subset may hang below another one's members: the deeper is broken first, so that breaking
   // the one above (which copies what hangs below it) never leaves a listed node destroyed.
   std::ranges::stable_sort(subsets, std::ranges::greater{}, &TreeDepth);
@@ -558,6 +564,4 @@ std::int16_t CSheetManager::BreakSubsetRange(const CellRect& range) {
     auto* subset = static_cast<CSetNode*>(node);
     subset->ConvertSubsetToLabels(subset->GetParentLabel());
   }
-  CheckSetDefinitions();
-  return kDone;
 }

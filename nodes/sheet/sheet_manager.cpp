@@ -2,15 +2,18 @@
 // size.
 #include "nodes/sheet/sheet_manager.h"
 
+#include <algorithm>
+
 #include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
+#include "nodes/sets/adv_set_definition.h"
 
 CSheetManager::CSheetManager(ZVDSCube* cube) : CLabelManager(cube), context_(cube) {
   SetSuppressRows(false);
   SetSuppressColumns(false);
 }
 
-CSheetManager::~CSheetManager() = default;
+CSheetManager::~CSheetManager() { ClearSetList(); }
 
 std::int16_t CSheetManager::SetSuppression(PROPERTY bit, int axis, bool suppress) {
   SetProperty(bit, suppress);
@@ -38,6 +41,8 @@ CSheetManager& CSheetManager::operator=(CSheetManager& other) {
   if (this == &other) return *this;
   CLabelManager::operator=(other);
   CopySettings(other);
+  CopySetArray(other);
+  subset_counter_ = other.subset_counter_;
   return *this;
 }
 
@@ -46,6 +51,11 @@ bool CSheetManager::operator==(CSheetManager& other) {
       GetSuppressColumns() != other.GetSuppressColumns())
     return false;
   if (!(context_ == other.context_)) return false;
+  const auto same = [](const std::unique_ptr<CSetDefinition>& a,
+                       const std::unique_ptr<CSetDefinition>& b) {
+    return a->GetType() == b->GetType() && *a == *b;
+  };
+  if (!std::ranges::equal(set_list_, other.set_list_, same)) return false;
   return CLabelManager::operator==(other);
 }
 
@@ -55,6 +65,16 @@ void CSheetManager::TakeSheet(CSheetManager* other) {
   CopySettings(*other);
   results_ = std::move(other->results_);
   other->results_.clear();
+  // The definitions move here whole (their handles and the advanced subsets' IDs with them), and
+  // the advanced subsets now work in this list.
+  ClearSetList();
+  set_list_ = std::move(other->set_list_);
+  other->set_list_.clear();
+  for (const std::unique_ptr<CSetDefinition>& definition : set_list_) {
+    if (auto* advanced = dynamic_cast<CAdvSetDefinition*>(definition.get()))
+      advanced->SetArrayPtr(&set_list_);
+  }
+  subset_counter_ = other->subset_counter_;
 }
 
 void CSheetManager::CopyResultMap(const ResultMap& from) { results_ = from; }

@@ -15,13 +15,14 @@
 //
 // The engine's parts: the object and its accessors (sheet_manager.cpp), the update cycle
 // (sheet_update.cpp), cell keys and retrieval (sheet_retrieval.cpp), labels and query formulas
-// (sheet_labels.cpp), the currencies and contexts of cells (sheet_context.cpp) and ranking
-// (sheet_ranking.cpp).
+// (sheet_labels.cpp), the currencies and contexts of cells (sheet_context.cpp), ranking
+// (sheet_ranking.cpp), the subset list (sheet_subsets.cpp) and range texts (sheet_ranges.cpp).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "nodes/cube/query_context.h"
 #include "nodes/labels/label_manager.h"
 #include "nodes/labels/rank_definition.h"
+#include "nodes/sets/set_definition.h"
 #include "nodes/sheet/rank_list.h"
 #include "win/types.h"
 
@@ -39,7 +41,7 @@ class Dispatch;
 class SafeArray;
 }  // namespace ole
 
-class CSetDefinition;
+class CFindSetDefinition;
 class ZVDSCategory;
 class ZVDSCube;
 
@@ -72,13 +74,14 @@ public:
   CSheetManager(const CSheetManager&) = delete;
 
   // Copies the axes, block sizes, properties (this sheet keeps its own QueriesProperty bit),
-  // filter context and deployment (when `other` has one). The result map, the member numbers, the
-  // updated flag and the options state stay this sheet's.
+  // filter context, subset list and counter, and deployment (when `other` has one). The result
+  // map, the member numbers, the updated flag and the options state stay this sheet's.
   CSheetManager& operator=(CSheetManager& other);
-  // The suppression bits, the filter contexts and the axes; nothing else takes part.
+  // The suppression bits, the filter contexts, the subset lists (kind and content, position by
+  // position) and the axes; nothing else takes part.
   bool operator==(CSheetManager& other);
-  // Hands `other`'s crosstab over to this sheet: its axes and its result map move here, the rest
-  // is copied as by operator=.
+  // Hands `other`'s crosstab over to this sheet: its axes, result map and subsets move here, the
+  // rest is copied as by operator=.
   void TakeSheet(CSheetManager* other);
   // The result map becomes a copy of `from`.
   void CopyResultMap(const ResultMap& from);
@@ -341,6 +344,96 @@ public:
                               std::vector<std::uint32_t>& ids, std::uint32_t& measure_id,
                               std::string& measure_code);
 
+  // The subset list.
+  //
+  // The sheet owns the subset definitions made for it, in insertion order: parentage, find, value
+  // and advanced subsets. The navigator names a definition by its handle (GetHandle), which the
+  // sheet accepts only while the definition is in its list. Value restrictions are left out of
+  // the navigator's lists.
+
+  // The flags of a subset in the navigator's lists (GetSetFlags) and of its members
+  // (GetSetResultInfo).
+  enum SET_FLAG : std::int32_t {
+    kSetHasResults = 0x0040,
+    kSheetHasSubsets = 0x0020,
+    kParentageSet = 0x0400,
+    kFindSet = 0x0200,
+    kAdvancedSet = 0x0100,
+    kSetShown = 0x1000,
+    kMemberHasChildren = 0x0800,
+    kMemberCalculated = 0x0010,
+  };
+
+  CSetArray& GetSetDefinitions() { return set_list_; }
+  std::int32_t GetSubsetCounter() const { return subset_counter_; }
+  // The definition a handle names while it is in the list; null for any other value.
+  CSetDefinition* SetDefinitionFromID(std::int32_t id);
+  // Deletes every definition.
+  void ClearSetList();
+  // The list becomes safe copies of `other`'s definitions, the advanced subsets among them
+  // working in this list and the find subsets used by the copies instead.
+  void CopySetArray(const CSheetManager& other);
+  // Asks the host to show every definition but the value restrictions again.
+  void CheckSetDefinitions() override;
+  // An untitled definition takes its alias (or "Subset 1") as title and alias, numbered on while
+  // another definition of the list has that title.
+  void EnsureSetTitleUnique(CSetDefinition* definition);
+  void EnsureSetTitleUnique(std::int32_t index);
+  // "Subset n" with the counter increased.
+  std::string GetDfltAdvSetTitle();
+  // A new subset of each kind, edited in the subset dialog and kept (and announced) when the user
+  // accepts it. CreateAdvanced answers 0 whatever the dialog answered.
+  CSetDefinition::SET_STATUS CreateParentage(win::HWND parent, ZVDSCategory* category);
+  CSetDefinition::SET_STATUS CreateFind(win::HWND parent, ZVDSCube* cube);
+  CSetDefinition::SET_STATUS CreateAdvanced(win::HWND parent, ZVDSCube* cube,
+                                            ZVDSCategory* category);
+  // Runs the subset dialog on the definition; when the user accepts, every place the sheet shows
+  // it (and, for a find subset, the advanced subsets using it) is rebuilt and the crosstab
+  // updated. The dialog's status; 64 without a definition.
+  CSetDefinition::SET_STATUS EditSubset(win::HWND parent, ZVDSCube* cube,
+                                        CSetDefinition* definition);
+  // Appends a copy under a unique title; an advanced subset given is then emptied for the next
+  // one. 64 without a definition.
+  CSetDefinition::SET_STATUS SaveSubset(CSetDefinition* definition);
+  // Removes the definition after asking what becomes of the places that show it (deleted or
+  // broken into plain labels). A find subset used by an advanced subset stays. True when removed.
+  bool DeleteSetDefinition(CSetDefinition* definition, ZVDSCube* cube);
+  // Appends the subset nodes of both axes titled `title` (every one for an empty title).
+  void GetSetNodePtrs(NodeArray& nodes, const std::string& title);
+  // Rebuilds every instance titled `title` from the definition, then squares the axes.
+  bool UpdateSetsInSheet(const std::string& title, CSetDefinition* definition, ZVDSCube* cube);
+  // Rebuilds the advanced subsets that use the find subset; updates the crosstab when any was.
+  void UpdateAdvSetsWhichUse(CFindSetDefinition* find, ZVDSCube* cube);
+  void UpdateAllSubsetsInReport(ZVDSCube* cube);
+  // The SET_FLAG word of a definition (evaluated first when a cube is given). 0.
+  std::int32_t GetSetFlags(ZVDSCube* cube, CSetDefinition* definition, std::int32_t* flags);
+  // Handle, title and flags of every definition but the value restrictions. 0.
+  std::int32_t GetSetDefinitionInfo(ZVDSCube* cube, NodeInfoList& subsets);
+  // Node ID, title and flags of each member of the evaluated definition. 0.
+  std::int32_t GetSetResultInfo(ZVDSCube* cube, CSetDefinition* definition, NodeInfoList& members);
+  // Step of the update cycle: binds the definitions not yet bound to the open cube and rebuilds
+  // those bound anew or changed; then the definitions are shown again.
+  void UpdateSets(ZVDSCube* cube);
+
+  // Range texts.
+  //
+  // Selections arrive as R1C1 texts ("R5C3", "R2C1:R4C6", "R7", "C2:C4", parts joined by ","). A
+  // text from outside is refused whole when a part is malformed or names a row or column outside
+  // the worksheet; nothing is appended then.
+
+  // A cell of one reference; -1 where the reference names no row or no column.
+  struct CellPoint {
+    std::int32_t column = -1;
+    std::int32_t row = -1;
+  };
+  // One reference ("R5C3", "R5", "C3"); false when it is malformed or out of the worksheet.
+  bool ConvertRangeToRect(const std::string& reference, CellPoint& point);
+  // One range of one or two references; whole rows and columns reach from the label blocks to
+  // the worksheet's limits.
+  bool ParseR1C1RangeString(const std::string& range, CellRect& rect);
+  // Appends a rectangle per part; false, nothing appended, when a part is refused.
+  bool ParseR1C1MultiRangeString(const std::string& text, std::vector<CellRect>& rects);
+
   // Explanation.
 
   // The texts that explain a worksheet cell: the sheet's encoded filter context, the titles of
@@ -437,6 +530,19 @@ public:
   virtual std::int16_t SizeSheet(std::int32_t, std::int32_t) { return 0; }
   // Marks the sheet as changed since it was saved.
   virtual void SetSheetDirty(bool) {}
+  // What becomes of the shown instances of a subset being deleted; the engine's answer aborts.
+  virtual OPTIONS DeleteBreakAbortSubsets() { return ABORT_EDIT; }
+  // Tells the user that a find subset used by an advanced subset cannot go.
+  virtual void DisplayFindWarning() {}
+  // Runs the subset dialog for the definition's kind: 1 accepted, 256 an advanced subset's dialog
+  // cancelled, 0 another's; a host without dialogs answers 64.
+  virtual CSetDefinition::SET_STATUS EditSubsetDialog(win::HWND, ZVDSCube*, CSetDefinition*) {
+    return CSetDefinition::SET_NOTHING_FOUND;
+  }
+  // A definition joined the subset list.
+  virtual void OnAddSet(CSetDefinition*) {}
+  // A definition must be shown again.
+  virtual void OnRefreshSet(CSetDefinition*) {}
   // A number-format text of the data server as a worksheet number format.
   virtual std::string FormatForXl(const std::string& format) = 0;
 
@@ -601,6 +707,26 @@ private:
   // Whether a label is written: not hidden, in rank and, with `suppress`, not suppressed (nor all
   // of its children).
   bool IsLabelShown(CLabelNode* label, bool suppress) const;
+  // The definitions of the list of one kind.
+  template <class Definition>
+  std::vector<Definition*> SetsOfType(CSetDefinition::SUBSET_TYPE type) const;
+  // Appends the definition and tells the host.
+  void AddSetDefinition(std::unique_ptr<CSetDefinition> definition);
+  // Edits a definition made by a Create operation and keeps it when the user accepts it.
+  CSetDefinition::SET_STATUS CreateSubset(win::HWND parent, ZVDSCube* cube,
+                                          std::unique_ptr<CSetDefinition> definition);
+  // Both axes squared after subsets changed.
+  void MakeCrossTabSquare();
+  // Rebuilds the advanced subsets that use the find subset; whether there was any.
+  bool RebuildUsersOf(CFindSetDefinition* find, ZVDSCube* cube);
+  // Turns the subset nodes into plain labels, the deepest first.
+  void BreakSetNodes(NodeArray subsets);
+  // A row or column number of a reference: digits only, 1 to `limit`; -1 when refused.
+  static std::int32_t ReadR1C1Number(std::string_view digits, std::int32_t limit);
+  // The worksheet's limits; without limits from the writer, the largest a 32-bit number holds.
+  std::int32_t RowLimit();
+  std::int32_t ColumnLimit();
+
   // The steps of UpDate between taking hold of the worksheet and letting it go.
   std::int16_t WriteCrosstab(ZVDSCube* cube, const CellRect* range, bool localise);
 
@@ -698,4 +824,6 @@ private:
   std::unique_ptr<CDeployment> deployment_;
   std::string news_item_id_;
   bool options_state_ = false;
+  CSetArray set_list_;
+  std::int32_t subset_counter_ = 0;
 };

@@ -5,9 +5,10 @@
 // status bar are given back as they were found. Nothing is written until the whole data block
 // has been retrieved, so a failed retrieval leaves the previous crosstab in place.
 //
-// Ranks run around the retrieval: each axis's leaves are ranked (or, while suppressed leaves are
-// not yet known, only sorted) before it, and the ranking that waited runs after it; the rank
-// cells of the data block then get their ordinals.
+// Subsets are rebuilt first, those bound to the cube anew and those that changed. Ranks run
+// around the retrieval: each axis's leaves are ranked (or, while suppressed leaves are not yet
+// known, only sorted) before it, and the ranking that waited runs after it; the rank cells of the
+// data block then get their ordinals.
 #include <new>
 
 #include "nodes/cube/node_status.h"
@@ -91,6 +92,7 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   if (!cube || !cube->IsOpen()) return kStatusFailure;
   WorksheetHold hold(*this);
   if (!hold.Take()) return kStatusFailure;
+  UpdateSets(cube);
   SetStatusBar("Compiling data");
   std::vector<CResult> values;
   std::vector<std::string> formulas;

@@ -13,7 +13,6 @@ public:
     return *this;
   }
 
-  void CheckSetDefinitions() override {}
   bool SetBreakWarning() override { return false; }
   std::int16_t SetSheet(ole::Dispatch*) override { return kNotDone; }
   std::int16_t ClearSheet() override { return kNotDone; }

@@ -11,24 +11,14 @@
 #include "nodes/cube/zvds_category.h"
 #include "nodes/sets/set_definition.h"
 #include "nodes/sets/set_node.h"
+#include "nodes/support/category_walk.h"
 #include "nodes/support/label_tree.h"
+#include "nodes/support/subsets.h"
 #include "nodes/support/test_cube.h"
 
 namespace {
 
 using namespace nodes_test;
-
-// Depth first through primary and step children, each category once, where first met.
-void Walk(ZVDSCategory& category, std::vector<ZVDSCategory*>& order) {
-  NodeArray children;
-  category.CountChildren(BaseTypeNode::kCategory, &children);
-  for (BaseTypeNode* node : children) {
-    auto* child = static_cast<ZVDSCategory*>(node);
-    if (std::ranges::find(order, child) != order.end()) continue;
-    order.push_back(child);
-    Walk(*child, order);
-  }
-}
 
 // The members a parentage subset should have: per level in order, the categories below the root
 // on that level (level 0: those without children), each level in tree order.
@@ -44,14 +34,6 @@ std::vector<std::string> Expected(ZVDSCategory& root, const std::vector<std::uin
         codes.push_back(category->GetCatCode());
       }
     }
-  }
-  return codes;
-}
-
-std::vector<std::string> Codes(CSetDefinition& subset) {
-  std::vector<std::string> codes;
-  for (const CSetDefinition::CSetResult& result : subset.GetSet()) {
-    codes.push_back(result.category_code);
   }
   return codes;
 }

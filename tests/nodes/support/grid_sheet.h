@@ -87,7 +87,6 @@ public:
   using CLabelManager::InsertLevelAt;
 
   // Label manager.
-  void CheckSetDefinitions() override {}
   bool SetBreakWarning() override { return break_answer; }
 
   // Worksheet operations.
@@ -175,7 +174,28 @@ public:
   void SetSheetDirty(bool changed) override { dirty = changed; }
   bool dirty = false;
   using CLabelManager::InsertRankLabelAt;
+  using CLabelManager::InsertSetAt;
   using CLabelManager::InsertSetAtLevel;
+
+  // Subsets: the subset dialog runs `subset_edit` on the definition and answers `subset_answer`;
+  // what the sheet announces and warns about is recorded.
+  CSetDefinition::SET_STATUS EditSubsetDialog(win::HWND, ZVDSCube*,
+                                              CSetDefinition* definition) override {
+    ++subset_dialogs;
+    if (subset_edit) subset_edit(*definition);
+    return subset_answer;
+  }
+  OPTIONS DeleteBreakAbortSubsets() override { return delete_answer; }
+  void DisplayFindWarning() override { ++find_warnings; }
+  void OnAddSet(CSetDefinition* definition) override { added.push_back(definition); }
+  void OnRefreshSet(CSetDefinition* definition) override { refreshed.push_back(definition); }
+  std::function<void(CSetDefinition&)> subset_edit;
+  CSetDefinition::SET_STATUS subset_answer = CSetDefinition::SET_ACCEPTED;
+  OPTIONS delete_answer = ABORT_EDIT;
+  int subset_dialogs = 0;
+  int find_warnings = 0;
+  std::vector<CSetDefinition*> added;
+  std::vector<CSetDefinition*> refreshed;
 };
 
 }  // namespace nodes_test

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
@@ -35,6 +36,15 @@ inline std::unique_ptr<CSetDefinition> EvaluatedSubset(
     subset->GetSet().push_back(ResultFor(*cube.GetCategoryNodeFromCode(dimension_code, code)));
   }
   return subset;
+}
+
+// The category codes of the definition's members, in order.
+inline std::vector<std::string> Codes(const CSetDefinition& subset) {
+  std::vector<std::string> codes;
+  for (const CSetDefinition::CSetResult& result : subset.GetSet()) {
+    codes.push_back(result.category_code);
+  }
+  return codes;
 }
 
 }  // namespace nodes_test
