@@ -25,6 +25,18 @@ inline std::string SamplePath(const std::string& file) {
   return std::string(ZVDS_SAMPLES_DIR) + "/" + file;
 }
 
+// Runs the call, which must raise the automation exception with that code and text.
+template <class Call>
+void ExpectRaises(Call call, std::uint16_t code, const std::string& text) {
+  try {
+    call();
+    ADD_FAILURE() << "no exception";
+  } catch (const ole::DispatchException& e) {
+    EXPECT_EQ(e.Code(), code);
+    EXPECT_EQ(e.Description(), text);
+  }
+}
+
 class ServerFixture : public ::testing::Test {
 protected:
   explicit ServerFixture(excel::Version version = excel::Version::kExcel97)

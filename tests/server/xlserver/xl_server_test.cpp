@@ -81,18 +81,6 @@ const char* const kMethods[] = {
     "PublishToMarqen",
 };
 
-// Raises the automation exception with that code and text.
-template <class Call>
-void ExpectRaises(Call call, std::uint16_t code, const std::string& text) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception";
-  } catch (const DispatchException& e) {
-    EXPECT_EQ(e.Code(), code);
-    EXPECT_EQ(e.Description(), text);
-  }
-}
-
 using XLServerTest = ServerFixture;
 
 TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
@@ -105,13 +93,8 @@ TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
 }
 
 TEST_F(XLServerTest, MethodsOfLaterWorkSayTheyAreNotAvailable) {
-  try {
-    CallLong("Save", {Book()});
-    ADD_FAILURE() << "no exception";
-  } catch (const DispatchException& e) {
-    EXPECT_EQ(e.Code(), XLServer::kNotAvailableCode);
-    EXPECT_EQ(e.Description(), "Save is not available in this build.");
-  }
+  ExpectRaises([&] { CallLong("Save", {Book()}); }, XLServer::kNotAvailableCode,
+               "Save is not available in this build.");
 }
 
 TEST_F(XLServerTest, TheClassFactoryMakesServers) {
