@@ -49,14 +49,14 @@ XLServer::~XLServer() {
 
 void XLServer::StartDataServer() {
   ZVDS_VERSION version{};
-  const std::uint16_t status = zvdsGetVersionInfo(&version);
+  // A data server that cannot say its version is neither judged nor started.
+  if (zvdsGetVersionInfo(&version) != 0) return;
   if (version.major != kDataServerMajor || version.minor > kDataServerMaxMinor) {
     win::AfxMessageBox(
         FormatServerString(IDS_WRONG_DATA_SERVER_VERSION, {std::to_string(kDataServerMajor),
                                                            std::to_string(kDataServerMajor + 1)}),
         win::MB_ICONERROR | win::MB_OK);
   }
-  if (status != 0) return;
   std::array<std::uint8_t, ZVDS_INIT_ANSWER_SIZE> answer{};
   data_server_ = zvdsInitialEx(0, answer.data());
   ReadInstallType(answer.data());

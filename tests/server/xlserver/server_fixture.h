@@ -11,6 +11,7 @@
 #include "excel/application.h"
 #include "excel/workbook.h"
 #include "excel/worksheet.h"
+#include "nodes/support/test_cube.h"
 #include "ole/dispatch_driver.h"
 #include "ole/ole_exception.h"
 #include "server/automation/xl_server.h"
@@ -21,9 +22,7 @@
 
 namespace xlserver_test {
 
-inline std::string SamplePath(const std::string& file) {
-  return std::string(ZVDS_SAMPLES_DIR) + "/" + file;
-}
+using nodes_test::SamplePath;
 
 // Runs the call, which must raise the automation exception with that code and text.
 template <class Call>

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/base129.h"
+#include "nodes/support/fact_sums.h"
 #include "ole/class_registry.h"
 #include "server/excel/workbook_cube.h"
 #include "server_fixture.h"
+#include "zvds/zvds.h"
 
 namespace xlserver_test {
 namespace {
@@ -129,6 +130,15 @@ TEST_F(XLServerTest, TakesTheInstallTypeTheDataServerReports) {
     auto server = ole::MakeRef<XLServer>();
     EXPECT_EQ(server->GetClientInstallType(), kept) << reported;
   }
+}
+
+TEST_F(XLServerTest, ADataServerThatCannotSayItsVersionIsNotStarted) {
+  EXPECT_NE(server_->GetDataServerHandle(), 0u);
+  zvds::testing::FailNextCall(ZVDS_E_INVALID_ARGUMENT, "no version");
+  auto server = ole::MakeRef<XLServer>();
+  EXPECT_EQ(server->GetDataServerHandle(), 0u);
+  EXPECT_EQ(server->GetClientInstallType(), 0);
+  EXPECT_TRUE(win::AskedModals().empty());
 }
 
 TEST_F(XLServerTest, BeforeTheVersionIsSetNoWorksheetHasAWorkbook) {
@@ -359,6 +369,32 @@ TEST_F(XLServerTest, ZVQOfAnOpenCubeWhoseQueryFailsAnswers8) {
                              Variant::ByRef(&value), BStr("")}),
             8);
   EXPECT_EQ(value, 0.0);
+}
+
+TEST_F(XLServerTest, FormulasOfAnOpenCubeAreAnsweredByTheCube) {
+  SetVersion(excel::Version::kExcel97);
+  BStr location(SamplePath("sales.mdc"));
+  CallLong("InitCube", {location, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
+  CWorkbookCube* cube = server_->FindCube(location.Text(), Book().Get());
+  std::string norway, year, revenue;
+  cube->EncodeQuery("REG", "NO", norway);
+  cube->EncodeQuery("TIME", "2024", year);
+  cube->EncodeQuery("MEAS", "REV", revenue);
+
+  double value = 0.0;
+  EXPECT_EQ(CallLong("ZVQ", {location, BStr(norway + " " + year), BStr(revenue), Book(), BStr("!3"),
+                             Variant::ByRef(&value), BStr("")}),
+            1);
+  constexpr std::uint32_t k2024 = 102, kProducts = 200, kNorway = 303, kChannels = 400;
+  nodes_test::FactSums sums;
+  EXPECT_DOUBLE_EQ(value, sums.Sum("revenue_cents", k2024, kProducts, kNorway, kChannels) / 100);
+
+  BStr label;
+  EXPECT_EQ(CallLong("ZVQLabel", {location, BStr("REG"), BStr("NO"), Book(), BStr("!3"),
+                                  Variant::ByRef(&label)}),
+            0);
+  EXPECT_EQ(label.Text(), "Norway");
 }
 
 TEST_F(XLServerTest, DestroyingTheServerLetsTheMainWindowGo) {
