@@ -93,6 +93,8 @@ std::uint16_t XLServer::OpenCube(const std::string& location, Dispatch* workbook
   }
   cube = FindCube(location, workbook);
   if (!cube) cube = NewCube(location, workbook);
+  // The data server's prompts during the open may let a nested request purge the cube list.
+  const CubeRef held = Hold(cube);
   std::uint16_t status = 0;
   std::uint16_t connection = cube->GetConnection();
   if (!cube->IsOpen()) status = cube->Open(data_server_, connection, "", "");

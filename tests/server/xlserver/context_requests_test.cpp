@@ -1,10 +1,10 @@
 // The requests that reach a sheet by its handle: reading and changing the sheet's filter context.
-// A grid sheet of the nodes tests stands in for the worksheet.
+// A sheet engine that writes nowhere stands in for the worksheet.
 #include <gtest/gtest.h>
 
 #include "nodes/cube/query_context.h"
 #include "nodes/cube/zvds_category.h"
-#include "nodes/support/grid_sheet.h"
+#include "nodes/sheet/undo_sheet.h"
 #include "server/excel/workbook_cube.h"
 #include "server_fixture.h"
 
@@ -15,6 +15,14 @@ using ole::BStr;
 using ole::SafeArray;
 using ole::Variant;
 
+// A sheet engine without a worksheet, whose worksheet stays valid until the test says otherwise.
+class ContextSheet : public CUndoSheet {
+public:
+  using CUndoSheet::CUndoSheet;
+  bool Validate() override { return valid; }
+  bool valid = true;
+};
+
 constexpr std::uint32_t kTime = 100, kAllMonths = 135, kJanuary2023 = 111, kChannels = 400;
 
 class ContextRequests : public ServerFixture {
@@ -22,7 +30,7 @@ protected:
   ContextRequests() {
     SetVersion(excel::Version::kExcel97);
     cube_ = OpenSales(Book());
-    auto sheet = std::make_unique<nodes_test::GridSheet>(cube_);
+    auto sheet = std::make_unique<ContextSheet>(cube_);
     sheet_ = sheet.get();
     cube_->ZVDSCube::AddSheet(std::move(sheet));
     EXPECT_EQ(sheet_->Init(cube_, true), 0);
@@ -63,7 +71,7 @@ protected:
   }
 
   CWorkbookCube* cube_ = nullptr;
-  nodes_test::GridSheet* sheet_ = nullptr;
+  ContextSheet* sheet_ = nullptr;
   std::int32_t handle_ = 0;
 };
 
