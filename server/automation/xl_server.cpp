@@ -70,6 +70,10 @@ void XLServer::ReadInstallType(const std::uint8_t* answer) {
   install_type_ = type == 1 || type == 2 ? static_cast<std::int32_t>(type) : 0;
 }
 
+void XLServer::RaiseNotAvailable(const std::string& what) {
+  throw DispatchException(kNotAvailableCode, what + " is not available in this build.");
+}
+
 // Lookups.
 
 CWorkbookCube* XLServer::FindCube(const std::string& name, Dispatch* workbook) {

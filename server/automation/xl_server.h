@@ -38,6 +38,8 @@ public:
   // The code of the automation exception a method answers while its behaviour is not part of
   // this build.
   static constexpr std::uint16_t kNotAvailableCode = 1000;
+  // Raises that exception: "<what> is not available in this build."
+  [[noreturn]] static void RaiseNotAvailable(const std::string& what);
 
   // Lookups the requests share.
 

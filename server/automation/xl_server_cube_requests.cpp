@@ -7,9 +7,9 @@
 #include "excel/wrappers.h"
 #include "nodes/sheet/sheet_manager.h"
 #include "ole/ole_exception.h"
-#include "server/automation/xl_server_dialogs.h"
 #include "server/automation/server_module.h"
 #include "server/automation/xl_server.h"
+#include "server/automation/xl_server_dialogs.h"
 #include "server/excel/workbook_cube.h"
 #include "win/modal.h"
 
@@ -21,11 +21,6 @@ namespace {
 constexpr const char* kOverwriteQuestion =
     "This action may overwrite existing data and formatting in your worksheet. Do you want to "
     "proceed?";
-
-[[noreturn]] void RaiseNotAvailable(const char* what) {
-  throw DispatchException(XLServer::kNotAvailableCode,
-                          std::string(what) + " is not available in this build.");
-}
 
 std::string ActiveSheetName(const DispatchPtr& workbook, excel::Version version) {
   DispatchDriver book(workbook);

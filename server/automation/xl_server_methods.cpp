@@ -1,6 +1,5 @@
 // The dispatch interface "XLServer": every method by name and dispatch identifier, in the order
 // the add-in numbers them.
-#include "ole/ole_exception.h"
 #include "server/automation/xl_server.h"
 
 using namespace ole;
@@ -13,10 +12,7 @@ constexpr VARTYPE kRefBStr = VT_BYREF | VT_BSTR;
 // A method whose behaviour this build does not have yet: it raises instead of answering.
 template <class Result, class... Args>
 auto NotAvailable(const char* method) {
-  return [method](const Args&...) -> Result {
-    throw DispatchException(XLServer::kNotAvailableCode,
-                            std::string(method) + " is not available in this build.");
-  };
+  return [method](const Args&...) -> Result { XLServer::RaiseNotAvailable(method); };
 }
 
 }  // namespace

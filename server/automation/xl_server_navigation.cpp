@@ -10,9 +10,9 @@
 #include "nodes/cube/zvds_category.h"
 #include "nodes/sheet/sheet_manager.h"
 #include "ole/ole_exception.h"
-#include "server/automation/xl_server_dialogs.h"
 #include "server/automation/server_module.h"
 #include "server/automation/xl_server.h"
+#include "server/automation/xl_server_dialogs.h"
 #include "server/excel/workbook_cube.h"
 #include "win/modal.h"
 #include "win/wait_cursor.h"
@@ -156,7 +156,7 @@ std::int32_t XLServer::GetContextInfo(std::int32_t sheet_handle, const Variant& 
 
 void XLServer::LoadPopup(std::int32_t sheet_handle, const DispatchPtr&) {
   SheetFromHandle(sheet_handle);
-  throw DispatchException(kNotAvailableCode, "The filter bar is not available in this build.");
+  RaiseNotAvailable("The filter bar");
 }
 
 std::int32_t XLServer::BeginDrag(const Variant& ids) {

@@ -7,10 +7,9 @@
 #include "excel/dispids.h"
 #include "excel/wrappers.h"
 #include "nodes/sheet/sheet_manager.h"
-#include "ole/ole_exception.h"
-#include "server/automation/xl_server_dialogs.h"
 #include "server/automation/server_module.h"
 #include "server/automation/xl_server.h"
+#include "server/automation/xl_server_dialogs.h"
 #include "server/excel/workbook_cube.h"
 #include "win/modal.h"
 #include "win/wait_cursor.h"
@@ -53,13 +52,11 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
   }
   // The cube is not where the workbook knew it: ask the user where it is now.
   if (path.empty()) {
-    throw DispatchException(kNotAvailableCode,
-                            "The cube open dialog is not available in this build.");
+    RaiseNotAvailable("The cube open dialog");
   }
   const std::string found = RunMissingCubeDialog(path, install_type_ == 2);
   if (found.ends_with(".zvx")) {
-    throw DispatchException(kNotAvailableCode,
-                            "Opening portable reports is not available in this build.");
+    RaiseNotAvailable("Opening portable reports");
   }
   if (found.empty()) return 0;
   cube_names_[path] = found;
