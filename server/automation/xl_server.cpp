@@ -10,6 +10,8 @@
 #include "ole/class_registry.h"
 #include "ole/ole_exception.h"
 #include "server/automation/server_module.h"
+#include "server/automation/server_registration.h"
+#include "server/automation/zvxlsrv_app.h"
 #include "server/excel/workbook_cube.h"
 #include "win/ascii_case.h"
 #include "win/modal.h"
@@ -17,11 +19,9 @@
 
 using namespace ole;
 
-const CLSID kXLServerClsid = *Guid::Parse("{49BD2740-12A8-11D9-A80B-0080C7564ADB}");
-
 bool RegisterXLServerClass(std::uint32_t& cookie) {
   return SUCCEEDED(CoRegisterClassObject(
-      kXLServerClsid, [] { return DispatchPtr(MakeRef<XLServer>()); }, ClassUse::MultipleUse,
+      XLServerClsid(), [] { return DispatchPtr(MakeRef<XLServer>()); }, ClassUse::MultipleUse,
       cookie));
 }
 
@@ -36,6 +36,7 @@ constexpr std::uint16_t kInvalidHandleCode = 3;
 }  // namespace
 
 XLServer::XLServer() {
+  ServerApp().LockApp();
   DeclareMethods();
   DeclareLaterMethods();
   StartDataServer();
@@ -45,6 +46,7 @@ XLServer::~XLServer() {
   win::SetMainWindow(win::kNoWindow);
   cubes_.clear();
   if (data_server_ != 0) zvdsFinal(data_server_);
+  ServerApp().UnlockApp();
 }
 
 void XLServer::StartDataServer() {

@@ -13,7 +13,6 @@
 
 #include "ole/bstr.h"
 #include "ole/dispatch_object.h"
-#include "ole/guid.h"
 #include "ole/handle_table.h"
 #include "ole/safe_array.h"
 #include "ole/variant.h"
@@ -22,12 +21,9 @@ class CSheetManager;
 class CWorkbookCube;
 class ZVDSCategory;
 
-// The class the Application object's CreateServer makes.
-extern const ole::CLSID kXLServerClsid;
-inline constexpr const char* kXLServerProgId = "ValtraneZVXLSrv.XLServer.Mvr1";
-
-// Registers the server's class factory (multiple use) for the life of the process; the cookie
-// revokes it.
+// Registers the server's class (multiple use, under the class identifier of the server's
+// registration) with the class registry, so that CreateServer of the Application object makes an
+// XLServer in this process; CoRevokeClassObject(cookie) withdraws it.
 bool RegisterXLServerClass(std::uint32_t& cookie);
 
 class XLServer : public ole::DispatchObject {

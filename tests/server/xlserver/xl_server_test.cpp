@@ -6,6 +6,8 @@
 
 #include "nodes/support/fact_sums.h"
 #include "ole/class_registry.h"
+#include "server/automation/server_registration.h"
+#include "server/automation/zvxlsrv_app.h"
 #include "server/excel/workbook_cube.h"
 #include "server_fixture.h"
 #include "zvds/zvds.h"
@@ -98,17 +100,20 @@ TEST_F(XLServerTest, MethodsOfLaterWorkSayTheyAreNotAvailable) {
                "Save is not available in this build.");
 }
 
-TEST_F(XLServerTest, TheClassFactoryMakesServers) {
+TEST_F(XLServerTest, TheClassMakesServersThatKeepTheProcessAlive) {
+  const int locks = ServerApp().LockCount();
   std::uint32_t cookie = 0;
   ASSERT_TRUE(RegisterXLServerClass(cookie));
   ole::DispatchPtr made;
-  EXPECT_EQ(ole::CoCreateInstance(kXLServerClsid, made), ole::S_OK);
-  ole::DISPID dispid = 0;
+  EXPECT_EQ(ole::CoCreateInstance(XLServerClsid(), made), ole::S_OK);
+  EXPECT_EQ(ole::CoRevokeClassObject(cookie), ole::S_OK);
   ASSERT_NE(made, nullptr);
+  ole::DISPID dispid = 0;
   EXPECT_EQ(made->GetIDsOfNames("InitCube", dispid), ole::S_OK);
   EXPECT_EQ(dispid, 25);
+  EXPECT_EQ(ServerApp().LockCount(), locks + 1);
   made = nullptr;
-  EXPECT_EQ(ole::CoRevokeClassObject(cookie), ole::S_OK);
+  EXPECT_EQ(ServerApp().LockCount(), locks);
 }
 
 TEST_F(XLServerTest, OnlyVersions7To9AreAccepted) {
