@@ -24,10 +24,17 @@ constexpr win::StringResource kStrings[] = {
     {IDS_APPLICATION_FRIENDLY_NAME, "Valtrane Zorvane for Excel ZVXLSrv Application"},
     {IDS_XLSERVER_FRIENDLY_NAME, "Valtrane Zorvane for Excel ZVXLSrv XLServer"},
     {IDS_RENDITION_PROFILE, "rendition.cfg"},
+    {IDS_CONNECTION_NOT_OPEN,
+     "The connection to %s has not been opened. Click OK to connect to the cube, or Cancel to "
+     "return to Excel."},
     {IDS_TOO_MUCH_DATA,
      "There is too much data to write to the Excel Worksheet (%ld rows by %ld columns). Excel has "
      "a maximum of %ld rows by %ld columns. Please reduce the number of rows or columns "
      "appropriately."},
+    {IDS_NOT_ZVXL_WORKSHEET, "This worksheet was not created by Zorvane for Excel."},
+    {IDS_NO_CUBE_REFERENCE, "Could not find a reference to the cube %s."},
+    {IDS_ESTABLISHING_CONNECTION, "Establishing the connection to %s"},
+    {IDS_EXTRACTION_DENIED, "Extraction of a subcube from %s has been denied."},
     {IDS_SECTION_SHEET_PREFERENCES, "Sheet Preferences"},
     {IDS_AUTO_LOAD, "Auto Load"},
     {IDS_AUTO_UPDATE_CATEGORIES, "Auto Update Categories"},
@@ -46,6 +53,12 @@ constexpr win::StringResource kStrings[] = {
     {IDS_SHOW_FILTER_ON_SHEET, "Show filter on sheet"},
     {IDS_SHOW_FILTER_BAR, "Show filter bar"},
     {IDS_ALERT_BEFORE_OVERWRITE, "Alert before overwriting sheet"},
+    {IDS_UNPROTECT_WARNING,
+     "Removing protection from the worksheet will allow subsequent actions to overwrite your "
+     "changes. Do you want to proceed?"},
+    {IDS_WRONG_DATA_SERVER_VERSION,
+     "Wrong version of the Zorvane Data Server. You need to install a version with a number "
+     "greater or equal to %ld and less than %ld"},
     {IDS_QUICK_TOUR_FILE, "ZVXLTour.exe"},
     {IDS_QUICK_TOUR_NOT_FOUND, "Could not find the Quick Tour file."},
     {IDS_QUICK_TOUR_PATH_NOT_FOUND, "Could not find the path to the Quick Tour file."},
@@ -88,4 +101,23 @@ const win::ModuleState kServerModule("ZVXLSrv", kStrings, win::ModuleRole::Progr
 std::string ServerString(SERVER_STRING_ID id) {
   win::ModuleStateSwitch module(kServerModule);
   return win::LoadString(id);
+}
+
+std::string FormatServerString(SERVER_STRING_ID id, std::initializer_list<std::string_view> args) {
+  const std::string format = ServerString(id);
+  std::string text;
+  auto arg = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const std::string_view rest = std::string_view(format).substr(i);
+    const std::size_t length = rest.starts_with("%ld")                            ? 3
+                               : rest.starts_with("%s") || rest.starts_with("%d") ? 2
+                                                                                  : 0;
+    if (length != 0 && arg != args.end()) {
+      text += *arg++;
+      i += length - 1;
+    } else {
+      text += format[i];
+    }
+  }
+  return text;
 }

@@ -21,7 +21,12 @@ enum SERVER_STRING_ID : std::uint32_t {
   IDS_APPLICATION_FRIENDLY_NAME = 109,
   IDS_XLSERVER_FRIENDLY_NAME = 110,
   IDS_RENDITION_PROFILE = 111,
+  IDS_CONNECTION_NOT_OPEN = 61454,
   IDS_TOO_MUCH_DATA = 61455,
+  IDS_NOT_ZVXL_WORKSHEET = 61462,
+  IDS_NO_CUBE_REFERENCE = 61464,
+  IDS_ESTABLISHING_CONNECTION = 61465,
+  IDS_EXTRACTION_DENIED = 61475,
   IDS_SECTION_SHEET_PREFERENCES = 61479,
   IDS_AUTO_LOAD = 61481,
   IDS_AUTO_UPDATE_CATEGORIES = 61482,
@@ -40,6 +45,8 @@ enum SERVER_STRING_ID : std::uint32_t {
   IDS_SHOW_FILTER_ON_SHEET = 61532,
   IDS_SHOW_FILTER_BAR = 61533,
   IDS_ALERT_BEFORE_OVERWRITE = 61537,
+  IDS_UNPROTECT_WARNING = 61539,
+  IDS_WRONG_DATA_SERVER_VERSION = 61542,
   IDS_QUICK_TOUR_FILE = 61548,
   IDS_QUICK_TOUR_NOT_FOUND = 61549,
   IDS_QUICK_TOUR_PATH_NOT_FOUND = 61550,
@@ -77,3 +84,5 @@ extern const win::ModuleState kServerModule;
 
 // The server's string of that id; empty when it has none.
 std::string ServerString(SERVER_STRING_ID id);
+// The string with its "%s", "%d" and "%ld" replaced by the arguments in order.
+std::string FormatServerString(SERVER_STRING_ID id, std::initializer_list<std::string_view> args);

@@ -1,0 +1,160 @@
+// The automation object through which the spreadsheet's add-in drives the server: every request
+// of the add-in arrives as a call of one of its dispatch methods. It starts the data server when
+// it is made and ends it when it goes, keeps the workbook cubes (one per cube and workbook),
+// remembers the Excel version that selects every per-version operation, and finds the cube,
+// workbook and sheet a request names.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ole/bstr.h"
+#include "ole/dispatch_object.h"
+#include "ole/handle_table.h"
+#include "ole/safe_array.h"
+#include "ole/variant.h"
+
+class CSheetManager;
+class CWorkbookCube;
+class ZVDSCategory;
+
+// Registers the server's class (multiple use, under the class identifier of the server's
+// registration) with the class registry, so that CreateServer of the Application object makes an
+// XLServer in this process; CoRevokeClassObject(cookie) withdraws it.
+bool RegisterXLServerClass(std::uint32_t& cookie);
+
+class XLServer : public ole::DispatchObject {
+public:
+  XLServer();
+  ~XLServer() override;
+
+  // The code of the automation exception a method answers while its behaviour is not part of
+  // this build.
+  static constexpr std::uint16_t kNotAvailableCode = 1000;
+  // Raises that exception: "<what> is not available in this build."
+  [[noreturn]] static void RaiseNotAvailable(const std::string& what);
+
+  // Lookups the requests share.
+
+  // The first cube of that name (without regard to case) whose workbook is open and is the given
+  // one; null for a null workbook.
+  CWorkbookCube* FindCube(const std::string& name, ole::Dispatch* workbook);
+  // The first cube with a sheet manager for the worksheet whose workbook is open and is the given
+  // one (the worksheet's own workbook for null).
+  CWorkbookCube* FindCubeBySheet(ole::Dispatch* worksheet, ole::Dispatch* workbook);
+  // The worksheet's workbook; null before the Excel version is set.
+  ole::DispatchPtr GetSheetWorkbook(ole::Dispatch* worksheet);
+  void GetSheetLimits(std::int32_t& columns, std::int32_t& rows) const;
+  bool IsCubeOpen(const std::string& name);
+
+  std::int32_t GetExcelVersion() const { return excel_version_; }
+  std::uint32_t GetDataServerHandle() const { return data_server_; }
+  // Whether a request changed a report of the workbook since it was last saved.
+  bool IsDirty(ole::Dispatch* workbook);
+  void ClearDirty(ole::Dispatch* workbook);
+
+  // Dispatch methods, in dispatch-identifier order.
+
+  std::int32_t ZVDrill(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
+                       std::int32_t row, std::int32_t column);
+  std::int32_t ZVQ(const ole::BStr& cube_name, const ole::BStr& context, const ole::BStr& measure,
+                   const ole::DispatchPtr& workbook, const ole::BStr& cached, double& value,
+                   const ole::BStr& currency);
+  std::int32_t ZVQLabel(const ole::BStr& cube_name, const ole::BStr& dimension,
+                        const ole::BStr& category, const ole::DispatchPtr& workbook,
+                        const ole::BStr& cached, ole::BStr& label);
+  std::int32_t SetQueryContext(std::int32_t sheet_handle, std::int32_t node_handle);
+  std::int32_t GetContextInfo(std::int32_t sheet_handle, const ole::Variant& ids,
+                              const ole::Variant& titles, const ole::Variant& flags);
+  std::int32_t DeleteLevel(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
+                           std::int32_t row, std::int32_t column);
+  std::int32_t DeleteCategory(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
+                              std::int32_t row, std::int32_t column);
+  std::int32_t BeginDrag(const ole::Variant& ids);
+  std::int32_t EndDrag(std::int32_t sheet_handle, std::int32_t a, std::int32_t b, std::int32_t c);
+  std::int32_t CanDrop() const { return can_drop_ ? 1 : 0; }
+  std::int32_t GetNumConnections() const { return static_cast<std::int32_t>(cubes_.size()); }
+  std::int32_t DeleteConnection(std::int32_t) { return 1; }
+  std::int32_t SetExcelVersion(std::int32_t version);
+  std::int32_t AttachSheet(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
+                           bool update);
+  std::int32_t ShowConnectionProperties(const ole::DispatchPtr& workbook);
+  ole::BStr Serialize(const ole::DispatchPtr&) { return {}; }
+  void ShowPreferences();
+  ole::BStr GetWorkbookTitle(std::int32_t index);
+  std::int32_t UnDo(std::int32_t level) { return level != 0 ? 0 : 3; }
+  void SetEncodedQueryContext(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
+                              const ole::BStr& context);
+  std::int32_t InitCube(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
+  std::int32_t UpdateSheet(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet);
+  std::int32_t SetSheetProperties(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
+                                  std::int32_t properties);
+  std::int32_t SetCubeProperties(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
+                                 std::int32_t flags, std::int32_t xcode_count);
+  std::int32_t Explain(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
+                       const ole::BStr& formula);
+  std::int32_t RefreshSheet(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet);
+  void ZVError(std::int32_t status, ole::BStr& text);
+  std::int32_t Open(ole::BStr& location, const ole::DispatchPtr& workbook, std::int32_t);
+  void SetFormat(const ole::BStr&, const ole::DispatchPtr&, const ole::BStr&) {}
+  ole::DispatchPtr GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index);
+  std::int32_t GetClientInstallType() const { return install_type_; }
+  std::int32_t UpdateWBAdHocQueries(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
+  std::int32_t ConvertToQuery(const ole::DispatchPtr& worksheet);
+  std::int32_t PurgeConnections();
+  std::int32_t OverWriteWarning(const ole::DispatchPtr& worksheet,
+                                const ole::DispatchPtr& workbook);
+  std::int32_t OnUnprotectSheet(const ole::DispatchPtr& worksheet,
+                                const ole::DispatchPtr& workbook);
+  std::int32_t UndoUsed(std::int32_t level) { return level != 0 ? -1 : 3; }
+  std::int32_t SetCrossTabParams(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
+                                 std::int32_t sheet_index);
+  void LoadPopup(std::int32_t sheet_handle, const ole::DispatchPtr& popup);
+  bool GetDirty();
+  std::int32_t PublishToMarqen(const ole::DispatchPtr& worksheet);
+
+  // 1 when the cube is open, else the user's answer to connecting it (1 OK, 2 Cancel); 2 without
+  // a cube.
+  std::int32_t ConfirmConnect(CWorkbookCube* cube);
+
+private:
+  using CubeRef = std::shared_ptr<CWorkbookCube>;
+
+  void DeclareMethods();
+  void DeclareLaterMethods();
+  void StartDataServer();
+  void ReadInstallType(const std::uint8_t* answer);
+
+  // The live sheet and category node behind handles from outside; raise the automation
+  // exception for a handle that is not one.
+  std::pair<CWorkbookCube*, CSheetManager*> SheetFromHandle(std::int32_t handle);
+  ZVDSCategory* NodeFromHandle(std::int32_t handle);
+
+  // The cube list's own reference to a cube, which a request holds while it may run a nested
+  // request (a prompt), so that a purge cannot delete the cube under it.
+  CubeRef Hold(CWorkbookCube* cube);
+  // The cube found by name for the worksheet's workbook, with its sheet manager; either null.
+  std::pair<CWorkbookCube*, CSheetManager*> FindCubeAndSheet(const std::string& name,
+                                                             ole::Dispatch* worksheet);
+  std::int32_t RunWarning(const ole::DispatchPtr& worksheet, const ole::DispatchPtr& workbook,
+                          const std::string& question);
+  // The cube of the location for the workbook, opened; 16-bit status of the data server's open.
+  std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook,
+                         CWorkbookCube*& cube);
+  CWorkbookCube* NewCube(const std::string& name, ole::Dispatch* workbook);
+  // Opens the location for the workbook (Open); the cube, null when none opened. `current` is
+  // the location as the open left it.
+  CWorkbookCube* OpenForRefresh(const std::string& location, const ole::DispatchPtr& workbook,
+                                std::string& current);
+
+  std::vector<CubeRef> cubes_;
+  bool can_drop_ = false;
+  ole::Variant dragged_ids_;
+  std::int32_t excel_version_ = -1;
+  std::uint32_t data_server_ = 0;
+  std::unordered_map<std::string, std::string> cube_names_;
+  std::int32_t install_type_ = 0;
+};

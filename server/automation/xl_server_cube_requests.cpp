@@ -1,0 +1,239 @@
+// Requests that create and find the workbook cubes, attach worksheets to them, bring a
+// worksheet's crosstab up to date, set sheet and cube properties, keep the list of connections and
+// run the connection, preference and overwrite dialogs for the add-in.
+#include <algorithm>
+
+#include "excel/dispids.h"
+#include "excel/wrappers.h"
+#include "nodes/sheet/sheet_manager.h"
+#include "ole/ole_exception.h"
+#include "server/automation/server_module.h"
+#include "server/automation/xl_server.h"
+#include "server/automation/xl_server_dialogs.h"
+#include "server/excel/workbook_cube.h"
+#include "win/modal.h"
+
+using namespace ole;
+
+namespace {
+
+// The dialogs library's question before a crosstab is written over a worksheet.
+constexpr const char* kOverwriteQuestion =
+    "This action may overwrite existing data and formatting in your worksheet. Do you want to "
+    "proceed?";
+
+std::string ActiveSheetName(const DispatchPtr& workbook, excel::Version version) {
+  DispatchDriver book(workbook);
+  const Variant sheet = book.GetProperty(excel::dispid::kActiveSheet, VT_VARIANT);
+  return sheet.Vt() == VT_DISPATCH ? excel::XlWorksheet(sheet.AsDispatch(), version).Name()
+                                   : std::string();
+}
+
+}  // namespace
+
+CWorkbookCube* XLServer::NewCube(const std::string& name, Dispatch* workbook) {
+  cubes_.push_back(std::make_shared<CWorkbookCube>(name, workbook, excel_version_));
+  return cubes_.back().get();
+}
+
+std::int32_t XLServer::InitCube(const BStr& cube_name, const DispatchPtr& workbook) {
+  CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
+  if (!cube) cube = NewCube(cube_name.Text(), workbook.Get());
+  return cube->GetHandle();
+}
+
+std::int32_t XLServer::AttachSheet(const BStr& cube_name, const DispatchPtr& worksheet,
+                                   bool update) {
+  const DispatchPtr workbook = GetSheetWorkbook(worksheet.Get());
+  if (!workbook) return 0;
+  CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
+  return cube ? cube->AddSheet(worksheet.Get(), update) : 0;
+}
+
+std::pair<CWorkbookCube*, CSheetManager*> XLServer::FindCubeAndSheet(const std::string& name,
+                                                                     Dispatch* worksheet) {
+  const DispatchPtr workbook = GetSheetWorkbook(worksheet);
+  CWorkbookCube* cube = workbook ? FindCube(name, workbook.Get()) : nullptr;
+  return {cube, cube ? cube->FindSheet(worksheet) : nullptr};
+}
+
+std::int32_t XLServer::UpdateSheet(const BStr& cube_name, const DispatchPtr& worksheet) {
+  auto [cube, sheet] = FindCubeAndSheet(cube_name.Text(), worksheet.Get());
+  if (!sheet) return 3;
+  if (cube->IsOpen()) {
+    sheet->AutoUpdateCats(cube);
+    sheet->UpDate(cube, nullptr, false);
+  }
+  return 0;
+}
+
+std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& worksheet) {
+  if (excel_version_ < 7 || excel_version_ > 9) return 0;
+  const DispatchPtr self(this);
+  const DispatchPtr workbook = GetSheetWorkbook(worksheet.Get());
+  const std::string& given = cube_name.Text();
+  std::string current;
+  CWorkbookCube* cube = nullptr;
+  if (!given.empty()) {
+    const auto mapped = cube_names_.find(given);
+    current = mapped != cube_names_.end() && !mapped->second.empty() ? mapped->second : given;
+    cube = FindCube(current, workbook.Get());
+  }
+  if (!cube) cube = FindCubeBySheet(worksheet.Get(), workbook.Get());
+  if (!cube) {
+    if (given.empty()) return 3;
+    cube = OpenForRefresh(given, workbook, current);
+    if (!cube) return 3;
+  }
+  CubeRef held = Hold(cube);
+  const bool had_sheet = cube->FindSheet(worksheet.Get()) != nullptr;
+  if (!cube->IsOpen()) {
+    if (ConfirmConnect(cube) != win::IDOK) return 3;
+    cube = OpenForRefresh(given.empty() ? cube->GetTitle() : given, workbook, current);
+    if (!cube) return 3;
+    held = Hold(cube);
+  }
+  // An empty name names no formulas to re-point.
+  if (!given.empty() && current != given) {
+    RaiseNotAvailable("Re-pointing the worksheet's query formulas");
+  }
+  // The prompt may have let a nested request purge the sheet: look it up again.
+  CSheetManager* sheet = had_sheet ? cube->FindSheet(worksheet.Get()) : nullptr;
+  if (sheet) {
+    sheet->AutoUpdateCats(cube);
+    sheet->UpDate(cube, nullptr, false);
+  }
+  return 0;
+}
+
+CWorkbookCube* XLServer::OpenForRefresh(const std::string& location, const DispatchPtr& workbook,
+                                        std::string& current) {
+  BStr opened(location);
+  const Handle handle = Open(opened, workbook, 1);
+  current = opened.Text();
+  const auto found = std::ranges::find(cubes_, handle, &CWorkbookCube::GetHandle);
+  return handle != kNoHandle && found != cubes_.end() ? found->get() : nullptr;
+}
+
+std::int32_t XLServer::ConfirmConnect(CWorkbookCube* cube) {
+  if (!cube) return win::IDCANCEL;
+  if (cube->IsOpen()) return win::IDOK;
+  return win::AfxMessageBox(FormatServerString(IDS_CONNECTION_NOT_OPEN, {cube->GetTitle()}),
+                            win::MB_ICONQUESTION | win::MB_OKCANCEL);
+}
+
+std::int32_t XLServer::SetSheetProperties(const BStr& cube_name, const DispatchPtr& worksheet,
+                                          std::int32_t properties) {
+  auto [cube, sheet] = FindCubeAndSheet(cube_name.Text(), worksheet.Get());
+  if (!sheet) return 3;
+  sheet->SetProperties(properties);
+  return 0;
+}
+
+std::int32_t XLServer::SetCubeProperties(const BStr& cube_name, const DispatchPtr& workbook,
+                                         std::int32_t flags, std::int32_t xcode_count) {
+  CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
+  if (!cube) return 3;
+  cube->SetAutoLoad((flags & 1) != 0);
+  cube->SetXCodeCount(xcode_count);
+  return 0;
+}
+
+std::int32_t XLServer::SetCrossTabParams(const BStr& cube_name, const DispatchPtr& workbook,
+                                         std::int32_t sheet_index) {
+  const auto found = std::ranges::find_if(cubes_, [&](const CubeRef& cube) {
+    return cube->GetTitle() == cube_name.Text() && cube->IsWorkbook(workbook.Get());
+  });
+  if (found == cubes_.end()) {
+    win::AfxMessageBox(FormatServerString(IDS_NO_CUBE_REFERENCE, {cube_name.Text()}), win::MB_OK);
+    return 3;
+  }
+  CSheetManager* sheet = (*found)->GetSheetAtIndex(sheet_index);
+  if (!sheet) return 3;
+  sheet->SetCrossTabParams();
+  return 0;
+}
+
+std::int32_t XLServer::PurgeConnections() {
+  const auto before = cubes_.size();
+  std::erase_if(cubes_, [this](const CubeRef& cube) {
+    if (cube->IsInUse()) return false;
+    std::erase_if(cube_names_, [&](const auto& entry) { return entry.second == cube->GetTitle(); });
+    return true;
+  });
+  return static_cast<std::int32_t>(before - cubes_.size());
+}
+
+std::int32_t XLServer::ShowConnectionProperties(const DispatchPtr& workbook) {
+  const DispatchPtr self(this);
+  PurgeConnections();
+  std::string workbook_name, sheet_name;
+  if (workbook && excel_version_ >= 7 && excel_version_ <= 9) {
+    const auto version = static_cast<excel::Version>(excel_version_);
+    workbook_name = excel::XlWorkbook(workbook, version).Name();
+    sheet_name = ActiveSheetName(workbook, version);
+  }
+  std::vector<CubeRef> held;
+  std::vector<CWorkbookCube*> collected;
+  for (const CubeRef& cube : cubes_) {
+    if (cube->GetWorkbookName() != workbook_name) continue;
+    held.push_back(cube);
+    collected.push_back(cube.get());
+  }
+  if (!collected.empty() &&
+      RunCubeConnectionsDialog(collected, workbook_name, sheet_name) == win::IDOK) {
+    for (CWorkbookCube* cube : collected) cube->SetDirty(true);
+  }
+  return 0;
+}
+
+void XLServer::ShowPreferences() {
+  const DispatchPtr self(this);
+  RunPreferencesDialog();
+}
+
+BStr XLServer::GetWorkbookTitle(std::int32_t index) {
+  if (index < 0 || index >= GetNumConnections()) return BStr("");
+  return BStr(cubes_[static_cast<std::size_t>(index)]->GetWorkbookName());
+}
+
+DispatchPtr XLServer::GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index) {
+  if (cube_index < 0 || cube_index >= GetNumConnections()) return {};
+  return DispatchPtr(cubes_[static_cast<std::size_t>(cube_index)]->GetSheetDispatch(sheet_index));
+}
+
+std::int32_t XLServer::RunWarning(const DispatchPtr& worksheet, const DispatchPtr& workbook,
+                                  const std::string& question) {
+  const DispatchPtr self(this);
+  const CubeRef held = Hold(FindCubeBySheet(worksheet.Get(), workbook.Get()));
+  return held ? RunOverWriteWarning(question) : win::IDOK;
+}
+
+std::int32_t XLServer::OverWriteWarning(const DispatchPtr& worksheet, const DispatchPtr& workbook) {
+  return RunWarning(worksheet, workbook, kOverwriteQuestion);
+}
+
+std::int32_t XLServer::OnUnprotectSheet(const DispatchPtr& worksheet, const DispatchPtr& workbook) {
+  return RunWarning(worksheet, workbook, ServerString(IDS_UNPROTECT_WARNING));
+}
+
+std::int32_t XLServer::UpdateWBAdHocQueries(const BStr& cube_name, const DispatchPtr&) {
+  const auto mapped = cube_names_.find(cube_name.Text());
+  const bool renamed =
+      mapped != cube_names_.end() && !mapped->second.empty() && mapped->second != cube_name.Text();
+  if (renamed || cube_name.Text().empty()) RaiseNotAvailable("Re-pointing query formulas");
+  return 0;
+}
+
+std::int32_t XLServer::ConvertToQuery(const DispatchPtr&) {
+  if (excel_version_ < 7 || excel_version_ > 9) return 0;
+  RaiseNotAvailable("ConvertToQuery");
+}
+
+std::int32_t XLServer::PublishToMarqen(const DispatchPtr& worksheet) {
+  if (!worksheet) throw DispatchException(3, "Invalid sheet ID (pointer).");
+  if (excel_version_ < 7 || excel_version_ > 9) return 0;
+  CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), nullptr);
+  if (!cube || !cube->FindSheet(worksheet.Get())) return 3;
+  RaiseNotAvailable("PublishToMarqen");
+}

@@ -1,0 +1,25 @@
+// The dialogs the server's requests and its workbook cubes run modally, one small function each.
+// Until the dialogs library supplies them, each is asked as a modal dialog by its class name
+// (win::AskModal), so a script or the user's default answer decides; only the button comes back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CWorkbookCube;
+
+// The missing-cube dialog: the connection the user accepts, or empty after Cancel. The dialog's
+// connection field starts with `location`, which an OK accepts as it stands.
+std::string RunMissingCubeDialog(const std::string& location, bool server_client);
+// The cube connections dialog over the workbook's cubes; the button (IDOK 1 when accepted).
+std::int32_t RunCubeConnectionsDialog(const std::vector<CWorkbookCube*>& cubes,
+                                      const std::string& workbook_name,
+                                      const std::string& sheet_name);
+// The preferences; their answer is not used.
+void RunPreferencesDialog();
+// The overwrite warning with its question: 1 to go on, 2 to stop.
+std::int32_t RunOverWriteWarning(const std::string& question);
+// The explanation of a query cell.
+void RunExplainDialog(const std::string& filter, const std::string& cell,
+                      const std::string& currency, CWorkbookCube* cube);

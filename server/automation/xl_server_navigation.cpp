@@ -1,0 +1,232 @@
+// Requests for what the user does on a report worksheet: drilling a cell, deleting a level or a
+// category, dragging ids, changing the sheet's filter context, reading the context for the add-in,
+// and answering the worksheet functions ZVQuery and ZVQueryLabel and the explanation of a query.
+#include <cstdlib>
+
+#include "common/base129.h"
+#include "common/cell_result.h"
+#include "common/cell_text.h"
+#include "nodes/cube/query_context.h"
+#include "nodes/cube/zvds_category.h"
+#include "nodes/sheet/sheet_manager.h"
+#include "ole/ole_exception.h"
+#include "server/automation/server_module.h"
+#include "server/automation/xl_server.h"
+#include "server/automation/xl_server_dialogs.h"
+#include "server/excel/workbook_cube.h"
+#include "win/modal.h"
+#include "win/wait_cursor.h"
+
+using namespace ole;
+
+namespace {
+
+// The status a cached "!" text stands for: `status` for "!" alone, else the number after it.
+std::int32_t CachedStatus(const std::string& cached, std::int32_t status) {
+  return cached.size() > 1 ? std::atoi(cached.c_str() + 1) : status;
+}
+
+// The array a by-reference argument of type VT_BYREF | VT_ARRAY | `element` points at; raises
+// `code` with `text` for any other argument.
+SafeArray& ArrayArgument(const Variant& argument, VARTYPE element, std::uint16_t code,
+                         const char* text) {
+  SafeArray* array = argument.Target<SafeArray>();
+  if (!array || array->ElementType() != element) throw DispatchException(code, text);
+  return *array;
+}
+
+void RequireOneDimension(const SafeArray& array, std::uint16_t code, const char* text) {
+  if (array.GetDim() != 1) throw DispatchException(code, text);
+}
+
+std::int32_t ContextFlags(ZVDSCategory& category, ZVDSCube* cube) {
+  std::int32_t flags = 1;
+  if (category.CountChildren() > 0) flags += 2;
+  if (category.GetNumParents() > 1) flags += 4;
+  if (category.IsNonRollup()) flags += 8;
+  if (category.GetParent() == cube) flags += 16;
+  return flags;
+}
+
+// The quoted pieces of a query formula: the text cut at every double quote, empty pieces left out.
+std::vector<std::string> FormulaPieces(const std::string& formula) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (start <= formula.size()) {
+    const std::size_t quote = std::min(formula.find('"', start), formula.size());
+    if (quote > start) pieces.push_back(formula.substr(start, quote - start));
+    start = quote + 1;
+  }
+  return pieces;
+}
+
+std::string PieceOrEmpty(const std::vector<std::string>& pieces, std::size_t number) {
+  return number <= pieces.size() ? pieces[number - 1] : std::string();
+}
+
+}  // namespace
+
+std::int32_t XLServer::ZVDrill(const BStr&, const DispatchPtr& worksheet, std::int32_t row,
+                               std::int32_t column) {
+  const DispatchPtr self(this);
+  const DispatchPtr workbook = GetSheetWorkbook(worksheet.Get());
+  if (!workbook) return 0;
+  const CubeRef cube = Hold(FindCubeBySheet(worksheet.Get(), workbook.Get()));
+  if (!cube) return 3;
+  if (!cube->IsOpen()) {
+    RefreshSheet(BStr(cube->GetTitle()), worksheet);
+    if (!cube->IsOpen()) return 0;
+  }
+  const std::int16_t status = cube->Drill(worksheet.Get(), row, column);
+  cube->SetDirty(true);
+  return status;
+}
+
+std::int32_t XLServer::DeleteLevel(const BStr& cube_name, const DispatchPtr& worksheet,
+                                   std::int32_t row, std::int32_t column) {
+  const DispatchPtr workbook = GetSheetWorkbook(worksheet.Get());
+  CWorkbookCube* cube = workbook ? FindCube(cube_name.Text(), workbook.Get()) : nullptr;
+  return cube ? cube->DeleteLevel(worksheet.Get(), row, column) : 3;
+}
+
+std::int32_t XLServer::DeleteCategory(const BStr& cube_name, const DispatchPtr& worksheet,
+                                      std::int32_t row, std::int32_t column) {
+  const DispatchPtr workbook = GetSheetWorkbook(worksheet.Get());
+  CWorkbookCube* cube = workbook ? FindCube(cube_name.Text(), workbook.Get()) : nullptr;
+  return cube ? cube->DeleteCategory(worksheet.Get(), row, column) : 3;
+}
+
+std::int32_t XLServer::SetQueryContext(std::int32_t sheet_handle, std::int32_t node_handle) {
+  auto [cube, sheet] = SheetFromHandle(sheet_handle);
+  ZVDSCategory* node = NodeFromHandle(node_handle);
+  // A category of another cube has no place in this sheet's context.
+  if (node->GetRootNode() != cube) {
+    throw DispatchException(3, "Invalid node ID (pointer).");
+  }
+  cube->SetDirty(true);
+  sheet->SetInQueryContext(node, cube);
+  sheet->UpDate(cube, nullptr, false);
+  return 0;
+}
+
+void XLServer::SetEncodedQueryContext(const BStr& cube_name, const DispatchPtr& worksheet,
+                                      const BStr& context) {
+  const DispatchPtr self(this);
+  bool found = false;
+  for (const CubeRef& cube : std::vector<CubeRef>(cubes_)) {
+    if (cube->GetTitle() != cube_name.Text()) continue;
+    if (CSheetManager* sheet = cube->FindSheet(worksheet.Get())) {
+      sheet->GetPointerToQueryContext()->Set(context.Text(), cube.get());
+      found = true;
+    }
+  }
+  if (!found) win::AfxMessageBox(ServerString(IDS_NOT_ZVXL_WORKSHEET), win::MB_OK);
+}
+
+std::int32_t XLServer::GetContextInfo(std::int32_t sheet_handle, const Variant& ids,
+                                      const Variant& titles, const Variant& flags) {
+  auto [cube, sheet] = SheetFromHandle(sheet_handle);
+  SafeArray& id_array = ArrayArgument(
+      ids, VT_I4, 1001, "Type Mismatch in Parameter. Pass the CatIDs long array by reference.");
+  SafeArray& title_array =
+      ArrayArgument(titles, VT_BSTR, 1002,
+                    "Type Mismatch in Parameter. Pass the Titles string array by reference.");
+  SafeArray& flag_array = ArrayArgument(
+      flags, VT_I4, 1003, "Type Mismatch in Parameter. Pass the Flags long array by reference.");
+  RequireOneDimension(id_array, 1004,
+                      "Type Mismatch in Parameter. Pass a one-dimensional CatIDs array");
+  RequireOneDimension(title_array, 1005,
+                      "Type Mismatch in Parameter. Pass a one-dimensional Titles array");
+  RequireOneDimension(flag_array, 1006,
+                      "Type Mismatch in Parameter. Pass a one-dimensional Flags array");
+
+  const std::vector<ZVDSCategory*>& categories = sheet->GetPointerToQueryContext()->GetCategories();
+  const SafeArray::Bound bound{0, static_cast<std::uint32_t>(categories.size())};
+  for (SafeArray* array : {&id_array, &title_array, &flag_array}) {
+    if (FAILED(array->Redim(bound))) throw OleException(E_OUTOFMEMORY);
+  }
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(categories.size()); ++i) {
+    ZVDSCategory& category = *categories[static_cast<std::size_t>(i)];
+    id_array.Put(i, Variant(category.GetNodeID()));
+    title_array.Put(i, Variant(category.GetTitle()));
+    flag_array.Put(i, Variant(ContextFlags(category, cube)));
+  }
+  return 0;
+}
+
+void XLServer::LoadPopup(std::int32_t sheet_handle, const DispatchPtr&) {
+  SheetFromHandle(sheet_handle);
+  RaiseNotAvailable("The filter bar");
+}
+
+std::int32_t XLServer::BeginDrag(const Variant& ids) {
+  Variant copy;
+  if (FAILED(ids.CopyInd(copy))) copy.Clear();
+  dragged_ids_ = std::move(copy);
+  return 0;
+}
+
+std::int32_t XLServer::EndDrag(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+  // Nothing lets a drop happen yet (the can-drop flag stays clear): the kept ids are discarded.
+  win::WaitCursor wait;
+  can_drop_ = false;
+  dragged_ids_.Clear();
+  return 0;
+}
+
+std::int32_t XLServer::ZVQ(const BStr& cube_name, const BStr& context, const BStr& measure,
+                           const DispatchPtr& workbook, const BStr& cached, double& value,
+                           const BStr& currency) {
+  CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
+  if (cube && cube->IsOpen()) {
+    CResult result;
+    if (cube->ZVQ(context.Text(), measure.Text(), currency.Text(), &result) != 0) {
+      value = 0.0;
+      return 8;
+    }
+    value = result.value;
+    return result.status;
+  }
+  // A closed cube is never opened for a formula: the formula's own copy of its last value.
+  const std::string& text = cached.Text();
+  if (!text.starts_with('!')) {
+    value = Base129ToDouble(text);
+    return 1;
+  }
+  return CachedStatus(text, 1);
+}
+
+std::int32_t XLServer::ZVQLabel(const BStr& cube_name, const BStr& dimension, const BStr& category,
+                                const DispatchPtr& workbook, const BStr& cached, BStr& label) {
+  CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
+  std::string text;
+  std::int32_t status = cube ? cube->ZVQLabel(dimension.Text(), category.Text(), text) : 3;
+  if (status != 0) {
+    if (!cached.Text().starts_with('!')) {
+      text = cached.Text();
+      status = 0;
+    } else {
+      status = CachedStatus(cached.Text(), status);
+    }
+  }
+  if (status == 0) label = BStr(text);
+  return status;
+}
+
+void XLServer::ZVError(std::int32_t status, BStr& text) { text = BStr(::ZVError(status)); }
+
+std::int32_t XLServer::Explain(const BStr& cube_name, const DispatchPtr& workbook,
+                               const BStr& formula) {
+  const DispatchPtr self(this);
+  if (!formula.Text().starts_with("=ZVQuery(")) return 3;
+  const CubeRef cube = Hold(FindCube(cube_name.Text(), workbook.Get()));
+  if (!cube) return 3;
+  const std::vector<std::string> pieces = FormulaPieces(formula.Text());
+  std::string filter, cell;
+  if (cube->IsOpen()) {
+    cube->DecodeQuery(PieceOrEmpty(pieces, 4), filter);
+    cube->DecodeQuery(PieceOrEmpty(pieces, 6), cell);
+  }
+  RunExplainDialog(filter, cell, PieceOrEmpty(pieces, 10), cube.get());
+  return 0;
+}

@@ -1,0 +1,106 @@
+// Opening a cube for a workbook: the workbook cube is found or made and connected through the
+// data server; a cube that cannot be found is asked for in the missing-cube dialog, and the
+// location the user gives is remembered for the workbook's other documents.
+#include <algorithm>
+#include <array>
+
+#include "excel/dispids.h"
+#include "excel/wrappers.h"
+#include "nodes/sheet/sheet_manager.h"
+#include "server/automation/server_module.h"
+#include "server/automation/xl_server.h"
+#include "server/automation/xl_server_dialogs.h"
+#include "server/excel/workbook_cube.h"
+#include "win/modal.h"
+#include "win/wait_cursor.h"
+#include "zvds/zvds.h"
+
+using namespace ole;
+
+namespace {
+
+constexpr std::uint16_t kStatusCancelled = 123;
+
+// The workbook's application; it shows the connection's progress on its status bar.
+excel::XlApplication ApplicationOf(Dispatch* workbook, std::int32_t version) {
+  DispatchDriver book{DispatchPtr(workbook)};
+  const Variant application = book.GetProperty(excel::dispid::kApplication, VT_VARIANT);
+  return {application.Vt() == VT_DISPATCH ? application.AsDispatch() : DispatchPtr(),
+          static_cast<excel::Version>(version)};
+}
+
+}  // namespace
+
+std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::int32_t) {
+  const DispatchPtr self(this);
+  win::WaitCursor wait;
+  std::string path = location.Text();
+  CWorkbookCube* cube = path.empty() ? nullptr : FindCube(path, workbook.Get());
+  if (cube && cube->IsOpen()) {
+    cube->SetDirty(true);
+    return cube->GetHandle();
+  }
+  CubeRef held = Hold(cube);
+  if (cube) {
+    const std::uint16_t status = OpenCube(path, workbook.Get(), cube);
+    if (status == 0) {
+      if (cube->GetTitle() != path) location = BStr(cube->GetTitle());
+      cube->SetDirty(true);
+      return cube->GetHandle();
+    }
+    if (status == kStatusCancelled) return 0;
+  }
+  // The cube is not where the workbook knew it: ask the user where it is now.
+  if (path.empty()) {
+    RaiseNotAvailable("The cube open dialog");
+  }
+  const std::string found = RunMissingCubeDialog(path, install_type_ == 2);
+  if (found.ends_with(".zvx")) {
+    RaiseNotAvailable("Opening portable reports");
+  }
+  if (found.empty()) return 0;
+  cube_names_[path] = found;
+  if (cube) cube->SetTitle(found);
+  cube = FindCube(found, workbook.Get());
+  std::uint16_t status = 0;
+  if (!cube || !cube->IsOpen()) {
+    status = OpenCube(found, workbook.Get(), cube);
+    held = Hold(cube);
+    if (status == ZVDS_E_ACCESS_DENIED) {
+      std::array<char, 1024> explanation{};
+      zvdsExplain(cube->GetConnection(), explanation.data(), explanation.size());
+      win::AfxMessageBox(explanation.data(), win::MB_OK);
+    }
+  }
+  if (status != 0) {
+    location = BStr("");
+    return 0;
+  }
+  location = BStr(cube->GetTitle());
+  cube->SetDirty(true);
+  return cube->GetHandle();
+}
+
+std::uint16_t XLServer::OpenCube(const std::string& location, Dispatch* workbook,
+                                 CWorkbookCube*& cube) {
+  win::WaitCursor wait;
+  excel::XlApplication application = ApplicationOf(workbook, excel_version_);
+  if (!application.IsNull()) {
+    application.SetStatusBar(FormatServerString(IDS_ESTABLISHING_CONNECTION, {location}));
+  }
+  cube = FindCube(location, workbook);
+  if (!cube) cube = NewCube(location, workbook);
+  // The data server's prompts during the open may let a nested request purge the cube list.
+  const CubeRef held = Hold(cube);
+  std::uint16_t status = 0;
+  std::uint16_t connection = cube->GetConnection();
+  if (!cube->IsOpen()) status = cube->Open(data_server_, connection, "", "");
+  if (!application.IsNull()) application.SetStatusBar(Variant::Bool(false));
+  if (status != 0) return status;
+  cube->UpdateSubcube(data_server_, install_type_ == 2);
+  if (connection == 0) return 0;
+  for (std::int32_t i = 0; CSheetManager* sheet = cube->GetSheetAtIndex(i); ++i) {
+    status = static_cast<std::uint16_t>(sheet->UpdateFromCube(cube));
+  }
+  return status;
+}

@@ -1,0 +1,140 @@
+// A crosstab run through the server on the spreadsheet stand-in, as the add-in drives it: a cube
+// opened for a workbook, a worksheet attached, drilled, its context changed, brought up to date
+// and let go. The values are checked against sums of the cube file's own facts.
+//
+// The worksheet writers attach the worksheets; without them in the build there is nothing to run.
+#if __has_include("server/excel/excel_sheets.h")
+
+#include <gtest/gtest.h>
+
+#include "excel/excel_testing.h"
+#include "nodes/cube/zvds_category.h"
+#include "nodes/support/fact_sums.h"
+#include "ole/class_registry.h"
+#include "pump/data_pump.h"
+#include "server/automation/zvxlsrv_app.h"
+#include "server/excel/workbook_cube.h"
+#include "server_fixture.h"
+
+namespace xlserver_test {
+namespace {
+
+using ole::BStr;
+using ole::Variant;
+
+constexpr std::uint32_t kTime = 100, k2023 = 101, k2024 = 102, kProducts = 200, kCamping = 201,
+                        kHiking = 202, kWinter = 203, kWorld = 300, kNorway = 303, kChannels = 400;
+
+constexpr win::HWND kExcelWindow = 41;
+
+class SheetRequests : public ServerFixture {
+protected:
+  SheetRequests() {
+    // The spreadsheet's main window, which the Application object hands to the server.
+    win::SetMainWindow(kExcelWindow);
+    EXPECT_EQ(pump::RegisterDataPumpClass(*app_, pump_cookie_), ole::S_OK);
+    ole::DispatchPtr pump;
+    EXPECT_EQ(ole::CoCreateInstance(pump::kDataPumpClsid, pump), ole::S_OK);
+    ServerApp().DataPump().AttachDispatch(pump);
+    SetVersion(excel::Version::kExcel97);
+    name_ = BStr(SamplePath("sales.mdc"));
+    CallLong("InitCube", {name_, Book()});
+    EXPECT_NE(CallLong("Open", {Variant::ByRef(&name_), Book(), 1}), 0);
+    cube_ = server_->FindCube(name_.Text(), Book().Get());
+  }
+  ~SheetRequests() override {
+    ServerApp().DataPump().ReleaseDispatch();
+    ole::CoRevokeClassObject(pump_cookie_);
+    win::SetMainWindow(win::kNoWindow);
+  }
+
+  excel::Worksheet& Worksheet() { return *book_->Sheets().front(); }
+  Variant Value(std::int32_t row, std::int32_t column) {
+    const excel::Cell* cell = Worksheet().Cells().Find({row, column});
+    return cell ? cell->value : Variant();
+  }
+  std::string Text(std::int32_t row, std::int32_t column) {
+    const Variant value = Value(row, column);
+    return value.Vt() == ole::VT_BSTR ? value.AsBStr().Text() : std::string();
+  }
+  // The data cells of the default crosstab: the years by the product groups, for the region.
+  void ExpectRevenueFor(std::uint32_t region) {
+    const std::uint32_t times[] = {kTime, k2023, k2024};
+    const std::uint32_t products[] = {kProducts, kCamping, kHiking, kWinter};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        const Variant value = Value(2 + r, 2 + c);
+        ASSERT_EQ(value.Vt(), ole::VT_R8) << r << "," << c;
+        EXPECT_DOUBLE_EQ(value.AsR8(),
+                         sums_.Sum("revenue_cents", times[r], products[c], region, kChannels) / 100)
+            << r << "," << c;
+      }
+    }
+  }
+
+  std::uint32_t pump_cookie_ = 0;
+  BStr name_;
+  CWorkbookCube* cube_ = nullptr;
+  nodes_test::FactSums sums_;
+};
+
+TEST_F(SheetRequests, AnAttachedWorksheetShowsTheDefaultCrosstab) {
+  EXPECT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  EXPECT_EQ(Text(1, 2), "All products");
+  EXPECT_EQ(Text(2, 1), "Time");
+  ExpectRevenueFor(kWorld);
+  EXPECT_EQ(Call("GetSheetDisp", {0, 0}).AsDispatch(), Sheet());
+  EXPECT_EQ(server_->FindCubeBySheet(Sheet().Get(), nullptr), cube_);
+  EXPECT_EQ(CallLong("UpdateSheet", {name_, Sheet()}), 0);
+  EXPECT_EQ(CallLong("RefreshSheet", {name_, Sheet()}), 0);
+  ExpectRevenueFor(kWorld);
+}
+
+TEST_F(SheetRequests, DrillingARowLabelShowsItsChildrenAndDeletingTheLevelHidesThem) {
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  server_->ClearDirty(Book().Get());
+  EXPECT_EQ(CallLong("ZVDrill", {name_, Sheet(), 3, 1}), 0);  // 2023
+  EXPECT_TRUE(server_->IsDirty(Book().Get()));
+  const auto quarter = [&]() -> std::pair<std::int32_t, std::int32_t> {
+    for (std::int32_t row = 1; row <= 12; ++row) {
+      for (std::int32_t column = 1; column <= 2; ++column) {
+        if (Text(row, column) == "Q1 2023") return {row, column};
+      }
+    }
+    return {0, 0};
+  };
+  const auto [row, column] = quarter();
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(CallLong("DeleteLevel", {name_, Sheet(), row, column}), 0);
+  EXPECT_EQ(quarter().first, 0);
+  EXPECT_EQ(CallLong("DeleteCategory", {name_, Sheet(), 2, 1}), 0);
+}
+
+TEST_F(SheetRequests, ANewContextCategoryChangesTheValues) {
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  CSheetManager* sheet = cube_->FindSheet(Sheet().Get());
+  ASSERT_NE(sheet, nullptr);
+  const std::int32_t handle = cube_->GetSheetHandle(sheet);
+  const std::int32_t norway = cube_->GetCategoryNodeFromID(kNorway)->GetNodeID();
+  EXPECT_EQ(CallLong("SetQueryContext", {handle, norway}), 0);
+  ExpectRevenueFor(kNorway);
+}
+
+TEST_F(SheetRequests, AWorksheetThatIsGoneLetsItsCubeGo) {
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  const std::int32_t handle = cube_->GetSheetHandle(cube_->FindSheet(Sheet().Get()));
+  EXPECT_EQ(CallLong("PurgeConnections", {}), 0);
+  book_->AddSheet();
+  excel::inject::DeleteWorksheet(Worksheet());
+  EXPECT_EQ(CallLong("PurgeConnections", {}), 1);
+  ExpectRaises(
+      [&] {
+        CallLong("SetQueryContext", {handle, handle});
+      },
+      3, "Invalid sheet ID (pointer).");
+}
+
+}  // namespace
+}  // namespace xlserver_test
+
+#endif

@@ -1,0 +1,412 @@
+// The server object as the add-in reaches it: its dispatch interface, the Excel version, the
+// workbook cubes it keeps and finds, and the requests that need no worksheet writer.
+#include "server/automation/xl_server.h"
+
+#include <gtest/gtest.h>
+
+#include "nodes/support/fact_sums.h"
+#include "ole/class_registry.h"
+#include "server/automation/server_registration.h"
+#include "server/automation/zvxlsrv_app.h"
+#include "server/excel/workbook_cube.h"
+#include "server_fixture.h"
+#include "zvds/zvds.h"
+
+namespace xlserver_test {
+namespace {
+
+using ole::BStr;
+using ole::DispatchException;
+using ole::Variant;
+
+// The interface's methods in dispatch-identifier order, from 1.
+const char* const kMethods[] = {
+    "ShowNavigator",
+    "ZVDrill",
+    "ZVQ",
+    "ZVQLabel",
+    "SetQueryContext",
+    "GetContextInfo",
+    "DeleteLevel",
+    "DeleteCategory",
+    "BeginDrag",
+    "EndDrag",
+    "CanDrop",
+    "GetNumConnections",
+    "DeleteConnection",
+    "SetExcelVersion",
+    "AttachSheet",
+    "ShowConnectionProperties",
+    "Serialize",
+    "ShowPreferences",
+    "GetWorkbookTitle",
+    "AddLabel",
+    "AddMapEntry",
+    "UnDo",
+    "UpDateUnDo",
+    "SetEncodedQueryContext",
+    "InitCube",
+    "UpdateSheet",
+    "SetSheetProperties",
+    "SetCubeProperties",
+    "Explain",
+    "RefreshSheet",
+    "Save",
+    "GetFileNameAtIndex",
+    "ZVError",
+    "SaveAs",
+    "Open",
+    "SetFormat",
+    "GetSheetDisp",
+    "UpdateFormulasInWBook",
+    "GetClientInstallType",
+    "UpdateWBAdHocQueries",
+    "AttachExcel8CommandBar",
+    "SetActiveWorksheet",
+    "SetInactiveWorksheet",
+    "GetDefaultSheetName",
+    "ConvertToQuery",
+    "PurgeConnections",
+    "ExplainDataOnly",
+    "OverWriteWarning",
+    "OnUnprotectSheet",
+    "UndoUsed",
+    "SetCrossTabParams",
+    "WriteZVX",
+    "LoadPopup",
+    "GetDirty",
+    "InitialiseAttachSheet",
+    "ExecuteXML",
+    "AppendXML",
+    "DrillThrough",
+    "DrillThroughToDefault",
+    "ReadZVX",
+    "PublishToMarqen",
+};
+
+using XLServerTest = ServerFixture;
+
+TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
+  ASSERT_EQ(std::size(kMethods), 61u);
+  for (std::size_t i = 0; i < std::size(kMethods); ++i) {
+    ole::DISPID dispid = ole::DISPID_UNKNOWN;
+    EXPECT_EQ(server_->GetIDsOfNames(kMethods[i], dispid), ole::S_OK) << kMethods[i];
+    EXPECT_EQ(dispid, static_cast<ole::DISPID>(i + 1)) << kMethods[i];
+  }
+}
+
+TEST_F(XLServerTest, MethodsOfLaterWorkSayTheyAreNotAvailable) {
+  ExpectRaises([&] { CallLong("Save", {Book()}); }, XLServer::kNotAvailableCode,
+               "Save is not available in this build.");
+}
+
+TEST_F(XLServerTest, TheClassMakesServersThatKeepTheProcessAlive) {
+  const int locks = ServerApp().LockCount();
+  std::uint32_t cookie = 0;
+  ASSERT_TRUE(RegisterXLServerClass(cookie));
+  ole::DispatchPtr made;
+  EXPECT_EQ(ole::CoCreateInstance(XLServerClsid(), made), ole::S_OK);
+  EXPECT_EQ(ole::CoRevokeClassObject(cookie), ole::S_OK);
+  ASSERT_NE(made, nullptr);
+  ole::DISPID dispid = 0;
+  EXPECT_EQ(made->GetIDsOfNames("InitCube", dispid), ole::S_OK);
+  EXPECT_EQ(dispid, 25);
+  EXPECT_EQ(ServerApp().LockCount(), locks + 1);
+  made = nullptr;
+  EXPECT_EQ(ServerApp().LockCount(), locks);
+}
+
+TEST_F(XLServerTest, OnlyVersions7To9AreAccepted) {
+  for (std::int32_t bad : {6, 10}) {
+    ExpectRaises([&] { CallLong("SetExcelVersion", {bad}); }, 3,
+                 "Invalid Excel version (must use 7.0, 7.0a, 8.0 or 9.0).");
+  }
+  EXPECT_EQ(server_->GetExcelVersion(), -1);
+  EXPECT_EQ(CallLong("SetExcelVersion", {8}), 8);
+  ExpectRaises([&] { CallLong("SetExcelVersion", {10}); }, 3,
+               "Invalid Excel version (must use 7.0, 7.0a, 8.0 or 9.0).");
+  EXPECT_EQ(server_->GetExcelVersion(), 8);
+}
+
+TEST_F(XLServerTest, TakesTheInstallTypeTheDataServerReports) {
+  EXPECT_EQ(CallLong("GetClientInstallType", {}), 1);
+  for (const auto& [reported, kept] : {std::pair{2u, 2}, {3u, 0}}) {
+    zvds::testing::SetInstallType(reported);
+    auto server = ole::MakeRef<XLServer>();
+    EXPECT_EQ(server->GetClientInstallType(), kept) << reported;
+  }
+}
+
+TEST_F(XLServerTest, ADataServerThatCannotSayItsVersionIsNotStarted) {
+  EXPECT_NE(server_->GetDataServerHandle(), 0u);
+  zvds::testing::FailNextCall(ZVDS_E_INVALID_ARGUMENT, "no version");
+  auto server = ole::MakeRef<XLServer>();
+  EXPECT_EQ(server->GetDataServerHandle(), 0u);
+  EXPECT_EQ(server->GetClientInstallType(), 0);
+  EXPECT_TRUE(win::AskedModals().empty());
+}
+
+TEST_F(XLServerTest, BeforeTheVersionIsSetNoWorksheetHasAWorkbook) {
+  EXPECT_EQ(server_->GetSheetWorkbook(Sheet().Get()), nullptr);
+  CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  EXPECT_EQ(CallLong("AttachSheet", {BStr("sales.mdc"), Sheet(), Variant::Bool(true)}), 0);
+  EXPECT_EQ(CallLong("UpdateSheet", {BStr("sales.mdc"), Sheet()}), 3);
+  EXPECT_EQ(CallLong("RefreshSheet", {BStr("sales.mdc"), Sheet()}), 0);
+  std::int32_t columns = -1, rows = -1;
+  server_->GetSheetLimits(columns, rows);
+  EXPECT_EQ(columns, 0);
+  EXPECT_EQ(rows, 0);
+}
+
+TEST_F(XLServerTest, InitCubeKeepsOneCubePerNameAndWorkbook) {
+  SetVersion(excel::Version::kExcel97);
+  const std::int32_t first = CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  EXPECT_NE(first, 0);
+  EXPECT_EQ(CallLong("InitCube", {BStr("SALES.MDC"), Book()}), first);
+  const std::int32_t other = CallLong("InitCube", {BStr("sales.mdc"), OtherBook()});
+  EXPECT_NE(other, first);
+  EXPECT_EQ(CallLong("GetNumConnections", {}), 2);
+  // A null workbook matches nothing, so each call makes a cube.
+  const ole::DispatchPtr none;
+  CallLong("InitCube", {BStr("sales.mdc"), none});
+  CallLong("InitCube", {BStr("sales.mdc"), none});
+  EXPECT_EQ(CallLong("GetNumConnections", {}), 4);
+
+  CWorkbookCube* cube = server_->FindCube("Sales.MDC", OtherBook().Get());
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->GetHandle(), other);
+  EXPECT_EQ(server_->FindCube("sales.mdc", nullptr), nullptr);
+  EXPECT_EQ(Call("GetWorkbookTitle", {1}).AsBStr().Text(), other_book_->Name());
+}
+
+TEST_F(XLServerTest, AttachSheetNeedsACubeMadeFirst) {
+  SetVersion(excel::Version::kExcel97);
+  EXPECT_EQ(CallLong("AttachSheet", {BStr("sales.mdc"), Sheet(), Variant::Bool(false)}), 0);
+}
+
+TEST_F(XLServerTest, PurgeConnectionsDropsTheCubesNoWorkbookUses) {
+  SetVersion(excel::Version::kExcel97);
+  CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  CallLong("InitCube", {BStr("staff.mdc"), Book()});
+  CallLong("InitCube", {BStr("staff.mdc"), OtherBook()});
+  other_book_->Sheets().front()->Enter({1, 1}, Variant("=ZVQuery(GetWB(), \"staff.mdc\")"));
+  EXPECT_EQ(CallLong("PurgeConnections", {}), 2);
+  EXPECT_EQ(CallLong("GetNumConnections", {}), 1);
+  EXPECT_EQ(CallLong("PurgeConnections", {}), 0);
+}
+
+TEST_F(XLServerTest, SetCrossTabParamsTellsWhenNoCubeHasTheName) {
+  SetVersion(excel::Version::kExcel97);
+  CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  EXPECT_EQ(CallLong("SetCrossTabParams", {BStr("sales.mdc"), Book(), 0}), 3);
+  EXPECT_TRUE(win::AskedModals().empty());
+  EXPECT_EQ(CallLong("SetCrossTabParams", {BStr("other.mdc"), Book(), 0}), 3);
+  ASSERT_EQ(AskedTexts().size(), 1u);
+  EXPECT_EQ(AskedTexts()[0], "Could not find a reference to the cube other.mdc.");
+}
+
+TEST_F(XLServerTest, SimpleAnswers) {
+  SetVersion(excel::Version::kExcel97);
+  EXPECT_EQ(CallLong("UndoUsed", {5}), -1);
+  EXPECT_EQ(CallLong("UndoUsed", {0}), 3);
+  EXPECT_EQ(CallLong("UnDo", {2}), 0);
+  EXPECT_EQ(CallLong("UpDateUnDo", {0}), 3);
+  EXPECT_EQ(CallLong("DeleteConnection", {4}), 1);
+  EXPECT_TRUE(Call("Serialize", {Book()}).AsBStr().IsNull());
+  EXPECT_EQ(CallLong("CanDrop", {}), 0);
+  EXPECT_EQ(CallLong("BeginDrag", {Variant(7)}), 0);
+  EXPECT_EQ(CallLong("CanDrop", {}), 0);
+  EXPECT_EQ(CallLong("EndDrag", {0, 0, 0, 0}), 0);
+  EXPECT_EQ(CallLong("OverWriteWarning", {Sheet(), Book()}), 1);
+  EXPECT_EQ(CallLong("OnUnprotectSheet", {Sheet(), Book()}), 1);
+  EXPECT_TRUE(win::AskedModals().empty());
+}
+
+TEST_F(XLServerTest, HandlesFromOutsideAreLookedUpByKind) {
+  SetVersion(excel::Version::kExcel97);
+  const std::int32_t cube = CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  for (std::int32_t handle : {0, cube, 0x7FFFFFF0}) {
+    ExpectRaises(
+        [&] {
+          CallLong("SetQueryContext", {handle, handle});
+        },
+        3, "Invalid sheet ID (pointer).");
+    ExpectRaises(
+        [&] {
+          ole::SafeArray ids(ole::VT_I4, {0, 0}), titles(ole::VT_BSTR, {0, 0}),
+              flags(ole::VT_I4, {0, 0});
+          CallLong("GetContextInfo",
+                   {handle, Variant::ByRef(&ids), Variant::ByRef(&titles), Variant::ByRef(&flags)});
+        },
+        3, "Invalid sheet ID (pointer).");
+    ExpectRaises(
+        [&] {
+          Call("LoadPopup", {handle, ole::DispatchPtr()});
+        },
+        3, "Invalid sheet ID (pointer).");
+  }
+  ExpectRaises([&] { CallLong("PublishToMarqen", {ole::DispatchPtr()}); }, 3,
+               "Invalid sheet ID (pointer).");
+}
+
+struct CachedCase {
+  std::string cached;
+  std::int32_t status;
+  double value;
+};
+
+TEST_F(XLServerTest, ZVQOfAClosedCubeAnswersFromTheFormulasCache) {
+  SetVersion(excel::Version::kExcel97);
+  CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  const CachedCase cases[] = {{"!3", 3, -1.0}, {"!", 1, -1.0}, {"!12", 12, -1.0}, {"", 1, 0.0}};
+  for (const CachedCase& c : cases) {
+    double value = -1.0;
+    EXPECT_EQ(CallLong("ZVQ", {BStr("sales.mdc"), BStr("1!2"), BStr("3!4"), Book(), BStr(c.cached),
+                               Variant::ByRef(&value), BStr("")}),
+              c.status)
+        << c.cached;
+    EXPECT_EQ(value, c.value) << c.cached;
+  }
+  EXPECT_TRUE(win::AskedModals().empty());
+}
+
+TEST_F(XLServerTest, ZVQLabelFallsBackToTheCachedLabel) {
+  SetVersion(excel::Version::kExcel97);
+  BStr label("untouched");
+  const auto ask = [&](const std::string& cached) {
+    return CallLong("ZVQLabel", {BStr("sales.mdc"), BStr("Region"), BStr("North"), Book(),
+                                 BStr(cached), Variant::ByRef(&label)});
+  };
+  EXPECT_EQ(ask("!5"), 5);
+  EXPECT_EQ(label.Text(), "untouched");
+  EXPECT_EQ(ask("!"), 3);
+  EXPECT_EQ(ask("North East"), 0);
+  EXPECT_EQ(label.Text(), "North East");
+}
+
+TEST_F(XLServerTest, ZVErrorGivesTheCellErrorText) {
+  BStr text;
+  Call("ZVError", {2, Variant::ByRef(&text)});
+  EXPECT_FALSE(text.IsNull());
+  BStr valid("x");
+  Call("ZVError", {1, Variant::ByRef(&valid)});
+  EXPECT_EQ(valid.Text(), "");
+}
+
+TEST_F(XLServerTest, ExplainNeedsAQueryFormulaOfAKnownCube) {
+  SetVersion(excel::Version::kExcel97);
+  CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  EXPECT_EQ(CallLong("Explain", {BStr("sales.mdc"), Book(), BStr("=SUM(A1:A3)")}), 3);
+  EXPECT_EQ(CallLong("Explain", {BStr("other.mdc"), Book(), BStr("=ZVQuery(GetWB())")}), 3);
+  EXPECT_TRUE(win::AskedModals().empty());
+  EXPECT_EQ(CallLong("Explain", {BStr("sales.mdc"), Book(),
+                                 BStr("=ZVQuery(GetWB(), \"sales.mdc\", \"a!b\", \"c!d\", \"\")")}),
+            0);
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"DExplain"});
+}
+
+TEST_F(XLServerTest, AnEncodedContextForAForeignWorksheetIsRefusedOnce) {
+  SetVersion(excel::Version::kExcel97);
+  CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  CallLong("InitCube", {BStr("sales.mdc"), OtherBook()});
+  Call("SetEncodedQueryContext", {BStr("sales.mdc"), Sheet(), BStr("a!b")});
+  EXPECT_EQ(AskedTexts(),
+            std::vector<std::string>{"This worksheet was not created by Zorvane for Excel."});
+}
+
+TEST_F(XLServerTest, OpenConnectsTheCubeOnceAndMarksOnlyItsWorkbook) {
+  SetVersion(excel::Version::kExcel97);
+  BStr location(SamplePath("sales.mdc"));
+  const std::int32_t handle = CallLong("InitCube", {location, Book()});
+  EXPECT_EQ(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), handle);
+  EXPECT_EQ(location.Text(), SamplePath("sales.mdc"));
+  CWorkbookCube* cube = server_->FindCube(SamplePath("sales.mdc"), Book().Get());
+  ASSERT_NE(cube, nullptr);
+  EXPECT_TRUE(cube->IsOpen());
+  EXPECT_TRUE(server_->IsCubeOpen(SamplePath("SALES.mdc")));
+  EXPECT_EQ(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), handle);
+
+  EXPECT_TRUE(server_->IsDirty(Book().Get()));
+  EXPECT_FALSE(server_->IsDirty(OtherBook().Get()));
+  EXPECT_TRUE(Call("GetDirty", {}).AsBool());
+  server_->ClearDirty(OtherBook().Get());
+  EXPECT_TRUE(server_->IsDirty(Book().Get()));
+  server_->ClearDirty(Book().Get());
+  EXPECT_FALSE(Call("GetDirty", {}).AsBool());
+}
+
+TEST_F(XLServerTest, OpenOfAMissingCubeAsksWhereItIs) {
+  SetVersion(excel::Version::kExcel97);
+  BStr location("/nowhere/lost.mdc");
+  win::QueueModalAnswer(win::IDCANCEL);
+  EXPECT_EQ(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
+  EXPECT_EQ(location.Text(), "/nowhere/lost.mdc");
+  EXPECT_EQ(AskedTexts().back(), "DMissingCube");
+}
+
+TEST_F(XLServerTest, RefreshSheetAsksBeforeConnectingACube) {
+  SetVersion(excel::Version::kExcel97);
+  EXPECT_EQ(CallLong("RefreshSheet", {BStr(""), Sheet()}), 3);
+  EXPECT_TRUE(win::AskedModals().empty());
+
+  const std::string name = SamplePath("sales.mdc");
+  CallLong("InitCube", {BStr(name), Book()});
+  win::QueueModalAnswer(win::IDCANCEL);
+  EXPECT_EQ(CallLong("RefreshSheet", {BStr(name), Sheet()}), 3);
+  ASSERT_EQ(AskedTexts().size(), 1u);
+  EXPECT_EQ(AskedTexts()[0], "The connection to " + name +
+                                 " has not been opened. Click OK to connect to the cube, or "
+                                 "Cancel to return to Excel.");
+  EXPECT_FALSE(server_->IsCubeOpen(name));
+
+  win::QueueModalAnswer(win::IDOK);
+  EXPECT_EQ(CallLong("RefreshSheet", {BStr(name), Sheet()}), 0);
+  EXPECT_TRUE(server_->IsCubeOpen(name));
+}
+
+TEST_F(XLServerTest, ZVQOfAnOpenCubeWhoseQueryFailsAnswers8) {
+  SetVersion(excel::Version::kExcel97);
+  BStr location(SamplePath("sales.mdc"));
+  CallLong("InitCube", {location, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
+  double value = 5.0;
+  EXPECT_EQ(CallLong("ZVQ", {location, BStr("zz!zz"), BStr("yy!yy"), Book(), BStr("!3"),
+                             Variant::ByRef(&value), BStr("")}),
+            8);
+  EXPECT_EQ(value, 0.0);
+}
+
+TEST_F(XLServerTest, FormulasOfAnOpenCubeAreAnsweredByTheCube) {
+  SetVersion(excel::Version::kExcel97);
+  BStr location(SamplePath("sales.mdc"));
+  CallLong("InitCube", {location, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
+  CWorkbookCube* cube = server_->FindCube(location.Text(), Book().Get());
+  std::string norway, year, revenue;
+  cube->EncodeQuery("REG", "NO", norway);
+  cube->EncodeQuery("TIME", "2024", year);
+  cube->EncodeQuery("MEAS", "REV", revenue);
+
+  double value = 0.0;
+  EXPECT_EQ(CallLong("ZVQ", {location, BStr(norway + " " + year), BStr(revenue), Book(), BStr("!3"),
+                             Variant::ByRef(&value), BStr("")}),
+            1);
+  constexpr std::uint32_t k2024 = 102, kProducts = 200, kNorway = 303, kChannels = 400;
+  nodes_test::FactSums sums;
+  EXPECT_DOUBLE_EQ(value, sums.Sum("revenue_cents", k2024, kProducts, kNorway, kChannels) / 100);
+
+  BStr label;
+  EXPECT_EQ(CallLong("ZVQLabel", {location, BStr("REG"), BStr("NO"), Book(), BStr("!3"),
+                                  Variant::ByRef(&label)}),
+            0);
+  EXPECT_EQ(label.Text(), "Norway");
+}
+
+TEST_F(XLServerTest, DestroyingTheServerLetsTheMainWindowGo) {
+  win::SetMainWindow(42);
+  server_ = nullptr;
+  EXPECT_EQ(win::MainWindow(), win::kNoWindow);
+}
+
+}  // namespace
+}  // namespace xlserver_test
