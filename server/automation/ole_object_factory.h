@@ -1,13 +1,7 @@
 // The program's class factories. Each is a namespace-scope object, made when the program loads,
 // that knows its class, its versioned ProgID and how to make one object; start-up registers them
 // all with the class registry (automation service) or writes their standard registration into
-// the registry (the other modes):
-//
-//   const COleObjectFactory kXLServerFactory(kXLServerClsid, "ValtraneZVXLSrv.XLServer.Mvr1",
-//                                            IDS_XLSERVER_FRIENDLY_NAME,
-//                                            ole::ClassUse::MultipleUse,
-//                                            [] { return
-//                                            ole::DispatchPtr(ole::MakeRef<XLServer>()); });
+// the registry (the other modes). The Application object's and XLServer's are the program's two.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "ole/class_registry.h"
 #include "ole/ole_exception.h"
+#include "server/automation/ole_object_factory.h"
 #include "server/automation/server_module.h"
 #include "server/automation/server_registration.h"
 #include "server/automation/zvxlsrv_app.h"
@@ -19,13 +20,12 @@
 
 using namespace ole;
 
-bool RegisterXLServerClass(std::uint32_t& cookie) {
-  return SUCCEEDED(CoRegisterClassObject(
-      XLServerClsid(), [] { return DispatchPtr(MakeRef<XLServer>()); }, ClassUse::MultipleUse,
-      cookie));
-}
-
 namespace {
+
+// Multiple use: the Application object's CreateServer makes its servers in this process.
+const COleObjectFactory kXLServerFactory(XLServerClsid(), kXLServerVersionedProgId,
+                                         IDS_XLSERVER_FRIENDLY_NAME, ClassUse::MultipleUse,
+                                         [] { return DispatchPtr(MakeRef<XLServer>()); });
 
 // The data server versions the server works with: major 27, minor 0 or 1.
 constexpr std::uint32_t kDataServerMajor = 27;

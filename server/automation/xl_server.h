@@ -21,11 +21,6 @@ class CSheetManager;
 class CWorkbookCube;
 class ZVDSCategory;
 
-// Registers the server's class (multiple use, under the class identifier of the server's
-// registration) with the class registry, so that CreateServer of the Application object makes an
-// XLServer in this process; CoRevokeClassObject(cookie) withdraws it.
-bool RegisterXLServerClass(std::uint32_t& cookie);
-
 class XLServer : public ole::DispatchObject {
 public:
   XLServer();

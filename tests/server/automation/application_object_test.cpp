@@ -5,6 +5,7 @@
 
 #include "ole/class_registry.h"
 #include "ole/dispatch_driver.h"
+#include "server/automation/ole_object_factory.h"
 #include "server/automation/server_registration.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server/automation/zvxlsrv_app_auto_proxy.h"
@@ -128,18 +129,14 @@ TEST_F(ApplicationObject, CreateServerMakesAnXLServerOrAnswersNull) {
     return application_.InvokeHelper(CZVXLSrvAppAutoProxy::kCreateServer, ole::DISPATCH_METHOD,
                                      ole::VT_DISPATCH);
   };
-  EXPECT_EQ(create().AsDispatch(), nullptr);
-
-  int made = 0;
-  std::uint32_t cookie = 0;
-  ASSERT_EQ(ole::CoRegisterClassObject(
-                XLServerClsid(), [&] { return NewPump(made); }, ole::ClassUse::MultipleUse, cookie),
-            ole::S_OK);
   ole::DispatchPtr server = create().AsDispatch();
-  EXPECT_NE(server, nullptr);
+  ASSERT_NE(server, nullptr);
+  ole::DISPID dispid = 0;
+  EXPECT_EQ(server->GetIDsOfNames("InitCube", dispid), ole::S_OK);
   server.Reset();
-  EXPECT_EQ(made, 1);
-  ole::CoRevokeClassObject(cookie);
+
+  COleObjectFactory::RevokeAll();  // nothing left under the server's class identifier
+  EXPECT_EQ(create().AsDispatch(), nullptr);
 }
 
 TEST_F(ApplicationObject, LaunchersOpenTheInstallationsDocuments) {

@@ -6,6 +6,7 @@
 
 #include "nodes/support/fact_sums.h"
 #include "ole/class_registry.h"
+#include "server/automation/ole_object_factory.h"
 #include "server/automation/server_registration.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server/excel/workbook_cube.h"
@@ -102,11 +103,10 @@ TEST_F(XLServerTest, MethodsOfLaterWorkSayTheyAreNotAvailable) {
 
 TEST_F(XLServerTest, TheClassMakesServersThatKeepTheProcessAlive) {
   const int locks = ServerApp().LockCount();
-  std::uint32_t cookie = 0;
-  ASSERT_TRUE(RegisterXLServerClass(cookie));
+  ASSERT_TRUE(COleObjectFactory::RegisterAll());
   ole::DispatchPtr made;
   EXPECT_EQ(ole::CoCreateInstance(XLServerClsid(), made), ole::S_OK);
-  EXPECT_EQ(ole::CoRevokeClassObject(cookie), ole::S_OK);
+  COleObjectFactory::RevokeAll();
   ASSERT_NE(made, nullptr);
   ole::DISPID dispid = 0;
   EXPECT_EQ(made->GetIDsOfNames("InitCube", dispid), ole::S_OK);
