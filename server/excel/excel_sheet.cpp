@@ -59,10 +59,14 @@ bool CExcelSheet::IsWorksheet(ole::Dispatch* worksheet) {
   if (worksheet == held) return true;
   if (!version_.same_names_same_sheet || !worksheet || !held) return false;
   win::ModuleStateSwitch module(kServerModule);
-  excel::XlWorksheet other(ole::DispatchPtr(worksheet), version_.version);
-  excel::XlWorkbook held_book(worksheet_.Parent(), version_.version);
-  excel::XlWorkbook other_book(other.Parent(), version_.version);
-  return held_book.Name() == other_book.Name() && worksheet_.Name() == other.Name();
+  try {
+    excel::XlWorksheet other(ole::DispatchPtr(worksheet), version_.version);
+    excel::XlWorkbook held_book(worksheet_.Parent(), version_.version);
+    excel::XlWorkbook other_book(other.Parent(), version_.version);
+    return held_book.Name() == other_book.Name() && worksheet_.Name() == other.Name();
+  } catch (const win::PlatformException&) {
+    return false;  // a worksheet gone is no worksheet of ours
+  }
 }
 
 bool CExcelSheet::Validate() {

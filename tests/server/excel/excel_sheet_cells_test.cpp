@@ -300,3 +300,23 @@ TEST_F(ExcelCells, IndentsOfASingleLevelRowAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExcelCells, Excel95StopsWhereARangeHasNoObject) {
+  auto sheet = Writer(excel::Version::kExcel95, "DefaultLayout");
+  sheet->SetQueriesProperty(true);
+  sheet->SetFormatMeasures(true);
+  excel::inject::AnswerRangeWithoutDispatch(*app_);
+  Log().Clear();
+  sheet->WriteOutZVQ({}, std::vector<std::string>(12, "=1"), nullptr, false);
+  sheet->AutoSizeCols(1, 5);
+  sheet->ApplyIndent(0, "@");
+  ole::SafeArray labels(ole::VT_BSTR, {0, 1}, {0, 4});
+  sheet->WriteOutLabelSafeArray(1, 2, 0, 0, 1, 4, labels, true);
+  EXPECT_EQ(Log().Count("Range", "FormulaArray"), 0u);
+  EXPECT_EQ(Log().Count("Range", "NumberFormat="), 0u);
+  EXPECT_EQ(app_->StatusBarText(), "");
+}
+
+}  // namespace

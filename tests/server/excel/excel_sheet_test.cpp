@@ -237,6 +237,10 @@ TEST_F(ExcelSheet, Excel95KnowsAWorksheetByItsNames) {
     EXPECT_EQ(sheet->IsWorksheet(&same_names), version == excel::Version::kExcel95);
     EXPECT_FALSE(sheet->IsWorksheet(book_->AddSheet().Get()));
     EXPECT_FALSE(sheet->IsWorksheet(nullptr));
+    // A worksheet deleted meanwhile is not ours, and asking does not raise.
+    auto deleted = book_->AddSheet();
+    excel::inject::DeleteWorksheet(*deleted);
+    EXPECT_FALSE(sheet->IsWorksheet(deleted.Get()));
   }
 }
 
