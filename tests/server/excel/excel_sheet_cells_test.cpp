@@ -202,8 +202,9 @@ TEST_F(ExcelCells, LabelFormulasAreQuotedAndKeptShort) {
   sheet->SetFormatBorders(false);
   CLabelNode* root = sheet->GetRootNode(nodes_test::kColumnAxis);
   ole::SafeArray labels(ole::VT_BSTR, {0, 1}, {0, 1});
-  auto content = [&](CLabelNode& label, const std::string& cube_title) {
-    sheet->WriteOutLabel(false, 1, 1, 1, 1, 1, 1, cube_title, &label, cube_.get(), labels, false);
+  auto content = [&](CLabelNode& label, const std::string& cube_title, bool localise = false) {
+    sheet->WriteOutLabel(false, 1, 1, 1, 1, 1, 1, cube_title, &label, cube_.get(), labels,
+                         localise);
     ole::Variant element;
     labels.Get({0, 0}, element);
     return element.AsBStr().Text();
@@ -214,6 +215,12 @@ TEST_F(ExcelCells, LabelFormulasAreQuotedAndKeptShort) {
   EXPECT_EQ(content(quoted, "Bob's \"cube\""),
             "=ZVQueryLabel(GetWB(), \"Bob's \"\"cube\"\"\", \"PROD\", \"T\"\"4\", "
             "\"Tent \"\"4P\"\"\")");
+
+  // In the user's notation when the update asks for it.
+  UseSemicolons();
+  EXPECT_EQ(content(quoted, "c", true),
+            "=ZVQueryLabel(GetWB(); \"c\"; \"PROD\"; \"T\"\"4\"; \"Tent \"\"4P\"\"\")");
+  win::SetLocaleData(win::LocaleData::EnglishUnitedStates());
 
   // 255 characters are kept, 256 give the too-long formula naming the cube.
   const std::size_t base =
