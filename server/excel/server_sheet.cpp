@@ -1,6 +1,11 @@
 #include "server/excel/server_sheet.h"
 
+#include <typeinfo>
+#include <vector>
+
 #include "dialogs/settings.h"
+#include "nodes/sets/adv_set_definition.h"
+#include "nodes/sets/find_set_definition.h"
 #include "server/automation/server_module.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server/excel/sheet_dialogs.h"
@@ -80,6 +85,38 @@ CRankDefinition::RANK_STATUS CServerSheet::ShowRankDialog(
   if (answer != win::IDOK) return CRankDefinition::kRankNotShown;
   chosen = rank_by;
   return CRankDefinition::kRankAccepted;
+}
+
+CSetDefinition::SET_STATUS CServerSheet::EditSubsetDialog(win::HWND parent, ZVDSCube* cube,
+                                                          CSetDefinition* definition) {
+  if (!definition) return CSetDefinition::SET_NOTHING_FOUND;
+  win::ModuleStateSwitch module(kServerModule);
+  // Each kind by its own class: a derived class is not taken for its base.
+  const std::type_info& kind = typeid(*definition);
+  if (kind == typeid(CAdvSetDefinition)) {
+    const std::int32_t answer = RunAdvancedSubsetDialog(
+        Settings(), this, cube, static_cast<CAdvSetDefinition*>(definition), parent);
+    return answer == win::IDOK ? CSetDefinition::SET_ACCEPTED
+                               : CSetDefinition::SET_DIALOG_CANCELLED;
+  }
+  std::int32_t answer = win::IDCANCEL;
+  if (kind == typeid(CFindSetDefinition)) {
+    std::vector<CFindSetDefinition*> finds;
+    for (const auto& subset : GetSetDefinitions())
+      if (auto* find = dynamic_cast<CFindSetDefinition*>(subset.get());
+          find && find->GetType() == CSetDefinition::FIND_SUBSET)
+        finds.push_back(find);
+    bool options_state = GetOptionsState();
+    answer =
+        RunFindSubsetDialog(Settings(), this, cube, static_cast<CFindSetDefinition*>(definition),
+                            finds, parent, options_state);
+    SetOptionsState(options_state);
+  } else if (kind == typeid(CSetDefinition)) {
+    answer = RunParentageDialog(Settings(), this, definition, parent);
+  } else {
+    return CSetDefinition::SET_NOTHING_FOUND;
+  }
+  return answer == win::IDOK ? CSetDefinition::SET_ACCEPTED : CSetDefinition::SET_OK;
 }
 
 bool CServerSheet::IsRankedOrCalculated(CLabelNode* label, ZVDSCube* cube) {

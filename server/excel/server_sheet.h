@@ -54,6 +54,11 @@ public:
                                               bool suppress_columns, bool column_subsets,
                                               bool row_subsets, win::HWND parent) override;
 
+  // The subset dialog of the definition's own class (advanced, find or parentage): 1 accepted,
+  // 256 an advanced subset's dialog cancelled, 0 another's; 64 for any other class.
+  CSetDefinition::SET_STATUS EditSubsetDialog(win::HWND parent, ZVDSCube* cube,
+                                              CSetDefinition* definition) override;
+
   // Recalculation is left alone unless a writer says otherwise.
   void SetManualRecalc() override {}
   std::int32_t GetRecalcState() override { return 0; }

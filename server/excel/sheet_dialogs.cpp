@@ -23,3 +23,17 @@ std::int32_t RunRankOptionsDialog(CSettings*, CRankDefinition*, std::int32_t col
   if (answer == win::IDOK) rank_by = axis == 0 ? column_label : row_label;
   return answer;
 }
+
+std::int32_t RunAdvancedSubsetDialog(CSettings*, CSheetManager*, ZVDSCube*, CAdvSetDefinition*,
+                                     win::HWND parent) {
+  return AskDialog("DAdvanced", parent);
+}
+
+std::int32_t RunFindSubsetDialog(CSettings*, CSheetManager*, ZVDSCube*, CFindSetDefinition*,
+                                 const std::vector<CFindSetDefinition*>&, win::HWND parent, bool&) {
+  return AskDialog("DFindSubset", parent);
+}
+
+std::int32_t RunParentageDialog(CSettings*, CSheetManager*, CSetDefinition*, win::HWND parent) {
+  return AskDialog("DParentage", parent);
+}

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "excel/excel_testing.h"
+#include "nodes/sets/adv_set_definition.h"
+#include "nodes/sets/find_set_definition.h"
+#include "nodes/sets/value_set_definition.h"
 #include "nodes/support/sheet_fixture.h"
 #include "nodes/support/sheet_scenarios.h"
 #include "server/excel/excel_sheets.h"
@@ -296,6 +299,42 @@ TEST_F(ExcelSheet, RankDialogAnswers) {
               c.status);
     EXPECT_EQ(chosen, c.chosen);
   }
+}
+
+TEST_F(ExcelSheet, SubsetDialogByTheDefinitionsOwnClass) {
+  Start(excel::Version::kExcel97);
+  auto sheet = MakeWriter();
+  CAdvSetDefinition advanced(&sheet->GetSetDefinitions());
+  CFindSetDefinition find;
+  CSetDefinition parentage(CSetDefinition::PARENTAGE_SUBSET);
+  CValueSetDefinition value;
+  struct Case {
+    CSetDefinition* definition;
+    std::int32_t answer;  // 0: no dialog expected
+    const char* dialog;
+    CSetDefinition::SET_STATUS status;
+  };
+  const Case cases[] = {
+      {&advanced, win::IDOK, "DAdvanced", CSetDefinition::SET_ACCEPTED},
+      {&advanced, win::IDCANCEL, "DAdvanced", CSetDefinition::SET_DIALOG_CANCELLED},
+      {&find, win::IDOK, "DFindSubset", CSetDefinition::SET_ACCEPTED},
+      {&parentage, win::IDCANCEL, "DParentage", CSetDefinition::SET_OK},
+      {&parentage, win::IDOK, "DParentage", CSetDefinition::SET_ACCEPTED},
+      {&value, 0, "", CSetDefinition::SET_NOTHING_FOUND},
+  };
+  for (const Case& c : cases) {
+    win::ClearAskedModals();
+    if (c.answer) win::QueueModalAnswer(c.answer);
+    EXPECT_EQ(sheet->EditSubsetDialog(win::kNoWindow, cube_.get(), c.definition), c.status)
+        << c.dialog;
+    const auto asked = win::AskedModals();
+    EXPECT_EQ(asked.empty() ? "" : asked[0].text, c.dialog);
+  }
+  // The find options' state is the sheet's own and survives the dialog.
+  sheet->SetOptionsState(true);
+  win::QueueModalAnswer(win::IDCANCEL);
+  sheet->EditSubsetDialog(win::kNoWindow, cube_.get(), &find);
+  EXPECT_TRUE(sheet->GetOptionsState());
 }
 
 TEST_F(ExcelSheet, TooMuchDataNamesTheSizesAndTheLimits) {
