@@ -34,6 +34,7 @@ constexpr win::StringResource kStrings[] = {
     {IDS_NOT_ZVXL_WORKSHEET, "This worksheet was not created by Zorvane for Excel."},
     {IDS_NO_CUBE_REFERENCE, "Could not find a reference to the cube %s."},
     {IDS_ESTABLISHING_CONNECTION, "Establishing the connection to %s"},
+    {IDS_UPDATING_WORKSHEET, "Updating the worksheet %d%%"},
     {IDS_EXTRACTION_DENIED, "Extraction of a subcube from %s has been denied."},
     {IDS_SECTION_SHEET_PREFERENCES, "Sheet Preferences"},
     {IDS_AUTO_LOAD, "Auto Load"},
@@ -47,11 +48,15 @@ constexpr win::StringResource kStrings[] = {
     {IDS_SUPPRESS_OVERFLOW_VALUES, "Overflow Values"},
     {IDS_SUPPRESS_ZEROS, "Zeros"},
     {IDS_INDENT_CATEGORIES, "Indent Categories"},
+    {IDS_LABEL_TOO_LONG,
+     "=ZVQueryLabel(GetWB(), \"%s\", \"#LABEL_TOO_LONG\", \"#LABEL_TOO_LONG\", "
+     "\"#LABEL_TOO_LONG\")"},
     {IDS_AUTO_SHEET_NAMING, "Automatic sheet naming"},
     {IDS_GENERATE_QUERIES, "Automatically generate queries"},
     {IDS_BOLD_DRILL_CUES, "Bold drill cues"},
     {IDS_SHOW_FILTER_ON_SHEET, "Show filter on sheet"},
     {IDS_SHOW_FILTER_BAR, "Show filter bar"},
+    {IDS_FILTER_INFORMATION, "Filter Information:"},
     {IDS_ALERT_BEFORE_OVERWRITE, "Alert before overwriting sheet"},
     {IDS_UNPROTECT_WARNING,
      "Removing protection from the worksheet will allow subsequent actions to overwrite your "
@@ -59,6 +64,8 @@ constexpr win::StringResource kStrings[] = {
     {IDS_WRONG_DATA_SERVER_VERSION,
      "Wrong version of the Zorvane Data Server. You need to install a version with a number "
      "greater or equal to %ld and less than %ld"},
+    {IDS_WORKSHEET_PROTECTED,
+     "Zorvane for Excel can not proceed because the worksheet is protected."},
     {IDS_QUICK_TOUR_FILE, "ZVXLTour.exe"},
     {IDS_QUICK_TOUR_NOT_FOUND, "Could not find the Quick Tour file."},
     {IDS_QUICK_TOUR_PATH_NOT_FOUND, "Could not find the path to the Quick Tour file."},

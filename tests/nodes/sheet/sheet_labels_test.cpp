@@ -15,8 +15,6 @@ namespace {
 
 using namespace nodes_test;
 
-constexpr std::uint32_t kUnits = 503;
-
 // A grid sheet that also records which labels were written with the last-level flag.
 class RecordingSheet : public GridSheet {
 public:
@@ -90,11 +88,7 @@ TEST_F(SheetLabels, OnlyTheDeepestOfSeveralLevelsIsTheLastLevel) {
 
 TEST_F(SheetLabels, MeasureFormatsFollowEachLeafsMeasure) {
   // Measures on the second column level: each leaf takes its own measure's format.
-  Layout({kNorway}, {kCamping, kHiking});
-  ASSERT_EQ(sheet_.InsertLevelAt(0, 0, false, false, Categories({kRevenue, kUnits}),
-                                 sheet_.GetRootNode(kColumnAxis), false),
-            0);
-  sheet_.SetFormatMeasures(true);
+  RunStep("MeasureFormats", 0);
   ASSERT_EQ(Update(), 0);
   EXPECT_EQ(sheet_.Shown(2, 5), "Units sold");
   EXPECT_EQ(sheet_.Cell(3, 4)->format, "#,##0.00");
@@ -114,8 +108,7 @@ TEST_F(SheetLabels, ProgressShowsAtMostTwentySteps) {
 }
 
 TEST_F(SheetLabels, SingleLevelRowAxisIsIndentedByParentage) {
-  Layout({kCamping, kTents, kStoves, kHiking}, {kRevenue});
-  sheet_.SetIndent(true);
+  RunStep("IndentedRows", 0);
   ASSERT_EQ(Update(), 0);
   std::vector<std::string> formats;
   for (std::int32_t row = 2; row <= 5; ++row) formats.push_back(sheet_.Cell(row, 1)->format);

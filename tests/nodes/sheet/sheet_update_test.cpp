@@ -14,8 +14,6 @@ namespace {
 
 using namespace nodes_test;
 
-constexpr std::uint32_t kAxes = 219;
-
 // A grid sheet whose writes can be made to fail the way an automation call does.
 class FailingSheet : public GridSheet {
 public:
@@ -47,7 +45,7 @@ protected:
 };
 
 TEST_F(SheetUpdate, DefaultLayout) {
-  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  RunStep("DefaultLayout", 0);
   ASSERT_EQ(Update(), 0);
   EXPECT_EQ(sheet_.Print(),
             " | All products | Camping | Hiking | Winter\n"
@@ -71,13 +69,7 @@ TEST_F(SheetUpdate, DefaultLayout) {
 }
 
 TEST_F(SheetUpdate, NestedLevelsOnBothAxesAndADrill) {
-  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
-  ASSERT_EQ(sheet_.InsertLevelAt(0, 0, false, false, Categories({kRevenue, kCost}),
-                                 Root(kColumnAxis), false),
-            0);
-  ASSERT_EQ(sheet_.InsertLevelAt(0, 0, false, false, Categories({kEurope, kNorthAmerica}),
-                                 Root(kRowAxis), false),
-            0);
+  RunStep("NestedLevelsAndADrill", 0);
   ASSERT_EQ(Update(), 0);
   EXPECT_EQ(sheet_.Print(),
             " |  | All products |  | Camping |  | Hiking |  | Winter\n"
@@ -98,7 +90,7 @@ TEST_F(SheetUpdate, NestedLevelsOnBothAxesAndADrill) {
   ExpectSum(8, 10, "cost_cents", k2024, kWinter, kNorthAmerica);
 
   // Camping drilled down: its product types follow it, the crosstab grows by four columns.
-  ASSERT_EQ(sheet_.DrillLabels(0, 2, cube_.get(), Root(kColumnAxis), false), 0);
+  RunStep("NestedLevelsAndADrill", 1);
   ASSERT_EQ(Update(), 0);
   EXPECT_EQ(sheet_.Shown(1, 7), "Tents");
   EXPECT_EQ(sheet_.Shown(1, 9), "Stoves");
@@ -163,8 +155,7 @@ TEST_F(SheetUpdate, FormulaTooLongCarriesTheContextsAbbreviation) {
 
 TEST_F(SheetUpdate, SuppressionOnEachAxis) {
   // No snowshoes are sold in the United States.
-  Layout({kNorway, kAustria, kCanada, kUnitedStates}, {kSnowshoes});
-  sheet_.SetSuppressRows(true);
+  RunStep("SuppressedRows", 0);
   ASSERT_EQ(Update(), 0);
   EXPECT_EQ(sheet_.Print(),
             " | Snowshoes\n"
@@ -176,20 +167,15 @@ TEST_F(SheetUpdate, SuppressionOnEachAxis) {
   EXPECT_EQ(sheet_.GetyNumRows(), 3);
 
   // Without suppression the row is back, showing the missing cell.
-  sheet_.SetSuppressRows(false);
+  RunStep("SuppressedRows", 1);
   ASSERT_EQ(Update(), 0);
   EXPECT_EQ(sheet_.Shown(5, 1), "United States");
   EXPECT_EQ(sheet_.Shown(5, 2), "n/a");
 
   // The same on the columns, with a second column that stays.
   FailingSheet columns(cube_.get());
-  ASSERT_EQ(columns.InsertLevelAt(-1, 0, false, false, Categories({kUnitedStates}),
-                                  columns.GetRootNode(kRowAxis), false),
-            0);
-  ASSERT_EQ(columns.InsertLevelAt(-1, 0, false, false, Categories({kSnowshoes, kAxes}),
-                                  columns.GetRootNode(kColumnAxis), false),
-            0);
-  columns.SetSuppressColumns(true);
+  ScenarioSheet on_columns(columns, cube_.get());
+  Scenario("SuppressedColumns").steps[0](on_columns);
   ASSERT_EQ(columns.UpDate(cube_.get(), nullptr, false), 0);
   EXPECT_EQ(columns.Print().substr(0, columns.Print().find('\n')), " | Ice Axe");
   EXPECT_EQ(columns.GetxNumColumns(), 1);

@@ -22,7 +22,18 @@ std::string QuoteText(const std::string& text) {
   return quoted.substr(1, quoted.size() - 2);
 }
 
-std::string NumberText(double value) {
+// What a query formula shows: its cached value (or status text), or its cached label.
+std::string FormulaShown(const std::string& formula) {
+  std::string cached;
+  if (!ParseZVQ(formula, ZVQ_CACHED_VALUE, cached, true)) return formula;
+  if (formula.starts_with("=ZVQueryLabel(")) return cached;
+  if (cached.starts_with('!') && cached.size() > 1) return ZVError(std::stoi(cached.substr(1)));
+  return ShownNumber(Base129ToDouble(cached));
+}
+
+}  // namespace
+
+std::string ShownNumber(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", value);
   std::string shown = text;
@@ -30,17 +41,6 @@ std::string NumberText(double value) {
   if (shown.back() == '.') shown.pop_back();
   return shown == "-0" ? "0" : shown;
 }
-
-// What a query formula shows: its cached value (or status text), or its cached label.
-std::string FormulaShown(const std::string& formula) {
-  std::string cached;
-  if (!ParseZVQ(formula, ZVQ_CACHED_VALUE, cached, true)) return formula;
-  if (formula.starts_with("=ZVQueryLabel(")) return cached;
-  if (cached.starts_with('!') && cached.size() > 1) return ZVError(std::stoi(cached.substr(1)));
-  return NumberText(Base129ToDouble(cached));
-}
-
-}  // namespace
 
 const GridCell* GridSheet::Cell(std::int32_t row, std::int32_t column) const {
   const auto found = cells_.find(Key(row, column));
@@ -56,7 +56,7 @@ GridCell& GridSheet::At(std::int32_t row, std::int32_t column) {
 std::string GridSheet::Shown(std::int32_t row, std::int32_t column) const {
   const GridCell* cell = Cell(row, column);
   if (!cell) return {};
-  if (cell->is_number) return NumberText(cell->number);
+  if (cell->is_number) return ShownNumber(cell->number);
   return cell->formula ? FormulaShown(cell->text) : cell->text;
 }
 

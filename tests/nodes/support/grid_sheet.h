@@ -18,6 +18,9 @@
 
 namespace nodes_test {
 
+// A number as a worksheet shows it in the tests: at most two decimals, trailing zeros dropped.
+std::string ShownNumber(double value);
+
 struct GridCell {
   std::string text;  // a text, or the formula when `formula` is set
   bool formula = false;

@@ -8,6 +8,7 @@
 
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/support/grid_sheet.h"
+#include "nodes/support/sheet_scenarios.h"
 #include "nodes/support/test_cube.h"
 
 namespace nodes_test {
@@ -19,7 +20,8 @@ inline constexpr std::uint32_t kTime = 100, k2023 = 101, k2024 = 102, kQ1Of2023 
                                kStoves = 205, kSnowGear = 208, kSnowshoes = 218, kWorld = 300,
                                kEurope = 301, kNorthAmerica = 302, kNorway = 303, kAustria = 304,
                                kCanada = 305, kUnitedStates = 306, kChannels = 400, kMeasures = 500,
-                               kRevenue = 501, kCost = 502, kMargin = 504;
+                               kRevenue = 501, kCost = 502, kUnits = 503,
+                               kMargin = 504, kMarginPercent = 505;
 
 inline constexpr int kRowAxis = CSheetManager::kRowAxis;
 inline constexpr int kColumnAxis = CSheetManager::kColumnAxis;
@@ -52,6 +54,11 @@ protected:
         0);
   }
   std::int16_t Update() { return sheet_.UpDate(cube_.get(), nullptr, false); }
+  // Step `step` of a shared scenario, on this test's sheet.
+  void RunStep(const std::string& scenario, std::size_t step) {
+    ScenarioSheet on(sheet_, cube_.get());
+    Scenario(scenario).steps.at(step)(on);
+  }
 
   // The crosstab as printed, every data cell shown as "#": the labels alone.
   std::string Labels() {

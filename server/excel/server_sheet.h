@@ -1,0 +1,84 @@
+// The server's sheet: a crosstab engine that is also a drill-through sheet. It fixes the size
+// limits of the worksheet it writes into, starts its properties from the user's preferences and
+// answers the engine's questions to the user (the subset-breakage warning, message boxes, the
+// rank dialog). The worksheet writers and the navigator host derive from it and supply the
+// operations that touch a worksheet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "drillthrough/drill_through_svr.h"
+#include "nodes/sheet/sheet_manager.h"
+
+class CSettings;
+
+class CServerSheet : public CSheetManager, public CDrillThroughSheet {
+public:
+  // The worksheet's size: columns, then rows.
+  struct Limits {
+    std::int32_t max_columns;
+    std::int32_t max_rows;
+  };
+
+  CServerSheet(ZVDSCube* cube, const Limits& limits);
+  ~CServerSheet() override;
+
+  // Whether this sheet writes into the worksheet.
+  virtual bool IsWorksheet(ole::Dispatch* worksheet);
+  // The worksheet written into, without a reference of its own; null when none is attached.
+  virtual ole::Dispatch* GetWorksheetDispatch() = 0;
+
+  // Binds the sheet to the cube and the worksheet, and with `update` lays the crosstab out: the
+  // engine's Init status, 3 when no worksheet is held afterwards, else 0.
+  std::int16_t Attach(ole::Dispatch* worksheet, ZVDSCube* cube, bool update);
+
+  // Whether a drill-through may start from the worksheet cell: not from a rank or calculated
+  // label, nor from a data cell under one. True outside the crosstab (the caller decides).
+  bool CanDrillThrough(ZVDSCube* cube, std::int32_t column, std::int32_t row);
+  // Tells the user that a crosstab of that size does not fit the worksheet; the button pressed.
+  std::int32_t WarnTooMuchData(std::int32_t rows, std::int32_t columns);
+
+  // The area a report rebuild leaves for the next clearing; used once.
+  void SetPendingClear(std::int32_t rows, std::int32_t columns) {
+    pending_clear_rows_ = rows;
+    pending_clear_columns_ = columns;
+  }
+
+  // The engine's questions to the user.
+  bool SetBreakWarning() override;
+  std::int32_t MessageBoxA(const std::string& text, std::uint32_t style) override;
+  CRankDefinition::RANK_STATUS ShowRankDialog(CRankDefinition* definition, std::int32_t& chosen,
+                                              std::int32_t column_label, std::int32_t row_label,
+                                              std::int16_t axis, bool suppress_rows,
+                                              bool suppress_columns, bool column_subsets,
+                                              bool row_subsets, win::HWND parent) override;
+
+  // The subset dialog of the definition's own class (advanced, find or parentage): 1 accepted,
+  // 256 an advanced subset's dialog cancelled, 0 another's; 64 for any other class.
+  CSetDefinition::SET_STATUS EditSubsetDialog(win::HWND parent, ZVDSCube* cube,
+                                              CSetDefinition* definition) override;
+
+  // Recalculation is left alone unless a writer says otherwise.
+  void SetManualRecalc() override {}
+  std::int32_t GetRecalcState() override { return 0; }
+  void SetRecalcState(std::int32_t) override {}
+
+protected:
+  // The settings every part of the server reads; null before the server started.
+  static CSettings* Settings();
+  // Takes the area a report rebuild left, if any: true with its size, and it is forgotten.
+  bool TakePendingClear(std::int32_t& rows, std::int32_t& columns);
+
+  std::int32_t MaxColumns() const { return max_columns_; }
+  std::int32_t MaxRows() const { return max_rows_; }
+
+private:
+  // Whether the label stands for a rank or a calculated category.
+  static bool IsRankedOrCalculated(CLabelNode* label, ZVDSCube* cube);
+
+  std::int32_t pending_clear_rows_ = 0;
+  std::int32_t pending_clear_columns_ = 0;
+  std::int32_t max_columns_;
+  std::int32_t max_rows_;
+};

@@ -1,0 +1,15 @@
+#include "server/excel/sheet_progress.h"
+
+#include <string>
+
+#include "server/excel/sheet_text.h"
+
+void CSheetProgress::Step() {
+  const std::int64_t counted = count_current_ ? done_ + 1 : done_;
+  ++done_;
+  if (total_ <= 0) return;
+  const std::int64_t percent = 100 * counted / total_;
+  if (percent == shown_) return;
+  shown_ = percent;
+  app_.SetStatusBar(FormatServerText(IDS_UPDATING_WORKSHEET, {std::to_string(percent)}));
+}
