@@ -3,8 +3,6 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "server/excel/workbook_cube.h"
 
-#if __has_include("server/excel/excel_sheets.h")
-
 #include "server/excel/excel_sheets.h"
 #include "server/excel/server_sheet.h"
 
@@ -49,20 +47,3 @@ ole::Dispatch* CWorkbookCube::GetSheetDispatch(std::int32_t index) {
   CSheetManager* sheet = GetSheetAtIndex(index);
   return sheet ? static_cast<CServerSheet*>(sheet)->GetWorksheetDispatch() : nullptr;
 }
-
-#else
-
-// Until the worksheet writers are part of the build, no worksheet can be attached.
-
-std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* /*worksheet*/, bool /*update*/) {
-  return IsKnownVersion() ? -1 : 0;
-}
-
-CSheetManager* CWorkbookCube::FindSheet(ole::Dispatch* /*worksheet*/) {
-  PurgeSheets();
-  return nullptr;
-}
-
-ole::Dispatch* CWorkbookCube::GetSheetDispatch(std::int32_t /*index*/) { return nullptr; }
-
-#endif

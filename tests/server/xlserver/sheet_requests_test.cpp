@@ -1,9 +1,6 @@
 // A crosstab run through the server on the spreadsheet stand-in, as the add-in drives it: a cube
 // opened for a workbook, a worksheet attached, drilled, its context changed, brought up to date
 // and let go. The values are checked against sums of the cube file's own facts.
-//
-// The worksheet writers attach the worksheets; without them in the build there is nothing to run.
-#if __has_include("server/excel/excel_sheets.h")
 
 #include <gtest/gtest.h>
 
@@ -137,4 +134,3 @@ TEST_F(SheetRequests, AWorksheetThatIsGoneLetsItsCubeGo) {
 }  // namespace
 }  // namespace xlserver_test
 
-#endif
