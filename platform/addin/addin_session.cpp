@@ -26,10 +26,15 @@ std::string StatusText(HRESULT hr) {
   return text;
 }
 
-DispatchPtr CreateByClsid(const CLSID& clsid, const std::string& what) {
+// The object a ProgID stands for, as the add-in's CreateObject makes it.
+DispatchPtr CreateByProgId(const char* prog_id) {
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(prog_id, clsid)))
+    throw CommandError(std::string("the server is not registered: no class for ") + prog_id);
   DispatchPtr object;
   const HRESULT hr = CoCreateInstance(clsid, object);
-  if (FAILED(hr)) throw CommandError("could not create the " + what + " (" + StatusText(hr) + ")");
+  if (FAILED(hr))
+    throw CommandError(std::string("could not create ") + prog_id + " (" + StatusText(hr) + ")");
   return object;
 }
 
@@ -52,7 +57,7 @@ AddInSession::~AddInSession() {
 }
 
 void AddInSession::Connect() {
-  CreateApplicationObject();
+  application_.AttachDispatch(CreateByProgId(kApplicationProgId));
   application_.SetMainWindowHandle(kSpreadsheetMainWindow);
   DispatchPtr server = application_.CreateServer();
   if (!server) throw CommandError("the server's Application object made no report server");
@@ -63,21 +68,13 @@ void AddInSession::Connect() {
   AttachFilterBar();
 }
 
-void AddInSession::CreateApplicationObject() {
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(kApplicationProgId, clsid)))
-    throw CommandError(std::string("the server is not registered: no class for ") +
-                       kApplicationProgId);
-  application_.AttachDispatch(CreateByClsid(clsid, "server's Application object"));
-}
-
-// The pump lives in the spreadsheet's process, as the add-in creates it there.
+// The pump lives in the spreadsheet's process, where the add-in creates it.
 void AddInSession::AttachDataPump() {
   if (!pump_cookie_) {
     const HRESULT hr = pump::RegisterDataPumpClass(*spreadsheet_, pump_cookie_);
     if (FAILED(hr)) throw CommandError("could not register the data pump (" + StatusText(hr) + ")");
   }
-  application_.AttachDataPump(CreateByClsid(pump::kDataPumpClsid, "data pump"));
+  application_.AttachDataPump(CreateByProgId(pump::kDataPumpProgId));
 }
 
 void AddInSession::AttachFilterBar() {

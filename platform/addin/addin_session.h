@@ -62,7 +62,6 @@ public:
   void SheetActivated();
 
 private:
-  void CreateApplicationObject();
   void AttachDataPump();
   void AttachFilterBar();
 

@@ -16,6 +16,7 @@
 #include "ole/dispatch_driver.h"
 #include "ole/dispatch_object.h"
 #include "ole/ole_exception.h"
+#include "pump/data_pump.h"
 #include "win/registry.h"
 
 namespace addin_test {
@@ -194,7 +195,8 @@ public:
       return server;
     });
     Method("AttachDataPump", 3, Returns<VT_I4>, Params<VT_DISPATCH>, [](const DispatchPtr& pump) {
-      Record(std::string("AttachDataPump(") + (pump ? "pump" : "null") + ")");
+      Record(std::string("AttachDataPump(") +
+             (dynamic_cast<pump::DataPump*>(pump.Get()) ? "pump" : "other") + ")");
       return 0;
     });
     Method("DetachDataPump", 4, Returns<VT_EMPTY>, Params<>, [] { Record("DetachDataPump()"); });
@@ -215,6 +217,8 @@ inline void RegisterFakeServer() {
                          "ValtraneZVXLSrv.Application.Mvr1");
   win::WriteRegistryText(win::HKEY_CLASSES_ROOT, "ValtraneZVXLSrv.Application.Mvr1\\CLSID", "",
                          kApplicationClsid.ToString());
+  win::WriteRegistryText(win::HKEY_CLASSES_ROOT, "ValtraneZVXLDataPump.DataPump\\CLSID", "",
+                         pump::kDataPumpClsid.ToString());
 }
 
 }  // namespace addin_test
