@@ -64,6 +64,8 @@ void Open(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   excel::Workbook& book = session.ActiveWorkbook();
   std::string location = FullPath(args[0]);
+  // A cube the workbook does not know yet is made first; Open then connects it.
+  session.Server().InitCube(location, Dispatch(book));
   if (session.Server().Open(location, Dispatch(book)) == 0)
     throw CommandError("could not open the cube " + win::TerminalText(args[0]));
   session.SetCube(book, location);

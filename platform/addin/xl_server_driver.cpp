@@ -24,6 +24,7 @@ enum XLServerDispid : DISPID {
   kDeleteCategory = 8,
   kSetExcelVersion = 14,
   kAttachSheet = 15,
+  kInitCube = 25,
   kUpdateSheet = 26,
   kRefreshSheet = 30,
   kZVError = 33,
@@ -56,6 +57,10 @@ void ApplicationDriver::DetachDataPump() { InvokeHelper(kDetachDataPump, kMethod
 
 std::int32_t XLServerDriver::SetExcelVersion(std::int32_t version) {
   return Status(InvokeHelper(kSetExcelVersion, kMethod, VT_I4, version));
+}
+
+std::int32_t XLServerDriver::InitCube(const std::string& cube, DispatchPtr workbook) {
+  return Status(InvokeHelper(kInitCube, kMethod, VT_I4, cube, std::move(workbook)));
 }
 
 std::int32_t XLServerDriver::Open(std::string& location, DispatchPtr workbook) {

@@ -29,6 +29,8 @@ public:
   using ole::DispatchDriver::DispatchDriver;
 
   std::int32_t SetExcelVersion(std::int32_t version);
+  // The handle of the workbook's cube of that name, made (not yet open) when it has none.
+  std::int32_t InitCube(const std::string& cube, ole::DispatchPtr workbook);
   // The cube's handle, 0 when it could not be opened; `location` comes back as the server names
   // the cube.
   std::int32_t Open(std::string& location, ole::DispatchPtr workbook);

@@ -123,6 +123,11 @@ public:
            });
     Method("ZVError", 33, Returns<VT_EMPTY>, Params<VT_I4, VT_BYREF | VT_BSTR>,
            [](std::int32_t status, BStr& text) { text = BStr("status" + std::to_string(status)); });
+    Method("InitCube", 25, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
+           [](const BStr& cube, const DispatchPtr& book) {
+             Record("InitCube(" + cube.Text() + "," + Name(book) + ")");
+             return 17;
+           });
     Method(
         "Open", 35, Returns<VT_I4>, Params<VT_BYREF | VT_BSTR, VT_DISPATCH, VT_I4>,
         [](BStr& location, const DispatchPtr& book, std::int32_t flag) {

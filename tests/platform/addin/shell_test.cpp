@@ -29,8 +29,9 @@ TEST_F(AddInTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooks
       {"delete-level A12", "DeleteLevel(" + kCube + ",Sheet1,12,1)"},
       {"delete-category $C$4", "DeleteCategory(" + kCube + ",Sheet1,4,3)"},
   };
-  ASSERT_EQ(Run("open sales.mdc"), 0);
-  EXPECT_THAT(State().calls, ElementsAre("Open(" + kCube + ",Book1,1)"));
+  ASSERT_EQ(Run("open sales.mdc"), 0) << err_.str();
+  EXPECT_THAT(State().calls,
+              ElementsAre("InitCube(" + kCube + ",Book1)", "Open(" + kCube + ",Book1,1)"));
   for (const auto& c : cases) {
     State().calls.clear();
     EXPECT_EQ(Run(c.command), 0) << c.command << ": " << err_.str();
@@ -42,7 +43,8 @@ TEST_F(AddInTest, AttachLaysOutTheCrosstabUnderTheCubesNameAsTheServerGaveItBack
   State().opened_as = "Sales Cube";
   ASSERT_EQ(Run("open sales.mdc; attach; show; show formulas"), 0) << err_.str();
   EXPECT_THAT(State().calls,
-              ElementsAre("Open(" + kCube + ",Book1,1)", "AttachSheet(Sales Cube,Sheet1,true)",
+              ElementsAre("InitCube(" + kCube + ",Book1)", "Open(" + kCube + ",Book1,1)",
+                          "AttachSheet(Sales Cube,Sheet1,true)",
                           "ZVQ(Sales Cube,ctx,Sales,Book1,x,)", "SetActiveWorksheet(Sheet1)"));
   EXPECT_EQ(out_.str(),
             "   A       B\n"
