@@ -86,6 +86,38 @@ void Update(CommandContext& context, Args args) {
               win::TerminalText(cube));
 }
 
+// The whole text as a number of that base; nothing for anything else.
+template <class T>
+std::optional<T> WholeNumber(std::string_view text, int base = 10) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::int32_t Number(const std::string& text, const char* what) {
+  const std::optional<std::int32_t> number = WholeNumber<std::int32_t>(text);
+  if (!number) throw CommandError(std::string("not ") + what + ": " + win::TerminalText(text));
+  return *number;
+}
+
+// A property word as the sheet engine reads its bits: decimal, or hexadecimal after "0x".
+std::int32_t PropertyWord(const std::string& text) {
+  const bool hex = text.starts_with("0x") || text.starts_with("0X");
+  const std::optional<std::uint32_t> word =
+      WholeNumber<std::uint32_t>(std::string_view(text).substr(hex ? 2 : 0), hex ? 16 : 10);
+  if (!word) throw CommandError("not a property word: " + win::TerminalText(text));
+  return static_cast<std::int32_t>(*word);
+}
+
+void Properties(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  const std::string& cube = WorkbookCube(session);
+  CheckStatus(session.Server().SetSheetProperties(cube, Dispatch(session.ActiveSheet()),
+                                                  PropertyWord(args[0])),
+              win::TerminalText(cube));
+}
+
 void Refresh(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string* known = session.CubeOf(session.ActiveWorkbook());
@@ -125,14 +157,6 @@ void DeleteCategory(CommandContext& context, Args args) {
 
 // The filter line: one popup per dimension of the sheet's context, carrying the sheet's handle
 // as its parameter and its entries carrying node ids as tags, as the server builds them.
-std::int32_t Number(const std::string& text, const char* what) {
-  std::int32_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size())
-    throw CommandError(std::string("not ") + what + ": " + win::TerminalText(text));
-  return number;
-}
-
 excel::CommandBarControl& FilterPopup(AddInSession& session, const std::string& position) {
   excel::CommandBar* bar = session.FilterBar();
   if (!bar) throw CommandError(session.FilterBarProblem());
@@ -237,6 +261,9 @@ constexpr Command kCommands[] = {
     {"attach", "[CUBE]", "attach the active worksheet to the cube and lay out its crosstab", 0, 1,
      Attach},
     {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update},
+    {"properties", "WORD",
+     "set the worksheet's property word (0x80 query formulas, 0x10 number formats); then update", 1,
+     1, Properties},
     {"refresh", "[CUBE]", "refresh the active worksheet, reconnecting its cube when needed", 0, 1,
      Refresh},
     {"drill", "CELL", "drill down (or up) on the label in the cell, e.g. drill A3", 1, 1, Drill},

@@ -26,6 +26,7 @@ enum XLServerDispid : DISPID {
   kAttachSheet = 15,
   kInitCube = 25,
   kUpdateSheet = 26,
+  kSetSheetProperties = 27,
   kRefreshSheet = 30,
   kZVError = 33,
   kOpen = 35,
@@ -79,6 +80,12 @@ std::int32_t XLServerDriver::AttachSheet(const std::string& cube, DispatchPtr wo
 
 std::int32_t XLServerDriver::UpdateSheet(const std::string& cube, DispatchPtr worksheet) {
   return Status(InvokeHelper(kUpdateSheet, kMethod, VT_I4, cube, std::move(worksheet)));
+}
+
+std::int32_t XLServerDriver::SetSheetProperties(const std::string& cube, DispatchPtr worksheet,
+                                                std::int32_t properties) {
+  return Status(
+      InvokeHelper(kSetSheetProperties, kMethod, VT_I4, cube, std::move(worksheet), properties));
 }
 
 std::int32_t XLServerDriver::RefreshSheet(const std::string& cube, DispatchPtr worksheet) {

@@ -36,6 +36,8 @@ public:
   std::int32_t Open(std::string& location, ole::DispatchPtr workbook);
   std::int32_t AttachSheet(const std::string& cube, ole::DispatchPtr worksheet, bool update);
   std::int32_t UpdateSheet(const std::string& cube, ole::DispatchPtr worksheet);
+  std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
+                                  std::int32_t properties);
   std::int32_t RefreshSheet(const std::string& cube, ole::DispatchPtr worksheet);
   std::int32_t ZVDrill(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,
                        std::int32_t column);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,10 @@ public:
            [](const BStr& cube, const DispatchPtr& sheet) {
              return Sheet("UpdateSheet", cube, sheet);
            });
+    Method("SetSheetProperties", 27, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH, VT_I4>,
+           [](const BStr& cube, const DispatchPtr& sheet, std::int32_t properties) {
+             return Sheet("SetSheetProperties", cube, sheet, properties);
+           });
     Method("RefreshSheet", 30, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
            [](const BStr& cube, const DispatchPtr& sheet) {
              return Sheet("RefreshSheet", cube, sheet);
@@ -171,8 +176,10 @@ private:
            std::to_string(row) + "," + std::to_string(column) + ")");
     return State().status;
   }
-  static std::int32_t Sheet(const char* request, const BStr& cube, const DispatchPtr& sheet) {
-    Record(std::string(request) + "(" + cube.Text() + "," + Name(sheet) + ")");
+  static std::int32_t Sheet(const char* request, const BStr& cube, const DispatchPtr& sheet,
+                            std::optional<std::int32_t> number = std::nullopt) {
+    Record(std::string(request) + "(" + cube.Text() + "," + Name(sheet) +
+           (number ? "," + std::to_string(*number) : "") + ")");
     return State().status;
   }
   // A filter-bar control as the server adds it: the sheet handle 12 as parameter, a node id tag.

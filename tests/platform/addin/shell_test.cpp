@@ -8,6 +8,7 @@
 
 #include "addin_fixture.h"
 #include "excel/application.h"
+#include "win/home.h"
 
 namespace addin_test {
 namespace {
@@ -25,6 +26,8 @@ TEST_F(AddInTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooks
       {"update", "UpdateSheet(" + kCube + ",Sheet1)"},
       {"update other.mdc", "UpdateSheet(other.mdc,Sheet1)"},
       {"refresh", "RefreshSheet(" + kCube + ",Sheet1)"},
+      {"properties 0x90", "SetSheetProperties(" + kCube + ",Sheet1,144)"},
+      {"properties 16", "SetSheetProperties(" + kCube + ",Sheet1,16)"},
       {"drill B3", "ZVDrill(" + kCube + ",Sheet1,3,2)"},
       {"delete-level A12", "DeleteLevel(" + kCube + ",Sheet1,12,1)"},
       {"delete-category $C$4", "DeleteCategory(" + kCube + ",Sheet1,4,3)"},
@@ -65,6 +68,7 @@ TEST_F(AddInTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
       {"open a.mdc\n\nfrobnicate x", 0, "error: line 3: unknown command frobnicate (try: help)\n"},
       {"help\ndrill", 0, "error: line 2: usage: drill CELL\n"},
       {"drill 3B", 0, "error: line 1: not a cell: 3B (write e.g. B3)\n"},
+      {"open a.mdc; properties 0xZZ", 0, "error: line 1: not a property word: 0xZZ\n"},
       {"drill A99", 0, "error: line 1: drill: Invalid sheet ID (pointer).\n"},
       {"open missing.mdc", 3, "error: line 1: could not open the cube missing.mdc\n"},
       {"drill A1", 3, "error: line 1: the active worksheet is not a report of an open cube\n"},
@@ -120,10 +124,12 @@ TEST(AddInContext, WithoutAFilterBarSaysWhy) {
 }
 
 TEST_F(AddInTest, TheWorkbookIsSavedAndOpenedAgainWithItsCells) {
-  ASSERT_EQ(Run("open sales.mdc; attach; sheet Notes; sheet; save book.zvw; save"), 0)
+  // Files go to the test's own home folder, named as a person would name them.
+  const std::string book = "\"" + win::HomeFolder() + "/my book.zvw" + "\"";
+  ASSERT_EQ(Run("open sales.mdc; attach; sheet Notes; sheet; save " + book + "; save"), 0)
       << err_.str();
   EXPECT_EQ(out_.str(), "  Sheet1\n* Notes\n");
-  ASSERT_EQ(Run("load book.zvw; sheet; sheet Sheet1; show formulas"), 0) << err_.str();
+  ASSERT_EQ(Run("load " + book + "; sheet; sheet Sheet1; show formulas"), 0) << err_.str();
   EXPECT_EQ(session_.Spreadsheet().Workbooks().size(), 2u);
   EXPECT_THAT(out_.str(), HasSubstr("* Sheet1\n  Notes\n"));
   EXPECT_THAT(out_.str(), HasSubstr("2  Canada  =ZVQuery(GetWB(), \"" + kCube));
