@@ -12,6 +12,7 @@
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
+#include "win/exception.h"
 #include "win/terminal_text.h"
 
 namespace addin {
@@ -39,6 +40,13 @@ std::string FullPath(const std::string& path) {
   return std::filesystem::absolute(std::filesystem::path(path)).string();
 }
 
+// A cube file found from where the person works, by its full path; anything else (a remote
+// connection string, a cube the server is to look for) as typed.
+std::string CubeName(const std::string& typed) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(typed, error) ? FullPath(typed) : typed;
+}
+
 const std::string& WorkbookCube(AddInSession& session) {
   const std::string* cube = session.CubeOf(session.ActiveWorkbook());
   if (!cube) throw CommandError("no cube is open for this workbook (use: open CUBE)");
@@ -46,7 +54,7 @@ const std::string& WorkbookCube(AddInSession& session) {
 }
 
 std::string CubeArgument(AddInSession& session, Args args) {
-  return args.empty() ? WorkbookCube(session) : args[0];
+  return args.empty() ? WorkbookCube(session) : CubeName(args[0]);
 }
 
 excel::CellPos CellArgument(const std::string& name) {
@@ -63,7 +71,7 @@ void CheckStatus(std::int32_t status, const std::string& what) {
 void Open(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   excel::Workbook& book = session.ActiveWorkbook();
-  std::string location = FullPath(args[0]);
+  std::string location = CubeName(args[0]);
   // A cube the workbook does not know yet is made first; Open then connects it.
   session.Server().InitCube(location, Dispatch(book));
   if (session.Server().Open(location, Dispatch(book)) == 0)
@@ -121,7 +129,7 @@ void Properties(CommandContext& context, Args args) {
 void Refresh(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string* known = session.CubeOf(session.ActiveWorkbook());
-  const std::string cube = args.empty() ? (known ? *known : "") : FullPath(args[0]);
+  const std::string cube = args.empty() ? (known ? *known : "") : CubeName(args[0]);
   CheckStatus(session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
               "a cube that could be opened");
 }
@@ -231,7 +239,12 @@ void Sheet(CommandContext& context, Args args) {
   ole::Ref<excel::Worksheet> sheet = book.SheetNamed(args[0]);
   if (!sheet) {
     sheet = book.AddSheet();
-    sheet->SetName(args[0]);
+    try {
+      sheet->SetName(args[0]);
+    } catch (const win::PlatformException&) {
+      book.DeleteSheet(*sheet);  // a name the workbook refuses leaves no sheet behind
+      throw;
+    }
   }
   session.Spreadsheet().Activate(*sheet);
   session.SheetActivated();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "addin_fixture.h"
 #include "excel/application.h"
@@ -16,9 +17,17 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string kCube = std::filesystem::absolute("sales.mdc").string();
+// The test works in its home folder, which holds a cube file the person names relative to it.
+class ShellTest : public AddInTest {
+protected:
+  ShellTest() {
+    std::filesystem::current_path(win::HomeFolder());
+    std::ofstream("sales.mdc") << "cube";
+  }
+  const std::string kCube = win::HomeFolder() + "/sales.mdc";
+};
 
-TEST_F(AddInTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooksCube) {
+TEST_F(ShellTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooksCube) {
   const struct {
     const char* command;
     std::string call;
@@ -42,7 +51,7 @@ TEST_F(AddInTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooks
   }
 }
 
-TEST_F(AddInTest, AttachLaysOutTheCrosstabUnderTheCubesNameAsTheServerGaveItBack) {
+TEST_F(ShellTest, AttachLaysOutTheCrosstabUnderTheCubesNameAsTheServerGaveItBack) {
   State().opened_as = "Sales Cube";
   ASSERT_EQ(Run("open sales.mdc; attach; show; show formulas"), 0) << err_.str();
   EXPECT_THAT(State().calls,
@@ -58,7 +67,7 @@ TEST_F(AddInTest, AttachLaysOutTheCrosstabUnderTheCubesNameAsTheServerGaveItBack
             "2  Canada  =ZVQuery(GetWB(), \"Sales Cube\", \"ctx\", \"Sales\", \"x\", \"\")\n");
 }
 
-TEST_F(AddInTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
+TEST_F(ShellTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
   const struct {
     std::string script;
     std::int32_t status;  // the fake's answers
@@ -82,9 +91,12 @@ TEST_F(AddInTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
     EXPECT_EQ(err_.str(), c.error) << c.script;
   }
   EXPECT_FALSE(shell_.QuitRequested());
+  EXPECT_EQ(Run("sheet \"a:b\""), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("line 1: sheet: "));
+  EXPECT_EQ(session_.ActiveWorkbook().Sheets().size(), 1u);
 }
 
-TEST_F(AddInTest, AtThePromptAnErrorIsReportedAndTheShellGoesOn) {
+TEST_F(ShellTest, AtThePromptAnErrorIsReportedAndTheShellGoesOn) {
   std::istringstream in("drill\nhelp quit\nexit\nshow\n");
   EXPECT_EQ(shell_.RunInteractive(in), 0);
   EXPECT_EQ(err_.str(), "error: usage: drill CELL\n");
@@ -93,7 +105,7 @@ TEST_F(AddInTest, AtThePromptAnErrorIsReportedAndTheShellGoesOn) {
   EXPECT_EQ(out_.str().find("(empty)"), std::string::npos);
 }
 
-TEST_F(AddInTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServer) {
+TEST_F(ShellTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServer) {
   ASSERT_EQ(Run("open sales.mdc; attach; context; context 1"), 0) << err_.str();
   EXPECT_EQ(out_.str(),
             "1  Canada\n"
@@ -123,7 +135,7 @@ TEST(AddInContext, WithoutAFilterBarSaysWhy) {
   EXPECT_EQ(err.str(), "error: line 1: Excel 95 has no command bars for the filter bar\n");
 }
 
-TEST_F(AddInTest, TheWorkbookIsSavedAndOpenedAgainWithItsCells) {
+TEST_F(ShellTest, TheWorkbookIsSavedAndOpenedAgainWithItsCells) {
   // Files go to the test's own home folder, named as a person would name them.
   const std::string book = "\"" + win::HomeFolder() + "/my book.zvw" + "\"";
   ASSERT_EQ(Run("open sales.mdc; attach; sheet Notes; sheet; save " + book + "; save"), 0)
