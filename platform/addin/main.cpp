@@ -9,10 +9,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "addin/addin_session.h"
 #include "addin/shell.h"
 #include "ole/class_registry.h"
+#include "server/automation/zvxlsrv_app.h"
 #include "win/exception.h"
 
 namespace {
@@ -61,18 +63,39 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// The server program's start-up, run in this process as the class registry would start the
-// program with the given switches ("/Embedding" to serve objects, "/register" to install it).
-// Answers S_OK when the server started.
-ole::HRESULT RunServerProgram(const std::string& /*command_line*/) {
-  return ole::CO_E_SERVER_EXEC_FAILURE;
-}
+// The server program, started in this process as the class registry would start it with the
+// given command line ("<program> /Embedding" to serve objects, "/register" to install it). A start
+// that does not go on serving ends at once, as its process would; one that serves ends with zvxl.
+class InProcessServer {
+public:
+  InProcessServer() = default;
+  InProcessServer(const InProcessServer&) = delete;
+  InProcessServer& operator=(const InProcessServer&) = delete;
+  ~InProcessServer() {
+    if (serving_) ServerApp().ExitInstance();
+  }
+
+  // One program serves at a time here: a second start cannot make the class registry find more.
+  ole::HRESULT Run(const std::string& command_line) {
+    if (serving_) return ole::CO_E_SERVER_EXEC_FAILURE;
+    std::istringstream words(command_line);
+    std::vector<std::string> params;
+    for (std::string word; words >> word;) params.push_back(word);
+    if (!params.empty()) params.erase(params.begin());  // the program's own path
+    serving_ = ServerApp().InitInstance(params);
+    if (!serving_) ServerApp().ExitInstance();
+    return ole::S_OK;
+  }
+
+private:
+  bool serving_ = false;
+};
 
 // An installation registers the server once; a fresh home folder has no registration yet.
-void InstallServerWhenMissing() {
+void InstallServerWhenMissing(InProcessServer& server) {
   ole::CLSID clsid;
   if (ole::FAILED(ole::CLSIDFromProgID(addin::kApplicationProgId, clsid)))
-    RunServerProgram("zvxl /register");
+    server.Run("zvxl /register");
 }
 
 int RunShell(addin::Shell& shell, const Options& options) {
@@ -103,10 +126,11 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  ole::SetServerStarter([](const ole::CLSID&, const std::string& command_line) {
-    return RunServerProgram(command_line);
+  InProcessServer server;
+  ole::SetServerStarter([&server](const ole::CLSID&, const std::string& command_line) {
+    return server.Run(command_line);
   });
-  InstallServerWhenMissing();
+  InstallServerWhenMissing(server);
   addin::AddInSession session(options->version);
   try {
     session.Connect();
