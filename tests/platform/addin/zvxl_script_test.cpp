@@ -101,15 +101,6 @@ int ExpectFactSums(const std::string& table) {
   return checked;
 }
 
-class ZvxlScripts : public ::testing::Test {
-protected:
-  void SetUp() override {
-#ifndef ZVXL_WRITERS_IN_BUILD
-    GTEST_SKIP() << "a crosstab needs the worksheet writers, which are not in the build yet";
-#endif
-  }
-};
-
 constexpr const char* kDefaultCrosstab =
     "   A     B             C        D       E\n"
     "1        All products  Camping  Hiking  Winter\n"
@@ -117,14 +108,14 @@ constexpr const char* kDefaultCrosstab =
     "3  2023      916087.5   323200  405800  187087.5\n"
     "4  2024        835225   279000  388300    167925\n";
 
-TEST_F(ZvxlScripts, OpenLaysOutTheDefaultCrosstabAndUpdateAndRefreshKeepIt) {
+TEST(ZvxlScripts, OpenLaysOutTheDefaultCrosstabAndUpdateAndRefreshKeepIt) {
   const Outcome run = RunZvxl("show\nupdate\nrefresh\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, std::string(kDefaultCrosstab) + kDefaultCrosstab);
   EXPECT_EQ(ExpectFactSums(kDefaultCrosstab), 12);
 }
 
-TEST_F(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
+TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   const Outcome run = RunZvxl("drill A3\ndrill C1\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
@@ -140,7 +131,7 @@ TEST_F(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   EXPECT_EQ(ExpectFactSums(run.out), 42);
 }
 
-TEST_F(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {
+TEST(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {
   const Outcome run = RunZvxl("properties 0x80\nupdate\nshow\nshow formulas\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::StartsWith(kDefaultCrosstab));
@@ -153,7 +144,7 @@ TEST_F(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) 
   EXPECT_EQ(queries, 12);
 }
 
-TEST_F(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReport) {
+TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReport) {
   const std::string book = win::HomeFolder() + "/report.zvw";
   const Outcome run = RunZvxl("drill A3\nsave \"" + book + "\"\nload \"" + book + "\"\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -166,7 +157,7 @@ TEST_F(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReport) {
   EXPECT_EQ(ExpectFactSums(run.out), 28);
 }
 
-TEST_F(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
+TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
   const Outcome run = RunZvxl("show\nopen \"/no/such/cube.mdc\"\nshow\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, kDefaultCrosstab);
