@@ -1,4 +1,6 @@
 # Entry points. `make test` sets up a fresh Debian machine (as root), builds and runs every test;
+# `make run` builds and starts the add-in shell zvxl on the bundled sample cube (SCRIPT=file runs
+# that script after the crosstab is laid out, instead of the prompt);
 # `make test SANITIZE=1` does the same with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own; `make bench` builds and runs the benchmarks, `make bench-peer` the data
 # server against its peer; `make fuzz` builds the fuzz targets with clang and libFuzzer and runs
@@ -11,6 +13,8 @@ BENCH_DIR ?= build/bench
 FUZZ_DIR  ?= build/fuzz
 FUZZ_SECONDS ?= 60
 CTEST_ARGS ?=
+SCRIPT    ?=
+SAMPLE_CUBE = $(BUILD_DIR)/samples/sales.mdc
 PEER_DIR  ?= build/peer
 PEER_THREADS ?= 8
 PEER_FACTS ?= 1000000 5000000
@@ -18,7 +22,7 @@ PEER_PASSES ?= 10
 
 CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-.PHONY: all test build bootstrap bench bench-peer fuzz clean
+.PHONY: all test build run bootstrap bench bench-peer fuzz clean
 
 all: build
 
@@ -33,6 +37,10 @@ build: bootstrap $(BUILD_DIR)/build.ninja
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+# The main job: a new workbook with the sample cube's default crosstab, printed, then the prompt.
+run: build
+	$(BUILD_DIR)/platform/addin/zvxl -cmd 'open "$(SAMPLE_CUBE)"; attach; show' $(SCRIPT)
 
 $(BENCH_DIR)/build.ninja: | bootstrap
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZVXL_BENCH=ON

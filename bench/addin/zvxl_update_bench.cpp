@@ -1,0 +1,214 @@
+// zvxl end to end: a new process opens the flat benchmark cube and lays out its default crosstab,
+// the 2000 products by the 50 countries with their totals (2001 x 51 = 102 051 cells, one million
+// facts, values mode), against the data server's own work for the same cells: opening the cube,
+// answering every cell of the crosstab in one extended query, and closing it. Before anything is
+// timed, every number zvxl prints is compared with the data server's answer for its cell.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zvds/zvds.h"
+
+namespace {
+
+constexpr std::uint32_t kProducts = 2000, kFirstProduct = 20000, kProductRoot = 2000;
+constexpr std::uint32_t kCountries = 50, kFirstCountry = 3100, kCountryRoot = 3000;
+constexpr std::uint32_t kChannelRoot = 4000, kRevenue = 5001;
+constexpr std::size_t kFacts = 1'000'000;
+
+// The benchmark cube with its products and countries flat below their roots, so that the default
+// crosstab (each of the first two dimensions' root and its children) is the whole 2000 x 50.
+constexpr const char* kCubeSql = R"sql(
+INSERT INTO cube (label, stamp) VALUES ('Flat benchmark', 1);
+INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
+  (2, 1, 'PROD', 'Products', 0, 'product_id'), (3, 2, 'REG', 'Countries', 0, 'region_id'),
+  (4, 3, 'CHAN', 'Channels', 0, 'channel_id'), (5, 4, 'MEAS', 'Measures', 1, NULL);
+INSERT INTO level (id, dimension_id, depth, code, label) VALUES
+  (20, 2, 0, 'P0', 'P0'), (21, 2, 1, 'P1', 'P1'), (30, 3, 0, 'R0', 'R0'), (31, 3, 1, 'R1', 'R1'),
+  (40, 4, 0, 'C0', 'C0'), (41, 4, 1, 'C1', 'C1'), (50, 5, 0, 'M0', 'M0'), (51, 5, 1, 'M1', 'M1');
+INSERT INTO category (id, dimension_id, parent_id, level_id, code, label) VALUES
+  (2000, 2, NULL, 20, 'PROD', 'Products'), (3000, 3, NULL, 30, 'REG', 'Countries'),
+  (4000, 4, NULL, 40, 'CHAN', 'Channels'), (5000, 5, NULL, 50, 'MEAS', 'Measures'),
+  (5001, 5, 5000, 51, 'REV', 'Revenue');
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999)
+INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
+SELECT 20000 + i, 2, 2000, i, 21, 'I' || i, 'I' || i FROM n UNION ALL
+SELECT 3100 + i, 3, 3000, i, 31, 'C' || i, 'C' || i FROM n WHERE i < 50 UNION ALL
+SELECT 4001 + i, 4, 4000, i, 41, 'H' || i, 'H' || i FROM n WHERE i < 4;
+INSERT INTO measure (category_id, value_kind, scale, fact_column) VALUES (5001, 1, 2, 'revenue');
+CREATE TABLE fact (product_id INTEGER, region_id INTEGER, channel_id INTEGER, revenue INTEGER);
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @LAST@)
+INSERT INTO fact
+SELECT 20000 + (i * 104729) % 2000, 3100 + (i * 15485863) % 50, 4001 + i % 4,
+       (i * 2654435761) % 100000
+FROM n;
+)sql";
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::exit(1);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The cell's number as the server's records carry it; nothing for a cell without a value.
+std::optional<double> Value(const ZVDS_RESULT& result) {
+  if (result.status != ZVDS_CELL_VALUE) return std::nullopt;
+  if (result.kind == ZVDS_VALUE_DOUBLE) {
+    double value = 0;
+    std::memcpy(&value, result.value, sizeof value);
+    return value;
+  }
+  std::int32_t integer = 0;
+  std::memcpy(&integer, result.value, sizeof integer);
+  return integer / std::pow(10.0, result.scale);
+}
+
+class Bench {
+public:
+  Bench() {
+    char folder[] = "/tmp/zvxl-bench-XXXXXX";
+    if (!mkdtemp(folder)) Fail("No folder for the benchmark.");
+    folder_ = folder;
+    cube_ = folder_ + "/flat.mdc";
+    std::string sql = kCubeSql;
+    sql.replace(sql.find("@LAST@"), 6, std::to_string(kFacts - 1));
+    sqlite3* db = nullptr;
+    sqlite3_open(cube_.c_str(), &db);
+    const std::string all = ReadFile(ZVDS_SCHEMA_PATH) + "BEGIN;" + sql + "COMMIT;";
+    if (sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail("No cube.");
+    sqlite3_close(db);
+    // Rows and columns as the default crosstab lays them: each root, then its children.
+    rows_.push_back(kProductRoot);
+    for (std::uint32_t i = 0; i < kProducts; ++i) rows_.push_back(kFirstProduct + i);
+    columns_.push_back(kCountryRoot);
+    for (std::uint32_t i = 0; i < kCountries; ++i) columns_.push_back(kFirstCountry + i);
+    for (std::uint32_t row : rows_)
+      for (std::uint32_t column : columns_) {
+        for (std::uint32_t id : {row, column}) {
+          expressions_.push_back(28);
+          for (int b = 0; b < 4; ++b)
+            expressions_.push_back(static_cast<std::uint8_t>(id >> (8 * b)));
+        }
+        expressions_.push_back(27);
+        expressions_.push_back(1);
+      }
+    results_.resize(rows_.size() * columns_.size());
+    handle_ = zvdsInitialEx(0, init_answer_);
+  }
+  ~Bench() {
+    zvdsFinal(handle_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  // The data server's side: open, answer every cell, close.
+  void Server() {
+    ZVDS_CUBE_INFO info{};
+    ZVDS_OPEN_ANSWER answer{};
+    const std::uint16_t connection =
+        zvdsOpenEx(handle_, cube_.c_str(), 0, 0, nullptr, nullptr, 0, 0, 0, &info, &answer);
+    if (!connection) Fail("The data server does not open the cube.");
+    const std::uint32_t context[] = {kChannelRoot, kRevenue, 0};
+    if (zvdsXQuery(connection, context, expressions_.data(),
+                   static_cast<std::uint32_t>(results_.size()), 0, results_.data(), nullptr,
+                   nullptr, 0) != ZVDS_OK)
+      Fail("The data server refused the cells.");
+    zvdsDestroyAllocatedObject(connection, ZVDS_OBJECT_OPEN_ANSWER, &answer);
+    zvdsClose(connection);
+  }
+
+  // zvxl's side: a new process, a fresh home, the cube opened and its crosstab laid out.
+  std::string Zvxl(const char* then) {
+    std::filesystem::remove_all(folder_ + "/home");
+    const std::string command = "ZVXL_HOME='" + folder_ + "/home' '" ZVXL_PROGRAM "' -c 'open \"" +
+                                cube_ + "\"; attach" + then + "' >'" + folder_ + "/out.txt'";
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("zvxl failed: " + command);
+    return ReadFile(folder_ + "/out.txt");
+  }
+
+  // Every data cell zvxl printed against the data server's answer for it.
+  void Check() {
+    Server();
+    const std::string table = Zvxl("; show");
+    std::istringstream lines(table);
+    std::string line;
+    std::getline(lines, line);  // column letters
+    std::getline(lines, line);  // the column labels
+    const std::regex gap(" {2,}");
+    std::size_t row = 0, numbers = 0;
+    for (; std::getline(lines, line); ++row) {
+      line.erase(0, line.find_first_not_of(' '));
+      std::vector<std::string> cells(std::sregex_token_iterator(line.begin(), line.end(), gap, -1),
+                                     std::sregex_token_iterator());
+      if (row >= rows_.size() || cells.size() != columns_.size() + 2)
+        Fail("zvxl printed another crosstab: " + line);
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const std::optional<double> expected = Value(results_[row * columns_.size() + c]);
+        char* end = nullptr;
+        const double shown = std::strtod(cells[c + 2].c_str(), &end);
+        const bool is_number = *end == '\0';
+        if (is_number != expected.has_value() ||
+            (expected && std::fabs(shown - *expected) > 1e-9 * std::fabs(*expected)))
+          Fail("Cell " + std::to_string(row) + "," + std::to_string(c) +
+               " differs: " + cells[c + 2]);
+        numbers += is_number;
+      }
+    }
+    if (row != rows_.size() || numbers == 0) Fail("zvxl printed too few rows.");
+  }
+
+private:
+  std::string folder_;
+  std::string cube_;
+  std::vector<std::uint32_t> rows_, columns_;
+  std::vector<std::uint8_t> expressions_;
+  std::vector<ZVDS_RESULT> results_;
+  std::uint8_t init_answer_[ZVDS_INIT_ANSWER_SIZE] = {};
+  std::uint32_t handle_ = 0;
+};
+
+template <class Work>
+double Seconds(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ZvxlUpdate_OverDataServer(benchmark::State& state) {
+  static Bench bench;
+  static const bool checked = (bench.Check(), true);
+  benchmark::DoNotOptimize(checked);
+  double server = 0, zvxl = 0;
+  for (auto _ : state) {
+    server += Seconds([] { bench.Server(); });
+    zvxl += Seconds([] { bench.Zvxl(""); });
+  }
+  state.counters["server_ms"] =
+      benchmark::Counter(server * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["zvxl_ms"] = benchmark::Counter(zvxl * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = zvxl / server;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ZvxlUpdate_OverDataServer)->Unit(benchmark::kMillisecond)->Iterations(3);

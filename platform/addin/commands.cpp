@@ -1,0 +1,332 @@
+#include "addin/commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <span>
+
+#include "addin/addin_session.h"
+#include "addin/sheet_table.h"
+#include "excel/cell_ref.h"
+#include "excel/command_bar.h"
+#include "excel/workbook.h"
+#include "excel/workbook_file.h"
+#include "excel/worksheet.h"
+#include "win/exception.h"
+#include "win/terminal_text.h"
+
+namespace addin {
+
+namespace {
+
+using Args = std::span<const std::string>;
+
+struct Command {
+  const char* name;
+  const char* arguments;
+  const char* help;
+  std::size_t min_args;
+  std::size_t max_args;
+  void (*run)(CommandContext& context, Args args);
+};
+
+// Status of a request that found no workbook cube, cube or report sheet.
+constexpr std::int32_t kNotFound = 3;
+
+ole::DispatchPtr Dispatch(excel::ExcelObject& object) { return ole::DispatchPtr(&object); }
+
+// A file named relative to where the person works, not to the spreadsheet's default folder.
+std::string FullPath(const std::string& path) {
+  return std::filesystem::absolute(std::filesystem::path(path)).string();
+}
+
+// A cube file found from where the person works, by its full path; anything else (a remote
+// connection string, a cube the server is to look for) as typed.
+std::string CubeName(const std::string& typed) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(typed, error) ? FullPath(typed) : typed;
+}
+
+const std::string& WorkbookCube(AddInSession& session) {
+  const std::string* cube = session.CubeOf(session.ActiveWorkbook());
+  if (!cube) throw CommandError("no cube is open for this workbook (use: open CUBE)");
+  return *cube;
+}
+
+std::string CubeArgument(AddInSession& session, Args args) {
+  return args.empty() ? WorkbookCube(session) : CubeName(args[0]);
+}
+
+excel::CellPos CellArgument(const std::string& name) {
+  const std::optional<excel::CellPos> cell = excel::ParseCellName(name);
+  if (!cell) throw CommandError("not a cell: " + win::TerminalText(name) + " (write e.g. B3)");
+  return *cell;
+}
+
+void CheckStatus(std::int32_t status, const std::string& what) {
+  if (status == kNotFound) throw CommandError("the active worksheet is not a report of " + what);
+  if (status != 0) throw CommandError("the server answered status " + std::to_string(status));
+}
+
+void Open(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  excel::Workbook& book = session.ActiveWorkbook();
+  std::string location = CubeName(args[0]);
+  // A cube the workbook does not know yet is made first; Open then connects it.
+  session.Server().InitCube(location, Dispatch(book));
+  if (session.Server().Open(location, Dispatch(book)) == 0)
+    throw CommandError("could not open the cube " + win::TerminalText(args[0]));
+  session.SetCube(book, location);
+}
+
+void Attach(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  const std::string cube = CubeArgument(session, args);
+  if (session.Server().AttachSheet(cube, Dispatch(session.ActiveSheet()), true) < 0)
+    throw CommandError("could not lay out a crosstab of " + win::TerminalText(cube));
+  session.SheetActivated();
+}
+
+void Update(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  const std::string cube = CubeArgument(session, args);
+  CheckStatus(session.Server().UpdateSheet(cube, Dispatch(session.ActiveSheet())),
+              win::TerminalText(cube));
+}
+
+// The whole text as a number of that base; nothing for anything else.
+template <class T>
+std::optional<T> WholeNumber(std::string_view text, int base = 10) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::int32_t Number(const std::string& text, const char* what) {
+  const std::optional<std::int32_t> number = WholeNumber<std::int32_t>(text);
+  if (!number) throw CommandError(std::string("not ") + what + ": " + win::TerminalText(text));
+  return *number;
+}
+
+// A property word as the sheet engine reads its bits: decimal, or hexadecimal after "0x".
+std::int32_t PropertyWord(const std::string& text) {
+  const bool hex = text.starts_with("0x") || text.starts_with("0X");
+  const std::optional<std::uint32_t> word =
+      WholeNumber<std::uint32_t>(std::string_view(text).substr(hex ? 2 : 0), hex ? 16 : 10);
+  if (!word) throw CommandError("not a property word: " + win::TerminalText(text));
+  return static_cast<std::int32_t>(*word);
+}
+
+void Properties(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  const std::string& cube = WorkbookCube(session);
+  CheckStatus(session.Server().SetSheetProperties(cube, Dispatch(session.ActiveSheet()),
+                                                  PropertyWord(args[0])),
+              win::TerminalText(cube));
+}
+
+void Refresh(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  const std::string* known = session.CubeOf(session.ActiveWorkbook());
+  const std::string cube = args.empty() ? (known ? *known : "") : CubeName(args[0]);
+  CheckStatus(session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
+              "a cube that could be opened");
+}
+
+void Drill(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  const excel::CellPos cell = CellArgument(args[0]);
+  const std::string* cube = session.CubeOf(session.ActiveWorkbook());
+  CheckStatus(session.Server().ZVDrill(cube ? *cube : "", Dispatch(session.ActiveSheet()), cell.row,
+                                       cell.column),
+              "an open cube");
+}
+
+using CellRequest = std::int32_t (XLServerDriver::*)(const std::string&, ole::DispatchPtr,
+                                                     std::int32_t, std::int32_t);
+
+void DeleteAt(CommandContext& context, Args args, CellRequest request) {
+  AddInSession& session = context.session;
+  const excel::CellPos cell = CellArgument(args[0]);
+  const std::string& cube = WorkbookCube(session);
+  CheckStatus(
+      (session.Server().*request)(cube, Dispatch(session.ActiveSheet()), cell.row, cell.column),
+      win::TerminalText(cube));
+}
+
+void DeleteLevel(CommandContext& context, Args args) {
+  DeleteAt(context, args, &XLServerDriver::DeleteLevel);
+}
+
+void DeleteCategory(CommandContext& context, Args args) {
+  DeleteAt(context, args, &XLServerDriver::DeleteCategory);
+}
+
+// The filter line: one popup per dimension of the sheet's context, carrying the sheet's handle
+// as its parameter and its entries carrying node ids as tags, as the server builds them.
+excel::CommandBarControl& FilterPopup(AddInSession& session, const std::string& position) {
+  excel::CommandBar* bar = session.FilterBar();
+  if (!bar) throw CommandError(session.FilterBarProblem());
+  const std::int32_t index = Number(position, "a dimension number");
+  const auto& popups = bar->Controls();
+  if (index < 1 || index > static_cast<std::int32_t>(popups.size()))
+    throw CommandError("the filter line has no dimension " + position + " (it has " +
+                       std::to_string(popups.size()) + ")");
+  excel::CommandBarControl& popup = *popups[index - 1];
+  session.Server().LoadPopup(Number(popup.Parameter(), "a sheet handle"), Dispatch(popup));
+  return popup;
+}
+
+void ListEntries(std::ostream& out, const excel::CommandBar& bar, const std::string& indent) {
+  for (const auto& control : bar.Controls()) {
+    out << indent << win::TerminalText(control->Caption()) << (control->Enabled() ? "" : "  *")
+        << "\n";
+    if (control->PopupBar()) ListEntries(out, *control->PopupBar(), indent + "  ");
+  }
+}
+
+const excel::CommandBarControl* FindEntry(const excel::CommandBar& bar, const std::string& title) {
+  for (const auto& control : bar.Controls()) {
+    if (control->PopupBar()) {
+      if (const auto* found = FindEntry(*control->PopupBar(), title)) return found;
+    } else if (control->Caption() == title) {
+      return control.Get();
+    }
+  }
+  return nullptr;
+}
+
+void Context(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  if (args.empty()) {
+    excel::CommandBar* bar = session.FilterBar();
+    if (!bar) throw CommandError(session.FilterBarProblem());
+    std::int32_t position = 0;
+    for (const auto& popup : bar->Controls())
+      context.out << ++position << "  " << win::TerminalText(popup->Caption()) << "\n";
+    return;
+  }
+  excel::CommandBarControl& popup = FilterPopup(session, args[0]);
+  if (args.size() == 1) {
+    ListEntries(context.out, *popup.PopupBar(), "");
+    return;
+  }
+  const excel::CommandBarControl* entry = FindEntry(*popup.PopupBar(), args[1]);
+  if (!entry)
+    throw CommandError("dimension " + args[0] + " offers no " + win::TerminalText(args[1]));
+  if (!entry->Enabled()) return;  // already the context
+  session.Server().SetQueryContext(Number(entry->Parameter(), "a sheet handle"),
+                                   Number(entry->Tag(), "a node id"));
+}
+
+void Show(CommandContext& context, Args args) {
+  if (!args.empty() && args[0] != "formulas")
+    throw CommandError("show takes nothing or \"formulas\"");
+  context.out << SheetTable(context.session.ActiveSheet(),
+                            args.empty() ? TableContent::kValues : TableContent::kFormulas);
+}
+
+void Sheet(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  excel::Workbook& book = session.ActiveWorkbook();
+  if (args.empty()) {
+    for (const auto& sheet : book.Sheets())
+      context.out << (sheet.Get() == book.ActiveSheet() ? "* " : "  ")
+                  << win::TerminalText(sheet->Name()) << "\n";
+    return;
+  }
+  ole::Ref<excel::Worksheet> sheet = book.SheetNamed(args[0]);
+  if (!sheet) {
+    sheet = book.AddSheet();
+    try {
+      sheet->SetName(args[0]);
+    } catch (const win::PlatformException&) {
+      book.DeleteSheet(*sheet);  // a name the workbook refuses leaves no sheet behind
+      throw;
+    }
+  }
+  session.Spreadsheet().Activate(*sheet);
+  session.SheetActivated();
+}
+
+void Save(CommandContext& context, Args args) {
+  excel::Workbook& book = context.session.ActiveWorkbook();
+  if (args.empty() && book.Path().empty())
+    throw CommandError("the workbook was never saved: give a file name");
+  const std::string path = args.empty()
+                               ? (std::filesystem::path(book.Path()) / book.Name()).string()
+                               : FullPath(args[0]);
+  excel::SaveWorkbookFile(book, path);
+}
+
+void Load(CommandContext& context, Args args) {
+  context.session.Spreadsheet().OpenWorkbook(FullPath(args[0]));
+  context.session.SheetActivated();
+}
+
+void Quit(CommandContext& context, Args) { context.quit = true; }
+
+void Help(CommandContext& context, Args args);
+
+constexpr Command kCommands[] = {
+    {"open", "CUBE", "open a cube file for the active workbook", 1, 1, Open},
+    {"attach", "[CUBE]", "attach the active worksheet to the cube and lay out its crosstab", 0, 1,
+     Attach},
+    {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update},
+    {"properties", "WORD",
+     "set the worksheet's property word (0x80 query formulas, 0x10 number formats); then update", 1,
+     1, Properties},
+    {"refresh", "[CUBE]", "refresh the active worksheet, reconnecting its cube when needed", 0, 1,
+     Refresh},
+    {"drill", "CELL", "drill down (or up) on the label in the cell, e.g. drill A3", 1, 1, Drill},
+    {"delete-level", "CELL", "remove the level of the label in the cell", 1, 1, DeleteLevel},
+    {"delete-category", "CELL", "remove the category of the label in the cell", 1, 1,
+     DeleteCategory},
+    {"context", "[N [CATEGORY]]",
+     "list the filter context, the choices for its dimension N, or put CATEGORY into it", 0, 2,
+     Context},
+    {"show", "[formulas]", "print the active worksheet as a table (or its formulas)", 0, 1, Show},
+    {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
+    {"save", "[FILE]", "save the workbook (to FILE)", 0, 1, Save},
+    {"load", "FILE", "open a saved workbook", 1, 1, Load},
+    {"help", "[COMMAND]", "list the commands, or show one", 0, 1, Help},
+    {"quit", "", "leave zvxl", 0, 0, Quit},
+};
+
+void Describe(std::ostream& out, const Command& command) {
+  std::string usage = std::string(command.name) + " " + command.arguments;
+  usage.resize(std::max<std::size_t>(usage.size() + 2, 32), ' ');
+  out << usage << command.help << "\n";
+}
+
+const Command* FindCommand(const std::string& name) {
+  const std::string wanted = name == "exit" ? "quit" : name;
+  for (const Command& command : kCommands)
+    if (wanted == command.name) return &command;
+  return nullptr;
+}
+
+void Help(CommandContext& context, Args args) {
+  if (args.empty()) {
+    for (const Command& command : kCommands) Describe(context.out, command);
+    return;
+  }
+  const Command* command = FindCommand(args[0]);
+  if (!command) throw CommandError("no command " + win::TerminalText(args[0]));
+  Describe(context.out, *command);
+}
+
+}  // namespace
+
+void RunCommand(CommandContext& context, const std::vector<std::string>& words) {
+  const Command* command = FindCommand(words.at(0));
+  if (!command)
+    throw CommandError("unknown command " + win::TerminalText(words[0]) + " (try: help)");
+  const Args args(words.begin() + 1, words.end());
+  if (args.size() < command->min_args || args.size() > command->max_args)
+    throw CommandError(std::string("usage: ") + command->name + " " + command->arguments);
+  command->run(context, args);
+}
+
+}  // namespace addin

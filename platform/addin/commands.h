@@ -1,0 +1,23 @@
+// The add-in's commands, as a person types them at the shell: each a name, its arguments and a
+// one-line help.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace addin {
+
+class AddInSession;
+
+struct CommandContext {
+  AddInSession& session;
+  std::ostream& out;
+  bool quit = false;
+};
+
+// Runs one command, its name first; raises CommandError, or the platform's exception of a
+// request that failed.
+void RunCommand(CommandContext& context, const std::vector<std::string>& words);
+
+}  // namespace addin

@@ -1,0 +1,143 @@
+// zvxl: the spreadsheet with the add-in loaded, as a shell. It starts the spreadsheet, connects
+// the add-in to the server through the class registry, and runs the add-in's commands from a
+// prompt, a script file, standard input or the command line.
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/addin_session.h"
+#include "addin/shell.h"
+#include "ole/class_registry.h"
+#include "server/automation/zvxlsrv_app.h"
+#include "win/exception.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zvxl [-excel 95|97|2000] [-cmd COMMANDS] [-c COMMANDS | SCRIPT | -]\n"
+    "  -excel V      the spreadsheet version to start (default 2000)\n"
+    "  -cmd TEXT     run these commands first, then go on as asked\n"
+    "  -c TEXT       run these commands and leave\n"
+    "  SCRIPT, -     run the commands of the file (or of standard input) and leave\n"
+    "Without SCRIPT or -c, commands are read from a prompt. Commands: zvxl -c help\n";
+
+struct Options {
+  excel::Version version = excel::Version::kExcel2000;
+  std::string first_commands;
+  std::optional<std::string> commands;
+  std::optional<std::string> script;
+};
+
+std::optional<excel::Version> VersionNamed(std::string_view name) {
+  if (name == "95") return excel::Version::kExcel95;
+  if (name == "97") return excel::Version::kExcel97;
+  if (name == "2000") return excel::Version::kExcel2000;
+  return std::nullopt;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "-excel" && has_value) {
+      const auto version = VersionNamed(argv[++i]);
+      if (!version) return std::nullopt;
+      options.version = *version;
+    } else if (arg == "-cmd" && has_value) {
+      options.first_commands += std::string(argv[++i]) + "\n";
+    } else if (arg == "-c" && has_value && !options.script) {
+      options.commands = argv[++i];
+    } else if ((arg == "-" || !arg.starts_with("-")) && !options.script && !options.commands) {
+      options.script = std::string(arg);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// The server program, started in this process as the class registry would start it with the
+// given command line ("<program> /Embedding" to serve objects, "/register" to install it). A start
+// that does not go on serving ends at once, as its process would; one that serves ends with zvxl.
+class InProcessServer {
+public:
+  InProcessServer() = default;
+  InProcessServer(const InProcessServer&) = delete;
+  InProcessServer& operator=(const InProcessServer&) = delete;
+  ~InProcessServer() {
+    if (serving_) ServerApp().ExitInstance();
+  }
+
+  // One program serves at a time here: a second start cannot make the class registry find more.
+  ole::HRESULT Run(const std::string& command_line) {
+    if (serving_) return ole::CO_E_SERVER_EXEC_FAILURE;
+    std::istringstream words(command_line);
+    std::vector<std::string> params;
+    for (std::string word; words >> word;) params.push_back(word);
+    if (!params.empty()) params.erase(params.begin());  // the program's own path
+    serving_ = ServerApp().InitInstance(params);
+    if (!serving_) ServerApp().ExitInstance();
+    return ole::S_OK;
+  }
+
+private:
+  bool serving_ = false;
+};
+
+// An installation registers the server once; a fresh home folder has no registration yet.
+void InstallServerWhenMissing(InProcessServer& server) {
+  ole::CLSID clsid;
+  if (ole::FAILED(ole::CLSIDFromProgID(addin::kApplicationProgId, clsid)))
+    server.Run("zvxl /register");
+}
+
+int RunShell(addin::Shell& shell, const Options& options) {
+  std::istringstream first(options.first_commands);
+  if (const int status = shell.RunScript(first); status != 0 || shell.QuitRequested())
+    return status;
+  if (options.commands) {
+    std::istringstream commands(*options.commands);
+    return shell.RunScript(commands);
+  }
+  if (options.script && *options.script != "-") {
+    std::ifstream file(*options.script);
+    if (!file) {
+      std::cerr << "zvxl: cannot read " << *options.script << std::endl;
+      return 1;
+    }
+    return shell.RunScript(file);
+  }
+  if (!options.script && isatty(STDIN_FILENO)) return shell.RunInteractive(std::cin);
+  return shell.RunScript(std::cin);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  InProcessServer server;
+  ole::SetServerStarter([&server](const ole::CLSID&, const std::string& command_line) {
+    return server.Run(command_line);
+  });
+  InstallServerWhenMissing(server);
+  addin::AddInSession session(options->version);
+  try {
+    session.Connect();
+  } catch (const std::exception& e) {
+    std::cerr << "zvxl: " << e.what() << std::endl;
+    return 1;
+  }
+  addin::Shell shell(session, std::cout, std::cerr);
+  return RunShell(shell, *options);
+}

@@ -1,0 +1,181 @@
+#include "addin/number_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "ole/number_text.h"
+
+namespace addin {
+
+namespace {
+
+// One section of a format, read into the pieces a number is built from.
+struct Section {
+  std::string prefix;       // literals before the first digit placeholder
+  std::string suffix;       // literals after the last one
+  int integer_zeros = 0;    // "0" placeholders before the decimal point
+  bool has_digits = false;  // any digit placeholder at all
+  bool has_point = false;
+  int fraction_zeros = 0;     // "0" after the point: always shown
+  int fraction_optional = 0;  // "#" and "?" after the point: shown when not zero
+  int fraction_spaces = 0;    // of those, "?" (a blank when not shown)
+  bool grouping = false;
+  int scale_thousands = 0;  // commas right after the last integer placeholder
+  bool percent = false;
+  bool exponent = false;
+  bool text = false;  // holds "@"
+};
+
+bool IsDigitPlaceholder(char c) { return c == '0' || c == '#' || c == '?'; }
+
+std::vector<std::string_view> SplitSections(std::string_view format) {
+  std::vector<std::string_view> sections;
+  std::size_t start = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == '\\') {
+      ++i;
+    } else if (!quoted && c == ';') {
+      sections.push_back(format.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  sections.push_back(format.substr(start));
+  return sections;
+}
+
+Section ReadSection(std::string_view format) {
+  Section section;
+  bool in_fraction = false;
+  int pending_commas = 0;  // commas after a placeholder, not yet known to be grouping or scaling
+  auto literal = [&](std::string_view text) {
+    (section.has_digits ? section.suffix : section.prefix).append(text);
+  };
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (IsDigitPlaceholder(c)) {
+      if (pending_commas > 0 && !in_fraction) section.grouping = true;
+      pending_commas = 0;
+      section.suffix.clear();
+      section.has_digits = true;
+      if (!in_fraction) {
+        section.integer_zeros += c == '0';
+      } else if (c == '0') {
+        section.fraction_zeros += 1 + section.fraction_optional;
+        section.fraction_optional = section.fraction_spaces = 0;
+      } else {
+        ++section.fraction_optional;
+        section.fraction_spaces += c == '?';
+      }
+    } else if (c == ',' && section.has_digits && !in_fraction) {
+      ++pending_commas;
+    } else if (c == '.' && !in_fraction) {
+      section.has_point = in_fraction = true;
+      section.scale_thousands += pending_commas;
+      pending_commas = 0;
+    } else if (c == '"') {
+      const std::size_t end = format.find('"', i + 1);
+      literal(format.substr(i + 1, end == std::string_view::npos ? end : end - i - 1));
+      i = end == std::string_view::npos ? format.size() : end;
+    } else if (c == '\\' && i + 1 < format.size()) {
+      literal(format.substr(++i, 1));
+    } else if (c == '_' && i + 1 < format.size()) {
+      ++i;
+      literal(" ");
+    } else if (c == '*' && i + 1 < format.size()) {
+      ++i;
+    } else if (c == '[') {
+      const std::size_t end = format.find(']', i);
+      i = end == std::string_view::npos ? format.size() : end;
+    } else if ((c == 'E' || c == 'e') && i + 1 < format.size() &&
+               (format[i + 1] == '+' || format[i + 1] == '-')) {
+      section.exponent = true;
+      return section;
+    } else {
+      section.percent |= c == '%';
+      section.text |= c == '@';
+      literal(std::string_view(&format[i], 1));
+    }
+  }
+  section.scale_thousands += pending_commas;
+  return section;
+}
+
+std::string Grouped(const std::string& digits) {
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// The magnitude as the section's digits, point and fraction.
+std::string Digits(double magnitude, const Section& section) {
+  const int decimals = section.fraction_zeros + section.fraction_optional;
+  // Halves round away from zero, as the spreadsheet shows them, not to even as printf does.
+  const double scale = std::pow(10.0, decimals);
+  if (std::isfinite(magnitude * scale)) magnitude = std::round(magnitude * scale) / scale;
+  std::vector<char> buffer(static_cast<std::size_t>(decimals) + 340);
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, magnitude);
+  std::string fixed = buffer.data();
+  const std::size_t point = fixed.find('.');
+  std::string integer = fixed.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : fixed.substr(point + 1);
+
+  if (integer == "0" && section.integer_zeros == 0) integer.clear();
+  if (static_cast<int>(integer.size()) < section.integer_zeros)
+    integer.insert(0, section.integer_zeros - integer.size(), '0');
+  if (section.grouping) integer = Grouped(integer);
+
+  std::size_t keep = fraction.size();
+  while (keep > static_cast<std::size_t>(section.fraction_zeros) && fraction[keep - 1] == '0')
+    --keep;
+  const std::size_t dropped = fraction.size() - keep;
+  fraction.resize(keep);
+  const std::size_t blanks = std::min<std::size_t>(dropped, section.fraction_spaces);
+  fraction.append(blanks, ' ');
+  return section.has_point ? integer + "." + fraction : integer;
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, std::string_view format) {
+  const std::vector<std::string_view> sections = SplitSections(format);
+  std::string_view chosen = sections[0];
+  bool sign = value < 0;
+  if (value < 0 && sections.size() > 1) {
+    chosen = sections[1];
+    sign = false;
+  } else if (value == 0 && sections.size() > 2) {
+    chosen = sections[2];
+  }
+  const Section section = ReadSection(chosen);
+  if (chosen.empty() && sections.size() > 1) return "";
+  if (chosen.empty() || chosen == "General" || section.exponent || section.text)
+    return ole::FormatDouble(value);
+
+  double magnitude = std::fabs(value);
+  if (section.percent) magnitude *= 100;
+  magnitude /= std::pow(1000.0, section.scale_thousands);
+  const std::string digits = section.has_digits ? Digits(magnitude, section) : "";
+  if (digits.find_first_not_of("0.,") == std::string::npos) sign = false;
+  return (sign ? "-" : "") + section.prefix + digits + section.suffix;
+}
+
+std::string FormatText(std::string_view text, std::string_view format) {
+  const std::vector<std::string_view> sections = SplitSections(format);
+  const std::string_view chosen = sections.size() > 3 ? sections[3] : sections[0];
+  const Section section = ReadSection(chosen);
+  if (!section.text) return std::string(text);
+  std::string shown = section.prefix;
+  const std::size_t at = shown.find('@');
+  shown.replace(at, 1, text);
+  return shown;
+}
+
+}  // namespace addin

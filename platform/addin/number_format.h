@@ -1,0 +1,17 @@
+// The text a cell shows under its number format, for printing a worksheet at a terminal. Covers
+// what the server's writers put on cells: sections (positive;negative;zero;text), digit
+// placeholders 0 # ?, thousands separators and scaling commas, percent, quoted and escaped
+// literals, the space of "_x" (the label indents) and "@" for the cell's text. Colours and
+// conditions in brackets and the fill of "*x" are left out; a format with an exponent shows the
+// number in General.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace addin {
+
+std::string FormatNumber(double value, std::string_view format);
+std::string FormatText(std::string_view text, std::string_view format);
+
+}  // namespace addin

@@ -1,0 +1,82 @@
+#include "addin/sheet_table.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "addin/number_format.h"
+#include "excel/worksheet.h"
+#include "win/terminal_text.h"
+
+namespace addin {
+
+namespace {
+
+struct Shown {
+  std::string text;  // UTF-8
+  bool right = false;
+};
+
+Shown ShowCell(const excel::Cell& cell, TableContent content) {
+  if (content == TableContent::kFormulas && !cell.formula.empty())
+    return {win::TerminalText(cell.formula), false};
+  const ole::Variant& value = cell.value;
+  switch (value.Vt()) {
+    case ole::VT_R8:
+      return {win::TerminalText(FormatNumber(value.AsR8(), cell.number_format)), true};
+    case ole::VT_BSTR:
+      return {win::TerminalText(FormatText(value.AsBStr().Text(), cell.number_format)), false};
+    default: return {win::TerminalText(excel::ShownText(value)), true};
+  }
+}
+
+// Characters a terminal shows for the UTF-8 text: every byte but continuation bytes.
+std::size_t Width(const std::string& utf8) {
+  return std::count_if(utf8.begin(), utf8.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+void Pad(std::string& line, const Shown& cell, std::size_t width) {
+  const std::string blanks(width - Width(cell.text), ' ');
+  line += cell.right ? blanks + cell.text : cell.text + blanks;
+}
+
+void EndLine(std::string& table, std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  table += line + "\n";
+}
+
+}  // namespace
+
+std::string SheetTable(const excel::Worksheet& sheet, TableContent content) {
+  const std::optional<excel::Rect> used = sheet.Cells().UsedRect();
+  if (!used) return "(empty)\n";
+  const auto rows = static_cast<std::size_t>(used->Rows());
+  const auto columns = static_cast<std::size_t>(used->Columns());
+
+  std::vector<std::vector<Shown>> grid(rows + 1, std::vector<Shown>(columns + 1));
+  for (std::size_t c = 1; c <= columns; ++c)
+    grid[0][c] = {excel::ColumnLetters(used->first.column + static_cast<int>(c) - 1), false};
+  for (std::size_t r = 1; r <= rows; ++r)
+    grid[r][0] = {std::to_string(used->first.row + static_cast<int>(r) - 1), true};
+  sheet.Cells().ForEach(*used, [&](excel::CellPos pos, const excel::Cell& cell) {
+    grid[pos.row - used->first.row + 1][pos.column - used->first.column + 1] =
+        ShowCell(cell, content);
+  });
+
+  std::vector<std::size_t> widths(columns + 1, 0);
+  for (const auto& row : grid)
+    for (std::size_t c = 0; c <= columns; ++c) widths[c] = std::max(widths[c], Width(row[c].text));
+
+  std::string table;
+  for (const auto& row : grid) {
+    std::string line;
+    for (std::size_t c = 0; c <= columns; ++c) {
+      if (c > 0) line += "  ";
+      Pad(line, row[c], widths[c]);
+    }
+    EndLine(table, std::move(line));
+  }
+  return table;
+}
+
+}  // namespace addin

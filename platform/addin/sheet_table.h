@@ -1,0 +1,19 @@
+// A worksheet's used range as an aligned table for a terminal: column letters above, row
+// numbers at the left, numbers right-aligned in their cells' number formats, texts left-aligned,
+// everything in UTF-8.
+#pragma once
+
+#include <string>
+
+namespace excel {
+class Worksheet;
+}
+
+namespace addin {
+
+enum class TableContent { kValues, kFormulas };
+
+// Lines ending in "\n"; "(empty)" for a worksheet that holds nothing.
+std::string SheetTable(const excel::Worksheet& sheet, TableContent content);
+
+}  // namespace addin

@@ -1,0 +1,106 @@
+#include "addin/shell.h"
+
+#include "addin/addin_session.h"
+#include "win/code_page.h"
+#include "win/exception.h"
+#include "win/terminal_text.h"
+
+namespace addin {
+
+namespace {
+
+constexpr std::string_view kPrompt = "zvxl> ";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Reads the quoted word that starts at `pos` (on its opening quote); leaves `pos` after it.
+std::string QuotedWord(std::string_view line, std::size_t& pos) {
+  std::string word;
+  for (++pos; pos < line.size(); ++pos) {
+    if (line[pos] != '"') {
+      word += line[pos];
+    } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
+      word += '"';
+      ++pos;
+    } else {
+      ++pos;
+      return word;
+    }
+  }
+  throw CommandError("a quoted word is not closed");
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> SplitCommands(std::string_view line) {
+  std::vector<std::vector<std::string>> commands(1);
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    const char c = line[pos];
+    if (IsBlank(c)) {
+      ++pos;
+    } else if (c == '#') {
+      break;
+    } else if (c == ';') {
+      commands.emplace_back();
+      ++pos;
+    } else if (c == '"') {
+      commands.back().push_back(win::Utf8ToWindows1252(QuotedWord(line, pos)));
+    } else {
+      const std::size_t end = line.find_first_of(" \t\r;\"", pos);
+      const std::size_t stop = end == std::string_view::npos ? line.size() : end;
+      commands.back().push_back(win::Utf8ToWindows1252(line.substr(pos, stop - pos)));
+      pos = stop;
+    }
+  }
+  std::erase_if(commands, [](const auto& words) { return words.empty(); });
+  return commands;
+}
+
+Shell::Shell(AddInSession& session, std::ostream& out, std::ostream& err)
+    : context_{session, out}, err_(err) {}
+
+std::string Shell::RunLine(std::string_view line) {
+  std::string name;
+  try {
+    for (const auto& words : SplitCommands(line)) {
+      name = words[0];
+      RunCommand(context_, words);
+      if (context_.quit) break;
+    }
+    return "";
+  } catch (const CommandError& e) {
+    return e.what();
+  } catch (const win::PlatformException& e) {
+    // A request the server or the spreadsheet refused: its own description.
+    return win::TerminalText(name) + ": " + win::TerminalText(e.what());
+  }
+}
+
+int Shell::RunScript(std::istream& in) {
+  std::string line;
+  for (int number = 1; !context_.quit && std::getline(in, line); ++number) {
+    const std::string error = RunLine(line);
+    if (!error.empty()) {
+      err_ << "error: line " << number << ": " << error << std::endl;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int Shell::RunInteractive(std::istream& in) {
+  std::string line;
+  while (!context_.quit) {
+    context_.out << kPrompt << std::flush;
+    if (!std::getline(in, line)) {
+      context_.out << "\n";
+      break;
+    }
+    const std::string error = RunLine(line);
+    if (!error.empty()) err_ << "error: " << error << std::endl;
+  }
+  return 0;
+}
+
+}  // namespace addin

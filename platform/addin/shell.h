@@ -1,0 +1,42 @@
+// The shell a person uses the add-in through, in the manner of the sqlite3 shell: commands typed
+// at a prompt, read from a script, or given on the command line. Several commands may share a
+// line, separated by ";"; a word with blanks goes in double quotes ("" for a quote inside); "#"
+// starts a comment.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/commands.h"
+
+namespace addin {
+
+class AddInSession;
+
+// The commands of one line, each as its words (in Windows-1252); raises CommandError for a
+// quote left open.
+std::vector<std::vector<std::string>> SplitCommands(std::string_view line);
+
+class Shell {
+public:
+  Shell(AddInSession& session, std::ostream& out, std::ostream& err);
+
+  // Runs the text's lines; stops at the first error, which is reported with its line number.
+  // Answers the exit status: 0, or 1 after an error.
+  int RunScript(std::istream& in);
+  // Prompts for lines until end of input or quit; errors are reported and the shell goes on.
+  int RunInteractive(std::istream& in);
+  bool QuitRequested() const { return context_.quit; }
+
+private:
+  // Runs one line's commands; answers the error's text, empty when all went well.
+  std::string RunLine(std::string_view line);
+
+  CommandContext context_;
+  std::ostream& err_;
+};
+
+}  // namespace addin

@@ -1,0 +1,153 @@
+#include "addin/xl_server_driver.h"
+
+namespace addin {
+
+using namespace ole;
+
+namespace {
+
+// The Application object's members, by the position of each in its dispatch map.
+enum ApplicationDispid : DISPID {
+  kMainWindowHandle = 1,
+  kCreateServer = 2,
+  kAttachDataPump = 3,
+  kDetachDataPump = 4,
+};
+
+// The report server's members the add-in calls, by dispatch identifier.
+enum XLServerDispid : DISPID {
+  kZVDrill = 2,
+  kZVQ = 3,
+  kZVQLabel = 4,
+  kSetQueryContext = 5,
+  kDeleteLevel = 7,
+  kDeleteCategory = 8,
+  kSetExcelVersion = 14,
+  kAttachSheet = 15,
+  kInitCube = 25,
+  kUpdateSheet = 26,
+  kSetSheetProperties = 27,
+  kRefreshSheet = 30,
+  kZVError = 33,
+  kOpen = 35,
+  kAttachExcel8CommandBar = 41,
+  kSetActiveWorksheet = 42,
+  kLoadPopup = 53,
+};
+
+constexpr std::uint16_t kMethod = DISPATCH_METHOD;
+
+std::int32_t Status(const Variant& answer) { return answer.AsI4(); }
+
+}  // namespace
+
+void ApplicationDriver::SetMainWindowHandle(std::int32_t window) {
+  SetProperty(kMainWindowHandle, window);
+}
+
+DispatchPtr ApplicationDriver::CreateServer() {
+  const Variant server = InvokeHelper(kCreateServer, kMethod, VT_VARIANT);
+  return server.Vt() == VT_DISPATCH ? server.AsDispatch() : DispatchPtr();
+}
+
+void ApplicationDriver::AttachDataPump(DispatchPtr pump) {
+  InvokeHelper(kAttachDataPump, kMethod, VT_I4, std::move(pump));
+}
+
+void ApplicationDriver::DetachDataPump() { InvokeHelper(kDetachDataPump, kMethod, VT_EMPTY); }
+
+std::int32_t XLServerDriver::SetExcelVersion(std::int32_t version) {
+  return Status(InvokeHelper(kSetExcelVersion, kMethod, VT_I4, version));
+}
+
+std::int32_t XLServerDriver::InitCube(const std::string& cube, DispatchPtr workbook) {
+  return Status(InvokeHelper(kInitCube, kMethod, VT_I4, cube, std::move(workbook)));
+}
+
+std::int32_t XLServerDriver::Open(std::string& location, DispatchPtr workbook) {
+  BStr path(location);
+  const std::int32_t cube = Status(InvokeHelper(kOpen, kMethod, VT_I4, Variant::ByRef(&path),
+                                                std::move(workbook), std::int32_t{1}));
+  location = path.Text();
+  return cube;
+}
+
+std::int32_t XLServerDriver::AttachSheet(const std::string& cube, DispatchPtr worksheet,
+                                         bool update) {
+  return Status(InvokeHelper(kAttachSheet, kMethod, VT_I4, cube, std::move(worksheet),
+                             Variant::Bool(update)));
+}
+
+std::int32_t XLServerDriver::UpdateSheet(const std::string& cube, DispatchPtr worksheet) {
+  return Status(InvokeHelper(kUpdateSheet, kMethod, VT_I4, cube, std::move(worksheet)));
+}
+
+std::int32_t XLServerDriver::SetSheetProperties(const std::string& cube, DispatchPtr worksheet,
+                                                std::int32_t properties) {
+  return Status(
+      InvokeHelper(kSetSheetProperties, kMethod, VT_I4, cube, std::move(worksheet), properties));
+}
+
+std::int32_t XLServerDriver::RefreshSheet(const std::string& cube, DispatchPtr worksheet) {
+  return Status(InvokeHelper(kRefreshSheet, kMethod, VT_I4, cube, std::move(worksheet)));
+}
+
+std::int32_t XLServerDriver::ZVDrill(const std::string& cube, DispatchPtr worksheet,
+                                     std::int32_t row, std::int32_t column) {
+  return Status(InvokeHelper(kZVDrill, kMethod, VT_I4, cube, std::move(worksheet), row, column));
+}
+
+std::int32_t XLServerDriver::DeleteLevel(const std::string& cube, DispatchPtr worksheet,
+                                         std::int32_t row, std::int32_t column) {
+  return Status(
+      InvokeHelper(kDeleteLevel, kMethod, VT_I4, cube, std::move(worksheet), row, column));
+}
+
+std::int32_t XLServerDriver::DeleteCategory(const std::string& cube, DispatchPtr worksheet,
+                                            std::int32_t row, std::int32_t column) {
+  return Status(
+      InvokeHelper(kDeleteCategory, kMethod, VT_I4, cube, std::move(worksheet), row, column));
+}
+
+std::int32_t XLServerDriver::SetQueryContext(std::int32_t sheet, std::int32_t node) {
+  return Status(InvokeHelper(kSetQueryContext, kMethod, VT_I4, sheet, node));
+}
+
+void XLServerDriver::LoadPopup(std::int32_t sheet, DispatchPtr popup) {
+  InvokeHelper(kLoadPopup, kMethod, VT_EMPTY, sheet, std::move(popup));
+}
+
+std::int32_t XLServerDriver::AttachExcel8CommandBar(DispatchPtr bar) {
+  return Status(InvokeHelper(kAttachExcel8CommandBar, kMethod, VT_I4, std::move(bar)));
+}
+
+std::int32_t XLServerDriver::SetActiveWorksheet(DispatchPtr worksheet) {
+  return Status(InvokeHelper(kSetActiveWorksheet, kMethod, VT_I4, std::move(worksheet)));
+}
+
+std::int32_t XLServerDriver::ZVQ(const std::string& cube, const std::string& context,
+                                 const std::string& measure, DispatchPtr workbook,
+                                 const std::string& cached, double& value,
+                                 const std::string& currency) {
+  return Status(InvokeHelper(kZVQ, kMethod, VT_I4, cube, context, measure, std::move(workbook),
+                             cached, Variant::ByRef(&value), currency));
+}
+
+std::int32_t XLServerDriver::ZVQLabel(const std::string& cube, const std::string& dimension,
+                                      const std::string& category, DispatchPtr workbook,
+                                      const std::string& cached, std::string& label) {
+  BStr text;
+  const std::int32_t status =
+      Status(InvokeHelper(kZVQLabel, kMethod, VT_I4, cube, dimension, category, std::move(workbook),
+                          cached, Variant::ByRef(&text)));
+  if (status == 0) label = text.Text();
+  return status;
+}
+
+std::string XLServerDriver::ZVError(std::int32_t status) {
+  BStr text;
+  InvokeHelper(kZVError, kMethod, VT_EMPTY, status, Variant::ByRef(&text));
+  return text.Text();
+}
+
+}  // namespace addin

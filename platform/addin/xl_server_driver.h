@@ -1,0 +1,61 @@
+// The add-in's side of the server's two automation objects: the Application object, through which
+// the add-in ties the server to the spreadsheet and obtains the report server, and the report
+// server itself. Both are driven by dispatch identifier only, as the add-in binds them, so a
+// process boundary between add-in and server later changes nothing here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ole/dispatch_driver.h"
+
+namespace addin {
+
+class ApplicationDriver : public ole::DispatchDriver {
+public:
+  using ole::DispatchDriver::DispatchDriver;
+
+  void SetMainWindowHandle(std::int32_t window);
+  // Null when the server could not make one.
+  ole::DispatchPtr CreateServer();
+  void AttachDataPump(ole::DispatchPtr pump);
+  void DetachDataPump();
+};
+
+// The report server's requests the add-in's commands and worksheet functions use; every answer
+// is the request's own status or value.
+class XLServerDriver : public ole::DispatchDriver {
+public:
+  using ole::DispatchDriver::DispatchDriver;
+
+  std::int32_t SetExcelVersion(std::int32_t version);
+  // The handle of the workbook's cube of that name, made (not yet open) when it has none.
+  std::int32_t InitCube(const std::string& cube, ole::DispatchPtr workbook);
+  // The cube's handle, 0 when it could not be opened; `location` comes back as the server names
+  // the cube.
+  std::int32_t Open(std::string& location, ole::DispatchPtr workbook);
+  std::int32_t AttachSheet(const std::string& cube, ole::DispatchPtr worksheet, bool update);
+  std::int32_t UpdateSheet(const std::string& cube, ole::DispatchPtr worksheet);
+  std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
+                                  std::int32_t properties);
+  std::int32_t RefreshSheet(const std::string& cube, ole::DispatchPtr worksheet);
+  std::int32_t ZVDrill(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,
+                       std::int32_t column);
+  std::int32_t DeleteLevel(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,
+                           std::int32_t column);
+  std::int32_t DeleteCategory(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,
+                              std::int32_t column);
+  std::int32_t SetQueryContext(std::int32_t sheet, std::int32_t node);
+  void LoadPopup(std::int32_t sheet, ole::DispatchPtr popup);
+  std::int32_t AttachExcel8CommandBar(ole::DispatchPtr bar);
+  std::int32_t SetActiveWorksheet(ole::DispatchPtr worksheet);
+  std::int32_t ZVQ(const std::string& cube, const std::string& context, const std::string& measure,
+                   ole::DispatchPtr workbook, const std::string& cached, double& value,
+                   const std::string& currency);
+  std::int32_t ZVQLabel(const std::string& cube, const std::string& dimension,
+                        const std::string& category, ole::DispatchPtr workbook,
+                        const std::string& cached, std::string& label);
+  std::string ZVError(std::int32_t status);
+};
+
+}  // namespace addin

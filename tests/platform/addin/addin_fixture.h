@@ -1,0 +1,38 @@
+// A spreadsheet with the add-in connected to the fake server, and a shell over it whose output
+// and errors the test reads.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "addin/addin_session.h"
+#include "addin/shell.h"
+#include "fake_server.h"
+
+namespace addin_test {
+
+class AddInTest : public ::testing::Test {
+protected:
+  explicit AddInTest(excel::Version version = excel::Version::kExcel2000) : session_(version) {
+    RegisterFakeServer();
+    session_.Connect();
+    State().calls.clear();
+  }
+
+  // Runs the text as a script; answers its exit status.
+  int Run(const std::string& script) {
+    std::istringstream in(script);
+    return shell_.RunScript(in);
+  }
+  excel::Worksheet& Sheet() { return session_.ActiveSheet(); }
+
+  addin::AddInSession session_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  addin::Shell shell_{session_, out_, err_};
+};
+
+}  // namespace addin_test

@@ -1,0 +1,61 @@
+// Cells as a person reads them at the terminal: number formats, alignment, Windows-1252 text.
+#include "addin/sheet_table.h"
+
+#include <gtest/gtest.h>
+
+#include "addin/number_format.h"
+#include "excel/application.h"
+#include "excel/workbook.h"
+#include "excel/worksheet.h"
+
+namespace {
+
+TEST(NumberFormat, ShowsNumbersAsTheFormatsTheWritersSetDo) {
+  const struct {
+    double value;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {1234.5, "", "1234.5"},
+      {1234.5, "General", "1234.5"},
+      {1234.5, "#,##0.00", "1,234.50"},
+      {-1234567.891, "#,##0.00", "-1,234,567.89"},
+      {0.5, "0.00%", "50.00%"},
+      {0.125, "0%", "13%"},
+      {1234.5, "$#,##0", "$1,235"},
+      {-3, "#,##0;(#,##0)", "(3)"},
+      {0, "#,##0;(#,##0);\"-\"", "-"},
+      {1500000, "#,##0,,\"M\"", "2M"},
+      {0.25, "#.##", ".25"},
+      {7, "0.0#", "7.0"},
+      {-0.001, "0.00", "0.00"},
+      {12, "[Red]0.00", "12.00"},
+      {12, "0.00_)", "12.00 "},
+      {1e300, "0.00E+00", "1E+300"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(addin::FormatNumber(c.value, c.format), c.shown) << c.format;
+}
+
+TEST(NumberFormat, ShowsTextThroughATextSection) {
+  EXPECT_EQ(addin::FormatText("Ontario", "____@"), "  Ontario");
+  EXPECT_EQ(addin::FormatText("Ontario", "0.00;0.00;0;\"<\"@\">\""), "<Ontario>");
+  EXPECT_EQ(addin::FormatText("Ontario", "#,##0.00"), "Ontario");
+}
+
+TEST(SheetTable, AlignsTheUsedRangeUnderColumnLettersBesideRowNumbers) {
+  auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  excel::Worksheet& sheet = *app->AddWorkbook()->Sheets().front();
+  EXPECT_EQ(addin::SheetTable(sheet, addin::TableContent::kValues), "(empty)\n");
+  sheet.Enter({2, 2}, ole::Variant("Z\xFCrich"));
+  sheet.Enter({3, 2}, ole::Variant("=NoSuchFunction()"));
+  sheet.Cells().At({2, 3}).number_format = "#,##0.00";
+  sheet.Enter({2, 3}, ole::Variant(1234567.5));
+  sheet.Enter({3, 3}, ole::Variant(7.0));
+  EXPECT_EQ(addin::SheetTable(sheet, addin::TableContent::kValues),
+            "   B       C\n"
+            "2  Z\xC3\xBCrich  1,234,567.50\n"
+            "3  #NAME?             7\n");
+}
+
+}  // namespace

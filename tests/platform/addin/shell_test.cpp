@@ -1,0 +1,162 @@
+// The shell's commands as the requests they make of the server, its errors, the filter context
+// through the filter bar, and the workbook saved and opened again.
+#include "addin/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "addin_fixture.h"
+#include "excel/application.h"
+#include "win/home.h"
+
+namespace addin_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The test works in its home folder, which holds a cube file the person names relative to it.
+class ShellTest : public AddInTest {
+protected:
+  ShellTest() {
+    std::filesystem::current_path(win::HomeFolder());
+    std::ofstream("sales.mdc") << "cube";
+  }
+  const std::string kCube = win::HomeFolder() + "/sales.mdc";
+};
+
+TEST_F(ShellTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooksCube) {
+  const struct {
+    const char* command;
+    std::string call;
+  } cases[] = {
+      {"update", "UpdateSheet(" + kCube + ",Sheet1)"},
+      {"update other.mdc", "UpdateSheet(other.mdc,Sheet1)"},
+      {"refresh", "RefreshSheet(" + kCube + ",Sheet1)"},
+      {"properties 0x90", "SetSheetProperties(" + kCube + ",Sheet1,144)"},
+      {"properties 16", "SetSheetProperties(" + kCube + ",Sheet1,16)"},
+      {"drill B3", "ZVDrill(" + kCube + ",Sheet1,3,2)"},
+      {"delete-level A12", "DeleteLevel(" + kCube + ",Sheet1,12,1)"},
+      {"delete-category $C$4", "DeleteCategory(" + kCube + ",Sheet1,4,3)"},
+  };
+  ASSERT_EQ(Run("open sales.mdc"), 0) << err_.str();
+  EXPECT_THAT(State().calls,
+              ElementsAre("InitCube(" + kCube + ",Book1)", "Open(" + kCube + ",Book1,1)"));
+  for (const auto& c : cases) {
+    State().calls.clear();
+    EXPECT_EQ(Run(c.command), 0) << c.command << ": " << err_.str();
+    EXPECT_THAT(State().calls, ElementsAre(c.call)) << c.command;
+  }
+}
+
+TEST_F(ShellTest, AttachLaysOutTheCrosstabUnderTheCubesNameAsTheServerGaveItBack) {
+  State().opened_as = "Sales Cube";
+  ASSERT_EQ(Run("open sales.mdc; attach; show; show formulas"), 0) << err_.str();
+  EXPECT_THAT(State().calls,
+              ElementsAre("InitCube(" + kCube + ",Book1)", "Open(" + kCube + ",Book1,1)",
+                          "AttachSheet(Sales Cube,Sheet1,true)",
+                          "ZVQ(Sales Cube,ctx,Sales,Book1,x,)", "SetActiveWorksheet(Sheet1)"));
+  EXPECT_EQ(out_.str(),
+            "   A       B\n"
+            "1          1999\n"
+            "2  Canada  1,234.50\n"
+            "   A       B\n"
+            "1          1999\n"
+            "2  Canada  =ZVQuery(GetWB(), \"Sales Cube\", \"ctx\", \"Sales\", \"x\", \"\")\n");
+}
+
+TEST_F(ShellTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
+  const struct {
+    std::string script;
+    std::int32_t status;  // the fake's answers
+    std::string error;
+  } cases[] = {
+      {"update", 0, "error: line 1: no cube is open for this workbook (use: open CUBE)\n"},
+      {"open a.mdc\n\nfrobnicate x", 0, "error: line 3: unknown command frobnicate (try: help)\n"},
+      {"help\ndrill", 0, "error: line 2: usage: drill CELL\n"},
+      {"drill 3B", 0, "error: line 1: not a cell: 3B (write e.g. B3)\n"},
+      {"open a.mdc; properties 0xZZ", 0, "error: line 1: not a property word: 0xZZ\n"},
+      {"drill A99", 0, "error: line 1: drill: Invalid sheet ID (pointer).\n"},
+      {"open missing.mdc", 3, "error: line 1: could not open the cube missing.mdc\n"},
+      {"drill A1", 3, "error: line 1: the active worksheet is not a report of an open cube\n"},
+      {"context 1 \"North", 0, "error: line 1: a quoted word is not closed\n"},
+      {"save", 0, "error: line 1: the workbook was never saved: give a file name\n"},
+  };
+  for (const auto& c : cases) {
+    State().status = c.status;
+    err_.str("");
+    EXPECT_EQ(Run(c.script + "\nquit\nshow"), 1) << c.script;
+    EXPECT_EQ(err_.str(), c.error) << c.script;
+  }
+  EXPECT_FALSE(shell_.QuitRequested());
+  EXPECT_EQ(Run("sheet \"a:b\""), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("line 1: sheet: "));
+  EXPECT_EQ(session_.ActiveWorkbook().Sheets().size(), 1u);
+}
+
+TEST_F(ShellTest, AtThePromptAnErrorIsReportedAndTheShellGoesOn) {
+  std::istringstream in("drill\nhelp quit\nexit\nshow\n");
+  EXPECT_EQ(shell_.RunInteractive(in), 0);
+  EXPECT_EQ(err_.str(), "error: usage: drill CELL\n");
+  EXPECT_THAT(out_.str(), HasSubstr("zvxl> quit"));
+  EXPECT_TRUE(shell_.QuitRequested());
+  EXPECT_EQ(out_.str().find("(empty)"), std::string::npos);
+}
+
+TEST_F(ShellTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServer) {
+  ASSERT_EQ(Run("open sales.mdc; attach; context; context 1"), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "1  Canada\n"
+            "2  1999\n"
+            "North America\n"
+            "Canada  *\n"
+            "Provinces\n"
+            "  Ontario\n");
+  State().calls.clear();
+  ASSERT_EQ(Run("context 1 Ontario; context 1 Canada"), 0) << err_.str();
+  EXPECT_THAT(State().calls,
+              ElementsAre("LoadPopup(12)", "SetQueryContext(12,102)", "LoadPopup(12)"));
+  EXPECT_EQ(Run("context 3"), 1);
+  EXPECT_EQ(Run("context 1 Mars"), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("the filter line has no dimension 3 (it has 2)"));
+  EXPECT_THAT(err_.str(), HasSubstr("dimension 1 offers no Mars"));
+}
+
+TEST(AddInContext, WithoutAFilterBarSaysWhy) {
+  RegisterFakeServer();
+  addin::AddInSession session(excel::Version::kExcel95);
+  session.Connect();
+  std::ostringstream out, err;
+  addin::Shell shell(session, out, err);
+  std::istringstream in("context");
+  EXPECT_EQ(shell.RunScript(in), 1);
+  EXPECT_EQ(err.str(), "error: line 1: Excel 95 has no command bars for the filter bar\n");
+}
+
+TEST_F(ShellTest, TheWorkbookIsSavedAndOpenedAgainWithItsCells) {
+  // Files go to the test's own home folder, named as a person would name them.
+  const std::string book = "\"" + win::HomeFolder() + "/my book.zvw" + "\"";
+  ASSERT_EQ(Run("open sales.mdc; attach; sheet Notes; sheet; save " + book + "; save"), 0)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "  Sheet1\n* Notes\n");
+  ASSERT_EQ(Run("load " + book + "; sheet; sheet Sheet1; show formulas"), 0) << err_.str();
+  EXPECT_EQ(session_.Spreadsheet().Workbooks().size(), 2u);
+  EXPECT_THAT(out_.str(), HasSubstr("* Sheet1\n  Notes\n"));
+  EXPECT_THAT(out_.str(), HasSubstr("2  Canada  =ZVQuery(GetWB(), \"" + kCube));
+}
+
+TEST(SplitCommands, SeparatesCommandsWordsQuotesAndComments) {
+  using Words = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(addin::SplitCommands("open \"my cube.mdc\"; drill B3 # a comment; show"),
+            (Words{{"open", "my cube.mdc"}, {"drill", "B3"}}));
+  EXPECT_EQ(addin::SplitCommands(" ;; context 1 \"say \"\"hi\"\"\";"),
+            (Words{{"context", "1", "say \"hi\""}}));
+  EXPECT_EQ(addin::SplitCommands("context 1 \"Z\xC3\xBCrich\""),
+            (Words{{"context", "1", "Z\xFCrich"}}));
+  EXPECT_TRUE(addin::SplitCommands("   # nothing").empty());
+}
+
+}  // namespace
+}  // namespace addin_test

@@ -1,0 +1,168 @@
+// The program zvxl run on scripts against the sample cube, as a person runs it: each worksheet it
+// prints is compared with the expected table, and every number in it with the sum that SQLite
+// takes over the cube file's own facts.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "win/home.h"
+
+namespace {
+
+const std::string kCube = ZVDS_SAMPLES_DIR "/sales.mdc";
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs zvxl on the script after it has opened the sample cube and laid out its default crosstab
+// on the first worksheet, as `make run` does.
+Outcome RunZvxl(const std::string& script) {
+  const std::string home = win::HomeFolder();
+  std::ofstream(home + "/script.zvxl") << script;
+  const std::string command = "'" ZVXL_PROGRAM "' -cmd 'open \"" + kCube + "\"; attach' '" + home +
+                              "/script.zvxl' >'" + home + "/out.txt' 2>'" + home + "/err.txt'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home + "/out.txt"),
+          ReadFile(home + "/err.txt")};
+}
+
+// Revenue of a time category and a product category, named by their labels, summed by SQLite over
+// every fact below both (in euros; the facts hold cents).
+class FactSums {
+public:
+  FactSums() {
+    EXPECT_EQ(sqlite3_open_v2(kCube.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db_, R"(
+        WITH RECURSIVE below(root, id) AS (
+          SELECT id, id FROM category
+          UNION ALL SELECT below.root, category.id FROM category JOIN below
+                    ON category.parent_id = below.id)
+        SELECT total(revenue_cents) / 100.0 FROM fact
+        WHERE time_id IN (SELECT id FROM below WHERE root =
+                            (SELECT id FROM category WHERE dimension_id = 1 AND label = ?1))
+          AND product_id IN (SELECT id FROM below WHERE root =
+                            (SELECT id FROM category WHERE dimension_id = 2 AND label = ?2)))",
+                                 -1, &sum_, nullptr),
+              SQLITE_OK);
+  }
+  ~FactSums() {
+    sqlite3_finalize(sum_);
+    sqlite3_close(db_);
+  }
+
+  double Revenue(const std::string& time, const std::string& product) {
+    sqlite3_reset(sum_);
+    sqlite3_bind_text(sum_, 1, time.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(sum_, 2, product.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(sum_), SQLITE_ROW);
+    return sqlite3_column_double(sum_, 0);
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* sum_ = nullptr;
+};
+
+// Checks every number of a printed crosstab (time down, products across, labels in row 1 and
+// column A) against the facts; answers how many were checked.
+int ExpectFactSums(const std::string& table) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(table);
+  const std::regex gap(" {2,}");
+  for (std::string line; std::getline(lines, line);) {
+    rows.emplace_back(std::sregex_token_iterator(line.begin(), line.end(), gap, -1),
+                      std::sregex_token_iterator());
+  }
+  FactSums facts;
+  int checked = 0;
+  // rows[0]: column letters; rows[1]: the row number, then the product labels.
+  for (std::size_t r = 2; r < rows.size(); ++r) {
+    for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
+      EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), facts.Revenue(rows[r][1], rows[1][c - 1]))
+          << rows[r][1] << " / " << rows[1][c - 1];
+      ++checked;
+    }
+  }
+  return checked;
+}
+
+constexpr const char* kDefaultCrosstab =
+    "   A     B             C        D       E\n"
+    "1        All products  Camping  Hiking  Winter\n"
+    "2  Time     1751312.5   602200  794100  355012.5\n"
+    "3  2023      916087.5   323200  405800  187087.5\n"
+    "4  2024        835225   279000  388300    167925\n";
+
+TEST(ZvxlScripts, OpenLaysOutTheDefaultCrosstabAndUpdateAndRefreshKeepIt) {
+  const Outcome run = RunZvxl("show\nupdate\nrefresh\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::string(kDefaultCrosstab) + kDefaultCrosstab);
+  EXPECT_EQ(ExpectFactSums(kDefaultCrosstab), 12);
+}
+
+TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
+  const Outcome run = RunZvxl("drill A3\ndrill C1\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "   A        B             C        D         E         F       G\n"
+            "1           All products  Camping  Tents     Stoves    Hiking  Winter\n"
+            "2  Time        1751312.5   602200    403125    199075  794100  355012.5\n"
+            "3  2023         916087.5   323200  217087.5  106112.5  405800  187087.5\n"
+            "4  Q1 2023      224237.5    79125     52650     26475  100025   45087.5\n"
+            "5  Q2 2023        224800    81050     53125     27925   98550     45200\n"
+            "6  Q3 2023      232637.5  84187.5   57237.5     26950  101925     46525\n"
+            "7  Q4 2023      234412.5  78837.5     54075   24762.5  105300     50275\n"
+            "8  2024           835225   279000  186037.5   92962.5  388300    167925\n");
+  EXPECT_EQ(ExpectFactSums(run.out), 42);
+}
+
+TEST(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {
+  const Outcome run = RunZvxl("properties 0x80\nupdate\nshow\nshow formulas\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::StartsWith(kDefaultCrosstab));
+  const std::string formulas = run.out.substr(std::string(kDefaultCrosstab).size());
+  EXPECT_EQ(std::count(formulas.begin(), formulas.end(), '\n'), 5);
+  int queries = 0;
+  for (std::size_t at = 0;
+       (at = formulas.find("=ZVQuery(GetWB(), \"" + kCube, at)) != std::string::npos; ++at)
+    ++queries;
+  EXPECT_EQ(queries, 12);
+}
+
+TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReport) {
+  const std::string book = win::HomeFolder() + "/report.zvw";
+  const Outcome run = RunZvxl("drill A3\nsave \"" + book + "\"\nload \"" + book + "\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out,
+              ::testing::StartsWith("   A        B             C        D       E\n"
+                                    "1           All products  Camping  Hiking  Winter\n"
+                                    "2  Time        1751312.5   602200  794100  355012.5\n"
+                                    "3  2023         916087.5   323200  405800  187087.5\n"
+                                    "4  Q1 2023      224237.5    79125  100025   45087.5\n"));
+  EXPECT_EQ(ExpectFactSums(run.out), 28);
+}
+
+TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
+  const Outcome run = RunZvxl("show\nopen \"/no/such/cube.mdc\"\nshow\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, kDefaultCrosstab);
+  EXPECT_THAT(run.err,
+              ::testing::EndsWith("error: line 2: could not open the cube /no/such/cube.mdc\n"));
+}
+
+}  // namespace
