@@ -23,10 +23,13 @@ std::unique_ptr<CServerSheet> NewWriter(std::int32_t version, ZVDSCube* cube) {
 std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* worksheet, bool update) {
   std::unique_ptr<CServerSheet> writer = NewWriter(excel_version_, this);
   if (!writer) return 0;
-  // Attached before it joins the list, so a failed writer never stands in the cube's list.
+  // Attached before it joins the list, so a failed writer never stands in the cube's list. The
+  // workbook is let go only when no other sheet of the cube still writes into it.
   if (writer->Attach(worksheet, this, update) != 0) {
-    workbook_.Reset();
-    recognised_workbook_ = nullptr;
+    if (GetNumSheets() == 0) {
+      workbook_.Reset();
+      recognised_workbook_ = nullptr;
+    }
     return -1;
   }
   CSheetManager* sheet = writer.get();

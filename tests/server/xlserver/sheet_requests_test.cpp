@@ -117,6 +117,16 @@ TEST_F(SheetRequests, ANewContextCategoryChangesTheValues) {
   ExpectRevenueFor(kNorway);
 }
 
+TEST_F(SheetRequests, AFailedAttachLetsTheWorkbookGoOnlyWhenNoOtherSheetWritesIntoIt) {
+  EXPECT_EQ(cube_->AddSheet(nullptr, false), -1);
+  EXPECT_FALSE(cube_->IsWorkbookOpen());
+  cube_->AttachWorkbook(Book().Get());
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  EXPECT_EQ(cube_->AddSheet(nullptr, false), -1);
+  EXPECT_TRUE(cube_->IsWorkbookOpen());
+  EXPECT_EQ(cube_->GetNumSheets(), 1);
+}
+
 TEST_F(SheetRequests, AWorksheetThatIsGoneLetsItsCubeGo) {
   ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
   const std::int32_t handle = cube_->GetSheetHandle(cube_->FindSheet(Sheet().Get()));
