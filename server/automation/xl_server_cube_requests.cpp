@@ -47,7 +47,10 @@ std::int32_t XLServer::AttachSheet(const BStr& cube_name, const DispatchPtr& wor
   const DispatchPtr workbook = GetSheetWorkbook(worksheet.Get());
   if (!workbook) return 0;
   CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
-  return cube ? cube->AddSheet(worksheet.Get(), update) : 0;
+  if (!cube) return 0;
+  // The add-in is told 0 for a version without writers, as it always was.
+  const std::int32_t index = cube->AddSheet(worksheet.Get(), update);
+  return index == CWorkbookCube::kNoWriterForVersion ? 0 : index;
 }
 
 std::pair<CWorkbookCube*, CSheetManager*> XLServer::FindCubeAndSheet(const std::string& name,

@@ -160,7 +160,8 @@ bool CWorkbookCube::IsNamedInFormulas() {
   for (std::int32_t index = 1; index <= count; ++index) {
     try {
       excel::XlWorksheet worksheet = worksheets.Item(index);
-      if (!worksheet.UsedRange().Find(GetTitle(), nullptr, true).IsNull()) return true;
+      // Without regard to case, as the server finds its cubes by name.
+      if (!worksheet.UsedRange().Find(GetTitle(), nullptr, false).IsNull()) return true;
     } catch (const win::PlatformException&) {
       return false;
     }

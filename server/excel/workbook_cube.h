@@ -37,9 +37,11 @@ public:
 
   // Worksheets.
 
+  // Answer of AddSheet for a version the cube has no writer for, told apart from index 0.
+  static constexpr std::int32_t kNoWriterForVersion = -2;
   // Attaches a new worksheet writer of the cube's version to the worksheet. The index of the new
-  // sheet manager; -1 when the attach failed (the workbook is then let go); 0 for a version the
-  // cube has no writer for.
+  // sheet manager; -1 when the attach failed (the workbook is then let go unless another sheet
+  // writes into it); kNoWriterForVersion for a version the cube has no writer for.
   std::int32_t AddSheet(ole::Dispatch* worksheet, bool update);
   // The sheet manager of the worksheet, after the managers of vanished worksheets were purged.
   CSheetManager* FindSheet(ole::Dispatch* worksheet);

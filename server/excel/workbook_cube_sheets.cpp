@@ -22,7 +22,7 @@ std::unique_ptr<CServerSheet> NewWriter(std::int32_t version, ZVDSCube* cube) {
 
 std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* worksheet, bool update) {
   std::unique_ptr<CServerSheet> writer = NewWriter(excel_version_, this);
-  if (!writer) return 0;
+  if (!writer) return kNoWriterForVersion;
   // Attached before it joins the list, so a failed writer never stands in the cube's list. The
   // workbook is let go only when no other sheet of the cube still writes into it.
   if (writer->Attach(worksheet, this, update) != 0) {

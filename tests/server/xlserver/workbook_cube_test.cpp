@@ -77,6 +77,8 @@ TEST_P(WorkbookCubeTest, IsInUseWhileAFormulaOfTheWorkbookNamesTheCube) {
   EXPECT_FALSE(cube.IsInUse());
   second->Enter({3, 2}, ole::Variant("=ZVQuery(GetWB(), \"sales.mdc\", \"1!2\", \"3!4\", \"\")"));
   EXPECT_TRUE(cube.IsInUse());
+  second->Enter({3, 2}, ole::Variant("=ZVQuery(GetWB(), \"SALES.mdc\", \"1!2\", \"3!4\", \"\")"));
+  EXPECT_TRUE(cube.IsInUse());
   second->Enter({3, 2}, ole::Variant("plain text"));
   EXPECT_FALSE(cube.IsInUse());
 }
@@ -123,7 +125,9 @@ TEST_F(WorkbookCubeHostTest, AnUnknownVersionTakesEveryOperationsOtherAnswer) {
   EXPECT_TRUE(cube.IsWorkbookOpen());
   EXPECT_EQ(cube.GetWorkbookName(), "");
   EXPECT_FALSE(cube.IsInUse());
-  EXPECT_EQ(cube.AddSheet(book_->Sheets().front().Get(), false), 0);
+  EXPECT_EQ(cube.AddSheet(book_->Sheets().front().Get(), false),
+            CWorkbookCube::kNoWriterForVersion);
+  EXPECT_EQ(cube.GetNumSheets(), 0);
 }
 
 TEST_F(WorkbookCubeHostTest, ReadsThePreferencesAsTheUserLeftThem) {
