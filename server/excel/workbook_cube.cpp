@@ -111,9 +111,9 @@ bool CWorkbookCube::IsWorkbook(ole::Dispatch* workbook) {
 
 bool CWorkbookCube::IsWorkbookExcel7(ole::Dispatch* workbook) {
   if (!workbook_) return false;
-  if (workbook == recognised_workbook_) return true;
+  if (workbook && workbook == recognised_workbook_.Get()) return true;
   if (!workbook || !SameValue(NameOf(workbook_.Get()), NameOf(workbook))) return false;
-  recognised_workbook_ = workbook;
+  recognised_workbook_ = ole::DispatchPtr(workbook);
   return true;
 }
 

@@ -107,7 +107,8 @@ private:
   std::int32_t excel_version_;
   ole::DispatchPtr workbook_;
   // Excel 95: the last dispatch recognised by name as this cube's workbook; compared by pointer.
-  ole::Dispatch* recognised_workbook_ = nullptr;
+  // Held by a reference, so the address compared never belongs to a freed and reused object.
+  ole::DispatchPtr recognised_workbook_;
   bool auto_load_;
   bool dirty_ = false;
   ole::HandleRegistration<CWorkbookCube> handle_{this};

@@ -28,7 +28,7 @@ std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* worksheet, bool update) {
   if (writer->Attach(worksheet, this, update) != 0) {
     if (GetNumSheets() == 0) {
       workbook_.Reset();
-      recognised_workbook_ = nullptr;
+      recognised_workbook_.Reset();
     }
     return -1;
   }
