@@ -89,7 +89,7 @@ INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, lab
   (505, 5, 500, 5, 45, 'MPCT', 'Margin %'),
   (506, 5, 500, 6, 45, 'DISC', 'Discount rate');
 
-INSERT INTO cell_format (id, format) VALUES (700, '#,##0.00'), (701, '0.0%'), (702, '#,##0');
+INSERT INTO cell_format (id, format) VALUES (700, '#,##0~2'), (701, '0%~1'), (702, '#,##0~0');
 
 INSERT INTO currency (id, code, name, country, symbol, own_symbol, decimals, rate) VALUES
   (600, 'EUR', 'Euro', 'Austria', '€', 0, 2, 1.0),
@@ -101,12 +101,12 @@ INSERT INTO currency (id, code, name, country, symbol, own_symbol, decimals, rat
 -- rate as a double; margin and margin % are calculated.
 INSERT INTO measure (category_id, value_kind, scale, format, cell_format_id, flags, currency_id,
                      fact_column, calculation, operand_a, operand_b) VALUES
-  (501, 1, 2, '#,##0.00', 700, 0,    NULL, 'revenue_cents', 0, NULL, NULL),
-  (502, 1, 2, '#,##0.00', 700, 0,    NULL, 'cost_cents',    0, NULL, NULL),
-  (503, 2, 0, '#,##0',    702, 4096, NULL, 'units',         0, NULL, NULL),
-  (504, 1, 2, '#,##0.00', 700, 0,    601,  NULL,            1, 501, 502),
-  (505, 3, 0, '0.0%',     701, 4096, NULL, NULL,            2, 504, 501),
-  (506, 3, 0, '0.00%',    701, 4096, NULL, 'discount',      0, NULL, NULL);
+  (501, 1, 2, '#,##0~2', 700, 0,    NULL, 'revenue_cents', 0, NULL, NULL),
+  (502, 1, 2, '#,##0~2', 700, 0,    NULL, 'cost_cents',    0, NULL, NULL),
+  (503, 2, 0, '#,##0~0', 702, 4096, NULL, 'units',         0, NULL, NULL),
+  (504, 1, 2, '#,##0~2', 700, 0,    601,  NULL,            1, 501, 502),
+  (505, 3, 0, '0%~1',    701, 4096, NULL, NULL,            2, 504, 501),
+  (506, 3, 0, '0%~2',    701, 4096, NULL, 'discount',      0, NULL, NULL);
 
 -- Drill targets of every kind: the European sub-cube for the whole cube (with an open text and an
 -- info text), a report of revenue, a desktop report for cells within Europe and 2024, a linked

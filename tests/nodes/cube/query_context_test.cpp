@@ -123,7 +123,7 @@ TEST_F(XCodes, QueryContextDefaultsAndNormalises) {
   CQueryContext defaults(cube_.get());
   EXPECT_EQ(Ids(defaults),
             (std::vector<std::uint32_t>{kTime, kProducts, kWorld, kChannels, kRevenue}));
-  EXPECT_EQ(defaults.GetFormat(), "#,##0.00");
+  EXPECT_EQ(defaults.GetFormat(), "#,##0~2");
   EXPECT_EQ(defaults.GetMeasureID(), kRevenue);
 
   // Items in another order, and dimensions left out, give one item per dimension in order.
@@ -177,7 +177,7 @@ TEST_F(XCodes, QueryContextOnAClosedCubeHoldsItsText) {
   CQueryContext later(item, &closed);
   EXPECT_EQ(later.Update(cube_.get()), 0);
   EXPECT_EQ(later[2]->GetTitle(), "Norway");
-  EXPECT_EQ(later.GetFormat(), "#,##0.00");
+  EXPECT_EQ(later.GetFormat(), "#,##0~2");
 }
 
 }  // namespace

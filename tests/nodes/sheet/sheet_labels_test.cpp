@@ -91,8 +91,8 @@ TEST_F(SheetLabels, MeasureFormatsFollowEachLeafsMeasure) {
   RunStep("MeasureFormats", 0);
   ASSERT_EQ(Update(), 0);
   EXPECT_EQ(sheet_.Shown(2, 5), "Units sold");
-  EXPECT_EQ(sheet_.Cell(3, 4)->format, "#,##0.00");
-  EXPECT_EQ(sheet_.Cell(3, 5)->format, "#,##0");
+  EXPECT_EQ(sheet_.Cell(3, 4)->format, "#,##0~2");
+  EXPECT_EQ(sheet_.Cell(3, 5)->format, "#,##0~0");
 }
 
 TEST_F(SheetLabels, ProgressShowsAtMostTwentySteps) {

@@ -138,11 +138,11 @@ TEST_F(SalesCube, MeasuresCarryTheirKindsFormatsAndCalculations) {
     std::uint32_t flags;
     const char* format;
   } cases[] = {
-      {"REV", ZVDS_VALUE_INT32, 0, "#,##0.00"},
-      {"UNITS", ZVDS_VALUE_INT64, ZVDS_MEASURE_NO_CURRENCY, "#,##0"},
-      {"MARGIN", ZVDS_VALUE_INT32, ZVDS_MEASURE_CALCULATED, "#,##0.00"},
-      {"MPCT", ZVDS_VALUE_DOUBLE, ZVDS_MEASURE_CALCULATED | ZVDS_MEASURE_NO_CURRENCY, "0.0%"},
-      {"DISC", ZVDS_VALUE_DOUBLE, ZVDS_MEASURE_NO_CURRENCY, "0.00%"},
+      {"REV", ZVDS_VALUE_INT32, 0, "#,##0~2"},
+      {"UNITS", ZVDS_VALUE_INT64, ZVDS_MEASURE_NO_CURRENCY, "#,##0~0"},
+      {"MARGIN", ZVDS_VALUE_INT32, ZVDS_MEASURE_CALCULATED, "#,##0~2"},
+      {"MPCT", ZVDS_VALUE_DOUBLE, ZVDS_MEASURE_CALCULATED | ZVDS_MEASURE_NO_CURRENCY, "0%~1"},
+      {"DISC", ZVDS_VALUE_DOUBLE, ZVDS_MEASURE_NO_CURRENCY, "0%~2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);

@@ -284,8 +284,8 @@ TEST_F(ExcelCells, LabelsInBlocksOfTheVersionsSize) {
 TEST_F(ExcelCells, MeasureAndPercentFormats) {
   auto sheet = Writer(excel::Version::kExcel97, "MeasureFormats");
   ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
-  // Format texts outside the data server's notation convert to nothing: General.
-  EXPECT_EQ(Sheet().Cells().Find({3, 2})->number_format, "");
+  // The data server's "#,##0~2" reaches the worksheet as the spreadsheet's own format.
+  EXPECT_EQ(Sheet().Cells().Find({3, 2})->number_format, "#,##0.00");
 
   // A percentile measure's column takes the percentage format, then its own measure's.
   auto percent = Writer(excel::Version::kExcel97, "PercentMeasure");
@@ -294,7 +294,7 @@ TEST_F(ExcelCells, MeasureAndPercentFormats) {
   ASSERT_EQ(Shown(1, 3), "Margin %");
   EXPECT_EQ(RangesWithFormat("0.00%"), std::vector<std::string>{"C2:C2"});
   EXPECT_EQ(Sheet().Cells().Find({2, 3})->number_format, "0.0%");
-  EXPECT_EQ(Sheet().Cells().Find({2, 2})->number_format, "");
+  EXPECT_EQ(Sheet().Cells().Find({2, 2})->number_format, "#,##0.00");
 }
 
 TEST_F(ExcelCells, IndentsOfASingleLevelRowAxis) {
