@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,3 +24,8 @@ void GetSymbolPositions(std::string_view text, std::string_view symbol,
 // The first of base, base1, base2... that no name equals exactly ("Str" when base is null or
 // empty).
 std::string GenerateUniqueString(const std::vector<std::string>& names, const char* base);
+
+// A format string of the string tables filled in: each "%s", "%d" or "%ld" takes the next
+// argument, which is copied literally (never read as a format); "%%" gives "%". A placeholder
+// left without an argument stays as written.
+std::string FormatLiteral(std::string_view format, std::initializer_list<std::string_view> args);

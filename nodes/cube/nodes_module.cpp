@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
 #include "win/string_table.h"
 
 namespace {
@@ -50,21 +51,5 @@ std::string NodesString(NODES_STRING_ID id) {
 }
 
 std::string FormatNodesString(NODES_STRING_ID id, std::initializer_list<std::string_view> args) {
-  const std::string format = NodesString(id);
-  std::string text;
-  auto arg = args.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    const char next = i + 1 < format.size() ? format[i + 1] : '\0';
-    const bool long_number = next == 'l' && i + 2 < format.size() && format[i + 2] == 'd';
-    if (format[i] == '%' && (next == 's' || next == 'd' || long_number) && arg != args.end()) {
-      text += *arg++;
-      i += long_number ? 2 : 1;
-    } else if (format[i] == '%' && next == '%') {
-      text += '%';
-      ++i;
-    } else {
-      text += format[i];
-    }
-  }
-  return text;
+  return FormatLiteral(NodesString(id), args);
 }

@@ -1,5 +1,6 @@
 #include "server/automation/server_module.h"
 
+#include "common/text.h"
 #include "win/string_table.h"
 
 namespace {
@@ -111,20 +112,5 @@ std::string ServerString(SERVER_STRING_ID id) {
 }
 
 std::string FormatServerString(SERVER_STRING_ID id, std::initializer_list<std::string_view> args) {
-  const std::string format = ServerString(id);
-  std::string text;
-  auto arg = args.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    const std::string_view rest = std::string_view(format).substr(i);
-    const std::size_t length = rest.starts_with("%ld")                            ? 3
-                               : rest.starts_with("%s") || rest.starts_with("%d") ? 2
-                                                                                  : 0;
-    if (length != 0 && arg != args.end()) {
-      text += *arg++;
-      i += length - 1;
-    } else {
-      text += format[i];
-    }
-  }
-  return text;
+  return FormatLiteral(ServerString(id), args);
 }

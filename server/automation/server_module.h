@@ -88,5 +88,6 @@ extern const win::ModuleState kServerModule;
 
 // The server's string of that id; empty when it has none.
 std::string ServerString(SERVER_STRING_ID id);
-// The string with its "%s", "%d" and "%ld" replaced by the arguments in order.
+// The string with its "%s", "%d" and "%ld" replaced in order by the arguments, which are taken
+// literally; "%%" gives "%".
 std::string FormatServerString(SERVER_STRING_ID id, std::initializer_list<std::string_view> args);

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "server/automation/format_text.h"
+#include "common/text.h"
 #include "server/automation/ole_object_factory.h"
 #include "server/automation/server_module.h"
 #include "server/automation/server_settings.h"
@@ -16,7 +16,7 @@ namespace {
 // The class identifiers share their first and last parts; the middle pieces tell them apart.
 ole::CLSID AssembleClsid(std::string_view second, std::string_view third) {
   const std::string text =
-      FormatText("{%s-%s-%s-%s%s-%s%s%s%s%s%s}",
+      FormatLiteral("{%s-%s-%s-%s%s-%s%s%s%s%s%s}",
                  {"49BD2740", second, third, "A8", "0B", "00", "80", "C7", "56", "4A", "DB"});
   return *ole::Guid::Parse(text);
 }
@@ -53,7 +53,7 @@ void ShowMessage(const std::string& text) { win::AfxMessageBox(text, win::MB_OK)
 // Writes the keys in order; on the first that can be neither opened nor created shows `failure`.
 bool WriteKeys(const ClassesRoot& root, std::span<const KeyEntry> keys, SERVER_STRING_ID failure) {
   for (const KeyEntry& key : keys) {
-    if (!SetKeyDefault(root.get(), FormatText(key.format, {key.argument}), key.value)) {
+    if (!SetKeyDefault(root.get(), FormatLiteral(key.format, {key.argument}), key.value)) {
       ShowMessage(ServerString(failure));
       return false;
     }
@@ -87,7 +87,7 @@ bool FileExists(const std::string& path) {
 }
 
 void DeleteKeys(const ClassesRoot& root, std::span<const KeyEntry> keys) {
-  for (const KeyEntry& key : keys) DeleteOwnKey(root.get(), FormatText(key.format, {key.argument}));
+  for (const KeyEntry& key : keys) DeleteOwnKey(root.get(), FormatLiteral(key.format, {key.argument}));
 }
 
 // A version-independent ProgID goes only while it still names this class: another installation
@@ -143,7 +143,7 @@ void RegisterServer(const std::string& program_folder) {
   }
   const std::string pump_file = program_folder + "/" + kPumpFileName;
   if (!FileExists(pump_file))
-    return ShowMessage(FormatText(ServerString(IDS_REGISTER_PUMP_MISSING), {pump_file}));
+    return ShowMessage(FormatLiteral(ServerString(IDS_REGISTER_PUMP_MISSING), {pump_file}));
   const ClassesRoot root;
   if (!root) return ShowMessage(ServerString(IDS_REGISTER_PUMP_CONNECT_FAILED));
   WriteKeys(root, PumpKeys(pump_file), IDS_REGISTER_PUMP_FAILED);

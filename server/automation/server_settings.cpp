@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "server/automation/format_text.h"
+#include "common/text.h"
 #include "win/registry.h"
 
 namespace {
@@ -151,7 +151,7 @@ bool CServerSettings::ReadDocumentationValue(SERVER_STRING_ID key, SERVER_STRING
   if (win::RegConnectRegistry(nullptr, win::HKEY_LOCAL_MACHINE, &machine) != win::ERROR_SUCCESS)
     return false;
   win::HKEY opened = nullptr;
-  const std::string key_name = FormatText(ServerString(key), {rendition_key_});
+  const std::string key_name = FormatLiteral(ServerString(key), {rendition_key_});
   bool read = false;
   if (win::RegOpenKeyEx(machine, key_name.c_str(), 0, win::KEY_ALL_ACCESS, &opened) ==
       win::ERROR_SUCCESS) {

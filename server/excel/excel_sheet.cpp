@@ -9,7 +9,6 @@
 #include "excel/dispids.h"
 #include "nodes/cube/zvds_cube.h"
 #include "server/automation/server_module.h"
-#include "server/excel/sheet_text.h"
 #include "win/exception.h"
 #include "win/modal.h"
 #include "win/module_state.h"

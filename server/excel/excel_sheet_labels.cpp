@@ -13,7 +13,6 @@
 #include "server/excel/excel_sheet.h"
 #include "server/excel/pump_block.h"
 #include "server/excel/sheet_progress.h"
-#include "server/excel/sheet_text.h"
 #include "win/locale.h"
 #include "win/module_state.h"
 
@@ -65,7 +64,7 @@ std::string CExcelSheet::LabelContent(CLabelNode* label, const std::string& cube
     content = "=ZVQueryLabel(GetWB(), \"" + cube + "\", \"" + dimension + "\", \"" + category +
               "\", \"" + text + "\")";
   }
-  if (content.size() > kMaxLabelContent) content = FormatServerText(IDS_LABEL_TOO_LONG, {cube});
+  if (content.size() > kMaxLabelContent) content = FormatServerString(IDS_LABEL_TOO_LONG, {cube});
   return content;
 }
 

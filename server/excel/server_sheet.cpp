@@ -9,7 +9,6 @@
 #include "server/automation/server_module.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server/excel/sheet_dialogs.h"
-#include "server/excel/sheet_text.h"
 #include "win/modal.h"
 #include "win/module_state.h"
 
@@ -146,7 +145,7 @@ bool CServerSheet::CanDrillThrough(ZVDSCube* cube, std::int32_t column, std::int
 
 std::int32_t CServerSheet::WarnTooMuchData(std::int32_t rows, std::int32_t columns) {
   win::ModuleStateSwitch module(kServerModule);
-  const std::string text = FormatServerText(
+  const std::string text = FormatServerString(
       IDS_TOO_MUCH_DATA, {std::to_string(rows), std::to_string(columns), std::to_string(max_rows_),
                           std::to_string(max_columns_)});
   return win::AfxMessageBox(text, win::MB_OK);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/excel/sheet_text.h"
+#include "server/automation/server_module.h"
 
 void CSheetProgress::Step() {
   const std::int64_t counted = count_current_ ? done_ + 1 : done_;
@@ -11,5 +11,5 @@ void CSheetProgress::Step() {
   const std::int64_t percent = 100 * counted / total_;
   if (percent == shown_) return;
   shown_ = percent;
-  app_.SetStatusBar(FormatServerText(IDS_UPDATING_WORKSHEET, {std::to_string(percent)}));
+  app_.SetStatusBar(FormatServerString(IDS_UPDATING_WORKSHEET, {std::to_string(percent)}));
 }

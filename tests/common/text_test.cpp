@@ -88,4 +88,11 @@ TEST(Text, GenerateUniqueString) {
   for (const Case& c : cases) EXPECT_EQ(GenerateUniqueString(c.names, c.base), c.unique);
 }
 
+TEST(Text, FormatLiteralFillsPlaceholdersWithTextTakenLiterally) {
+  EXPECT_EQ(FormatLiteral("%s of %d by %ld", {"a", "2", "3"}), "a of 2 by 3");
+  EXPECT_EQ(FormatLiteral("Updating %d%%", {"50"}), "Updating 50%");
+  EXPECT_EQ(FormatLiteral("%s and %s", {"%d%s"}), "%d%s and %s");  // arguments are never formats
+  EXPECT_EQ(FormatLiteral("%x %", {"unused"}), "%x %");
+}
+
 }  // namespace
