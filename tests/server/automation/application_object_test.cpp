@@ -5,6 +5,7 @@
 
 #include "ole/class_registry.h"
 #include "ole/dispatch_driver.h"
+#include "platform/ole/counted_object.h"
 #include "server/automation/ole_object_factory.h"
 #include "server/automation/server_registration.h"
 #include "server/automation/zvxlsrv_app.h"
@@ -15,23 +16,6 @@
 namespace {
 
 using server_test::ServerFixture;
-
-// An automation object without members that counts its destructions.
-class Pump : public ole::Dispatch {
-public:
-  explicit Pump(int& destroyed) : destroyed_(destroyed) {}
-  ~Pump() override { ++destroyed_; }
-  ole::HRESULT GetIDsOfNames(std::string_view, ole::DISPID&) override {
-    return ole::DISP_E_UNKNOWNNAME;
-  }
-  ole::HRESULT Invoke(ole::DISPID, std::uint16_t, std::span<const ole::Variant>, ole::Variant*,
-                      ole::ExcepInfo*, std::uint32_t*) override {
-    return ole::DISP_E_MEMBERNOTFOUND;
-  }
-
-private:
-  int& destroyed_;
-};
 
 class ApplicationObject : public ServerFixture {
 protected:
@@ -48,7 +32,7 @@ protected:
   }
 
   ole::DispatchPtr NewPump(int& destroyed) {
-    return ole::DispatchPtr(ole::MakeRef<Pump>(destroyed));
+    return ole::DispatchPtr(ole::MakeRef<ole_test::CountedObject>(destroyed));
   }
   std::int32_t Attach(ole::DispatchPtr pump) {
     return application_
