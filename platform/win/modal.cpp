@@ -115,6 +115,10 @@ std::int32_t AfxMessageBox(std::string_view text, std::uint32_t style) {
   return MessageBox(kNoWindow, text, {}, style);
 }
 
+std::int32_t AskDialog(std::string_view name, HWND owner) {
+  return AskModal({ModalKind::Dialog, owner, std::string(name), {}, 0});
+}
+
 void SetMainWindow(HWND window) { Service().main_window = window; }
 HWND MainWindow() { return Service().main_window; }
 

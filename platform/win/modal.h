@@ -67,6 +67,9 @@ std::int32_t MessageBox(HWND owner, std::string_view text, std::string_view capt
 // The class library's box: owned by the main window, captioned with the application name.
 std::int32_t AfxMessageBox(std::string_view text, std::uint32_t style = MB_OK);
 
+// Runs the dialog of that name modally; kNoWindow as owner: the main window.
+std::int32_t AskDialog(std::string_view name, HWND owner = kNoWindow);
+
 // kNoWindow clears the main window.
 void SetMainWindow(HWND window);
 HWND MainWindow();

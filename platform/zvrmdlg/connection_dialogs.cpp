@@ -36,11 +36,7 @@ std::int32_t zvdsConnectionDialogs(win::HWND parent, char* result, std::uint32_t
                                    std::int32_t* cause, std::int32_t) {
   if (cause) *cause = 0;
   if (!result || result_size == 0) return 0;
-  win::ModalRequest request;
-  request.kind = win::ModalKind::Dialog;
-  request.owner = parent;
-  request.text = "zvdsConnectionDialogs";
-  if (win::AskModal(request) != win::IDOK) return 0;
+  if (win::AskDialog("zvdsConnectionDialogs", parent) != win::IDOK) return 0;
   const std::string connection = Resolve(Choice(), start_folder, folder_size);
   if (connection.size() >= result_size) {
     if (cause) *cause = kCauseTooLong;

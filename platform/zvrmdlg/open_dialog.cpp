@@ -71,11 +71,7 @@ std::uint16_t zvdsOpenDialog(win::HWND parent, const std::uint8_t* request,
   if (!answer) return ZVDS_E_INVALID_ARGUMENT;
   OpenDialogState& state = State();
   if (!CopyRequest(request, state.last_request)) return ZVDS_E_BAD_PARAMETERS;
-  win::ModalRequest dialog;
-  dialog.kind = win::ModalKind::Dialog;
-  dialog.owner = parent;
-  dialog.text = "zvdsOpenDialog";
-  if (win::AskModal(dialog) != win::IDOK) return ZVDS_E_CANCELLED;
+  if (win::AskDialog("zvdsOpenDialog", parent) != win::IDOK) return ZVDS_E_CANCELLED;
   zvds::ParamBlockWriter block(kAnswerType, kVersion);
   block.UserMark(0);
   block.String(state.location);

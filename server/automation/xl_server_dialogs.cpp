@@ -3,16 +3,7 @@
 #include "server/automation/zvxlsrv_app.h"
 #include "win/modal.h"
 
-namespace {
-
-std::int32_t AskDialog(const char* dialog_class) {
-  win::ModalRequest request;
-  request.kind = win::ModalKind::Dialog;
-  request.text = dialog_class;
-  return win::AskModal(request);
-}
-
-}  // namespace
+using win::AskDialog;
 
 std::string RunMissingCubeDialog(const std::string& location, bool /*server_client*/) {
   return AskDialog("DMissingCube") == win::IDCANCEL ? std::string() : location;

@@ -3,13 +3,7 @@
 #include "dialogs/settings.h"
 #include "win/modal.h"
 
-namespace {
-
-std::int32_t AskDialog(const char* name, win::HWND parent) {
-  return win::AskModal({win::ModalKind::Dialog, parent, name, {}, 0});
-}
-
-}  // namespace
+using win::AskDialog;
 
 std::int32_t RunBreakSubsetDialog(CSettings* settings, win::HWND parent) {
   if (settings && !settings->GetWarnBeforeBreakingSubsets()) return win::IDOK;
