@@ -16,18 +16,24 @@ namespace {
 
 using excel::Version;
 
-class WorkbookCubeTest : public ::testing::TestWithParam<Version> {
+// A spreadsheet of the version with one workbook, the preferences planted, no modal asked yet.
+class SpreadsheetBench {
 protected:
-  WorkbookCubeTest()
-      : app_(ole::MakeRef<excel::Application>(GetParam())), book_(app_->AddWorkbook()) {
+  explicit SpreadsheetBench(Version version)
+      : app_(ole::MakeRef<excel::Application>(version)), book_(app_->AddWorkbook()) {
     win::ClearAskedModals();
   }
-  ~WorkbookCubeTest() override { win::ClearAskedModals(); }
+  ~SpreadsheetBench() { win::ClearAskedModals(); }
 
   TestSettings settings_;
   ScopedServerSettings planted_{&settings_};
   ole::Ref<excel::Application> app_;
   ole::Ref<excel::Workbook> book_;
+};
+
+class WorkbookCubeTest : public ::testing::TestWithParam<Version>, protected SpreadsheetBench {
+protected:
+  WorkbookCubeTest() : SpreadsheetBench(GetParam()) {}
 };
 
 TEST_P(WorkbookCubeTest, KeepsTheFirstWorkbookItIsGiven) {
@@ -105,18 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Versions, WorkbookCubeTest,
                            return "Excel" + std::to_string(static_cast<int>(info.param));
                          });
 
-class WorkbookCubeHostTest : public ::testing::Test {
+class WorkbookCubeHostTest : public ::testing::Test, protected SpreadsheetBench {
 protected:
-  WorkbookCubeHostTest()
-      : app_(ole::MakeRef<excel::Application>(Version::kExcel97)), book_(app_->AddWorkbook()) {
-    win::ClearAskedModals();
-  }
-  ~WorkbookCubeHostTest() override { win::ClearAskedModals(); }
-
-  TestSettings settings_;
-  ScopedServerSettings planted_{&settings_};
-  ole::Ref<excel::Application> app_;
-  ole::Ref<excel::Workbook> book_;
+  WorkbookCubeHostTest() : SpreadsheetBench(Version::kExcel97) {}
 };
 
 TEST_F(WorkbookCubeHostTest, AnUnknownVersionTakesEveryOperationsOtherAnswer) {
