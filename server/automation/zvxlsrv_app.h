@@ -36,9 +36,8 @@ public:
   // The program file and its folder, as this platform reports them.
   std::string ProgramPath() const;
   std::string ProgramFolder() const;
-  // The profile file ("rendition.cfg" beside the program) and the help file, set by start-up.
+  // The profile file ("rendition.cfg" beside the program), set by start-up.
   const std::string& ProfileName() const { return profile_name_; }
-  const std::string& HelpFilePath() const { return help_file_path_; }
 
   // Objects that keep the process alive (the Application object, every XLServer) hold a lock
   // while they live; the process ends after the last unlock.
