@@ -104,19 +104,44 @@ excel::Worksheet& AddInSession::ActiveSheet() {
   return *sheet;
 }
 
-const std::string* AddInSession::CubeOf(const excel::Workbook& book) const {
-  for (const auto& [known, cube] : cubes_)
-    if (known.Get() == &book) return &cube;
+namespace {
+
+// The value kept for the object in a list of pairs; null when the list has none for it.
+template <class Object, class Value>
+const Value* ValueFor(const std::vector<std::pair<ole::Ref<Object>, Value>>& list,
+                      const Object& object) {
+  for (const auto& [known, value] : list)
+    if (known.Get() == &object) return &value;
   return nullptr;
 }
 
-void AddInSession::SetCube(excel::Workbook& book, std::string cube) {
-  for (auto& [known, name] : cubes_)
-    if (known.Get() == &book) {
-      name = std::move(cube);
+template <class Object, class Value>
+void SetValueFor(std::vector<std::pair<ole::Ref<Object>, Value>>& list, Object& object,
+                 Value value) {
+  for (auto& [known, kept] : list)
+    if (known.Get() == &object) {
+      kept = std::move(value);
       return;
     }
-  cubes_.emplace_back(ole::Ref<excel::Workbook>(&book), std::move(cube));
+  list.emplace_back(ole::Ref<Object>(&object), std::move(value));
+}
+
+}  // namespace
+
+const std::string* AddInSession::CubeOf(const excel::Workbook& book) const {
+  return ValueFor(cubes_, book);
+}
+
+void AddInSession::SetCube(excel::Workbook& book, std::string cube) {
+  SetValueFor(cubes_, book, std::move(cube));
+}
+
+const std::int32_t* AddInSession::PropertiesOf(const excel::Worksheet& sheet) const {
+  return ValueFor(properties_, sheet);
+}
+
+void AddInSession::SetProperties(excel::Worksheet& sheet, std::int32_t word) {
+  SetValueFor(properties_, sheet, word);
 }
 
 void AddInSession::SheetActivated() {

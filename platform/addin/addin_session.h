@@ -55,6 +55,11 @@ public:
   const std::string* CubeOf(const excel::Workbook& book) const;
   void SetCube(excel::Workbook& book, std::string cube);
 
+  // The property word the shell last gave the worksheet; null when it gave none, and the word is
+  // still the one the server started it with from the user's preferences.
+  const std::int32_t* PropertiesOf(const excel::Worksheet& sheet) const;
+  void SetProperties(excel::Worksheet& sheet, std::int32_t word);
+
   // The filter bar, null where there is none; then FilterBarProblem says why.
   excel::CommandBar* FilterBar() const { return filter_bar_.Get(); }
   const std::string& FilterBarProblem() const { return filter_bar_problem_; }
@@ -72,6 +77,7 @@ private:
   ole::Ref<excel::CommandBar> filter_bar_;
   std::string filter_bar_problem_;
   std::vector<std::pair<ole::Ref<excel::Workbook>, std::string>> cubes_;
+  std::vector<std::pair<ole::Ref<excel::Worksheet>, std::int32_t>> properties_;
 };
 
 }  // namespace addin

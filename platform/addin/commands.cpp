@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 
@@ -12,6 +13,7 @@
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
+#include "win/code_page.h"
 #include "win/exception.h"
 #include "win/terminal_text.h"
 
@@ -28,6 +30,9 @@ struct Command {
   std::size_t min_args;
   std::size_t max_args;
   void (*run)(CommandContext& context, Args args);
+  // The arguments name files or cubes and reach the command as typed (UTF-8); every other
+  // command's arguments are the system's text (Windows-1252).
+  bool names_files = false;
 };
 
 // Status of a request that found no workbook cube, cube or report sheet.
@@ -35,16 +40,29 @@ constexpr std::int32_t kNotFound = 3;
 
 ole::DispatchPtr Dispatch(excel::ExcelObject& object) { return ole::DispatchPtr(&object); }
 
-// A file named relative to where the person works, not to the spreadsheet's default folder.
+// A file named relative to where the person works, not to the spreadsheet's default folder; the
+// bytes as typed, for the file system.
 std::string FullPath(const std::string& path) {
-  return std::filesystem::absolute(std::filesystem::path(path)).string();
+  if (path.empty()) throw CommandError("no file name was given");
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), error);
+  if (error)
+    throw CommandError("cannot tell where " + win::TerminalUtf8Text(path) +
+                       " is: the working folder is gone (" + error.message() + ")");
+  return full.string();
 }
 
 // A cube file found from where the person works, by its full path; anything else (a remote
-// connection string, a cube the server is to look for) as typed.
+// connection string, a cube the server is to look for) as typed. Either way the name becomes the
+// report's text, which must hold it exactly.
 std::string CubeName(const std::string& typed) {
   std::error_code error;
-  return std::filesystem::is_regular_file(typed, error) ? FullPath(typed) : typed;
+  const std::string name = std::filesystem::is_regular_file(typed, error) ? FullPath(typed) : typed;
+  std::optional<std::string> text = win::ExactWindows1252(name);
+  if (!text)
+    throw CommandError("the cube name " + win::TerminalUtf8Text(name) +
+                       " holds characters that a report's text (Windows-1252) cannot hold");
+  return *std::move(text);
 }
 
 const std::string& WorkbookCube(AddInSession& session) {
@@ -79,11 +97,24 @@ void Open(CommandContext& context, Args args) {
   session.SetCube(book, location);
 }
 
+// Whether the worksheet stands in some cube's sheet list at the index. AttachSheet answers the
+// index of the worksheet's place in its cube, but also 0 when it found no cube of that name.
+bool IsAttachedAt(XLServerDriver& server, excel::Worksheet& sheet, std::int32_t index) {
+  const std::int32_t cubes = server.GetNumConnections();
+  for (std::int32_t cube = 0; cube < cubes; ++cube)
+    if (server.GetSheetDisp(cube, index).Get() == &sheet) return true;
+  return false;
+}
+
 void Attach(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
-  if (session.Server().AttachSheet(cube, Dispatch(session.ActiveSheet()), true) < 0)
-    throw CommandError("could not lay out a crosstab of " + win::TerminalText(cube));
+  excel::Worksheet& sheet = session.ActiveSheet();
+  const std::int32_t index = session.Server().AttachSheet(cube, Dispatch(sheet), true);
+  if (index < 0) throw CommandError("could not lay out a crosstab of " + win::TerminalText(cube));
+  if (index == 0 && !IsAttachedAt(session.Server(), sheet, index))
+    throw CommandError("no cube " + win::TerminalText(cube) +
+                       " is open for this workbook (use: open CUBE)");
   session.SheetActivated();
 }
 
@@ -109,21 +140,103 @@ std::int32_t Number(const std::string& text, const char* what) {
   return *number;
 }
 
-// A property word as the sheet engine reads its bits: decimal, or hexadecimal after "0x".
-std::int32_t PropertyWord(const std::string& text) {
+// The bits of a worksheet's property word, as the sheet engine reads them.
+struct PropertyBit {
+  std::int32_t bit;
+  const char* name;
+  const char* meaning;
+};
+
+constexpr PropertyBit kPropertyBits[] = {
+    {0x001, "auto-update", "update the crosstab after every edit"},
+    {0x002, "update-categories", "refresh the axes' categories before an update"},
+    {0x004, "suppress-rows", "leave out the rows the data server finds suppressible"},
+    {0x008, "suppress-columns", "leave out the columns the data server finds suppressible"},
+    {0x010, "measure-formats", "show labels and cells in their measures' number formats"},
+    {0x020, "borders", "draw label borders and hide the gridlines"},
+    {0x040, "indent", "indent a single-level row axis by parentage"},
+    {0x080, "formulas", "write data cells as query formulas instead of values"},
+    {0x100, "bold-drill-up", "show the labels that can be drilled up in bold"},
+    {0x200, "show-context", "show the filter context on the worksheet"},
+};
+
+std::string Hexadecimal(std::int32_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(word));
+  return text;
+}
+
+void ListPropertyBits(std::ostream& out) {
+  for (const PropertyBit& property : kPropertyBits) {
+    std::string name = "  " + Hexadecimal(property.bit) + "  " + property.name;
+    name.resize(std::max<std::size_t>(name.size() + 2, 28), ' ');
+    out << name << property.meaning << "\n";
+  }
+}
+
+std::string WordText(std::int32_t word) {
+  std::string shown = Hexadecimal(word);
+  for (const PropertyBit& property : kPropertyBits)
+    if (word & property.bit) shown += std::string(" ") + property.name;
+  return shown;
+}
+
+// A whole property word as the sheet engine reads its bits: decimal, or hexadecimal after "0x".
+std::optional<std::int32_t> PropertyWord(std::string_view text) {
   const bool hex = text.starts_with("0x") || text.starts_with("0X");
   const std::optional<std::uint32_t> word =
-      WholeNumber<std::uint32_t>(std::string_view(text).substr(hex ? 2 : 0), hex ? 16 : 10);
-  if (!word) throw CommandError("not a property word: " + win::TerminalText(text));
+      WholeNumber<std::uint32_t>(text.substr(hex ? 2 : 0), hex ? 16 : 10);
+  if (!word) return std::nullopt;
   return static_cast<std::int32_t>(*word);
+}
+
+// The bit the item names, after its sign.
+std::int32_t PropertyBitNamed(std::string_view item) {
+  const std::string_view name = item.substr(item.starts_with("+") || item.starts_with("-"));
+  for (const PropertyBit& property : kPropertyBits)
+    if (name == property.name) return property.bit;
+  throw CommandError("not a property word or name: " + win::TerminalText(item) +
+                     " (see: help properties)");
+}
+
+// The word the items make of the worksheet's current one, taken in order: a whole word replaces
+// it, a name (or +name) sets its bit, -name clears it.
+std::int32_t ChangedWord(const std::int32_t* current, Args items) {
+  std::optional<std::int32_t> word;
+  if (current) word = *current;
+  for (const std::string& item : items) {
+    if (const std::optional<std::int32_t> whole = PropertyWord(item)) {
+      word = whole;
+      continue;
+    }
+    const std::int32_t bit = PropertyBitNamed(item);
+    // The server tells nobody the word it gave the worksheet, so a bit cannot be changed alone
+    // before the shell has set the whole word once.
+    if (!word)
+      throw CommandError(
+          "the worksheet's property word is not known here: set it whole first "
+          "(e.g. properties 0x90)");
+    word = item.starts_with("-") ? *word & ~bit : *word | bit;
+  }
+  return *word;
 }
 
 void Properties(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string& cube = WorkbookCube(session);
-  CheckStatus(session.Server().SetSheetProperties(cube, Dispatch(session.ActiveSheet()),
-                                                  PropertyWord(args[0])),
+  excel::Worksheet& sheet = session.ActiveSheet();
+  const std::int32_t* current = session.PropertiesOf(sheet);
+  if (args.empty()) {
+    context.out << (current ? WordText(*current)
+                            : "not set from zvxl: the word the server started the worksheet "
+                              "with from the preferences")
+                << "\n";
+    return;
+  }
+  const std::int32_t word = ChangedWord(current, args);
+  CheckStatus(session.Server().SetSheetProperties(cube, Dispatch(sheet), word),
               win::TerminalText(cube));
+  session.SetProperties(sheet, word);
 }
 
 void Refresh(CommandContext& context, Args args) {
@@ -161,6 +274,8 @@ void DeleteLevel(CommandContext& context, Args args) {
 
 void DeleteCategory(CommandContext& context, Args args) {
   DeleteAt(context, args, &XLServerDriver::DeleteCategory);
+  // The server's request at a cell answers success but changes nothing by its design.
+  throw CommandError("the server removes no category at a cell: the crosstab is unchanged");
 }
 
 // The filter line: one popup per dimension of the sheet's context, carrying the sheet's handle
@@ -250,6 +365,16 @@ void Sheet(CommandContext& context, Args args) {
   session.SheetActivated();
 }
 
+// The spreadsheet names a file in its messages by the bytes it was given: the path as typed.
+template <class Request>
+void FileRequest(const char* command, Request request) {
+  try {
+    request();
+  } catch (const win::PlatformException& e) {
+    throw CommandError(std::string(command) + ": " + win::TerminalUtf8Text(e.what()));
+  }
+}
+
 void Save(CommandContext& context, Args args) {
   excel::Workbook& book = context.session.ActiveWorkbook();
   if (args.empty() && book.Path().empty())
@@ -257,11 +382,12 @@ void Save(CommandContext& context, Args args) {
   const std::string path = args.empty()
                                ? (std::filesystem::path(book.Path()) / book.Name()).string()
                                : FullPath(args[0]);
-  excel::SaveWorkbookFile(book, path);
+  FileRequest("save", [&] { excel::SaveWorkbookFile(book, path); });
 }
 
 void Load(CommandContext& context, Args args) {
-  context.session.Spreadsheet().OpenWorkbook(FullPath(args[0]));
+  const std::string path = FullPath(args[0]);
+  FileRequest("load", [&] { context.session.Spreadsheet().OpenWorkbook(path); });
   context.session.SheetActivated();
 }
 
@@ -270,26 +396,27 @@ void Quit(CommandContext& context, Args) { context.quit = true; }
 void Help(CommandContext& context, Args args);
 
 constexpr Command kCommands[] = {
-    {"open", "CUBE", "open a cube file for the active workbook", 1, 1, Open},
+    {"open", "CUBE", "open a cube file for the active workbook", 1, 1, Open, true},
     {"attach", "[CUBE]", "attach the active worksheet to the cube and lay out its crosstab", 0, 1,
-     Attach},
-    {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update},
-    {"properties", "WORD",
-     "set the worksheet's property word (0x80 query formulas, 0x10 number formats); then update", 1,
-     1, Properties},
+     Attach, true},
+    {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update, true},
+    {"properties", "[WORD | [+|-]NAME...]",
+     "show or set the worksheet's property word, or set (+) and clear (-) its bits; then update", 0,
+     16, Properties},
     {"refresh", "[CUBE]", "refresh the active worksheet, reconnecting its cube when needed", 0, 1,
-     Refresh},
+     Refresh, true},
     {"drill", "CELL", "drill down (or up) on the label in the cell, e.g. drill A3", 1, 1, Drill},
     {"delete-level", "CELL", "remove the level of the label in the cell", 1, 1, DeleteLevel},
-    {"delete-category", "CELL", "remove the category of the label in the cell", 1, 1,
+    {"delete-category", "CELL",
+     "ask the server to remove the label's category (its request changes nothing)", 1, 1,
      DeleteCategory},
     {"context", "[N [CATEGORY]]",
      "list the filter context, the choices for its dimension N, or put CATEGORY into it", 0, 2,
      Context},
     {"show", "[formulas]", "print the active worksheet as a table (or its formulas)", 0, 1, Show},
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
-    {"save", "[FILE]", "save the workbook (to FILE)", 0, 1, Save},
-    {"load", "FILE", "open a saved workbook", 1, 1, Load},
+    {"save", "[FILE]", "save the workbook (to FILE)", 0, 1, Save, true},
+    {"load", "FILE", "open a saved workbook", 1, 1, Load, true},
     {"help", "[COMMAND]", "list the commands, or show one", 0, 1, Help},
     {"quit", "", "leave zvxl", 0, 0, Quit},
 };
@@ -315,6 +442,7 @@ void Help(CommandContext& context, Args args) {
   const Command* command = FindCommand(args[0]);
   if (!command) throw CommandError("no command " + win::TerminalText(args[0]));
   Describe(context.out, *command);
+  if (command->run == Properties) ListPropertyBits(context.out);
 }
 
 }  // namespace
@@ -322,11 +450,14 @@ void Help(CommandContext& context, Args args) {
 void RunCommand(CommandContext& context, const std::vector<std::string>& words) {
   const Command* command = FindCommand(words.at(0));
   if (!command)
-    throw CommandError("unknown command " + win::TerminalText(words[0]) + " (try: help)");
-  const Args args(words.begin() + 1, words.end());
-  if (args.size() < command->min_args || args.size() > command->max_args)
+    throw CommandError("unknown command " + win::TerminalUtf8Text(words[0]) + " (try: help)");
+  if (words.size() - 1 < command->min_args || words.size() - 1 > command->max_args)
     throw CommandError(std::string("usage: ") + command->name + " " + command->arguments);
-  command->run(context, args);
+  if (command->names_files) return command->run(context, Args(words.begin() + 1, words.end()));
+  std::vector<std::string> texts;
+  for (auto word = words.begin() + 1; word != words.end(); ++word)
+    texts.push_back(win::Utf8ToWindows1252(*word));
+  command->run(context, texts);
 }
 
 }  // namespace addin

@@ -1,5 +1,6 @@
 #include "addin/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -48,6 +49,32 @@ std::vector<std::string_view> SplitSections(std::string_view format) {
   return sections;
 }
 
+// Reads the literal that starts at format[i] into `text`: a quoted text, an escaped character,
+// the blank of "_x"; a "*x" fill and a bracketed colour or condition add nothing. Leaves `i` on
+// the literal's last character; false when format[i] starts none.
+bool ReadLiteral(std::string_view format, std::size_t& i, std::string& text) {
+  const char c = format[i];
+  const bool has_next = i + 1 < format.size();
+  if (c == '"') {
+    const std::size_t end = format.find('"', i + 1);
+    text.append(format.substr(i + 1, end == std::string_view::npos ? end : end - i - 1));
+    i = end == std::string_view::npos ? format.size() : end;
+  } else if (c == '\\' && has_next) {
+    text.append(format.substr(++i, 1));
+  } else if (c == '_' && has_next) {
+    ++i;
+    text += ' ';
+  } else if (c == '*' && has_next) {
+    ++i;
+  } else if (c == '[') {
+    const std::size_t end = format.find(']', i);
+    i = end == std::string_view::npos ? format.size() : end;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 Section ReadSection(std::string_view format) {
   Section section;
   bool in_fraction = false;
@@ -77,20 +104,8 @@ Section ReadSection(std::string_view format) {
       section.has_point = in_fraction = true;
       section.scale_thousands += pending_commas;
       pending_commas = 0;
-    } else if (c == '"') {
-      const std::size_t end = format.find('"', i + 1);
-      literal(format.substr(i + 1, end == std::string_view::npos ? end : end - i - 1));
-      i = end == std::string_view::npos ? format.size() : end;
-    } else if (c == '\\' && i + 1 < format.size()) {
-      literal(format.substr(++i, 1));
-    } else if (c == '_' && i + 1 < format.size()) {
-      ++i;
-      literal(" ");
-    } else if (c == '*' && i + 1 < format.size()) {
-      ++i;
-    } else if (c == '[') {
-      const std::size_t end = format.find(']', i);
-      i = end == std::string_view::npos ? format.size() : end;
+    } else if (std::string text; ReadLiteral(format, i, text)) {
+      literal(text);
     } else if ((c == 'E' || c == 'e') && i + 1 < format.size() &&
                (format[i + 1] == '+' || format[i + 1] == '-')) {
       section.exponent = true;
@@ -157,7 +172,7 @@ std::string FormatNumber(double value, std::string_view format) {
   const Section section = ReadSection(chosen);
   if (chosen.empty() && sections.size() > 1) return "";
   if (chosen.empty() || chosen == "General" || section.exponent || section.text)
-    return ole::FormatDouble(value);
+    return GeneralNumber(value);
 
   double magnitude = std::fabs(value);
   if (section.percent) magnitude *= 100;
@@ -170,12 +185,31 @@ std::string FormatNumber(double value, std::string_view format) {
 std::string FormatText(std::string_view text, std::string_view format) {
   const std::vector<std::string_view> sections = SplitSections(format);
   const std::string_view chosen = sections.size() > 3 ? sections[3] : sections[0];
-  const Section section = ReadSection(chosen);
-  if (!section.text) return std::string(text);
-  std::string shown = section.prefix;
-  const std::size_t at = shown.find('@');
-  shown.replace(at, 1, text);
-  return shown;
+  // Every "@" stands for the text; whatever else the section holds is shown as it stands.
+  std::string shown;
+  bool has_text = false;
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (ReadLiteral(chosen, i, shown)) continue;
+    if (chosen[i] == '@') {
+      shown.append(text);
+      has_text = true;
+    } else {
+      shown += chosen[i];
+    }
+  }
+  return has_text ? shown : std::string(text);
+}
+
+std::string GeneralNumber(double value) {
+  if (!std::isfinite(value)) return ole::FormatDouble(value);
+  // The spreadsheet keeps 15 significant digits; the shortest text of the value rounded to them
+  // shows 203623.344, not the 203623.34399999995 that reads back exactly.
+  char digits[32];
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 14);
+  double rounded = value;
+  std::from_chars(digits, written.ptr, rounded);
+  return ole::FormatDouble(rounded);
 }
 
 }  // namespace addin

@@ -13,5 +13,7 @@ namespace addin {
 
 std::string FormatNumber(double value, std::string_view format);
 std::string FormatText(std::string_view text, std::string_view format);
+// The number as the General format shows it: rounded to 15 significant digits.
+std::string GeneralNumber(double value);
 
 }  // namespace addin

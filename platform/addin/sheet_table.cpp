@@ -40,6 +40,26 @@ void Pad(std::string& line, const Shown& cell, std::size_t width) {
   line += cell.right ? blanks + cell.text : cell.text + blanks;
 }
 
+// Most cells one table lays out; of a larger used range the top rows are shown.
+constexpr std::size_t kMaxShownCells = std::size_t{1} << 20;
+
+// What the table leaves out, and where the worksheet itself cut the report: a crosstab longer or
+// wider than the worksheet ends at its last row or column.
+std::string Notes(const excel::Worksheet& sheet, const excel::Rect& used, std::int32_t shown_rows) {
+  std::string notes;
+  if (shown_rows < used.Rows())
+    notes += "(rows " + std::to_string(used.first.row + shown_rows) + " to " +
+             std::to_string(used.last.row) +
+             " are not shown: " + std::to_string(used.Rows() - shown_rows) + " more rows)\n";
+  if (used.last.row == sheet.MaxRows())
+    notes += "(the worksheet ends at row " + std::to_string(sheet.MaxRows()) +
+             ": rows of the report beyond it are cut)\n";
+  if (used.last.column == excel::kMaxColumns)
+    notes += "(the worksheet ends at column " + excel::ColumnLetters(excel::kMaxColumns) +
+             ": columns of the report beyond it are cut)\n";
+  return notes;
+}
+
 void EndLine(std::string& table, std::string line) {
   line.erase(line.find_last_not_of(' ') + 1);
   table += line + "\n";
@@ -50,15 +70,18 @@ void EndLine(std::string& table, std::string line) {
 std::string SheetTable(const excel::Worksheet& sheet, TableContent content) {
   const std::optional<excel::Rect> used = sheet.Cells().UsedRect();
   if (!used) return "(empty)\n";
-  const auto rows = static_cast<std::size_t>(used->Rows());
   const auto columns = static_cast<std::size_t>(used->Columns());
+  const auto rows = std::min(static_cast<std::size_t>(used->Rows()),
+                             std::max<std::size_t>(1, kMaxShownCells / columns));
+  excel::Rect shown = *used;
+  shown.last.row = used->first.row + static_cast<std::int32_t>(rows) - 1;
 
   std::vector<std::vector<Shown>> grid(rows + 1, std::vector<Shown>(columns + 1));
   for (std::size_t c = 1; c <= columns; ++c)
     grid[0][c] = {excel::ColumnLetters(used->first.column + static_cast<int>(c) - 1), false};
   for (std::size_t r = 1; r <= rows; ++r)
     grid[r][0] = {std::to_string(used->first.row + static_cast<int>(r) - 1), true};
-  sheet.Cells().ForEach(*used, [&](excel::CellPos pos, const excel::Cell& cell) {
+  sheet.Cells().ForEach(shown, [&](excel::CellPos pos, const excel::Cell& cell) {
     grid[pos.row - used->first.row + 1][pos.column - used->first.column + 1] =
         ShowCell(cell, content);
   });
@@ -76,7 +99,7 @@ std::string SheetTable(const excel::Worksheet& sheet, TableContent content) {
     }
     EndLine(table, std::move(line));
   }
-  return table;
+  return table + Notes(sheet, *used, static_cast<std::int32_t>(rows));
 }
 
 }  // namespace addin

@@ -10,6 +10,8 @@ namespace addin {
 namespace {
 
 constexpr std::string_view kPrompt = "zvxl> ";
+// Longest line run; a longer one is refused whole.
+constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -30,9 +32,28 @@ std::string QuotedWord(std::string_view line, std::size_t& pos) {
   throw CommandError("a quoted word is not closed");
 }
 
+// Reads the next line without its line feed, keeping at most one byte more than a line may hold
+// (enough to refuse it) and dropping the rest, so that no line takes more memory than that.
+// Answers false at the end of the input.
+bool ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf& input = *in.rdbuf();
+  for (int c = input.sbumpc(); c != '\n'; c = input.sbumpc()) {
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (line.size() <= kMaxLineLength) line += static_cast<char>(c);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> SplitCommands(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos)
+    throw CommandError("the line holds a NUL byte, which no name or text may hold");
+  if (!win::IsValidUtf8(line)) throw CommandError("the line is not well-formed UTF-8");
   std::vector<std::vector<std::string>> commands(1);
   std::size_t pos = 0;
   while (pos < line.size()) {
@@ -42,18 +63,18 @@ std::vector<std::vector<std::string>> SplitCommands(std::string_view line) {
     } else if (c == '#') {
       break;
     } else if (c == ';') {
-      commands.emplace_back();
+      if (!commands.back().empty()) commands.emplace_back();
       ++pos;
     } else if (c == '"') {
-      commands.back().push_back(win::Utf8ToWindows1252(QuotedWord(line, pos)));
+      commands.back().push_back(QuotedWord(line, pos));
     } else {
       const std::size_t end = line.find_first_of(" \t\r;\"", pos);
       const std::size_t stop = end == std::string_view::npos ? line.size() : end;
-      commands.back().push_back(win::Utf8ToWindows1252(line.substr(pos, stop - pos)));
+      commands.back().emplace_back(line.substr(pos, stop - pos));
       pos = stop;
     }
   }
-  std::erase_if(commands, [](const auto& words) { return words.empty(); });
+  if (commands.back().empty()) commands.pop_back();
   return commands;
 }
 
@@ -61,6 +82,8 @@ Shell::Shell(AddInSession& session, std::ostream& out, std::ostream& err)
     : context_{session, out}, err_(err) {}
 
 std::string Shell::RunLine(std::string_view line) {
+  if (line.size() > kMaxLineLength)
+    return "the line is longer than " + std::to_string(kMaxLineLength) + " bytes";
   std::string name;
   try {
     for (const auto& words : SplitCommands(line)) {
@@ -73,13 +96,16 @@ std::string Shell::RunLine(std::string_view line) {
     return e.what();
   } catch (const win::PlatformException& e) {
     // A request the server or the spreadsheet refused: its own description.
-    return win::TerminalText(name) + ": " + win::TerminalText(e.what());
+    return win::TerminalUtf8Text(name) + ": " + win::TerminalText(e.what());
+  } catch (const std::exception& e) {
+    // Anything else a command ran into ends that command, never the shell and its workbook.
+    return win::TerminalUtf8Text(name) + ": " + win::TerminalUtf8Text(e.what());
   }
 }
 
 int Shell::RunScript(std::istream& in) {
   std::string line;
-  for (int number = 1; !context_.quit && std::getline(in, line); ++number) {
+  for (int number = 1; !context_.quit && ReadLine(in, line); ++number) {
     const std::string error = RunLine(line);
     if (!error.empty()) {
       err_ << "error: line " << number << ": " << error << std::endl;
@@ -93,7 +119,7 @@ int Shell::RunInteractive(std::istream& in) {
   std::string line;
   while (!context_.quit) {
     context_.out << kPrompt << std::flush;
-    if (!std::getline(in, line)) {
+    if (!ReadLine(in, line)) {
       context_.out << "\n";
       break;
     }

@@ -16,15 +16,16 @@ namespace addin {
 
 class AddInSession;
 
-// The commands of one line, each as its words (in Windows-1252); raises CommandError for a
-// quote left open.
+// The commands of one line, each as its words as typed (UTF-8); raises CommandError for a quote
+// left open, a NUL byte or a line that is not well-formed UTF-8.
 std::vector<std::vector<std::string>> SplitCommands(std::string_view line);
 
 class Shell {
 public:
   Shell(AddInSession& session, std::ostream& out, std::ostream& err);
 
-  // Runs the text's lines; stops at the first error, which is reported with its line number.
+  // Runs the text's lines; stops at the first error, which is reported with its line number. A
+  // command that fails in any way is an error, never the end of the shell.
   // Answers the exit status: 0, or 1 after an error.
   int RunScript(std::istream& in);
   // Prompts for lines until end of input or quit; errors are reported and the shell goes on.

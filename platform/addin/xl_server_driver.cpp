@@ -22,6 +22,7 @@ enum XLServerDispid : DISPID {
   kSetQueryContext = 5,
   kDeleteLevel = 7,
   kDeleteCategory = 8,
+  kGetNumConnections = 12,
   kSetExcelVersion = 14,
   kAttachSheet = 15,
   kInitCube = 25,
@@ -30,6 +31,7 @@ enum XLServerDispid : DISPID {
   kRefreshSheet = 30,
   kZVError = 33,
   kOpen = 35,
+  kGetSheetDisp = 37,
   kAttachExcel8CommandBar = 41,
   kSetActiveWorksheet = 42,
   kLoadPopup = 53,
@@ -76,6 +78,15 @@ std::int32_t XLServerDriver::AttachSheet(const std::string& cube, DispatchPtr wo
                                          bool update) {
   return Status(InvokeHelper(kAttachSheet, kMethod, VT_I4, cube, std::move(worksheet),
                              Variant::Bool(update)));
+}
+
+std::int32_t XLServerDriver::GetNumConnections() {
+  return Status(InvokeHelper(kGetNumConnections, kMethod, VT_I4));
+}
+
+DispatchPtr XLServerDriver::GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index) {
+  const Variant sheet = InvokeHelper(kGetSheetDisp, kMethod, VT_VARIANT, cube_index, sheet_index);
+  return sheet.Vt() == VT_DISPATCH ? sheet.AsDispatch() : DispatchPtr();
 }
 
 std::int32_t XLServerDriver::UpdateSheet(const std::string& cube, DispatchPtr worksheet) {

@@ -35,6 +35,9 @@ public:
   // the cube.
   std::int32_t Open(std::string& location, ole::DispatchPtr workbook);
   std::int32_t AttachSheet(const std::string& cube, ole::DispatchPtr worksheet, bool update);
+  std::int32_t GetNumConnections();
+  // The worksheet at the index of the sheet list of the cube at the index; null for none.
+  ole::DispatchPtr GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index);
   std::int32_t UpdateSheet(const std::string& cube, ole::DispatchPtr worksheet);
   std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
                                   std::int32_t properties);

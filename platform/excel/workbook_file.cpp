@@ -65,6 +65,12 @@ std::uint32_t Checksum(std::string_view text) {
   return static_cast<std::uint32_t>(crc);
 }
 
+[[noreturn]] void RefuseToWrite(const std::string& why) {
+  Raise("The workbook cannot be saved: " + why + ".");
+}
+
+// Writes the records within the limits the reader keeps, so that every file written can be read
+// again; a workbook beyond them raises before anything is written.
 class RecordWriter {
 public:
   template <class... Fields>
@@ -72,6 +78,8 @@ public:
     text_ += kind;
     ((text_ += '\t', text_ += Field(fields)), ...);
     text_ += '\n';
+    if (text_.size() > kMaxWorkbookFile - kEndLineLength)
+      RefuseToWrite("its file would be larger than 64 MiB");
   }
   std::string Finish() {
     char end[16];
@@ -80,9 +88,14 @@ public:
   }
 
 private:
-  static std::string Field(std::string_view text) { return Escaped(text); }
-  static std::string Field(const std::string& text) { return Escaped(text); }
-  static std::string Field(const char* text) { return Escaped(text); }
+  static constexpr std::size_t kEndLineLength = 13;  // "end", a tab, 8 hex digits, a line feed
+
+  static std::string Field(std::string_view text) {
+    if (text.size() > kMaxFieldLength) RefuseToWrite("a text is longer than 1 MiB");
+    return Escaped(text);
+  }
+  static std::string Field(const std::string& text) { return Field(std::string_view(text)); }
+  static std::string Field(const char* text) { return Field(std::string_view(text)); }
   static std::string Field(std::int32_t number) { return std::to_string(number); }
   static std::string Field(bool flag) { return flag ? "1" : "0"; }
   static std::string Field(double number) { return FormatDouble(number); }
@@ -151,6 +164,7 @@ private:
     for (std::size_t i = 0; i < line.size(); ++i) {
       const char c = line[i];
       if (c == '\t') {
+        CheckLength(fields.back());
         fields.emplace_back();
         continue;
       }
@@ -176,9 +190,13 @@ private:
         }
         default: Fail("a text holds a bad escape");
       }
-      if (fields.back().size() > kMaxFieldLength) Fail("a text is too long");
     }
+    CheckLength(fields.back());
     return fields;
+  }
+
+  void CheckLength(const std::string& field) const {
+    if (field.size() > kMaxFieldLength) Fail("a text is too long");
   }
 
   std::int32_t Number(const std::string& field, std::int32_t low, std::int32_t high) const {
@@ -302,6 +320,8 @@ private:
 }  // namespace
 
 std::string WorkbookText(const Workbook& book) {
+  if (book.Sheets().size() > kMaxSheets) RefuseToWrite("it has more than 1024 sheets");
+  if (book.Modules().size() > kMaxModules) RefuseToWrite("it has more than 1024 modules");
   RecordWriter out;
   out.Line("ZVXL-WORKBOOK", std::int32_t{1});
   out.Line("workbook", book.OnSave());
@@ -314,6 +334,8 @@ std::string WorkbookText(const Workbook& book) {
     for (const auto& [column, width] : sheet->ColumnWidths()) out.Line("width", column, width);
     sheet->Cells().ForEach(Rect{{1, 1}, {sheet->MaxRows(), kMaxColumns}},
                            [&](CellPos pos, const Cell& cell) {
+                             if (cell.formula.size() > kMaxFormulaLength)
+                               RefuseToWrite("a formula is longer than 32767 characters");
                              const auto [kind, value] = ValueFields(cell.value);
                              out.Line("cell", pos.row, pos.column, kind, value, cell.formula,
                                       cell.number_format, cell.bold, BorderField(cell),
@@ -357,8 +379,7 @@ Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
   win::UniqueFd fd;
   std::uint32_t status = win::ERROR_SUCCESS;
   if (file.is_absolute()) {
-    fd = win::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd) status = win::StatusFromErrno(errno);
+    status = win::OpenRegularFile(path, fd);
   } else {
     status = win::OpenHomeFile(path, win::HomeFileMode::kRead, fd);
   }

@@ -16,6 +16,8 @@ class Workbook;
 // Largest workbook file read.
 inline constexpr std::size_t kMaxWorkbookFile = std::size_t{64} * 1024 * 1024;
 
+// Raises with a message for a workbook the reader would refuse (too many sheets or modules, a
+// text over 1 MiB, a file over kMaxWorkbookFile).
 std::string WorkbookText(const Workbook& book);
 
 // A new workbook of the application, not yet open in it, named `name`. Raises with a message
@@ -24,8 +26,9 @@ ole::Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text,
                                     std::string name);
 
 // A relative path names a file in the home folder. Saving replaces the file atomically and gives
-// the workbook the file's name and folder; both raise with a message on failure. Links are not
-// followed.
+// the workbook the file's name and folder; a workbook that cannot be written whole replaces
+// nothing. Both raise with a message on failure. Links are not followed, and only a regular file
+// is read.
 void SaveWorkbookFile(Workbook& book, const std::string& path);
 ole::Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path);
 

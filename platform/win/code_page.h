@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,14 @@ void AppendUtf8(std::string& out, char32_t code_point);
 
 // Characters that Windows-1252 lacks, and malformed UTF-8 sequences, become '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
+
+// The same conversion where nothing may be lost: nothing when the text holds a character that
+// Windows-1252 lacks or a malformed sequence.
+std::optional<std::string> ExactWindows1252(std::string_view utf8);
+
+// Whether the text is well-formed UTF-8: no cut sequence, stray continuation byte, overlong form,
+// surrogate or value beyond U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 // The five bytes Windows-1252 leaves undefined become U+FFFD.
 std::string Windows1252ToUtf8(std::string_view text);

@@ -225,6 +225,21 @@ std::uint32_t ReplaceAt(int folder, const std::string& leaf, std::string_view co
   return ERROR_SUCCESS;
 }
 
+// Opens without blocking, so that a FIFO or a device put in place of the file cannot stall the
+// caller (a FIFO without a reader fails to open for writing), accepts a regular file only, and
+// then lets reads and writes block as usual.
+std::uint32_t OpenRegularAt(int folder, const std::string& name, int flags, UniqueFd& file) {
+  UniqueFd opened(::openat(folder, name.c_str(), flags | O_NONBLOCK, 0600));
+  if (!opened) return StatusFromErrno(errno);
+  struct stat info {};
+  if (::fstat(opened.get(), &info) != 0) return StatusFromErrno(errno);
+  if (!S_ISREG(info.st_mode)) return ERROR_ACCESS_DENIED;
+  if (::fcntl(opened.get(), F_SETFL, ::fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK) != 0)
+    return StatusFromErrno(errno);
+  file = std::move(opened);
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 std::uint32_t StatusFromErrno(int error) {
@@ -267,6 +282,10 @@ std::string HomeFolder() {
   if (info.st_uid != ::geteuid()) {
     return RefuseHome(folder, ERROR_ACCESS_DENIED, "it belongs to another user");
   }
+  // Another user who may write here could swap the registry or a log under the owner's feet.
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return RefuseHome(folder, ERROR_ACCESS_DENIED, "it is writable by group or others");
+  }
   return folder;
 }
 
@@ -297,19 +316,16 @@ std::uint32_t OpenHomeFile(std::string_view name, HomeFileMode mode, UniqueFd& f
   }
   int flags = O_NOFOLLOW | O_CLOEXEC;
   switch (mode) {
-    // Non-blocking so that a FIFO put in place of the file cannot stall the caller.
-    case HomeFileMode::kRead: flags |= O_RDONLY | O_NONBLOCK; break;
+    case HomeFileMode::kRead: flags |= O_RDONLY; break;
     case HomeFileMode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case HomeFileMode::kTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case HomeFileMode::kCreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
   }
-  UniqueFd opened(::openat(folder.get(), leaf.c_str(), flags, 0600));
-  if (!opened) return StatusFromErrno(errno);
-  struct stat info {};
-  if (::fstat(opened.get(), &info) != 0) return StatusFromErrno(errno);
-  if (!S_ISREG(info.st_mode)) return ERROR_ACCESS_DENIED;
-  file = std::move(opened);
-  return ERROR_SUCCESS;
+  return OpenRegularAt(folder.get(), leaf, flags, file);
+}
+
+std::uint32_t OpenRegularFile(const std::string& path, UniqueFd& file) {
+  return OpenRegularAt(AT_FDCWD, path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, file);
 }
 
 std::uint32_t WriteHomeFileAtomically(std::string_view name, std::string_view content) {

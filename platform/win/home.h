@@ -18,7 +18,8 @@ std::uint32_t StatusFromErrno(int error);
 // Answers the home folder: ZVXL_HOME when set and not empty, else $XDG_STATE_HOME/zvxl, else
 // $HOME/.local/state/zvxl; created with mode 0700 (parents too) when missing. Answers an empty
 // string when the folder cannot be used (it is a symbolic link, not a folder, owned by another
-// user, or cannot be created): the reason goes to GetLastError and, as one line, to standard error.
+// user, writable by group or others, or cannot be created): the reason goes to GetLastError and, as
+// one line, to standard error.
 std::string HomeFolder();
 
 // Owns an open file descriptor and closes it.
@@ -50,8 +51,14 @@ enum class HomeFileMode {
 // Opens `name` inside the home folder. The name is relative and may name subfolders ("logs/x.log",
 // created 0700 when missing); an absolute name, an empty one or one with a "." or ".." part is
 // refused with ERROR_INVALID_NAME. No part of the name is followed when it is a symbolic link;
-// new files get mode 0600. Answers ERROR_SUCCESS and the open file, or a status.
+// new files get mode 0600. Only a regular file is opened (ERROR_ACCESS_DENIED for a FIFO, a
+// device or a folder), and a FIFO does not make the call wait. Answers ERROR_SUCCESS and the open
+// file, or a status.
 std::uint32_t OpenHomeFile(std::string_view name, HomeFileMode mode, UniqueFd& file);
+
+// Opens a file the person names by its path for reading, the same way: a link is not followed,
+// only a regular file is opened, and a FIFO does not make the call wait.
+std::uint32_t OpenRegularFile(const std::string& path, UniqueFd& file);
 
 // Replaces the home file `name` by `content` as a whole: a temporary file beside it is written,
 // flushed to disk and renamed over it, so that the old file stays intact on any failure. Stale

@@ -38,6 +38,23 @@ std::string TerminalText(std::string_view windows1252) {
   return out;
 }
 
+std::string TerminalUtf8Text(std::string_view utf8) {
+  const bool valid = IsValidUtf8(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      AppendByte(out, byte);
+    } else if (valid) {
+      out += c;
+    } else {
+      AppendHexEscape(out, byte);
+    }
+  }
+  return out;
+}
+
 void WriteDiagnosticLine(std::string_view windows1252) {
   std::string line = TerminalText(windows1252);
   line += '\n';

@@ -13,6 +13,11 @@ namespace win {
 // path keeps its backslashes and a "%s" stays as it is.
 std::string TerminalText(std::string_view windows1252);
 
+// Text that is UTF-8 already (a path as the person typed it) on one line: control bytes are
+// escaped as above; bytes above 127 pass unchanged when the text is well-formed UTF-8 and become
+// \xHH when it is not.
+std::string TerminalUtf8Text(std::string_view utf8);
+
 // Writes the text to standard error as one line, through TerminalText.
 void WriteDiagnosticLine(std::string_view windows1252);
 

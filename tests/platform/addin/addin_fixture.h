@@ -20,7 +20,10 @@ protected:
     RegisterFakeServer();
     session_.Connect();
     State().calls.clear();
+    State().opened.clear();
+    State().attached.clear();
   }
+  ~AddInTest() override { State().attached.clear(); }
 
   // Runs the text as a script; answers its exit status.
   int Run(const std::string& script) {

@@ -4,6 +4,7 @@
 // write what a report would look like where a test needs cells.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ struct FakeState {
   std::int32_t status = 0;          // the answer of the report requests
   std::string opened_as;            // the name Open gives back; empty: the location as given
   ole::Ref<excel::CommandBar> bar;  // the filter bar the server was given
+  std::vector<std::string> opened;  // the cubes Open opened, by the names it gave back
+  std::vector<DispatchPtr> attached;  // the worksheets of the one cube's sheet list
 };
 
 inline FakeState& State() {
@@ -111,8 +114,19 @@ public:
              Record("AttachSheet(" + cube.Text() + "," + Name(sheet) + "," +
                     (update ? "true" : "false") + ")");
              if (State().status != 0) return -1;
+             // As the server answers a cube it does not know: 0, and nothing laid out.
+             if (std::ranges::find(State().opened, cube.Text()) == State().opened.end()) return 0;
              WriteReport(sheet, cube.Text());
-             return 0;
+             State().attached.push_back(sheet);
+             return static_cast<std::int32_t>(State().attached.size()) - 1;
+           });
+    Method("GetNumConnections", 12, Returns<VT_I4>, Params<>,
+           [] { return static_cast<std::int32_t>(State().opened.empty() ? 0 : 1); });
+    Method("GetSheetDisp", 37, Returns<VT_DISPATCH>, Params<VT_I4, VT_I4>,
+           [](std::int32_t cube, std::int32_t index) {
+             const auto& sheets = State().attached;
+             const bool known = cube == 0 && index >= 0 && index < std::ssize(sheets);
+             return known ? sheets[static_cast<std::size_t>(index)] : DispatchPtr();
            });
     Method("UpdateSheet", 26, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
            [](const BStr& cube, const DispatchPtr& sheet) {
@@ -139,6 +153,7 @@ public:
           Record("Open(" + location.Text() + "," + Name(book) + "," + std::to_string(flag) + ")");
           if (State().status != 0) return 0;
           if (!State().opened_as.empty()) location = BStr(State().opened_as);
+          State().opened.push_back(location.Text());
           return 17;
         });
     Method("AttachExcel8CommandBar", 41, Returns<VT_I4>, Params<VT_DISPATCH>,

@@ -1,7 +1,10 @@
 // Cells as a person reads them at the terminal: number formats, alignment, Windows-1252 text.
 #include "addin/sheet_table.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "addin/number_format.h"
 #include "excel/application.h"
@@ -32,6 +35,9 @@ TEST(NumberFormat, ShowsNumbersAsTheFormatsTheWritersSetDo) {
       {12, "[Red]0.00", "12.00"},
       {12, "0.00_)", "12.00 "},
       {1e300, "0.00E+00", "1E+300"},
+      {203623.34399999995, "", "203623.344"},
+      {0.1 + 0.2, "General", "0.3"},
+      {-1.0 / 3, "", "-0.333333333333333"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(addin::FormatNumber(c.value, c.format), c.shown) << c.format;
@@ -41,6 +47,9 @@ TEST(NumberFormat, ShowsTextThroughATextSection) {
   EXPECT_EQ(addin::FormatText("Ontario", "____@"), "  Ontario");
   EXPECT_EQ(addin::FormatText("Ontario", "0.00;0.00;0;\"<\"@\">\""), "<Ontario>");
   EXPECT_EQ(addin::FormatText("Ontario", "#,##0.00"), "Ontario");
+  // Digit placeholders beside "@" are nothing a text can fill: they show as they stand.
+  EXPECT_EQ(addin::FormatText("Ontario", "0@"), "0Ontario");
+  EXPECT_EQ(addin::FormatText("Ontario", "#@~0"), "#Ontario~0");
 }
 
 TEST(SheetTable, AlignsTheUsedRangeUnderColumnLettersBesideRowNumbers) {
@@ -56,6 +65,21 @@ TEST(SheetTable, AlignsTheUsedRangeUnderColumnLettersBesideRowNumbers) {
             "   B       C\n"
             "2  Z\xC3\xBCrich  1,234,567.50\n"
             "3  #NAME?             7\n");
+}
+
+TEST(SheetTable, ShowsABoundedViewOfAHugeUsedRangeAndSaysWhatIsCut) {
+  auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  excel::Worksheet& sheet = *app->AddWorkbook()->Sheets().front();
+  sheet.Enter({1, 1}, ole::Variant(1.0));
+  sheet.Enter({65536, 256}, ole::Variant(2.0));
+  const std::string table = addin::SheetTable(sheet, addin::TableContent::kValues);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 4096 + 3);
+  EXPECT_THAT(table, ::testing::EndsWith(
+                         "\n4096\n"
+                         "(rows 4097 to 65536 are not shown: 61440 more rows)\n"
+                         "(the worksheet ends at row 65536: rows of the report beyond it are cut)\n"
+                         "(the worksheet ends at column IV: columns of the report beyond it are "
+                         "cut)\n"));
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ TEST_F(ShellTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooks
       {"properties 16", "SetSheetProperties(" + kCube + ",Sheet1,16)"},
       {"drill B3", "ZVDrill(" + kCube + ",Sheet1,3,2)"},
       {"delete-level A12", "DeleteLevel(" + kCube + ",Sheet1,12,1)"},
-      {"delete-category $C$4", "DeleteCategory(" + kCube + ",Sheet1,4,3)"},
   };
   ASSERT_EQ(Run("open sales.mdc"), 0) << err_.str();
   EXPECT_THAT(State().calls,
@@ -77,12 +76,20 @@ TEST_F(ShellTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
       {"open a.mdc\n\nfrobnicate x", 0, "error: line 3: unknown command frobnicate (try: help)\n"},
       {"help\ndrill", 0, "error: line 2: usage: drill CELL\n"},
       {"drill 3B", 0, "error: line 1: not a cell: 3B (write e.g. B3)\n"},
-      {"open a.mdc; properties 0xZZ", 0, "error: line 1: not a property word: 0xZZ\n"},
+      {"open a.mdc; properties 0xZZ", 0,
+       "error: line 1: not a property word or name: 0xZZ (see: help properties)\n"},
       {"drill A99", 0, "error: line 1: drill: Invalid sheet ID (pointer).\n"},
       {"open missing.mdc", 3, "error: line 1: could not open the cube missing.mdc\n"},
       {"drill A1", 3, "error: line 1: the active worksheet is not a report of an open cube\n"},
       {"context 1 \"North", 0, "error: line 1: a quoted word is not closed\n"},
       {"save", 0, "error: line 1: the workbook was never saved: give a file name\n"},
+      {"save \"\"", 0, "error: line 1: no file name was given\n"},
+      {"load \"\"", 0, "error: line 1: no file name was given\n"},
+      {"open a.mdc; attach other.mdc", 0,
+       "error: line 1: no cube other.mdc is open for this workbook (use: open CUBE)\n"},
+      {"open a.mdc; delete-category $C$4", 0,
+       "error: line 1: the server removes no category at a cell: the crosstab is unchanged\n"},
+      {std::string(70000, ';'), 0, "error: line 1: the line is longer than 65536 bytes\n"},
   };
   for (const auto& c : cases) {
     State().status = c.status;
@@ -103,6 +110,77 @@ TEST_F(ShellTest, AtThePromptAnErrorIsReportedAndTheShellGoesOn) {
   EXPECT_THAT(out_.str(), HasSubstr("zvxl> quit"));
   EXPECT_TRUE(shell_.QuitRequested());
   EXPECT_EQ(out_.str().find("(empty)"), std::string::npos);
+}
+
+TEST_F(ShellTest, AWorkingFolderThatIsGoneIsAnErrorNotTheEndOfTheShell) {
+  std::filesystem::create_directory("gone");
+  std::filesystem::current_path("gone");
+  std::filesystem::remove(std::filesystem::current_path());
+  EXPECT_EQ(Run("save book.zvw"), 1);
+  EXPECT_EQ(Run("load book.zvw"), 1);
+  std::filesystem::current_path(win::HomeFolder());
+  EXPECT_THAT(err_.str(), HasSubstr("error: line 1: cannot tell where book.zvw is: the working "
+                                    "folder is gone"));
+  EXPECT_EQ(Run("save book.zvw; sheet"), 0) << err_.str();
+}
+
+// The system's text is Windows-1252, but a file name is the bytes the person typed: two names
+// 1252 cannot hold stay two files.
+TEST_F(ShellTest, FileNamesReachTheFileSystemAsTypedAndBadBytesAreRefused) {
+  ASSERT_EQ(Run("save \xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.zvw; sheet Notes; "
+                "save \xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.zvw"),
+            0)
+      << err_.str();
+  ASSERT_EQ(Run("load \xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.zvw; sheet"), 0) << err_.str();
+  EXPECT_THAT(out_.str(), ::testing::EndsWith("* Sheet1\n"));  // the first file kept one sheet
+  EXPECT_TRUE(std::filesystem::exists("\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.zvw"));
+
+  std::filesystem::create_directory("\xD0\xBA\xD1\x83\xD0\xB1");
+  std::ofstream("\xD0\xBA\xD1\x83\xD0\xB1/sales.mdc") << "cube";
+  const struct {
+    std::string line;
+    const char* error;
+  } refused[] = {
+      {std::string("save keep.zvw\0.evil", 20), "NUL byte"},
+      {"save \xC0\xAF"
+       "keep.zvw",
+       "not well-formed UTF-8"},                               // an overlong "/"
+      {"save keep\xED\xA0\x80.zvw", "not well-formed UTF-8"},  // a surrogate
+      {"save keep\xE2\x82", "not well-formed UTF-8"},          // cut short
+      {"open \xD0\xBA\xD1\x83\xD0\xB1/sales.mdc", "cannot hold"},
+  };
+  for (const auto& c : refused) {
+    err_.str("");
+    State().calls.clear();
+    EXPECT_EQ(Run(c.line), 1) << c.error;
+    EXPECT_THAT(err_.str(), HasSubstr(c.error));
+    EXPECT_TRUE(State().calls.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists("keep.zvw"));
+}
+
+TEST_F(ShellTest, PropertiesSetsTheWholeWordOrItsBitsByName) {
+  ASSERT_EQ(Run("open sales.mdc; attach; properties"), 0) << err_.str();
+  EXPECT_EQ(Run("properties +formulas"), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("not known here: set it whole first"));
+  State().calls.clear();
+  out_.str("");
+  ASSERT_EQ(Run("properties 0x90; properties; properties +borders -formulas suppress-rows; "
+                "properties"),
+            0)
+      << err_.str();
+  EXPECT_THAT(State().calls, ElementsAre("SetSheetProperties(" + kCube + ",Sheet1,144)",
+                                         "SetSheetProperties(" + kCube + ",Sheet1,52)"));
+  EXPECT_EQ(out_.str(),
+            "0x090 measure-formats formulas\n"
+            "0x034 suppress-rows measure-formats borders\n");
+  EXPECT_EQ(Run("properties -colours"), 1);
+  EXPECT_THAT(err_.str(),
+              HasSubstr("not a property word or name: -colours (see: help properties)"));
+  out_.str("");
+  ASSERT_EQ(Run("help properties"), 0);
+  EXPECT_THAT(out_.str(), HasSubstr("  0x001  auto-update"));
+  EXPECT_THAT(out_.str(), HasSubstr("  0x200  show-context"));
 }
 
 TEST_F(ShellTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServer) {
@@ -154,7 +232,7 @@ TEST(SplitCommands, SeparatesCommandsWordsQuotesAndComments) {
   EXPECT_EQ(addin::SplitCommands(" ;; context 1 \"say \"\"hi\"\"\";"),
             (Words{{"context", "1", "say \"hi\""}}));
   EXPECT_EQ(addin::SplitCommands("context 1 \"Z\xC3\xBCrich\""),
-            (Words{{"context", "1", "Z\xFCrich"}}));
+            (Words{{"context", "1", "Z\xC3\xBCrich"}}));
   EXPECT_TRUE(addin::SplitCommands("   # nothing").empty());
 }
 

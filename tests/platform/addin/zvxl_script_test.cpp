@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_home.h"
 #include "win/home.h"
 
 namespace {
@@ -30,12 +32,13 @@ std::string ReadFile(const std::string& path) {
 }
 
 // Runs zvxl on the script after it has opened the sample cube and laid out its default crosstab
-// on the first worksheet, as `make run` does.
+// on the first worksheet, as `make run` does. A zvxl that hangs is ended after two minutes.
 Outcome RunZvxl(const std::string& script) {
   const std::string home = win::HomeFolder();
   std::ofstream(home + "/script.zvxl") << script;
-  const std::string command = "'" ZVXL_PROGRAM "' -cmd 'open \"" + kCube + "\"; attach' '" + home +
-                              "/script.zvxl' >'" + home + "/out.txt' 2>'" + home + "/err.txt'";
+  const std::string command = "timeout 120 '" ZVXL_PROGRAM "' -cmd 'open \"" + kCube +
+                              "\"; attach' '" + home + "/script.zvxl' >'" + home + "/out.txt' 2>'" +
+                              home + "/err.txt'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home + "/out.txt"),
           ReadFile(home + "/err.txt")};
@@ -163,6 +166,37 @@ TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
   EXPECT_EQ(run.out, kDefaultCrosstab);
   EXPECT_THAT(run.err,
               ::testing::EndsWith("error: line 2: could not open the cube /no/such/cube.mdc\n"));
+}
+
+TEST(ZvxlScripts, AttachingACubeThatIsNotOpenIsAnError) {
+  const Outcome run = RunZvxl("sheet Two\nattach \"/no/such/cube.mdc\"\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 2: no cube /no/such/cube.mdc is open for "
+                                           "this workbook (use: open CUBE)\n"));
+}
+
+TEST(ZvxlScripts, AFailingSaveIsAnErrorAndTheShellLives) {
+  const Outcome run = RunZvxl("save \"\"\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: no file name was given\n"));
+}
+
+// A FIFO where zvxl keeps its log or registry lock, or named as a workbook, must not make it wait
+// for ever: the log is done without, the registry cannot be locked, the workbook is refused.
+TEST(ZvxlScripts, FifosInTheHomeOrAsAWorkbookDoNotHang) {
+  zvtest::ScopedHome home;
+  ASSERT_EQ(::mkfifo((home.path() / "zvxllogfile.log").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((home.path() / "book.zvw").c_str(), 0600), 0);
+  Outcome run = RunZvxl("show\nload \"" + (home.path() / "book.zvw").string() + "\"\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, kDefaultCrosstab);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 2: load: The workbook "));
+
+  zvtest::ScopedHome fresh;
+  ASSERT_EQ(::mkfifo((fresh.path() / "registry.lock").c_str(), 0600), 0);
+  run = RunZvxl("show\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.err, ::testing::HasSubstr("zvxl: "));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "excel/workbook_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -10,12 +11,15 @@
 
 #include "excel/dispids.h"
 #include "excel_fixture.h"
+#include "support/child_process.h"
 #include "win/home.h"
 
 namespace excel_test {
 namespace {
 
 using namespace ole;
+
+constexpr std::size_t kMaxField = std::size_t{1} << 20;
 
 class WorkbookFileTest : public SpreadsheetFixture, public ::testing::Test {
 protected:
@@ -104,13 +108,16 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
       {"bad escape", Sealed(header + "sheet\tS\\q\t0\t\t1\n"), "bad escape"},
       {"row past 97", Sealed(header + sheet + "cell\t65537\t1\t-" + empty_cell),
        "not a number from 1 to 65536"},
-      {"value kind", Sealed(header + sheet + "cell\t1\t1\tn\tx\t\t\t0\t0,0,0,0\t0\t\n"),
-       "value"},
+      {"value kind", Sealed(header + sheet + "cell\t1\t1\tn\tx\t\t\t0\t0,0,0,0\t0\t\n"), "value"},
       {"borders", Sealed(header + sheet + "cell\t1\t1\t-\t\t\t\t0\t0,0\t0\t\n"), "four border"},
       {"sheet name", Sealed(header + "sheet\ta[1]\t0\t\t1\n"), "not a valid sheet name"},
       {"twice", Sealed(header + sheet + sheet), "already named"},
       {"before sheet", Sealed(header + "width\t1\t9\n" + sheet), "sheet record must come"},
       {"no sheet", Sealed(header + "workbook\t\n"), "at least one sheet"},
+      {"long text without an escape",
+       Sealed(header + sheet + "cell\t1\t1\t-\t\t\t\t0\t0,0,0,0\t1\t" +
+              std::string(kMaxField + 1, 'a') + "\n"),
+       "too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,6 +131,69 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
   }
   EXPECT_EQ(app_->Workbooks().size(), 1u) << "nothing was opened";
   EXPECT_THROW(app_->OpenWorkbook("missing.xls"), DispatchException);
+}
+
+// Whatever the writer writes, the reader reads: a workbook beyond the reader's limits is refused
+// before the file it would replace is touched.
+TEST_F(WorkbookFileTest, AWorkbookTheReaderWouldRefuseIsNotSavedAndReplacesNothing) {
+  book_->SaveAs("book.xls");
+  const std::string kept = Saved("book.xls");
+  const struct {
+    const char* what;
+    void (*fill)(Workbook& book);
+    const char* message;
+  } cases[] = {
+      {"1025 sheets",
+       [](Workbook& book) {
+         while (book.Sheets().size() <= 1024) book.AddSheet();
+       },
+       "more than 1024 sheets"},
+      {"a text over 1 MiB",
+       [](Workbook& book) {
+         book.Sheets().front()->Enter({1, 1}, Variant(std::string(kMaxField + 1, 'a')));
+       },
+       "longer than 1 MiB"},
+      {"a file over 64 MiB",
+       [](Workbook& book) {
+         for (std::int32_t row = 1; row <= 65; ++row)
+           book.Sheets().front()->Enter({row, 1}, Variant(std::string(kMaxField, 'a')));
+       },
+       "larger than 64 MiB"},
+      {"a formula over 32767 characters",
+       [](Workbook& book) {
+         book.Sheets().front()->Cells().At({1, 1}).formula = "=" + std::string(32767, '1');
+       },
+       "formula is longer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ole::Ref<Workbook> book = app_->AddWorkbook();
+    c.fill(*book);
+    try {
+      book->SaveAs("book.xls");
+      ADD_FAILURE() << "saved";
+    } catch (const DispatchException& e) {
+      EXPECT_NE(e.Description().find(c.message), std::string::npos) << e.Description();
+    }
+    EXPECT_EQ(Saved("book.xls"), kept);
+  }
+}
+
+TEST_F(WorkbookFileTest, AFifoInPlaceOfAWorkbookIsRefusedWithoutWaiting) {
+  const std::string fifo = win::HomeFolder() + "/fifo.xls";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("fifo.xls")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(zvtest::ExitStatusInChild([&] {
+                try {
+                  app_->OpenWorkbook(path);
+                } catch (const DispatchException&) {
+                  return 0;
+                }
+                return 1;
+              }),
+              0);
+  }
 }
 
 }  // namespace

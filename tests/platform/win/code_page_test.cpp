@@ -21,4 +21,29 @@ TEST(CodePage, ConvertsTheCharactersAboveAscii) {
   EXPECT_EQ(win::Utf8ToWindows1252("\xE4\xB8\xAD|\xC3|\x80"), "?|?|?");
 }
 
+TEST(CodePage, RefusesMalformedUtf8AndLosesNothingWhenAskedToBeExact) {
+  const struct {
+    const char* name;
+    std::string utf8;
+  } malformed[] = {
+      {"overlong NUL", std::string("a\xC0\x80", 3)},
+      {"overlong slash", "..\xC0\xAF"},
+      {"overlong three bytes", "\xE0\x80\xAF"},
+      {"surrogate", "\xED\xA0\x80"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+      {"cut sequence", "\xE2\x82"},
+      {"stray continuation", "\x80"},
+  };
+  for (const auto& c : malformed) {
+    EXPECT_FALSE(win::IsValidUtf8(c.utf8)) << c.name;
+    EXPECT_EQ(win::Utf8ToWindows1252(c.utf8).find_first_of(std::string("/\0", 2)),
+              std::string::npos)
+        << c.name;
+    EXPECT_FALSE(win::ExactWindows1252(c.utf8)) << c.name;
+  }
+  EXPECT_TRUE(win::IsValidUtf8("Z\xC3\xBCrich \xD0\xBE\xF0\x9F\x98\x80"));
+  EXPECT_EQ(win::ExactWindows1252("Z\xC3\xBCrich \xE2\x82\xAC"), "Z\xFCrich \x80");
+  EXPECT_FALSE(win::ExactWindows1252("\xD0\xBE"));  // Cyrillic: not in Windows-1252
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "win/home.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +13,7 @@
 #include <optional>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
+#include "support/child_process.h"
 #include "support/scoped_home.h"
 #include "win/home_testing.h"
 #include "win/last_error.h"
@@ -106,6 +106,13 @@ TEST_F(HomeEnvironmentTest, RefusesAFolderItMustNotUse) {
   fs::create_directory(elsewhere);
   fs::create_directory_symlink(elsewhere, base_.path() / "link");
   WriteText(base_.path() / "file", "x");
+  for (const char* shared : {"group", "others"}) {
+    fs::create_directory(base_.path() / shared);
+    fs::permissions(
+        base_.path() / shared,
+        std::string(shared) == "group" ? fs::perms::group_write : fs::perms::others_write,
+        fs::perm_options::add);
+  }
   struct Case {
     const char* name;
     std::optional<std::string> zvxl_home;
@@ -116,6 +123,8 @@ TEST_F(HomeEnvironmentTest, RefusesAFolderItMustNotUse) {
       {"a link with a trailing slash", (base_.path() / "link/").string(), "/",
        win::ERROR_ACCESS_DENIED},
       {"a file", (base_.path() / "file").string(), "/", win::ERROR_DIRECTORY},
+      {"writable by its group", (base_.path() / "group").string(), "/", win::ERROR_ACCESS_DENIED},
+      {"writable by others", (base_.path() / "others").string(), "/", win::ERROR_ACCESS_DENIED},
       {"no variable at all", std::nullopt, std::nullopt, win::ERROR_PATH_NOT_FOUND},
   };
   Set("XDG_STATE_HOME", std::nullopt);
@@ -191,6 +200,37 @@ TEST_F(HomeFileTest, NeverFollowsALinkInsideTheHome) {
   EXPECT_EQ(win::WriteHomeFileAtomically("logs/new.log", "x"), win::ERROR_ACCESS_DENIED);
   EXPECT_EQ(Slurp(target), "precious");
   EXPECT_FALSE(fs::exists(outside.path() / "new.log"));
+}
+
+// A FIFO in place of a file (a registry lock, a log) must neither stall the caller, with or
+// without a process at its other end, nor be taken for the file.
+TEST_F(HomeFileTest, OpensRegularFilesOnlyAndNeverWaitsOnAFifo) {
+  zvtest::ScopedHome own;  // the test binary's other tests lock the registry in the shared home
+  home_ = own.path();
+  const win::HomeFileMode modes[] = {win::HomeFileMode::kRead, win::HomeFileMode::kAppend,
+                                     win::HomeFileMode::kTruncate};
+  const std::string fifo = (home_ / "registry.lock").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool reader : {false, true}) {
+    for (const win::HomeFileMode mode : modes) {
+      SCOPED_TRACE(std::to_string(reader) + " " + std::to_string(static_cast<int>(mode)));
+      const int status = zvtest::ExitStatusInChild([&] {
+        win::UniqueFd other;
+        if (reader) other = win::UniqueFd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+        win::UniqueFd file, by_path;
+        const bool refused = win::OpenHomeFile("registry.lock", mode, file) != win::ERROR_SUCCESS &&
+                             win::OpenRegularFile(fifo, by_path) != win::ERROR_SUCCESS;
+        return refused ? 0 : 1;
+      });
+      EXPECT_EQ(status, 0);
+    }
+  }
+  // A regular file opens as before, and blocks again for reads and writes.
+  win::UniqueFd file;
+  ASSERT_EQ(win::OpenHomeFile("a.log", win::HomeFileMode::kAppend, file), win::ERROR_SUCCESS);
+  EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
+  ASSERT_EQ(win::OpenRegularFile((home_ / "a.log").string(), file), win::ERROR_SUCCESS);
+  EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 TEST_F(HomeFileTest, ReplacesAFileAtomically) {
