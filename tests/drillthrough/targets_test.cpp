@@ -242,7 +242,8 @@ protected:
 TEST_F(DesktopClientTest, OpenAndFilterReportChangesTheNamedDimensionsOnly) {
   desktop_client_->refused_categories = {"Atlantis"};
   EXPECT_TRUE(application_.OpenAndFilterReport(
-      "a.zvr", "Regions\tEurope\tAtlantis\n\nPlanets\tMars\nTime\t2000.\n\tlost\nTime", "Revenue"));
+      "a.zvr", "Regions\tEurope\tAtlantis\n\n\t\t\nPlanets\tMars\nTime\t2000.\n\tlost\nTime",
+      "Revenue"));
   EXPECT_EQ(desktop_client_->calls,
             (std::vector<std::string>{
                 "Open a.zvr", "DimensionLine", "Item Regions", "ChangeToTop Regions",
