@@ -4,7 +4,7 @@
 # `make test SANITIZE=1` does the same with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own; `make bench` builds and runs the benchmarks, `make bench-peer` the data
 # server against its peer; `make fuzz` builds the fuzz targets with clang and libFuzzer and runs
-# each for FUZZ_SECONDS.
+# each for FUZZ_SECONDS; `make fuzz-build` only builds them (CI does, so they keep building).
 
 JOBS      ?= $(shell nproc)
 SANITIZE  ?=
@@ -22,7 +22,7 @@ PEER_PASSES ?= 10
 
 CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-.PHONY: all test build run bootstrap bench bench-peer fuzz clean
+.PHONY: all test build run bootstrap bench bench-peer fuzz fuzz-build clean
 
 all: build
 
@@ -61,12 +61,15 @@ bench-peer: bootstrap $(BENCH_DIR)/build.ninja
 	  NODE_PATH=$(PEER_DIR)/node_modules node bench/zvds/peer/crosstab_peer.js $$answers $(PEER_THREADS) $(PEER_PASSES); \
 	done
 
+# The fuzz targets are a clang project of their own (fuzz/CMakeLists.txt).
+fuzz-build: bootstrap
+	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
 # Every target under fuzz/ runs for FUZZ_SECONDS. New inputs go to the build folder; the committed
 # seeds under fuzz/<library>/corpus/<target>/ are only read (add an input there by hand to keep it
 # as a regression case of `make test`).
-fuzz: bootstrap
-	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+fuzz: fuzz-build
 	@set -e; for target in $(FUZZ_DIR)/*/*_fuzzer; do \
 	  lib=$$(basename $$(dirname $$target)); name=$$(basename $$target _fuzzer); \
 	  dict=fuzz/$$lib/$$name.dict; [ -f $$dict ] || dict=fuzz/$$lib/$$lib.dict; \

@@ -27,8 +27,9 @@ int CCubeTarget::Validate(int ask_user, std::intptr_t workbook) {
 void CCubeTarget::Execute(const std::uint32_t* cell_context, std::intptr_t workbook, int ask_user) {
   win::ModuleStateSwitch module(kDTModule);
   if (!Validate(ask_user, workbook) || SetLinkInfo(cell_context) != 0) return;
-  std::string server, cube;
-  const std::string connection = NamesRemoteCube(server, cube) ? name_ : identifier_;
+  // The server opens a remote connection string as it stands, even one that names no server
+  // and was therefore searched for as a file, so the sheet is looked for under the same name.
+  const std::string connection = IsRemoteConnectionString(name_) ? name_ : identifier_;
   CDrillThroughSheet* sheet =
       server_ ? server_->FindDrillThroughSheet(connection, measure_id_, workbook) : nullptr;
   LogRun(link_->GetDrillContext());

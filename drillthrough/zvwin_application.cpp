@@ -52,6 +52,7 @@ void ApplyFilter(CZVWinApplication::CZVWinDimensionLine* line, const std::string
   if (!line || filter.empty()) return;
   for (const std::string& text : Split(filter, '\n')) {
     const std::vector<std::string> fields = Split(text, '\t');
+    if (fields.empty()) continue;  // a line of TABs only
     const auto dimension = FindDimension(*line, fields.front());
     if (!dimension) continue;
     for (std::size_t i = 1; i < fields.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "zvds/drill_targets.h"
 #include "zvds/packed_file.h"
@@ -707,15 +708,19 @@ bool CubeLoader::LoadDrillCategories() {
                   }))
     return false;
   if (!present) return true;  // written before cells named several categories
+  // Looked up by position, so that a cube with many targets opens in time linear in its rows; a
+  // position given twice belongs to its first target.
+  std::unordered_map<std::int64_t, DrillTarget*> by_position;
+  for (DrillTarget& target : model_.drill_targets)
+    by_position.try_emplace(target.position, &target);
   return ForEachRow(
       "SELECT position, category_id FROM drill_target_category", "ii", [&](Statement& s) {
-        const auto target =
-            std::ranges::find(model_.drill_targets, s.Int(0), &DrillTarget::position);
-        if (target == model_.drill_targets.end())
+        const auto target = by_position.find(s.Int(0));
+        if (target == by_position.end())
           return Corrupt("A drill target category names a drill target the cube does not have.");
         if (!Find(s.Int(1), CubeModel::Kind::Category))
           return Corrupt("A drill target names a category the cube does not have.");
-        target->categories.push_back(IdOf(s.Int(1)));
+        target->second->categories.push_back(IdOf(s.Int(1)));
         return true;
       });
 }

@@ -78,7 +78,8 @@ std::vector<KeyEntry> PumpKeys(const std::string& pump_file) {
           {"%s\\CLSID", kPumpVersionedProgId, pump},
           {"%s", kPumpProgId, "Valtrane Zorvane for Excel Data Pump"},
           {"%s\\CLSID", kPumpProgId, pump},
-          {"%s\\CurVer", kPumpProgId, kPumpVersionedProgId}};
+          {"%s\\CurVer", kPumpProgId, kPumpVersionedProgId},
+          {"CLSID\\%s\\VersionIndependentProgID", pump, kPumpProgId}};
 }
 
 bool FileExists(const std::string& path) {

@@ -138,21 +138,36 @@ ZVDSCategory* XLServer::NodeFromHandle(std::int32_t handle) {
   return node;
 }
 
-// Dirty state, kept by each workbook's cubes.
+// Dirty state, kept per workbook.
 
 bool XLServer::IsDirty(Dispatch* workbook) {
-  return std::ranges::any_of(
-      cubes_, [&](const CubeRef& cube) { return cube->IsDirty() && cube->IsWorkbook(workbook); });
+  return std::ranges::any_of(dirty_workbooks_, [&](const DispatchPtr& marked) {
+    return IsSameWorkbook(marked.Get(), workbook);
+  });
 }
 
 void XLServer::ClearDirty(Dispatch* workbook) {
-  for (const CubeRef& cube : cubes_) {
-    if (cube->IsWorkbook(workbook)) cube->SetDirty(false);
-  }
+  std::erase_if(dirty_workbooks_,
+                [&](const DispatchPtr& marked) { return IsSameWorkbook(marked.Get(), workbook); });
 }
 
-bool XLServer::GetDirty() {
-  return std::ranges::any_of(cubes_, [](const CubeRef& cube) { return cube->IsDirty(); });
+void XLServer::SetDirty(const CWorkbookCube& cube) {
+  Dispatch* workbook = cube.GetWorkbook();
+  if (workbook && !IsDirty(workbook)) dirty_workbooks_.emplace_back(workbook);
+}
+
+bool XLServer::GetDirty() { return !dirty_workbooks_.empty(); }
+
+bool XLServer::IsSameWorkbook(Dispatch* one, Dispatch* other) const {
+  if (one == other) return true;
+  if (!one || !other || excel_version_ < 7 || excel_version_ > 9) return false;
+  const auto version = static_cast<excel::Version>(excel_version_);
+  try {
+    return excel::XlWorkbook(DispatchPtr(one), version).Name() ==
+           excel::XlWorkbook(DispatchPtr(other), version).Name();
+  } catch (const win::PlatformException&) {
+    return false;  // a closed workbook answers no name
+  }
 }
 
 std::int32_t XLServer::SetExcelVersion(std::int32_t version) {

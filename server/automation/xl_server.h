@@ -50,6 +50,8 @@ public:
   // Whether a request changed a report of the workbook since it was last saved.
   bool IsDirty(ole::Dispatch* workbook);
   void ClearDirty(ole::Dispatch* workbook);
+  // Marks the workbook of the cube a request changed.
+  void SetDirty(const CWorkbookCube& cube);
 
   // Dispatch methods, in dispatch-identifier order.
 
@@ -127,6 +129,8 @@ private:
   // exception for a handle that is not one.
   std::pair<CWorkbookCube*, CSheetManager*> SheetFromHandle(std::int32_t handle);
   ZVDSCategory* NodeFromHandle(std::int32_t handle);
+  // Whether both stand for one workbook: the same object, or two open workbooks of one name.
+  bool IsSameWorkbook(ole::Dispatch* one, ole::Dispatch* other) const;
 
   // The cube list's own reference to a cube, which a request holds while it may run a nested
   // request (a prompt), so that a purge cannot delete the cube under it.
@@ -146,6 +150,9 @@ private:
                                 std::string& current);
 
   std::vector<CubeRef> cubes_;
+  // The workbooks with unsaved changes. The server keeps them, not the cubes, since a purge may
+  // drop the cube a change was made with while the change is still unsaved.
+  std::vector<ole::DispatchPtr> dirty_workbooks_;
   bool can_drop_ = false;
   ole::Variant dragged_ids_;
   std::int32_t excel_version_ = -1;

@@ -185,7 +185,7 @@ std::int32_t XLServer::ShowConnectionProperties(const DispatchPtr& workbook) {
   }
   if (!collected.empty() &&
       RunCubeConnectionsDialog(collected, workbook_name, sheet_name) == win::IDOK) {
-    for (CWorkbookCube* cube : collected) cube->SetDirty(true);
+    for (CWorkbookCube* cube : collected) SetDirty(*cube);
   }
   return 0;
 }

@@ -78,7 +78,7 @@ std::int32_t XLServer::ZVDrill(const BStr&, const DispatchPtr& worksheet, std::i
     if (!cube->IsOpen()) return 0;
   }
   const std::int16_t status = cube->Drill(worksheet.Get(), row, column);
-  cube->SetDirty(true);
+  SetDirty(*cube);
   return status;
 }
 
@@ -103,7 +103,7 @@ std::int32_t XLServer::SetQueryContext(std::int32_t sheet_handle, std::int32_t n
   if (node->GetRootNode() != cube) {
     throw DispatchException(3, "Invalid node ID (pointer).");
   }
-  cube->SetDirty(true);
+  SetDirty(*cube);
   sheet->SetInQueryContext(node, cube);
   sheet->UpDate(cube, nullptr, false);
   return 0;

@@ -37,7 +37,7 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
   std::string path = location.Text();
   CWorkbookCube* cube = path.empty() ? nullptr : FindCube(path, workbook.Get());
   if (cube && cube->IsOpen()) {
-    cube->SetDirty(true);
+    SetDirty(*cube);
     return cube->GetHandle();
   }
   CubeRef held = Hold(cube);
@@ -45,7 +45,7 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
     const std::uint16_t status = OpenCube(path, workbook.Get(), cube);
     if (status == 0) {
       if (cube->GetTitle() != path) location = BStr(cube->GetTitle());
-      cube->SetDirty(true);
+      SetDirty(*cube);
       return cube->GetHandle();
     }
     if (status == kStatusCancelled) return 0;
@@ -77,7 +77,7 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
     return 0;
   }
   location = BStr(cube->GetTitle());
-  cube->SetDirty(true);
+  SetDirty(*cube);
   return cube->GetHandle();
 }
 

@@ -1,6 +1,7 @@
 #include "server/excel/workbook_cube.h"
 
 #include <array>
+#include <optional>
 
 #include "common/connection_string.h"
 #include "excel/dispids.h"
@@ -158,12 +159,17 @@ bool CWorkbookCube::IsNamedInFormulas() {
   excel::XlWorksheets worksheets(workbook.Worksheets(), version);
   const std::int32_t count = worksheets.Count();
   for (std::int32_t index = 1; index <= count; ++index) {
+    std::optional<excel::XlWorksheet> worksheet;
     try {
-      excel::XlWorksheet worksheet = worksheets.Item(index);
-      // Without regard to case, as the server finds its cubes by name.
-      if (!worksheet.UsedRange().Find(GetTitle(), nullptr, false).IsNull()) return true;
+      worksheet = worksheets.Item(index);
     } catch (const win::PlatformException&) {
       return false;
+    }
+    try {
+      // Without regard to case, as the server finds its cubes by name.
+      if (!worksheet->UsedRange().Find(GetTitle(), nullptr, false).IsNull()) return true;
+    } catch (const win::PlatformException&) {
+      return true;  // a search that failed cannot tell that the cube is unused
     }
   }
   return false;

@@ -65,10 +65,6 @@ public:
   // Whether the workbook still has a report sheet of the cube or a formula naming it.
   bool IsInUse();
 
-  // Whether a request changed a report of this workbook since the workbook was last saved.
-  bool IsDirty() const { return dirty_; }
-  void SetDirty(bool dirty) { dirty_ = dirty; }
-
   // Cube properties.
 
   // Takes the auto-load flag, the XCode counter and the XCodes of a read cube-properties node.
@@ -110,7 +106,6 @@ private:
   // Held by a reference, so the address compared never belongs to a freed and reused object.
   ole::DispatchPtr recognised_workbook_;
   bool auto_load_;
-  bool dirty_ = false;
   ole::HandleRegistration<CWorkbookCube> handle_{this};
   std::unordered_map<CSheetManager*, std::unique_ptr<ole::HandleRegistration<CSheetManager>>>
       sheet_handles_;

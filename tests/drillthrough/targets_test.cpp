@@ -213,6 +213,23 @@ TEST_F(TargetsTest, ARemoteCubeIsCheckedInItsServersListWithoutAFileSearch) {
   }
 }
 
+TEST_F(TargetsTest, ARemoteNameIsTheConnectionEvenWhenItNamesNoServer) {
+  // Without a server part the target is searched for as its file, yet the cube is known by its
+  // name, as the server opens it: the second drill finds the sheet the first one opened.
+  const std::string name = "ZVDSRemote;;sales-europe.cub";
+  CCubeTarget target(
+      "3\x1C"
+      "1\x1Csales-europe.cub\x1C\x1C"
+      "Cube=" +
+          name + "\x1C",
+      connection_, &server_, &preferences_);
+  target.Execute(cell_.data(), kWorkbook, 1);
+  target.Execute(cell_.data(), kWorkbook, 1);
+  EXPECT_EQ(server_.calls,
+            (std::vector<std::string>{"OpenCubeTarget " + name,
+                                      "ApplyDrillContext " + name + " " + kContext + " "}));
+}
+
 TEST_F(TargetsTest, TheLinkIsReadWholeWhenLongerThanItsBuffers) {
   const std::uint16_t long_link = OpenChangedCube(
       "UPDATE drill_target SET open_text = printf('%.4090c', 'o'), info = printf('%.300c', 'i') "
@@ -242,7 +259,8 @@ protected:
 TEST_F(DesktopClientTest, OpenAndFilterReportChangesTheNamedDimensionsOnly) {
   desktop_client_->refused_categories = {"Atlantis"};
   EXPECT_TRUE(application_.OpenAndFilterReport(
-      "a.zvr", "Regions\tEurope\tAtlantis\n\nPlanets\tMars\nTime\t2000.\n\tlost\nTime", "Revenue"));
+      "a.zvr", "Regions\tEurope\tAtlantis\n\n\t\t\nPlanets\tMars\nTime\t2000.\n\tlost\nTime",
+      "Revenue"));
   EXPECT_EQ(desktop_client_->calls,
             (std::vector<std::string>{
                 "Open a.zvr", "DimensionLine", "Item Regions", "ChangeToTop Regions",

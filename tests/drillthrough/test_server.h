@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/connection_string.h"
 #include "drillthrough/drill_target.h"
 #include "drillthrough/drill_through_svr.h"
 
@@ -21,11 +22,15 @@ public:
     calls.push_back("OpenReportTarget " + target->GetIdentifier() + " " + std::to_string(workbook));
     return 0;
   }
+  // The cube is opened under the target's name when that is a remote connection string, else
+  // under its identifier.
   CDrillThroughSheet* OpenCubeTarget(CDrillTarget* target, std::intptr_t) override {
-    calls.push_back("OpenCubeTarget " + target->GetIdentifier());
+    const std::string connection =
+        IsRemoteConnectionString(target->GetName()) ? target->GetName() : target->GetIdentifier();
+    calls.push_back("OpenCubeTarget " + connection);
     if (!open_cubes) return nullptr;
     sheets.push_back(std::make_unique<TestSheet>());
-    sheets.back()->connection = target->GetIdentifier();
+    sheets.back()->connection = connection;
     return sheets.back().get();
   }
   std::string GetDefaultDirectory(std::intptr_t) override { return default_directory; }

@@ -49,6 +49,16 @@ std::string Types(const std::string& list) {
   return types;
 }
 
+// A copy of the sales cube changed by the statements.
+std::string ChangedSample(const char* sql) {
+  const std::string path = CopyOfSample("sales.mdc", "drill.mdc");
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  return path;
+}
+
 class DrillTest : public ::testing::Test {
 protected:
   Session session_;
@@ -171,14 +181,34 @@ TEST(DrillTargetRules, TheLoaderRefusesSeparatorsInFieldsAndMalformedProperties)
   };
   Session session;
   for (const char* change : changes) {
-    const std::string path = CopyOfSample("sales.mdc", "drill.mdc");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, change, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    OpenCube cube(session, path);
+    OpenCube cube(session, ChangedSample(change));
     EXPECT_EQ(cube.connection, 0) << change;
     EXPECT_EQ(zvdsGetError(0), ZVDS_E_CORRUPT_CUBE) << change;
+  }
+}
+
+// The categories of a target join it by its position, whatever the positions and the order of the
+// rows: here the positions run backwards with gaps, and the desktop report gains a second
+// category of time (114, a month of 2023) beside 2024.
+TEST(DrillTargetCategories, JoinTheirTargetByPosition) {
+  Session session;
+  OpenCube cube(session,
+                ChangedSample("UPDATE drill_target SET position = 1000 - 10 * position;"
+                              "UPDATE drill_target_category SET position = 1000 - 10 * position;"
+                              "INSERT INTO drill_target_category VALUES (970, 114);"));
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  const struct {
+    std::vector<std::uint32_t> context;
+    std::string types;
+  } cases[] = {
+      {{303, 126}, "46213"},  // Europe, 2024
+      {{303, 114}, "46213"},  // Europe, the month of 2023 now named
+      {{303, 113}, "4613"},   // Europe, another month of 2023
+      {{306, 126}, "4613"},   // outside Europe
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Types(ListOf(cube.connection, kRevenue, c.context).text), c.types)
+        << c.context.front() << " " << c.context.back();
   }
 }
 

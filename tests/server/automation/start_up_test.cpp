@@ -103,6 +103,7 @@ TEST_F(StartUp, RegisterReadBackUnregisterAndRegisterAgain) {
       "ValtraneZVXLDataPump.DataPump",
       "ValtraneZVXLDataPump.DataPump\\CLSID",
       "ValtraneZVXLDataPump.DataPump\\CurVer",
+      "CLSID\\" + pump_ + "\\VersionIndependentProgID",
   };
   const std::vector<std::string> registered = {
       "ValtraneZVXLSrv.Application=Valtrane Zorvane for Excel ZVXLSrv Application",
@@ -126,6 +127,7 @@ TEST_F(StartUp, RegisterReadBackUnregisterAndRegisterAgain) {
       "ValtraneZVXLDataPump.DataPump=Valtrane Zorvane for Excel Data Pump",
       "ValtraneZVXLDataPump.DataPump\\CLSID=" + pump_,
       "ValtraneZVXLDataPump.DataPump\\CurVer=ValtraneZVXLDataPump.DataPump.Mvr1",
+      "CLSID\\" + pump_ + "\\VersionIndependentProgID=ValtraneZVXLDataPump.DataPump",
   };
 
   for (int round = 0; round < 2; ++round) {

@@ -89,6 +89,13 @@ TEST_P(WorkbookCubeTest, IsInUseWhileAFormulaOfTheWorkbookNamesTheCube) {
   EXPECT_FALSE(cube.IsInUse());
 }
 
+TEST_P(WorkbookCubeTest, ASearchThatFailsKeepsTheCubeInUse) {
+  book_->Sheets().front()->Enter({3, 2}, ole::Variant("=ZVQuery(GetWB(), \"sales.mdc\")"));
+  CWorkbookCube cube("sales.mdc", book_.Get(), static_cast<std::int32_t>(GetParam()));
+  excel::inject::FailMember(*app_, "Range", "Find");
+  EXPECT_TRUE(cube.IsInUse());
+}
+
 TEST_P(WorkbookCubeTest, NoSheetDispatchOutsideTheSheetList) {
   CWorkbookCube cube("sales.mdc", book_.Get(), static_cast<std::int32_t>(GetParam()));
   for (std::int32_t index : {-1, 0, 1}) EXPECT_EQ(cube.GetSheetDispatch(index), nullptr);

@@ -335,6 +335,20 @@ TEST_F(XLServerTest, OpenConnectsTheCubeOnceAndMarksOnlyItsWorkbook) {
   EXPECT_FALSE(Call("GetDirty", {}).AsBool());
 }
 
+TEST_F(XLServerTest, UnsavedChangesOutliveThePurgeOfTheirCube) {
+  SetVersion(excel::Version::kExcel97);
+  BStr location(SamplePath("sales.mdc"));
+  CallLong("InitCube", {location, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
+  // Nothing of the workbook uses the cube, so the purge drops it; its changes are still unsaved.
+  EXPECT_EQ(CallLong("PurgeConnections", {}), 1);
+  EXPECT_TRUE(Call("GetDirty", {}).AsBool());
+  EXPECT_TRUE(server_->IsDirty(Book().Get()));
+  EXPECT_FALSE(server_->IsDirty(OtherBook().Get()));
+  server_->ClearDirty(Book().Get());
+  EXPECT_FALSE(Call("GetDirty", {}).AsBool());
+}
+
 TEST_F(XLServerTest, OpenOfAMissingCubeAsksWhereItIs) {
   SetVersion(excel::Version::kExcel97);
   BStr location("/nowhere/lost.mdc");
