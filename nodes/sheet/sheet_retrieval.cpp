@@ -15,6 +15,7 @@
 #include "nodes/cube/data_server.h"
 #include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
+#include "nodes/sets/set_node.h"
 #include "nodes/sheet/cell_expression.h"
 #include "nodes/sheet/sheet_manager.h"
 
@@ -37,11 +38,19 @@ BESStream EmptyParameterBlock() {
 
 }  // namespace
 
+bool CSheetManager::IsLabelShown(CLabelNode* label, bool suppress, bool all_ranks) {
+  if (label->IsHidden() || label->AllKidsHidden()) return false;
+  if (suppress && (label->IsSuppressed() || label->AllKidsSuppressed())) return false;
+  // An empty subset among other labels takes no place on the axis.
+  if (auto* subset = dynamic_cast<CSetNode*>(label); subset && !subset->IsBranchVisible())
+    return false;
+  return all_ranks || label->IsInRankRange();
+}
+
 std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t level,
                                          std::uint32_t* path, std::string& text, AxisLeaves& out,
                                          CLabelNode* node, bool all) {
-  if (node->IsHidden()) return kStatusOk;
-  if (!all && !node->IsInRankRange()) return kStatusOk;
+  if (!IsLabelShown(node, false, all)) return kStatusOk;
   const std::size_t kept = text.size();
   if (node->GetParent() && node->GetType() != BaseTypeNode::kSetNode) {
     if (++level >= out.levels) return kStatusFailure;
