@@ -212,6 +212,10 @@ public:
   // context's.
   static std::string ChooseCurrency(const std::string& column, const std::string& row,
                                     const std::string& context);
+  // Puts the first `count` IDs (taken as an unsigned 16-bit number) in descending order with
+  // each value once at the front, and ends them with 0 at the number of distinct values (at the
+  // last place when every value differs). Answers 0; an empty list is left as it is.
+  static std::int16_t OrderQuery(std::uint32_t* ids, std::int32_t count);
   // The currency code of each label's data cells, and the sheet's own (the display currency of
   // the context's measure, else the cube's default) to `sheet_code` when given.
   std::int16_t GetCurrencyCodes(ZVDSCube* cube, const NodeArray& labels,

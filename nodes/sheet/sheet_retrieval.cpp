@@ -9,6 +9,7 @@
 // of the members that remain.
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <unordered_set>
 
 #include "nodes/cube/bes_stream.h"
@@ -93,6 +94,15 @@ std::string CSheetManager::ChooseCurrency(const std::string& column, const std::
   if (column_differs && !row_differs) return column;
   if (!column_differs && row_differs) return row;
   return context;
+}
+
+std::int16_t CSheetManager::OrderQuery(std::uint32_t* ids, std::int32_t count) {
+  const std::uint16_t n = static_cast<std::uint16_t>(count);
+  if (n == 0) return kStatusOk;
+  std::sort(ids, ids + n, std::greater<>());
+  const std::size_t distinct = std::unique(ids, ids + n) - ids;
+  ids[std::min<std::size_t>(distinct, n - 1)] = 0;
+  return kStatusOk;
 }
 
 void CSheetManager::DataRange(const CellRect* range, bool visible, std::int32_t& first_row,
