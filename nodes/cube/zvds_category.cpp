@@ -259,17 +259,14 @@ std::uint16_t ZVDSCategory::GetDescendants(NodeArray& nodes, std::uint32_t level
     } else {
       GetLeaves(kCategory, nodes);
     }
+  } else if (GetLevelID() == level_id) {
+    // The first category on the level along this path; appended already when asked for itself.
+    if (!include_self) nodes.push_back(this);
   } else {
     NodeArray children;
     CountChildren(kCategory, &children);
-    for (BaseTypeNode* child : children) {
-      auto* category = static_cast<ZVDSCategory*>(child);
-      if (category->GetLevelID() == level_id) {
-        nodes.push_back(category);
-      } else {
-        category->GetDescendants(nodes, level_id, false);
-      }
-    }
+    for (BaseTypeNode* child : children)
+      static_cast<ZVDSCategory*>(child)->GetDescendants(nodes, level_id, false);
   }
   return kStatusOk;
 }

@@ -83,11 +83,12 @@ void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& targe
   }
 }
 
-// Removes the following siblings that are children of `category` (drilled down in place).
+// Removes the following siblings that descend from `category`: its children drilled down in
+// place, and theirs where a child was drilled down in turn.
 void RemoveDrilledSiblings(CLabelNode& label, ZVDSCategory& category) {
   CLabelNode* parent = label.GetParentLabel();
   while (CLabelNode* next = label.GetNextSibling(false)) {
-    if (next->GetType() == BaseTypeNode::kRankNode || !category.HasChild(next->GetCatID(), false)) {
+    if (next->GetType() == BaseTypeNode::kRankNode || !category.HasChild(next->GetCatID(), true)) {
       return;
     }
     LeaveAxis(*next);

@@ -72,10 +72,11 @@ CRankNode* CLabelManager::GetFirstRankNode(CLabelNode* node) {
 }
 
 void CLabelManager::BranchRankData() {
+  // One copy per definition, shared again by every node of either axis that shared the source.
+  std::map<CRankDefinition*, RankDefinitionRef> copies;
   for (CLabelRoot* root : {column_root_.get(), row_root_.get()}) {
     NodeArray ranks;
     GetRankNodes(ranks, root, -1);
-    std::map<CRankDefinition*, RankDefinitionRef> copies;
     for (BaseTypeNode* node : ranks) {
       CRankNode* rank = AsRank(node);
       CRankDefinition* source = rank->GetRankDataPtr();

@@ -75,7 +75,8 @@ bool CFindSetDefinition::NoRestrictions() const {
 }
 
 void CFindSetDefinition::ApplyRestrictions(const CFindSetDefinition& source) {
-  CUtilSetDefinition::operator=(source);
+  // The base's own assignment: the virtual one would copy the search codes as well.
+  CUtilSetDefinition::operator=(static_cast<const CSetDefinition&>(source));
   flags_ = source.flags_;
   dimensions_ = source.dimensions_;
   text_ = source.text_;

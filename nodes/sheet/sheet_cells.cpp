@@ -4,7 +4,12 @@
 
 namespace {
 
-bool Within(std::int32_t offset, std::int32_t size) { return offset >= 0 && offset < size; }
+// Whether `position` lies in the `size` places from `start`; measured in 64 bits, so that no
+// worksheet number from outside can overflow.
+bool Within(std::int32_t position, std::int32_t start, std::int32_t size) {
+  const std::int64_t offset = std::int64_t{position} - start;
+  return offset >= 0 && offset < size;
+}
 
 }  // namespace
 
@@ -12,11 +17,11 @@ std::int32_t CSheetManager::GetRegion(std::int32_t column, std::int32_t row) {
   std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
   GetXStart(x_row, x_column);
   GetYStart(y_row, y_column);
-  if (Within(column - x_column, x_num_columns_) && Within(row - x_row, x_num_rows_))
+  if (Within(column, x_column, x_num_columns_) && Within(row, x_row, x_num_rows_))
     return kColumnLabels;
-  if (Within(row - y_row, y_num_rows_) && Within(column - y_column, y_num_columns_))
+  if (Within(row, y_row, y_num_rows_) && Within(column, y_column, y_num_columns_))
     return kRowLabels;
-  if (Within(column - x_column, x_num_columns_) && Within(row - y_row, y_num_rows_))
+  if (Within(column, x_column, x_num_columns_) && Within(row, y_row, y_num_rows_))
     return kDataCells;
   if ((x_column == 0 && row == y_row) || (y_row == 0 && column == x_column)) return kDataCells;
   return kOutside;

@@ -190,15 +190,9 @@ void CSheetManager::WriteAxisLabels(LabelWriter& writer, CLabelRoot* root) {
   }
 }
 
-bool CSheetManager::IsLabelShown(CLabelNode* label, bool suppress) const {
-  if (suppress && (label->IsSuppressed() || label->AllKidsSuppressed())) return false;
-  if (label->IsHidden() || label->AllKidsHidden()) return false;
-  return label->IsInRankRange();
-}
-
 void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNode* label) {
   const bool suppress = writer.column_axis ? GetSuppressColumns() : GetSuppressRows();
-  if (!IsLabelShown(label, suppress)) return;
+  if (!IsLabelShown(label, suppress, false)) return;
   std::int32_t& written_leaves = writer.column_axis ? x_num_columns_ : y_num_rows_;
   std::int32_t& deepest = writer.column_axis ? x_num_rows_ : y_num_columns_;
   // Along the axis: the next leaf's place; across it: the level's.

@@ -212,6 +212,10 @@ public:
   // context's.
   static std::string ChooseCurrency(const std::string& column, const std::string& row,
                                     const std::string& context);
+  // Puts the first `count` IDs (taken as an unsigned 16-bit number) in descending order with
+  // each value once at the front, and ends them with 0 at the number of distinct values (at the
+  // last place when every value differs). Answers 0; an empty list is left as it is.
+  static std::int16_t OrderQuery(std::uint32_t* ids, std::int32_t count);
   // The currency code of each label's data cells, and the sheet's own (the display currency of
   // the context's measure, else the cube's default) to `sheet_code` when given.
   std::int16_t GetCurrencyCodes(ZVDSCube* cube, const NodeArray& labels,
@@ -610,9 +614,13 @@ protected:
     std::vector<std::uint32_t> ids;
     std::int32_t levels = 0;
   };
-  // Walks the subtree of `node` and records every visible leaf (hidden labels, and without
-  // `all` labels out of rank range, left out; suppressed ones kept). 0 done, 3 an index left its
-  // bounds.
+  // Whether a label and its subtree take a place on the axis: not hidden (nor all of its
+  // children), not an empty subset among other labels, in rank unless `all_ranks` and, with
+  // `suppress`, not suppressed (nor all of its children). The label writer and the walk below
+  // share it, so the labels written and the cells retrieved are always the same leaves.
+  static bool IsLabelShown(CLabelNode* label, bool suppress, bool all_ranks);
+  // Walks the subtree of `node` and records every visible leaf (labels that are not shown left
+  // out, suppressed ones kept). 0 done, 3 an index left its bounds.
   std::int16_t GetLabelExpr(std::int32_t& leaf_index, std::int32_t level, std::uint32_t* path,
                             std::string& text, AxisLeaves& out, CLabelNode* node, bool all);
   // Both axes' leaves, with the suppression bits' labels of subsets. 3 on a walk failure.
@@ -704,9 +712,6 @@ private:
   void WriteAxisLabels(LabelWriter& writer, CLabelRoot* root);
   // One label and its subtree; `level` is the label's level (its subset containers take none).
   void WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNode* label);
-  // Whether a label is written: not hidden, in rank and, with `suppress`, not suppressed (nor all
-  // of its children).
-  bool IsLabelShown(CLabelNode* label, bool suppress) const;
   // The definitions of the list of one kind.
   template <class Definition>
   std::vector<Definition*> SetsOfType(CSetDefinition::SUBSET_TYPE type) const;

@@ -9,12 +9,14 @@
 // of the members that remain.
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <unordered_set>
 
 #include "nodes/cube/bes_stream.h"
 #include "nodes/cube/data_server.h"
 #include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
+#include "nodes/sets/set_node.h"
 #include "nodes/sheet/cell_expression.h"
 #include "nodes/sheet/sheet_manager.h"
 
@@ -37,11 +39,19 @@ BESStream EmptyParameterBlock() {
 
 }  // namespace
 
+bool CSheetManager::IsLabelShown(CLabelNode* label, bool suppress, bool all_ranks) {
+  if (label->IsHidden() || label->AllKidsHidden()) return false;
+  if (suppress && (label->IsSuppressed() || label->AllKidsSuppressed())) return false;
+  // An empty subset among other labels takes no place on the axis.
+  if (auto* subset = dynamic_cast<CSetNode*>(label); subset && !subset->IsBranchVisible())
+    return false;
+  return all_ranks || label->IsInRankRange();
+}
+
 std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t level,
                                          std::uint32_t* path, std::string& text, AxisLeaves& out,
                                          CLabelNode* node, bool all) {
-  if (node->IsHidden()) return kStatusOk;
-  if (!all && !node->IsInRankRange()) return kStatusOk;
+  if (!IsLabelShown(node, false, all)) return kStatusOk;
   const std::size_t kept = text.size();
   if (node->GetParent() && node->GetType() != BaseTypeNode::kSetNode) {
     if (++level >= out.levels) return kStatusFailure;
@@ -84,6 +94,15 @@ std::string CSheetManager::ChooseCurrency(const std::string& column, const std::
   if (column_differs && !row_differs) return column;
   if (!column_differs && row_differs) return row;
   return context;
+}
+
+std::int16_t CSheetManager::OrderQuery(std::uint32_t* ids, std::int32_t count) {
+  const std::uint16_t n = static_cast<std::uint16_t>(count);
+  if (n == 0) return kStatusOk;
+  std::sort(ids, ids + n, std::greater<>());
+  const std::size_t distinct = std::unique(ids, ids + n) - ids;
+  ids[std::min<std::size_t>(distinct, n - 1)] = 0;
+  return kStatusOk;
 }
 
 void CSheetManager::DataRange(const CellRect* range, bool visible, std::int32_t& first_row,

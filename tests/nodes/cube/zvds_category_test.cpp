@@ -130,6 +130,13 @@ TEST_F(CategoryTree, DescendantsAndLevels) {
   ZVDSCategory* snowshoes = cube_->GetCategoryNodeFromID(218);
   snowshoes->GetDescendants(nodes, ZVDSCategory::kLeavesLevel, false);
   EXPECT_EQ(nodes, NodeArray{snowshoes});
+  // A category on the level asked for is the first on its path, listed once.
+  ZVDSCategory* europe = cube_->GetCategoryNodeFromID(301);
+  for (const bool include_self : {false, true}) {
+    nodes.clear();
+    europe->GetDescendants(nodes, europe->GetLevelID(), include_self);
+    EXPECT_EQ(nodes, NodeArray{europe}) << include_self;
+  }
 
   nodes.clear();
   EXPECT_EQ(Root("TIME")->GetLevels(nodes), 0);

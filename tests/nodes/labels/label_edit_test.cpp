@@ -63,9 +63,13 @@ std::unique_ptr<CLabelRoot> TimeLevel(ZVDSCube& cube) { return Level(cube, "TIME
 std::unique_ptr<CLabelRoot> ProductLevel(ZVDSCube& cube) {
   return Level(cube, "PROD", {"PROD", "CAMP"});
 }
-// WORLD drilled down in place, then a country of another region.
+// WORLD drilled down in place, then North America in turn.
 std::unique_ptr<CLabelRoot> WorldDrilled(ZVDSCube& cube) {
   return Level(cube, "REG", {"WORLD", "EU", "NA", "CA"});
+}
+// EU drilled down in place, then a region and a country that are not its descendants.
+std::unique_ptr<CLabelRoot> EuropeDrilled(ZVDSCube& cube) {
+  return Level(cube, "REG", {"EU", "NO", "NA", "CA"});
 }
 
 // Two regions with two product lines under each, common or local.
@@ -199,9 +203,12 @@ const EditCase kDrills[] = {
        root.DrillToLeaf(-1, 0, 0, At(root, {0}), {FindCategory(cube, "TIME", "MONTHS")});
      },
      "L TIME\n"},
-    {"UpRemovesTheChildrenThatFollowUpToTheFirstOther", WorldDrilled,
+    {"UpRemovesTheChildrenThatFollowUpToTheFirstOther", EuropeDrilled,
      [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) { DrillUp(root, {0}, cube, "REG"); },
-     "L WORLD\nL CA\n"},
+     "L EU\nL NA\nL CA\n"},
+    {"UpRemovesTheGrandchildrenOfAChildDrilledInTurn", WorldDrilled,
+     [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) { DrillUp(root, {0}, cube, "REG"); },
+     "L WORLD\n"},
     {"UpStopsAtARankNode", WorldDrilled,
      [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) {
        root.InsertChild(new CRankNode(), false, At(root, {1}));

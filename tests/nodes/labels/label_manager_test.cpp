@@ -199,6 +199,20 @@ TEST_F(RankedLabels, ARankStandsAfterItsLabelAndSharesTheDefinition) {
   EXPECT_EQ(Ordinals(labels_.GetRootNode(0), rank_), (std::vector<std::int32_t>{1, 2, 3}));
 }
 
+TEST_F(RankedLabels, RanksOnBothAxesKeepSharingOneCopy) {
+  CLabelNode* year = labels_.GetRootNode(0)->GetNode(0, 1, false, -1, -1, false);
+  ASSERT_EQ(labels_.InsertRankLabelAt(year, false, definition_.Get()), 0);
+  TestLabels copy(cube_.get());
+  copy = labels_;
+  NodeArray columns, rows;
+  ASSERT_EQ(copy.GetRankNodes(columns, copy.GetRootNode(1), -1), 1);
+  ASSERT_EQ(copy.GetRankNodes(rows, copy.GetRootNode(0), -1), 1);
+  CRankDefinition* copied = static_cast<CRankNode*>(columns[0])->GetRankDataPtr();
+  EXPECT_NE(copied, definition_.Get());
+  EXPECT_EQ(static_cast<CRankNode*>(rows[0])->GetRankDataPtr(), copied);
+  EXPECT_EQ(copied->GetRefCount(), 2);
+}
+
 TEST_F(RankedLabels, ACopyOwnsItsRanksAndTheOrdinalsFollowThem) {
   TestLabels copy(cube_.get());
   copy = labels_;

@@ -168,6 +168,17 @@ TEST_F(FindSubsets, UsersAndComparison) {
   copy.ApplyRestrictions(find.GetFlags(), find.GetSearchDimensions(), "u", "T");
   EXPECT_TRUE(copy != find);
 
+  // Restricting by another find subset takes its search and users, not its codes.
+  CFindSetDefinition restricted;
+  restricted.GetSearchDimCodes().push_back({"REG", ""});
+  find.GetSearchDimCodes().push_back({"PROD", ""});
+  ASSERT_EQ(restricted.RestrictByFind(&find, 0), CSetDefinition::SET_OK);
+  EXPECT_EQ(restricted.GetFindString(), "t");
+  EXPECT_EQ(restricted.GetSearchDimensions(), find.GetSearchDimensions());
+  EXPECT_TRUE(restricted.IsUsedBy(&third));
+  ASSERT_EQ(restricted.GetSearchDimCodes().size(), 1u);
+  EXPECT_EQ(restricted.GetSearchDimCodes()[0].dimension_code, "REG");
+
   // An empty search restricts nothing.
   CFindSetDefinition empty(find_flag::kContains, {cube_->GetCategoryNodeFromID(kProducts)}, "",
                            "Empty", nullptr);

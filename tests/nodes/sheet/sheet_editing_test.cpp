@@ -125,6 +125,22 @@ TEST_F(SheetEditing, DrillingALabelTwiceDrillsItDownAndUp) {
   EXPECT_EQ(Labels(), kDefaultLabels);
 }
 
+TEST_F(SheetEditing, DrillingUpTakesTheDrilledGrandchildrenToo) {
+  // 2023 drilled below Time, then Time drilled up and down again; the same with Camping below
+  // All products.
+  const struct {
+    int axis;
+    std::int32_t child_column, child_row, column, row;
+  } cases[] = {{kRowAxis, 1, 3, 1, 2}, {kColumnAxis, 3, 1, 2, 1}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(sheet_.Drill(c.child_column, c.child_row, cube_.get()), 0);
+    ASSERT_EQ(sheet_.Drill(c.column, c.row, cube_.get()), 0);
+    EXPECT_EQ(sheet_.AxisLeafCount(c.axis, false), 1) << c.axis << Labels();
+    ASSERT_EQ(sheet_.Drill(c.column, c.row, cube_.get()), 0);
+    EXPECT_EQ(Labels(), kDefaultLabels) << c.axis;
+  }
+}
+
 TEST_F(SheetEditing, DrillingADataCellDrillsBothItsLabels) {
   ASSERT_EQ(sheet_.Drill(3, 3, cube_.get()), 0);  // Camping in 2023
   EXPECT_EQ(sheet_.Shown(1, 4), "Tents");

@@ -119,7 +119,10 @@ TEST_F(SheetObject, RegionsOfTheCrosstabAsWritten) {
         Case{5, 1, CSheetManager::kColumnLabels}, Case{6, 1, CSheetManager::kOutside},
         Case{1, 2, CSheetManager::kRowLabels}, Case{1, 4, CSheetManager::kRowLabels},
         Case{1, 5, CSheetManager::kOutside}, Case{2, 2, CSheetManager::kDataCells},
-        Case{5, 4, CSheetManager::kDataCells}, Case{6, 4, CSheetManager::kOutside}})
+        Case{5, 4, CSheetManager::kDataCells}, Case{6, 4, CSheetManager::kOutside},
+        Case{INT32_MIN, 1, CSheetManager::kOutside}, Case{2, INT32_MIN, CSheetManager::kOutside},
+        Case{INT32_MIN, INT32_MIN, CSheetManager::kOutside},
+        Case{INT32_MAX, INT32_MAX, CSheetManager::kOutside}})
     EXPECT_EQ(sheet.GetRegion(c.column, c.row), c.region) << c.column << "," << c.row;
   int axis = -1;
   std::int32_t level = -1, index = -1;

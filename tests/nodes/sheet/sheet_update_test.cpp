@@ -6,6 +6,7 @@
 #include "nodes/support/fact_sums.h"
 #include "nodes/support/grid_sheet.h"
 #include "nodes/support/sheet_fixture.h"
+#include "nodes/support/subsets.h"
 #include "nodes/support/test_cube.h"
 #include "win/exception.h"
 #include "zvds/zvds_testing.h"
@@ -227,6 +228,26 @@ TEST_F(SheetUpdate, LabelThatOutlivedItsCategoryShowsMissing) {
     EXPECT_EQ(sheet_.Shown(4, 1), "n/a");
     EXPECT_EQ(sheet_.Shown(4, 2), "n/a");
     ExpectSum(2, 2, "revenue_cents", kTime, kProducts, kNorway);
+  }
+}
+
+TEST_F(SheetUpdate, EmptySubsetAmongLabelsTakesNoPlace) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  CLabelNode* camping = Root(kColumnAxis)->GetChildLabels()[1];
+  ASSERT_EQ(camping->GetCatID(), kCamping);
+  // An instance of a subset without members, placed between Camping and Hiking.
+  EvaluatedSubset(*cube_, "None", "PROD", {})
+      ->GetSetNodePtr(cube_.get(), Root(kColumnAxis), false, camping, false);
+  for (const bool suppress : {false, true}) {
+    sheet_.SetSuppressColumns(suppress);
+    ASSERT_EQ(Update(), 0) << suppress;
+    EXPECT_EQ(sheet_.Print(),
+              " | All products | Camping | Hiking | Winter\n"
+              "Time | 1751312.5 | 602200 | 794100 | 355012.5\n"
+              "2023 | 916087.5 | 323200 | 405800 | 187087.5\n"
+              "2024 | 835225 | 279000 | 388300 | 167925\n")
+        << suppress;
+    EXPECT_EQ(sheet_.GetxNumColumns(), 4);
   }
 }
 
