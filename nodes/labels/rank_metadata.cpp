@@ -79,8 +79,7 @@ void CRankNode::ConstructMetadata(CMetaNode* node) {
   info->m_nCount = shown < 0 ? -shown : shown;
   WriteRankCache(info);
 
-  auto* controller =
-      static_cast<CMetaSortControllerNode*>(label->AddChild(kMetaSortController));
+  auto* controller = static_cast<CMetaSortControllerNode*>(label->AddChild(kMetaSortController));
   controller->m_nSortBy = 1;
   controller->m_bAutoSort = true;
   controller->m_strCatID = definition->GetXMLLabel();
@@ -135,8 +134,8 @@ bool CRankNode::ExtractMetaData(CMetaNode* node) {
 }
 
 RankDefinitionRef CRankNode::GetRankDefFromMetaData(CMetaNode* node, bool* governing) {
-  auto* label = node && node->Type() == kMetaRankLabel ? dynamic_cast<CMetaRankLabelNode*>(node)
-                                                       : nullptr;
+  auto* label =
+      node && node->Type() == kMetaRankLabel ? dynamic_cast<CMetaRankLabelNode*>(node) : nullptr;
   if (!label) return {};
   const auto* info = dynamic_cast<const CMetaRankInfoNode*>(label->m_pFirstChild);
   if (info && info->Type() != kMetaRankInfo) info = nullptr;

@@ -34,7 +34,8 @@ std::string EncodedFilter(ZVDSCube* cube, const CMetaNode* filter) {
   ForEachExact(filter, kMetaCategory, [&](CMetaNode* child) {
     const auto* category = dynamic_cast<const CMetaCatNode*>(child);
     std::string piece;
-    if (!category || cube->EncodeQuery(category->m_strDimCode, category->m_strCatCode, piece) != 0) {
+    if (!category ||
+        cube->EncodeQuery(category->m_strDimCode, category->m_strCatCode, piece) != 0) {
       return;
     }
     text += (text.empty() ? "" : " ") + piece;
@@ -142,9 +143,8 @@ void CServerSheet::ApplySheetProperties(CMetaNode* node) {
   const auto* properties = dynamic_cast<const CMetaSheetPropsNode*>(node);
   if (!properties) return;
   const std::pair<PROPERTY, std::uint32_t> bits[] = {
-      {kAutoUpdate, 0x01},     {kFormatMeasures, 0x02},  {kFormatBorders, 0x04},
-      {kIndent, 0x08},         {kQueriesProperty, 0x10}, {kBoldDrillUp, 0x20},
-      {kDisplayContext, 0x40},
+      {kAutoUpdate, 0x01},      {kFormatMeasures, 0x02}, {kFormatBorders, 0x04},  {kIndent, 0x08},
+      {kQueriesProperty, 0x10}, {kBoldDrillUp, 0x20},    {kDisplayContext, 0x40},
   };
   for (const auto& [property, bit] : bits) {
     SetProperty(property, (properties->m_nProperties & bit) != 0);
@@ -152,8 +152,7 @@ void CServerSheet::ApplySheetProperties(CMetaNode* node) {
   const auto clamp = [](std::int32_t value, std::int32_t limit) {
     return value < 1 ? 0 : std::min(value, limit);
   };
-  SetPendingClear(clamp(properties->m_nRows, MaxRows()),
-                  clamp(properties->m_nCols, MaxColumns()));
+  SetPendingClear(clamp(properties->m_nRows, MaxRows()), clamp(properties->m_nCols, MaxColumns()));
 }
 
 // Find and value subsets go first, so that advanced subsets find them whatever the document's

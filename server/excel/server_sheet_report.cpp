@@ -162,8 +162,7 @@ std::string CServerSheet::GetReportXML(ZVDSCube* cube, const std::string* title)
     RankCount(*this, GetRootNode(kRowAxis), row_ranks, ranking->m_nRowIndex);
     ranking->m_nLastID = column_ranks + row_ranks - 1;
     CMetaNode* sets = settings->AddChild(kMetaSets);
-    FillSheetProperties(
-        static_cast<CMetaSheetPropsNode*>(report->AddChild(kMetaSheetProperties)));
+    FillSheetProperties(static_cast<CMetaSheetPropsNode*>(report->AddChild(kMetaSheetProperties)));
     AddSetNodes(cube, sets);
     ResolveSetLocations(sets, columns);
     ResolveSetLocations(sets, rows);
@@ -178,9 +177,8 @@ std::string CServerSheet::GetReportXML(ZVDSCube* cube, const std::string* title)
 
 void CServerSheet::FillSheetProperties(CMetaSheetPropsNode* node) {
   const std::pair<PROPERTY, std::uint32_t> bits[] = {
-      {kAutoUpdate, 0x01},     {kFormatMeasures, 0x02},  {kFormatBorders, 0x04},
-      {kIndent, 0x08},         {kQueriesProperty, 0x10}, {kBoldDrillUp, 0x20},
-      {kDisplayContext, 0x40},
+      {kAutoUpdate, 0x01},      {kFormatMeasures, 0x02}, {kFormatBorders, 0x04},  {kIndent, 0x08},
+      {kQueriesProperty, 0x10}, {kBoldDrillUp, 0x20},    {kDisplayContext, 0x40},
   };
   node->m_nProperties = 0;
   for (const auto& [property, bit] : bits) {
@@ -209,8 +207,10 @@ void CServerSheet::AddSetNodes(ZVDSCube* cube, CMetaNode* sets) {
     node->m_strSetID = std::to_string(i);
     if (node->m_strSetName.empty()) node->m_strSetName = subset->GetTitle();
     if (node->m_strAlias.empty()) node->m_strAlias = subset->GetUserAlias();
-    if (auto* find = dynamic_cast<CMetaFindSetNode*>(node)) find->m_bShowOptions = GetOptionsState();
-    if (auto* value = dynamic_cast<CMetaValRestrictNode*>(node)) value->m_strAlias = value->m_strSetName;
+    if (auto* find = dynamic_cast<CMetaFindSetNode*>(node))
+      find->m_bShowOptions = GetOptionsState();
+    if (auto* value = dynamic_cast<CMetaValRestrictNode*>(node))
+      value->m_strAlias = value->m_strSetName;
   }
 }
 
@@ -254,8 +254,7 @@ CMetaNode* CServerSheet::AddFindSetNode(CSetDefinition* subset, ZVDSCube* cube, 
   return node;
 }
 
-CMetaNode* CServerSheet::AddValueSetNode(CSetDefinition* subset, ZVDSCube* cube,
-                                         CMetaNode* sets) {
+CMetaNode* CServerSheet::AddValueSetNode(CSetDefinition* subset, ZVDSCube* cube, CMetaNode* sets) {
   auto* value = dynamic_cast<CValueSetDefinition*>(subset);
   if (!value || value->GetContextCats().size() < 2) return nullptr;
   const std::vector<ZVDSCategory*>& path = value->GetContextCats();
@@ -327,11 +326,10 @@ CMetaNode* CServerSheet::AddAdvancedSetNode(CSetDefinition* subset, ZVDSCube* cu
   return node;
 }
 
-CMetaNode* CServerSheet::AddCategoryNode(ZVDSCategory* category, ZVDSCube* cube,
-                                         CMetaNode* parent, std::uint32_t low,
-                                         std::uint32_t high) {
-  auto* node = dynamic_cast<CMetaCatNode*>(
-      parent->AddChild(std::uint64_t{high} << 32 | std::uint64_t{low}));
+CMetaNode* CServerSheet::AddCategoryNode(ZVDSCategory* category, ZVDSCube* cube, CMetaNode* parent,
+                                         std::uint32_t low, std::uint32_t high) {
+  auto* node =
+      dynamic_cast<CMetaCatNode*>(parent->AddChild(std::uint64_t{high} << 32 | std::uint64_t{low}));
   if (!node) return nullptr;
   node->m_strDimIdx = DimensionIndexText(cube, category->GetDimCode());
   node->m_nCatID = category->GetCategoryID();
@@ -342,7 +340,8 @@ CMetaNode* CServerSheet::AddCategoryNode(ZVDSCategory* category, ZVDSCube* cube,
 std::string CServerSheet::SetPositionText(const CSetDefinition* subset) {
   const CSetArray& list = GetSetDefinitions();
   const auto found = std::ranges::find_if(
-      list, [subset](const std::unique_ptr<CSetDefinition>& entry) { return entry.get() == subset; });
+      list,
+      [subset](const std::unique_ptr<CSetDefinition>& entry) { return entry.get() == subset; });
   return found == list.end() ? std::string() : std::to_string(found - list.begin());
 }
 

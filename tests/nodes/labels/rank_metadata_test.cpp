@@ -138,8 +138,8 @@ TEST_F(RankMetadata, ARankLabelStoresItsSettingsContextAndOrdinals) {
   }
   EXPECT_EQ(slots, cube_->GetNumDimensions());
   EXPECT_EQ(ordinals.size(), 3u);
-  const auto* controller = static_cast<const CMetaSortControllerNode*>(
-      label->GetChildOfType(kMetaSortController, true));
+  const auto* controller =
+      static_cast<const CMetaSortControllerNode*>(label->GetChildOfType(kMetaSortController, true));
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->m_strCatID, "T1");
   EXPECT_TRUE(controller->m_bActive);

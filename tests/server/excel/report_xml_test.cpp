@@ -88,8 +88,8 @@ protected:
   }
 
   // Regions across the columns with a subset of product lines below each, Time drilled to its
-  // years down the rows with a governing sorting rank beside 2023, revenue shown in dollars, a subset
-  // of every kind, a deployment record and a news item.
+  // years down the rows with a governing sorting rank beside 2023, revenue shown in dollars, a
+  // subset of every kind, a deployment record and a news item.
   void BuildFullReport(ReportSheet& sheet) {
     ASSERT_EQ(sheet.Attach(&Sheet(), cube_.get(), false), 0);
     ASSERT_EQ(sheet.Init(cube_.get(), true), 0);
@@ -246,8 +246,9 @@ TEST_F(ReportXML, TheSavedSizeIsKeptInsideTheWorksheet) {
   XMLTranslator reader;
   CMetaNode* report = reader.ReadXML(Write(*source));
   ASSERT_NE(report, nullptr);
-  auto* properties = static_cast<CMetaSheetPropsNode*>(
-      report->GetChildOfType(kMetaReportSettings, true)->GetChildOfType(kMetaSheetProperties, true));
+  auto* properties =
+      static_cast<CMetaSheetPropsNode*>(report->GetChildOfType(kMetaReportSettings, true)
+                                            ->GetChildOfType(kMetaSheetProperties, true));
   ASSERT_NE(properties, nullptr);
   const struct {
     std::int32_t rows, columns, expected_rows, expected_columns;
