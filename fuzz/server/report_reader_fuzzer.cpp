@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "server/excel/excel_sheets.h"
 #include "nodes/cube/zvds_cube.h"
+#include "server/excel/excel_sheets.h"
 #include "xmltr/translator/xml_translator.h"
 
 namespace {

@@ -267,8 +267,8 @@ void Load(CommandContext& context, Args args) {
 
 void WriteReport(CommandContext& context, Args args) {
   AddInSession& session = context.session;
-  const std::int32_t status = session.Server().WriteZVX(Dispatch(session.ActiveSheet()),
-                                                        FullPath(args[0]));
+  const std::int32_t status =
+      session.Server().WriteZVX(Dispatch(session.ActiveSheet()), FullPath(args[0]));
   if (status == 1)
     throw CommandError("could not write the report of the active worksheet to " +
                        win::TerminalText(args[0]));

@@ -25,8 +25,8 @@ namespace {
 // The buffer grows no further than a document the reader would still take, plus one byte so
 // that the reader refuses it.
 void AppendBounded(std::string& buffer, const std::string& piece) {
-  const std::size_t room = kMaxXMLTextLength + 1 - std::min<std::size_t>(buffer.size(),
-                                                                          kMaxXMLTextLength + 1);
+  const std::size_t room =
+      kMaxXMLTextLength + 1 - std::min<std::size_t>(buffer.size(), kMaxXMLTextLength + 1);
   buffer.append(piece, 0, std::min(room, piece.size()));
 }
 
@@ -136,7 +136,8 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
   if (!target) {
     const auto& report = static_cast<const CMetaReportNode&>(*document);
     std::string given;
-    if (report.m_bNativeReport) given = report.m_strTitle.empty() ? cube->GetTitle() : report.m_strTitle;
+    if (report.m_bNativeReport)
+      given = report.m_strTitle.empty() ? cube->GetTitle() : report.m_strTitle;
     target = AddWorksheet(workbook, cube->GetTitle(), false, given);
     if (!target) return;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "drillthrough/drill_through_svr.h"
 #include "nodes/sheet/sheet_manager.h"
@@ -90,6 +91,9 @@ protected:
 private:
   // Whether the label stands for a rank or a calculated category.
   static bool IsRankedOrCalculated(CLabelNode* label, ZVDSCube* cube);
+
+  // The properties a report document stores, each with its bit there.
+  static const std::pair<PROPERTY, std::uint32_t> kReportPropertyBits[7];
 
   // Building a report document.
   using SetMap = std::unordered_map<std::string, CSetDefinition*>;

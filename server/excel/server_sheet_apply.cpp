@@ -142,11 +142,7 @@ std::int32_t CServerSheet::ApplyReportXML(ZVDSCube* cube, CMetaNode* report) {
 void CServerSheet::ApplySheetProperties(CMetaNode* node) {
   const auto* properties = dynamic_cast<const CMetaSheetPropsNode*>(node);
   if (!properties) return;
-  const std::pair<PROPERTY, std::uint32_t> bits[] = {
-      {kAutoUpdate, 0x01},      {kFormatMeasures, 0x02}, {kFormatBorders, 0x04},  {kIndent, 0x08},
-      {kQueriesProperty, 0x10}, {kBoldDrillUp, 0x20},    {kDisplayContext, 0x40},
-  };
-  for (const auto& [property, bit] : bits) {
+  for (const auto& [property, bit] : kReportPropertyBits) {
     SetProperty(property, (properties->m_nProperties & bit) != 0);
   }
   const auto clamp = [](std::int32_t value, std::int32_t limit) {

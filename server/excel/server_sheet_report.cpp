@@ -175,13 +175,14 @@ std::string CServerSheet::GetReportXML(ZVDSCube* cube, const std::string* title)
   }
 }
 
+const std::pair<CSheetManager::PROPERTY, std::uint32_t> CServerSheet::kReportPropertyBits[7] = {
+    {kAutoUpdate, 0x01},      {kFormatMeasures, 0x02}, {kFormatBorders, 0x04},  {kIndent, 0x08},
+    {kQueriesProperty, 0x10}, {kBoldDrillUp, 0x20},    {kDisplayContext, 0x40},
+};
+
 void CServerSheet::FillSheetProperties(CMetaSheetPropsNode* node) {
-  const std::pair<PROPERTY, std::uint32_t> bits[] = {
-      {kAutoUpdate, 0x01},      {kFormatMeasures, 0x02}, {kFormatBorders, 0x04},  {kIndent, 0x08},
-      {kQueriesProperty, 0x10}, {kBoldDrillUp, 0x20},    {kDisplayContext, 0x40},
-  };
   node->m_nProperties = 0;
-  for (const auto& [property, bit] : bits) {
+  for (const auto& [property, bit] : kReportPropertyBits) {
     if (GetProperty(property)) node->m_nProperties |= bit;
   }
   node->m_nRows = GetCrosstabRows();

@@ -164,8 +164,8 @@ TEST(ZvxlScripts, AReportFileRebuildsTheCrosstabInANewSession) {
   const std::string second = win::HomeFolder() + "/r2.zvx";
   const Outcome written = RunZvxl("drill A3\ndrill C1\nshow\nwrite-report \"" + first + "\"\n");
   ASSERT_EQ(written.status, 0) << written.err;
-  const Outcome read = RunZvxl("read-report \"" + first + "\" here\nshow\nwrite-report \"" +
-                               second + "\"\n");
+  const Outcome read =
+      RunZvxl("read-report \"" + first + "\" here\nshow\nwrite-report \"" + second + "\"\n");
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, written.out);
   EXPECT_EQ(ExpectFactSums(read.out), 42);

@@ -89,7 +89,8 @@ TEST_F(ReportRequests, DefaultSheetNamesAreNumberedAndFit) {
   NameSheets({std::string(31, 'x')});
   EXPECT_EQ(DefaultName("/cubes/" + forty + ".mdc"), std::string(27, 'x') + " (2)");
   std::vector<std::string> taken{std::string(31, 'x')};
-  for (int i = 2; i <= 9; ++i) taken.push_back(std::string(27, 'x') + " (" + std::to_string(i) + ")");
+  for (int i = 2; i <= 9; ++i)
+    taken.push_back(std::string(27, 'x') + " (" + std::to_string(i) + ")");
   NameSheets(taken);
   EXPECT_EQ(DefaultName("/cubes/" + forty + ".mdc"), std::string(26, 'x') + " (10)");
 
