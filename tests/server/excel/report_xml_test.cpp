@@ -172,6 +172,39 @@ TEST_F(ReportXML, AFullReportMatchesItsGoldenDocumentAndRoundTrips) {
   ExpectRoundTrip(text);
 }
 
+// A subset location takes the set id of the last axis subset of its name; a value restriction of
+// that name is never its target.
+TEST_F(ReportXML, LocationsTakeTheLastAxisSubsetOfTheirName) {
+  auto sheet = NewSheet();
+  ASSERT_EQ(sheet->Attach(&Sheet(), cube_.get(), false), 0);
+  ASSERT_EQ(sheet->Init(cube_.get(), true), 0);
+  sheet->GetRootNode(kColumnAxis)->RemoveAllChildren();
+  nodes_test::ScenarioSheet(*sheet, cube_.get())
+      .InsertLevel(kColumnAxis, -1, {nodes_test::kEurope, nodes_test::kNorthAmerica});
+  ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+  CSetArray& list = sheet->GetSetDefinitions();
+  for (int i = 0; i < 2; ++i) {
+    auto lines = std::make_unique<CSetDefinition>(CSetDefinition::PARENTAGE_SUBSET);
+    lines->SetTitle("Lines");
+    lines->SetRootCat(Cat(nodes_test::kProducts));
+    lines->AddLevel(Cat(nodes_test::kCamping));
+    list.push_back(std::move(lines));
+  }
+  CZVDSResult count;
+  count = 2;
+  list.push_back(std::make_unique<CValueSetDefinition>(
+      CSetDefinition::LARGEST,
+      std::vector<ZVDSCategory*>{Cat(nodes_test::kTime), Cat(nodes_test::kProducts),
+                                 Cat(nodes_test::kWorld), Cat(nodes_test::kChannels),
+                                 Cat(nodes_test::kUnits)},
+      count.GetData(), count.GetData(), "Lines"));
+  ASSERT_EQ(sheet->DropOnto(64, 2, 1, list.front().get(), cube_.get()), 0);
+  const std::string text = Write(*sheet);
+  EXPECT_NE(text.find("<Category QueryKey=\"1\"/>"), std::string::npos);
+  EXPECT_EQ(text.find("<Category QueryKey=\"0\"/>"), std::string::npos);
+  EXPECT_EQ(text.find("<Category QueryKey=\"2\"/>"), std::string::npos);
+}
+
 // Each flag of a find subset is saved as the definition holds it and comes back unchanged.
 TEST_F(ReportXML, FindFlagsRoundTripOneByOne) {
   using namespace find_flag;
