@@ -281,6 +281,9 @@ protected:
   // there is none).
   virtual CLabelNode* AddSetLabelFromMetaData(CMetaSetLabelNode* node);
   void LoadMetaLabelInfo(CMetaLabelNode* node) const;
+
+public:
+  // The label's category, with its dimension's position in the cube.
   void LoadMetaCategoryInfo(CMetaCatNode* node);
 
 private:

@@ -76,8 +76,19 @@ public:
 protected:
   // A rank of `definition` carrying the category of `label`, after it under this node.
   CRankNode* InsertNode(Type kind, CLabelNode* label, CRankDefinition* definition);
+  // A saved rank label keeps its definition, its ordinals over the other axis and its sort state;
+  // written only once the node knows that axis.
+  void ConstructMetadata(CMetaNode* node) override;
+  // The label fields, then the definition (shared with a rank of the same expression already on
+  // the axis), the governing flag and the saved ordinals. False when no definition comes of it.
+  bool ExtractMetaData(CMetaNode* node) override;
 
 private:
+  // The definition a saved rank label names; null when the node does not describe one.
+  RankDefinitionRef GetRankDefFromMetaData(CMetaNode* node, bool* governing);
+  void StoreTempOrdinalList(CMetaNode* node);
+  void WriteRankCache(CMetaNode* info);
+
   // The label fields of `fields` with the given title and kind, holding `definition`.
   CRankNode(const CLabelNode& fields, std::string_view title, Type kind, BaseTypeNode* parent,
             bool before, BaseTypeNode* sibling, CRankDefinition* definition);

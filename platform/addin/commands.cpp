@@ -391,6 +391,25 @@ void Load(CommandContext& context, Args args) {
   context.session.SheetActivated();
 }
 
+void WriteReport(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  const std::int32_t status =
+      session.Server().WriteZVX(Dispatch(session.ActiveSheet()), FullPath(args[0]));
+  if (status == 1)
+    throw CommandError("could not write the report of the active worksheet to " +
+                       win::TerminalUtf8Text(args[0]));
+  CheckStatus(status, "a cube");
+}
+
+void ReadReport(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  if (args.size() > 1 && args[1] != "here") throw CommandError("read-report takes FILE [here]");
+  excel::Workbook& book = session.ActiveWorkbook();
+  const ole::DispatchPtr into = args.size() > 1 ? Dispatch(session.ActiveSheet()) : nullptr;
+  session.Server().ReadZVX(Dispatch(book), into, FullPath(args[0]));
+  session.SheetActivated();
+}
+
 void Quit(CommandContext& context, Args) { context.quit = true; }
 
 void Help(CommandContext& context, Args args);
@@ -417,6 +436,10 @@ constexpr Command kCommands[] = {
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
     {"save", "[FILE]", "save the workbook (to FILE)", 0, 1, Save, true},
     {"load", "FILE", "open a saved workbook", 1, 1, Load, true},
+    {"write-report", "FILE", "write the active worksheet's report to a report file", 1, 1,
+     WriteReport, true},
+    {"read-report", "FILE [here]",
+     "rebuild a report file on a new worksheet (or on the active one)", 1, 2, ReadReport, true},
     {"help", "[COMMAND]", "list the commands, or show one", 0, 1, Help},
     {"quit", "", "leave zvxl", 0, 0, Quit},
 };

@@ -34,7 +34,9 @@ enum XLServerDispid : DISPID {
   kGetSheetDisp = 37,
   kAttachExcel8CommandBar = 41,
   kSetActiveWorksheet = 42,
+  kWriteZVX = 52,
   kLoadPopup = 53,
+  kReadZVX = 60,
 };
 
 constexpr std::uint16_t kMethod = DISPATCH_METHOD;
@@ -97,6 +99,17 @@ std::int32_t XLServerDriver::SetSheetProperties(const std::string& cube, Dispatc
                                                 std::int32_t properties) {
   return Status(
       InvokeHelper(kSetSheetProperties, kMethod, VT_I4, cube, std::move(worksheet), properties));
+}
+
+std::int32_t XLServerDriver::WriteZVX(DispatchPtr worksheet, const std::string& path) {
+  return Status(InvokeHelper(kWriteZVX, kMethod, VT_I4, std::move(worksheet), BStr(path)));
+}
+
+// The worksheet goes as a reference to it, or as an empty VARIANT for a new worksheet.
+std::int32_t XLServerDriver::ReadZVX(DispatchPtr workbook, DispatchPtr worksheet,
+                                     const std::string& path) {
+  const Variant into = worksheet ? Variant(std::move(worksheet)) : Variant();
+  return Status(InvokeHelper(kReadZVX, kMethod, VT_I4, std::move(workbook), into, BStr(path)));
 }
 
 std::int32_t XLServerDriver::RefreshSheet(const std::string& cube, DispatchPtr worksheet) {

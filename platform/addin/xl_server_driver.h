@@ -42,6 +42,11 @@ public:
   std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
                                   std::int32_t properties);
   std::int32_t RefreshSheet(const std::string& cube, ole::DispatchPtr worksheet);
+  // The worksheet's report written to the file: 0, 1 (no report or no file), 2 (no worksheet).
+  std::int32_t WriteZVX(ole::DispatchPtr worksheet, const std::string& path);
+  // The report file rebuilt on the worksheet, or on a new one when none is given.
+  std::int32_t ReadZVX(ole::DispatchPtr workbook, ole::DispatchPtr worksheet,
+                       const std::string& path);
   std::int32_t ZVDrill(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,
                        std::int32_t column);
   std::int32_t DeleteLevel(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,

@@ -54,6 +54,7 @@ constexpr win::StringResource kStrings[] = {
      "\"#LABEL_TOO_LONG\")"},
     {IDS_AUTO_SHEET_NAMING, "Automatic sheet naming"},
     {IDS_GENERATE_QUERIES, "Automatically generate queries"},
+    {IDS_SHEET_NAME_NUMBERED, "%s (%ld)"},
     {IDS_BOLD_DRILL_CUES, "Bold drill cues"},
     {IDS_SHOW_FILTER_ON_SHEET, "Show filter on sheet"},
     {IDS_SHOW_FILTER_BAR, "Show filter bar"},

@@ -17,6 +17,7 @@
 #include "ole/safe_array.h"
 #include "ole/variant.h"
 
+class CMetaNode;
 class CSheetManager;
 class CWorkbookCube;
 class ZVDSCategory;
@@ -112,6 +113,39 @@ public:
   void LoadPopup(std::int32_t sheet_handle, const ole::DispatchPtr& popup);
   bool GetDirty();
   std::int32_t PublishToMarqen(const ole::DispatchPtr& worksheet);
+  std::int32_t GetDefaultSheetName(const ole::DispatchPtr& workbook, const ole::BStr& cube_name,
+                                   ole::BStr& name);
+  std::int32_t WriteZVX(const ole::DispatchPtr& worksheet, const ole::Variant& file_name);
+  void ExecuteXML(const ole::DispatchPtr& workbook, const ole::Variant& worksheet);
+  void AppendXML(const ole::Variant& strings);
+  std::int32_t ReadZVX(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
+                       const ole::Variant& file_name);
+
+  // New worksheets and their names (xl_server_sheet_names.cpp).
+
+  // A new, protected worksheet of the workbook with the add-in's handlers; given a cube, named
+  // after it (or after `given_name`, made unique) and attached to it. Null for an unknown version.
+  ole::DispatchPtr AddWorksheet(const ole::DispatchPtr& workbook, const std::string& cube_name,
+                                bool attach, const std::string& given_name);
+  // The first free name of the cube's short name, numbered "Name (2)", "Name (3)", ... 0, or 3.
+  std::int32_t MakeDefaultSheetName(const ole::DispatchPtr& workbook, const std::string& cube_name,
+                                    std::string& name);
+  // The short name of a cube: a remote cube's last path piece, a cube file's title.
+  static std::string GetSheetNameBase(const std::string& cube_name);
+  // The name made free among the workbook's worksheets; an empty name stays empty.
+  void MakeUniqueSheetName(const ole::DispatchPtr& workbook, std::string& name);
+
+  // Report files and report documents (xl_server_reports.cpp).
+
+  // Rebuilds the report or cube properties of the XML buffer, which is emptied whatever happens.
+  void ExecuteXMLText(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
+                      const std::string& cube_override);
+  // Writes the sheet's report document to the file: 0, or 1 for any failure.
+  std::int32_t WriteReportFile(CSheetManager* sheet, const std::string& path);
+  // The workbook cube a read document names (opened for a report whose cube opens by itself);
+  // null for a document of another kind or a connection that cannot be made.
+  CWorkbookCube* FindReportCube(CMetaNode* document, const ole::DispatchPtr& workbook,
+                                const std::string& connection);
 
   // 1 when the cube is open, else the user's answer to connecting it (1 OK, 2 Cancel); 2 without
   // a cube.
@@ -159,4 +193,6 @@ private:
   std::uint32_t data_server_ = 0;
   std::unordered_map<std::string, std::string> cube_names_;
   std::int32_t install_type_ = 0;
+  std::string xml_buffer_;
+  bool xml_started_ = false;
 };

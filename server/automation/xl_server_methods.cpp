@@ -76,6 +76,14 @@ void XLServer::DeclareMethods() {
   Method("LoadPopup", 53, Returns<VT_EMPTY>, Params<VT_I4, VT_DISPATCH>, &XLServer::LoadPopup);
   Method("GetDirty", 54, Returns<VT_BOOL>, Params<>, &XLServer::GetDirty);
   Method("PublishToMarqen", 61, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::PublishToMarqen);
+  Method("GetDefaultSheetName", 44, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, kRefBStr>,
+         &XLServer::GetDefaultSheetName);
+  Method("WriteZVX", 52, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT>, &XLServer::WriteZVX);
+  Method("ExecuteXML", 56, Returns<VT_EMPTY>, Params<VT_DISPATCH, VT_VARIANT>,
+         &XLServer::ExecuteXML);
+  Method("AppendXML", 57, Returns<VT_EMPTY>, Params<VT_VARIANT>, &XLServer::AppendXML);
+  Method("ReadZVX", 60, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT, VT_VARIANT>,
+         &XLServer::ReadZVX);
 }
 
 // The methods whose requests come with later work; each raises "not available in this build"
@@ -105,22 +113,12 @@ void XLServer::DeclareLaterMethods() {
          NotAvailable<I, D>("SetActiveWorksheet"));
   Method("SetInactiveWorksheet", 43, Returns<VT_I4>, Params<VT_DISPATCH>,
          NotAvailable<I, D>("SetInactiveWorksheet"));
-  Method("GetDefaultSheetName", 44, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, kRefBStr>,
-         NotAvailable<I, D, B, B>("GetDefaultSheetName"));
   Method("ExplainDataOnly", 47, Returns<VT_I4>, Params<VT_DISPATCH, VT_I4, VT_I4>,
          NotAvailable<I, D, I, I>("ExplainDataOnly"));
-  Method("WriteZVX", 52, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT>,
-         NotAvailable<I, D, V>("WriteZVX"));
   Method("InitialiseAttachSheet", 55, Returns<VT_I4>, Params<VT_DISPATCH, VT_BOOL>,
          NotAvailable<I, D, bool>("InitialiseAttachSheet"));
-  Method("ExecuteXML", 56, Returns<VT_EMPTY>, Params<VT_DISPATCH, VT_VARIANT>,
-         NotAvailable<void, D, V>("ExecuteXML"));
-  Method("AppendXML", 57, Returns<VT_EMPTY>, Params<VT_VARIANT>,
-         NotAvailable<void, V>("AppendXML"));
   Method("DrillThrough", 58, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, VT_BSTR>,
          NotAvailable<I, D, B, B>("DrillThrough"));
   Method("DrillThroughToDefault", 59, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, VT_BSTR>,
          NotAvailable<I, D, B, B>("DrillThroughToDefault"));
-  Method("ReadZVX", 60, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT, VT_VARIANT>,
-         NotAvailable<I, D, V, V>("ReadZVX"));
 }

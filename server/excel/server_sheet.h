@@ -7,11 +7,17 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "drillthrough/drill_through_svr.h"
 #include "nodes/sheet/sheet_manager.h"
 
+class CAdvSetDefinition;
+class CMetaNode;
+class CMetaSheetPropsNode;
 class CSettings;
+class ZVDSCategory;
 
 class CServerSheet : public CSheetManager, public CDrillThroughSheet {
 public:
@@ -45,6 +51,15 @@ public:
     pending_clear_columns_ = columns;
   }
 
+  // Report documents (server_sheet_report.cpp, server_sheet_apply.cpp).
+
+  // The sheet's report document: layout, filter, settings, subsets, ranks, deployment record and
+  // news item; the title goes in when given. Empty when the document cannot be built.
+  std::string GetReportXML(ZVDSCube* cube, const std::string* title);
+  // Rebuilds the sheet from a read report node. 1, with nothing changed, for a null node or one
+  // lacking its column or row labels, filter or settings; else 0. The worksheet is not updated.
+  std::int32_t ApplyReportXML(ZVDSCube* cube, CMetaNode* report);
+
   // The engine's questions to the user.
   bool SetBreakWarning() override;
   std::int32_t MessageBoxA(const std::string& text, std::uint32_t style) override;
@@ -76,6 +91,36 @@ protected:
 private:
   // Whether the label stands for a rank or a calculated category.
   static bool IsRankedOrCalculated(CLabelNode* label, ZVDSCube* cube);
+
+  // The properties a report document stores, each with its bit there.
+  static const std::pair<PROPERTY, std::uint32_t> kReportPropertyBits[7];
+
+  // Building a report document.
+  using SetMap = std::unordered_map<std::string, CSetDefinition*>;
+  void FillSheetProperties(CMetaSheetPropsNode* node);
+  void AddSetNodes(ZVDSCube* cube, CMetaNode* sets);
+  CMetaNode* AddParentageSetNode(CSetDefinition* subset, ZVDSCube* cube, CMetaNode* sets);
+  CMetaNode* AddFindSetNode(CSetDefinition* subset, ZVDSCube* cube, CMetaNode* sets);
+  CMetaNode* AddValueSetNode(CSetDefinition* subset, ZVDSCube* cube, CMetaNode* sets);
+  CMetaNode* AddAdvancedSetNode(CSetDefinition* subset, ZVDSCube* cube, CMetaNode* sets);
+  static CMetaNode* AddCategoryNode(ZVDSCategory* category, ZVDSCube* cube, CMetaNode* parent,
+                                    std::uint32_t low, std::uint32_t high);
+  static void ResolveSetLocations(CMetaNode* sets, CMetaNode* axis);
+  static void SetSetLocationIds(CMetaNode* node,
+                                const std::unordered_map<std::string, std::string>& ids);
+  // The subset's position in the sheet's list as text; empty when it is not there.
+  std::string SetPositionText(const CSetDefinition* subset);
+
+  // Applying a report document.
+  void ApplySheetProperties(CMetaNode* node);
+  void ApplySetNodes(ZVDSCube* cube, CMetaNode* sets);
+  void ApplyParentageSetNode(ZVDSCube* cube, CMetaNode* node);
+  void ApplyFindSetNode(ZVDSCube* cube, CMetaNode* node, SetMap& finds);
+  void ApplyValueSetNode(ZVDSCube* cube, CMetaNode* node, SetMap& values);
+  void ApplyAdvancedSetNode(ZVDSCube* cube, CMetaNode* node, const SetMap& finds,
+                            const SetMap& values);
+  // Records the list's last subset under the node's set id when it is of that kind.
+  void RecordLastSubset(CMetaNode* node, CSetDefinition::SUBSET_TYPE kind, SetMap& map);
 
   std::int32_t pending_clear_rows_ = 0;
   std::int32_t pending_clear_columns_ = 0;

@@ -160,6 +160,21 @@ TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReport) {
   EXPECT_EQ(ExpectFactSums(run.out), 28);
 }
 
+// A drilled report written to a file by one zvxl and read by another over its default crosstab
+// shows the same crosstab and writes the same file again.
+TEST(ZvxlScripts, AReportFileRebuildsTheCrosstabInANewSession) {
+  const std::string first = win::HomeFolder() + "/r.zvx";
+  const std::string second = win::HomeFolder() + "/r2.zvx";
+  const Outcome written = RunZvxl("drill A3\ndrill C1\nshow\nwrite-report \"" + first + "\"\n");
+  ASSERT_EQ(written.status, 0) << written.err;
+  const Outcome read =
+      RunZvxl("read-report \"" + first + "\" here\nshow\nwrite-report \"" + second + "\"\n");
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, written.out);
+  EXPECT_EQ(ExpectFactSums(read.out), 42);
+  EXPECT_EQ(ReadFile(second), ReadFile(first));
+}
+
 TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
   const Outcome run = RunZvxl("show\nopen \"/no/such/cube.mdc\"\nshow\n");
   EXPECT_EQ(run.status, 1);

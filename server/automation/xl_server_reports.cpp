@@ -1,0 +1,203 @@
+// Report documents in and out of the server: the XML buffer the add-in fills piece by piece and
+// has rebuilt into a report sheet or a cube's properties, report files written from a sheet and
+// read back, and the workbook cube a document names.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "nodes/sheet/sheet_manager.h"
+#include "server/automation/xl_server.h"
+#include "server/excel/server_sheet.h"
+#include "server/excel/workbook_cube.h"
+#include "xmltr/meta/meta_report_nodes.h"
+#include "xmltr/translator/xml_translator.h"
+#include "xmltr/xml/xml_element.h"
+
+using namespace ole;
+
+namespace {
+
+// The buffer grows no further than a document the reader would still take, plus one byte so
+// that the reader refuses it.
+void AppendBounded(std::string& buffer, const std::string& piece) {
+  const std::size_t room =
+      kMaxXMLTextLength + 1 - std::min<std::size_t>(buffer.size(), kMaxXMLTextLength + 1);
+  buffer.append(piece, 0, std::min(room, piece.size()));
+}
+
+// The text of one array element: a string as it is, anything else converted to one.
+std::string ElementText(const SafeArray& array, std::int32_t index) {
+  Variant element;
+  if (FAILED(array.Get(index, element))) return {};
+  if (element.Vt() != VT_BSTR && FAILED(element.ChangeType(VT_BSTR))) return {};
+  return element.AsBStr().Text();
+}
+
+// The worksheet a VARIANT refers to, null when it refers to none.
+DispatchPtr WorksheetOf(const Variant& worksheet) {
+  if (worksheet.Vt() != VT_DISPATCH) return {};
+  return worksheet.AsDispatch();
+}
+
+std::string ConnectionOf(const CMetaReportNode& document) {
+  switch (document.m_nConnectionType) {
+    case 2: return "ZVDSRemote;" + document.m_strCubeLocation + ";" + document.m_strCubeName;
+    case 1: return document.m_strCubeLocation + document.m_strCubeName;
+    default: return {};
+  }
+}
+
+// The whole file, when it is a regular file (not reached through a link) no larger than a
+// document may be.
+bool ReadReportFile(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+            static_cast<std::uint64_t>(status.st_size) <= kMaxXMLTextLength;
+  text.clear();
+  char block[65536];
+  while (ok) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    text.append(block, static_cast<std::size_t>(got));
+    ok = text.size() <= kMaxXMLTextLength;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Written beside the target and renamed over it, so a failed write never leaves the former file
+// cut short.
+bool WriteFileReplacing(const std::string& path, const std::string& text) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t written = 0; ok && written < text.size();) {
+    const ssize_t put = ::write(fd, text.data() + written, text.size() - written);
+    ok = put > 0;
+    if (ok) written += static_cast<std::size_t>(put);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+}  // namespace
+
+void XLServer::AppendXML(const Variant& strings) {
+  const VARTYPE expected = excel_version_ == 7                          ? (VT_ARRAY | VT_VARIANT)
+                           : excel_version_ == 8 || excel_version_ == 9 ? (VT_ARRAY | VT_BSTR)
+                                                                        : VT_EMPTY;
+  if (expected == VT_EMPTY || strings.IsByRef() || strings.Vt() != expected) return;
+  const SafeArray& array = strings.AsArray();
+  std::int32_t lower = 0, upper = -1;
+  if (FAILED(array.GetLBound(1, lower)) || FAILED(array.GetUBound(1, upper))) return;
+  if (!xml_started_) {
+    xml_started_ = true;
+    xml_buffer_.clear();
+  }
+  for (std::int32_t i = lower; i <= upper; ++i) AppendBounded(xml_buffer_, ElementText(array, i));
+}
+
+void XLServer::ExecuteXML(const DispatchPtr& workbook, const Variant& worksheet) {
+  ExecuteXMLText(workbook, worksheet, {});
+}
+
+// A document lacking a required part rebuilds nothing further: the sheet is neither updated
+// nor left half applied.
+void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksheet,
+                              const std::string& cube_override) {
+  const DispatchPtr self(this);
+  const std::string text = std::move(xml_buffer_);
+  xml_buffer_.clear();
+  xml_started_ = false;
+  XMLTranslator translator;
+  CMetaNode* document = translator.ReadXML(text);
+  if (!document) return;
+  CWorkbookCube* cube = FindReportCube(document, workbook, cube_override);
+  if (!cube) return;
+  const CubeRef held = Hold(cube);
+  if (document->Type() == kMetaCubeRoot) {
+    cube->LoadCubeProperties(document);
+    return;
+  }
+  if (document->Type() != kMetaReportRoot) return;
+  DispatchPtr target = WorksheetOf(worksheet);
+  if (!target) {
+    const auto& report = static_cast<const CMetaReportNode&>(*document);
+    std::string given;
+    if (report.m_bNativeReport)
+      given = report.m_strTitle.empty() ? cube->GetTitle() : report.m_strTitle;
+    target = AddWorksheet(workbook, cube->GetTitle(), false, given);
+    if (!target) return;
+  }
+  CSheetManager* sheet = cube->FindSheet(target.Get());
+  if (!sheet) {
+    const std::int32_t index = cube->AddSheet(target.Get(), false);
+    sheet = index >= 0 ? cube->GetSheetAtIndex(index) : nullptr;
+  }
+  if (!sheet || static_cast<CServerSheet*>(sheet)->ApplyReportXML(cube, document) != 0) return;
+  sheet->UpdateInRankFlags();
+  if (sheet->GetAutoUpdate()) sheet->UpDate(cube, nullptr, false);
+}
+
+CWorkbookCube* XLServer::FindReportCube(CMetaNode* document, const DispatchPtr& workbook,
+                                        const std::string& connection) {
+  const std::uint64_t type = document ? document->Type() : kMetaNull;
+  if (type != kMetaCubeRoot && type != kMetaReportRoot) return nullptr;
+  std::string text = connection;
+  if (text.empty()) text = ConnectionOf(static_cast<const CMetaReportNode&>(*document));
+  // A document of another connection kind names no cube.
+  if (text.empty()) return nullptr;
+  if (const auto mapped = cube_names_.find(text);
+      mapped != cube_names_.end() && !mapped->second.empty()) {
+    text = mapped->second;
+  }
+  CWorkbookCube* cube = FindCube(text, workbook.Get());
+  if (!cube) cube = NewCube(text, workbook.Get());
+  if (type != kMetaReportRoot || !cube->GetAutoLoad()) return cube;
+  BStr location(text);
+  const Handle handle = Open(location, workbook, 0);
+  const auto found = std::ranges::find(cubes_, handle, &CWorkbookCube::GetHandle);
+  return handle != kNoHandle && found != cubes_.end() ? found->get() : nullptr;
+}
+
+std::int32_t XLServer::WriteReportFile(CSheetManager* sheet, const std::string& path) {
+  if (!sheet || path.empty()) return 1;
+  ZVDSCube* cube = sheet->GetRootNode(CSheetManager::kColumnAxis)->GetCube();
+  const std::string title = sheet->GetTitle();
+  const std::string text = static_cast<CServerSheet*>(sheet)->GetReportXML(cube, &title);
+  if (text.empty()) return 1;
+  return WriteFileReplacing(path, text) ? 0 : 1;
+}
+
+std::int32_t XLServer::WriteZVX(const DispatchPtr& worksheet, const Variant& file_name) {
+  if (!worksheet) return 2;
+  CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), nullptr);
+  CSheetManager* sheet = cube ? cube->FindSheet(worksheet.Get()) : nullptr;
+  if (!sheet) return 1;
+  const std::string path = file_name.Vt() == VT_BSTR ? file_name.AsBStr().Text() : std::string();
+  return WriteReportFile(sheet, path);
+}
+
+std::int32_t XLServer::ReadZVX(const DispatchPtr& workbook, const Variant& worksheet,
+                               const Variant& file_name) {
+  const std::string path = file_name.Vt() == VT_BSTR ? file_name.AsBStr().Text() : std::string();
+  if (path.empty()) RaiseNotAvailable("Choosing a report file");
+  std::string text;
+  if (ReadReportFile(path, text)) {
+    xml_buffer_ = std::move(text);
+    ExecuteXMLText(workbook, worksheet, {});
+  }
+  return 1;
+}

@@ -1,0 +1,301 @@
+// A sheet's report document: crosstabs of the sales cube written, compared with their golden
+// documents, read into a fresh sheet and written again to the same bytes; then what applying a
+// document does with a sheet that holds a report, with a document lacking a part and with sizes
+// from outside.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "common/connection_string.h"
+#include "nodes/labels/rank_node.h"
+#include "nodes/sets/adv_set_definition.h"
+#include "nodes/sets/find_set_definition.h"
+#include "nodes/sets/query_byte_array.h"
+#include "nodes/sets/value_set_definition.h"
+#include "nodes/support/sheet_fixture.h"
+#include "server/excel/excel_sheets.h"
+#include "server/support/writer_fixture.h"
+#include "xmltr/translator/xml_translator.h"
+
+namespace {
+
+using namespace server_test;
+using nodes_test::kColumnAxis;
+using nodes_test::kRowAxis;
+
+// A writer whose ranks are put in place without the rank dialog.
+class ReportSheet : public CExcel8Sheet {
+public:
+  using CExcel8Sheet::CExcel8Sheet;
+  using CLabelManager::InsertRankLabelAt;
+  using CServerSheet::TakePendingClear;
+};
+
+std::filesystem::path GoldenPath(const std::string& name) {
+  return std::filesystem::path(ZVXL_REPORT_DATA_DIR) / name;
+}
+
+// The golden document, or the written one stored as the new golden document when
+// ZVXL_UPDATE_GOLDEN is set (review the difference before committing it).
+std::string Golden(const std::string& name, const std::string& written) {
+  if (std::getenv("ZVXL_UPDATE_GOLDEN")) {
+    std::ofstream(GoldenPath(name), std::ios::binary) << written;
+    return written;
+  }
+  std::ifstream file(GoldenPath(name), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class ReportXML : public WriterTest {
+protected:
+  ReportXML() {
+    Start(excel::Version::kExcel97);
+    std::string file;
+    ParseLocalConnectionString(cube_->GetTitle(), folder_, file);
+  }
+
+  ZVDSCategory* Cat(std::uint32_t id) { return cube_->GetCategoryNodeFromID(id); }
+  std::unique_ptr<ReportSheet> NewSheet() { return std::make_unique<ReportSheet>(cube_.get()); }
+  std::string Write(ReportSheet& sheet) {
+    const std::string title = "Sales report";
+    return sheet.GetReportXML(cube_.get(), &title);
+  }
+  // The document with the build folder of the sample cube left out, as the golden files keep it.
+  std::string Portable(std::string text) {
+    for (std::size_t at; (at = text.find(folder_)) != std::string::npos;) {
+      text.replace(at, folder_.size(), "SAMPLES/");
+    }
+    return text;
+  }
+  // The document read and applied to a fresh sheet; 0 or ApplyReportXML's answer.
+  std::int32_t Apply(const std::string& text, ReportSheet& sheet) {
+    XMLTranslator reader;
+    CMetaNode* report = reader.ReadXML(text);
+    EXPECT_NE(report, nullptr) << reader.GetReadError();
+    return sheet.ApplyReportXML(cube_.get(), report);
+  }
+  // Applied to a fresh sheet, its rank flags brought up to date as a rebuilt report's are, and
+  // written again: the same bytes.
+  void ExpectRoundTrip(const std::string& text) {
+    auto read = NewSheet();
+    ASSERT_EQ(Apply(text, *read), 0);
+    read->UpdateInRankFlags();
+    EXPECT_EQ(Write(*read), text);
+  }
+
+  // Regions across the columns with a subset of product lines below each, Time drilled to its
+  // years down the rows with a governing sorting rank beside 2023, revenue shown in dollars, a
+  // subset of every kind, a deployment record and a news item.
+  void BuildFullReport(ReportSheet& sheet) {
+    ASSERT_EQ(sheet.Attach(&Sheet(), cube_.get(), false), 0);
+    ASSERT_EQ(sheet.Init(cube_.get(), true), 0);
+    ASSERT_EQ(sheet.UpDate(cube_.get(), nullptr, false), 0);
+    nodes_test::ScenarioSheet on(sheet, cube_.get());
+    sheet.GetRootNode(kColumnAxis)->RemoveAllChildren();
+    on.InsertLevel(kColumnAxis, -1, {nodes_test::kEurope, nodes_test::kNorthAmerica});
+    on.InsertLevel(kRowAxis, 0, {nodes_test::k2023, nodes_test::k2024});
+    ASSERT_EQ(sheet.UpDate(cube_.get(), nullptr, false), 0);
+    ASSERT_EQ(cube_->SetDisplayCurrency(nodes_test::kRevenue, cube_->GetCurrencyID("USD")), 0);
+
+    auto parentage = std::make_unique<CSetDefinition>(CSetDefinition::PARENTAGE_SUBSET);
+    parentage->SetTitle("Lines");
+    parentage->SetRootCat(Cat(nodes_test::kProducts));
+    parentage->AddLevel(Cat(nodes_test::kCamping));
+    // Find and value subsets first, as a sheet read from a document holds them.
+    CSetArray& list = sheet.GetSetDefinitions();
+    list.push_back(std::make_unique<CFindSetDefinition>(
+        find_flag::kBeginsWith | find_flag::kEndsWith | find_flag::kLongNames,
+        std::vector<ZVDSCategory*>{Cat(nodes_test::kProducts)}, "Trek*", "Treks", nullptr));
+    CZVDSResult count;
+    count = 2;
+    const ZVDS_RESULT two = count.GetData();
+    list.push_back(std::make_unique<CValueSetDefinition>(
+        CSetDefinition::LARGEST,
+        std::vector<ZVDSCategory*>{Cat(nodes_test::kTime), Cat(nodes_test::kProducts),
+                                   Cat(nodes_test::kWorld), Cat(nodes_test::kChannels),
+                                   Cat(nodes_test::kUnits)},
+        two, two, "Best two"));
+    list.push_back(std::move(parentage));
+    auto advanced = std::make_unique<CAdvSetDefinition>(&list);
+    advanced->SetTitle("Chosen");
+    advanced->SetRootCat(Cat(nodes_test::kProducts));
+    advanced->AddLevel(Cat(210));
+    advanced->Include(Cat(nodes_test::kCamping));
+    advanced->Exclude(Cat(nodes_test::kStoves));
+    advanced->SetFindSelState(0, true);
+    advanced->SetSelectedValueRestriction(0);
+    list.push_back(std::move(advanced));
+    ASSERT_EQ(sheet.DropOnto(64, 3, 1, list[2].get(), cube_.get()), 0);
+    RankDefinitionRef definition(new CRankDefinition());
+    definition->SetTitle("Line rank");
+    definition->SetSortOrder(2);
+    definition->SetShowOrdinalsValue(0);
+    definition->SetQueryContext(*sheet.GetPointerToQueryContext());
+    CLabelNode* label =
+        sheet.AxisLabelAt(kRowAxis, sheet.GetRootNode(kRowAxis)->GetNumLevels() - 1, 0);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(sheet.InsertRankLabelAt(label, false, definition.Get()), 0);
+    NodeArray ranks;
+    sheet.GetRootNode(kRowAxis)->GetRankLeaves(false, true, &ranks, false, -1);
+    ASSERT_FALSE(ranks.empty());
+    sheet.SetGoverningRank(static_cast<CRankNode*>(ranks.front()));
+    ASSERT_EQ(sheet.UpDate(cube_.get(), nullptr, false), 0);
+
+    auto deployment = std::make_unique<CDeployment>();
+    deployment->currency = 1;
+    deployment->swap_row_column = 1;
+    deployment->filters = {"time", "products"};
+    sheet.SetDeployment(std::move(deployment));
+    sheet.SetNewsItemId("news-7");
+  }
+
+  std::string folder_;
+};
+
+TEST_F(ReportXML, TheDefaultCrosstabMatchesItsGoldenDocumentAndRoundTrips) {
+  auto sheet = NewSheet();
+  ASSERT_EQ(sheet->Init(cube_.get(), true), 0);
+  const std::string text = Write(*sheet);
+  EXPECT_EQ(Portable(text), Golden("default_report.xml", Portable(text)));
+  ExpectRoundTrip(text);
+}
+
+TEST_F(ReportXML, AFullReportMatchesItsGoldenDocumentAndRoundTrips) {
+  auto sheet = NewSheet();
+  BuildFullReport(*sheet);
+  const std::string text = Write(*sheet);
+  EXPECT_EQ(Portable(text), Golden("full_report.xml", Portable(text)));
+  ExpectRoundTrip(text);
+}
+
+// A subset location takes the set id of the last axis subset of its name; a value restriction of
+// that name is never its target.
+TEST_F(ReportXML, LocationsTakeTheLastAxisSubsetOfTheirName) {
+  auto sheet = NewSheet();
+  ASSERT_EQ(sheet->Attach(&Sheet(), cube_.get(), false), 0);
+  ASSERT_EQ(sheet->Init(cube_.get(), true), 0);
+  sheet->GetRootNode(kColumnAxis)->RemoveAllChildren();
+  nodes_test::ScenarioSheet(*sheet, cube_.get())
+      .InsertLevel(kColumnAxis, -1, {nodes_test::kEurope, nodes_test::kNorthAmerica});
+  ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+  CSetArray& list = sheet->GetSetDefinitions();
+  for (int i = 0; i < 2; ++i) {
+    auto lines = std::make_unique<CSetDefinition>(CSetDefinition::PARENTAGE_SUBSET);
+    lines->SetTitle("Lines");
+    lines->SetRootCat(Cat(nodes_test::kProducts));
+    lines->AddLevel(Cat(nodes_test::kCamping));
+    list.push_back(std::move(lines));
+  }
+  CZVDSResult count;
+  count = 2;
+  list.push_back(std::make_unique<CValueSetDefinition>(
+      CSetDefinition::LARGEST,
+      std::vector<ZVDSCategory*>{Cat(nodes_test::kTime), Cat(nodes_test::kProducts),
+                                 Cat(nodes_test::kWorld), Cat(nodes_test::kChannels),
+                                 Cat(nodes_test::kUnits)},
+      count.GetData(), count.GetData(), "Lines"));
+  ASSERT_EQ(sheet->DropOnto(64, 2, 1, list.front().get(), cube_.get()), 0);
+  const std::string text = Write(*sheet);
+  EXPECT_NE(text.find("<Category QueryKey=\"1\"/>"), std::string::npos);
+  EXPECT_EQ(text.find("<Category QueryKey=\"0\"/>"), std::string::npos);
+  EXPECT_EQ(text.find("<Category QueryKey=\"2\"/>"), std::string::npos);
+}
+
+// Each flag of a find subset is saved as the definition holds it and comes back unchanged.
+TEST_F(ReportXML, FindFlagsRoundTripOneByOne) {
+  using namespace find_flag;
+  for (const std::uint32_t flags :
+       {kContains, kBeginsWith, kEndsWith, kBeginsWith | kEndsWith, kContains | kMatchCase,
+        kContains | kLongNames, kContains | kWildCards}) {
+    auto sheet = NewSheet();
+    ASSERT_EQ(sheet->Init(cube_.get(), true), 0);
+    sheet->GetSetDefinitions().push_back(std::make_unique<CFindSetDefinition>(
+        flags, std::vector<ZVDSCategory*>{Cat(nodes_test::kProducts)}, "T", "Find", nullptr));
+    auto read = NewSheet();
+    ASSERT_EQ(Apply(Write(*sheet), *read), 0);
+    ASSERT_EQ(read->GetSetDefinitions().size(), 1u) << flags;
+    auto* find = dynamic_cast<CFindSetDefinition*>(read->GetSetDefinitions().front().get());
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->GetFlags(), flags);
+  }
+}
+
+// A document lacking a required part changes nothing; applying a whole document to a sheet that
+// holds a report replaces it instead of adding to it.
+TEST_F(ReportXML, ApplyingIsAllOrNothingAndReplacesTheFormerReport) {
+  auto source = NewSheet();
+  BuildFullReport(*source);
+  const std::string text = Write(*source);
+  auto target = NewSheet();
+  ASSERT_EQ(Apply(text, *target), 0);
+  target->UpdateInRankFlags();
+  for (const std::uint64_t part :
+       {kMetaXAxisCats, kMetaYAxisCats, kMetaFilter, kMetaReportSettings}) {
+    XMLTranslator reader;
+    CMetaNode* report = reader.ReadXML(text);
+    ASSERT_NE(report, nullptr);
+    CMetaNode* removed = report->GetChildOfType(part, true);
+    ASSERT_NE(removed, nullptr) << part;
+    report->Detach(removed);
+    delete removed;
+    EXPECT_EQ(target->ApplyReportXML(cube_.get(), report), 1) << part;
+    EXPECT_EQ(Write(*target), text) << part;
+  }
+  EXPECT_EQ(target->ApplyReportXML(cube_.get(), nullptr), 1);
+  ASSERT_EQ(Apply(text, *target), 0);
+  target->UpdateInRankFlags();
+  EXPECT_EQ(target->GetSetDefinitions().size(), source->GetSetDefinitions().size());
+  EXPECT_EQ(Write(*target), text);
+}
+
+// Each suppression kind is saved and applied as the sheet's two bits.
+TEST_F(ReportXML, SuppressionKindsRoundTrip) {
+  for (const auto& [rows, columns] : {std::pair{false, false}, std::pair{true, false},
+                                      std::pair{false, true}, std::pair{true, true}}) {
+    auto sheet = NewSheet();
+    ASSERT_EQ(sheet->Init(cube_.get(), true), 0);
+    sheet->SetSuppressRows(rows);
+    sheet->SetSuppressColumns(columns);
+    auto read = NewSheet();
+    ASSERT_EQ(read->Init(cube_.get(), true), 0);
+    // Kinds that suppress only add their bits; the kind without suppression clears both.
+    const bool none = !rows && !columns;
+    read->SetSuppressRows(none);
+    read->SetSuppressColumns(none);
+    ASSERT_EQ(Apply(Write(*sheet), *read), 0);
+    EXPECT_EQ(read->GetSuppressRows(), rows);
+    EXPECT_EQ(read->GetSuppressColumns(), columns);
+  }
+}
+
+// The saved crosstab size is the next clearing's area, kept inside the worksheet.
+TEST_F(ReportXML, TheSavedSizeIsKeptInsideTheWorksheet) {
+  auto source = NewSheet();
+  ASSERT_EQ(source->Init(cube_.get(), true), 0);
+  XMLTranslator reader;
+  CMetaNode* report = reader.ReadXML(Write(*source));
+  ASSERT_NE(report, nullptr);
+  auto* properties =
+      static_cast<CMetaSheetPropsNode*>(report->GetChildOfType(kMetaReportSettings, true)
+                                            ->GetChildOfType(kMetaSheetProperties, true));
+  ASSERT_NE(properties, nullptr);
+  const struct {
+    std::int32_t rows, columns, expected_rows, expected_columns;
+  } cases[] = {{5, 7, 5, 7}, {0, 9, 0, 0}, {-4, -3, 0, 0}, {1 << 30, 1 << 30, 65536, 256}};
+  for (const auto& c : cases) {
+    properties->m_nRows = c.rows;
+    properties->m_nCols = c.columns;
+    auto sheet = NewSheet();
+    ASSERT_EQ(sheet->ApplyReportXML(cube_.get(), report), 0);
+    std::int32_t rows = 0, columns = 0;
+    sheet->TakePendingClear(rows, columns);
+    EXPECT_EQ(rows, c.expected_rows) << c.rows;
+    EXPECT_EQ(columns, c.expected_columns) << c.columns;
+  }
+}
+
+}  // namespace

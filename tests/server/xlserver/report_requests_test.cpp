@@ -1,0 +1,196 @@
+// Report files and report documents through the server's dispatch interface: worksheet names made
+// from cube names, report files written and read back into new worksheets, the workbook cube a
+// document names, and the XML buffer the add-in fills piece by piece.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pump/data_pump.h"
+#include "server/automation/zvxlsrv_app.h"
+#include "server/excel/workbook_cube.h"
+#include "server/xlserver/server_fixture.h"
+#include "win/modal.h"
+#include "xmltr/meta/meta_report_nodes.h"
+#include "xmltr/translator/xml_translator.h"
+
+namespace {
+
+using namespace xlserver_test;
+using ole::BStr;
+using ole::Variant;
+
+constexpr win::HWND kExcelWindow = 41;
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST(SheetNameBase, CubeNamesGiveShortSheetNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\cubes\\Sales Data.mdc", "Sales Data"},
+      {"/home/ann/cubes/Sales Data.mdc", "Sales Data"},
+      {"Sales.CUB", "Sales"},
+      {"ZVDSRemote;server;Finance/Budget", "Budget"},
+      {"ZVDSRemote;Finance/Budget", "Budget"},
+      {"ZVDSRemote;server;Q1: [draft]?", "Q1_ _draft__"},
+  };
+  for (const auto& [cube, base] : cases) EXPECT_EQ(XLServer::GetSheetNameBase(cube), base) << cube;
+}
+
+class ReportRequests : public ServerFixture {
+protected:
+  ReportRequests() {
+    win::SetMainWindow(kExcelWindow);
+    EXPECT_EQ(pump::RegisterDataPumpClass(*app_, pump_cookie_), ole::S_OK);
+    ole::DispatchPtr pump;
+    EXPECT_EQ(ole::CoCreateInstance(pump::kDataPumpClsid, pump), ole::S_OK);
+    ServerApp().DataPump().AttachDispatch(pump);
+    SetVersion(excel::Version::kExcel97);
+    name_ = BStr(SamplePath("sales.mdc"));
+    CallLong("InitCube", {name_, Book()});
+    EXPECT_NE(CallLong("Open", {Variant::ByRef(&name_), Book(), 1}), 0);
+    folder_ = std::filesystem::path(std::getenv("ZVXL_HOME")) / "reports";
+    std::filesystem::create_directories(folder_);
+  }
+  ~ReportRequests() override {
+    ServerApp().DataPump().ReleaseDispatch();
+    ole::CoRevokeClassObject(pump_cookie_);
+    win::SetMainWindow(win::kNoWindow);
+  }
+
+  std::string DefaultName(const std::string& cube) {
+    BStr name("unchanged");
+    EXPECT_EQ(CallLong("GetDefaultSheetName", {Book(), BStr(cube), Variant::ByRef(&name)}), 0);
+    return name.Text();
+  }
+  void NameSheets(const std::vector<std::string>& names) {
+    while (book_->Sheets().size() < names.size()) book_->AddSheet();
+    for (std::size_t i = 0; i < names.size(); ++i) book_->Sheets()[i]->SetName(names[i]);
+  }
+
+  BStr name_;
+  std::filesystem::path folder_;
+  std::uint32_t pump_cookie_ = 0;
+};
+
+// Names are numbered past every worksheet that has them in any case, and cut to 31 characters.
+TEST_F(ReportRequests, DefaultSheetNamesAreNumberedAndFit) {
+  NameSheets({"Sales Data"});
+  EXPECT_EQ(DefaultName("/cubes/Sales Data.mdc"), "Sales Data (2)");
+  NameSheets({"Sales Data", "SALES DATA (2)"});
+  EXPECT_EQ(DefaultName("/cubes/Sales Data.mdc"), "Sales Data (3)");
+
+  const std::string forty(40, 'x');
+  NameSheets({"Sheet1"});
+  EXPECT_EQ(DefaultName("/cubes/" + forty + ".mdc"), std::string(31, 'x'));
+  NameSheets({std::string(31, 'x')});
+  EXPECT_EQ(DefaultName("/cubes/" + forty + ".mdc"), std::string(27, 'x') + " (2)");
+  std::vector<std::string> taken{std::string(31, 'x')};
+  for (int i = 2; i <= 9; ++i)
+    taken.push_back(std::string(27, 'x') + " (" + std::to_string(i) + ")");
+  NameSheets(taken);
+  EXPECT_EQ(DefaultName("/cubes/" + forty + ".mdc"), std::string(26, 'x') + " (10)");
+
+  settings_.auto_sheet_naming = false;
+  EXPECT_EQ(DefaultName("/cubes/Sales Data.mdc"), "unchanged");
+}
+
+// A report written to a file and read back lands on a new worksheet named after its title, which
+// writes the same document again under its own title; writing over a file replaces it whole.
+TEST_F(ReportRequests, AReportFileWrittenAndReadBackGivesTheSameReport) {
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  const std::filesystem::path path = folder_ / "r.zvx";
+  std::ofstream(path) << std::string(100000, '#');
+  EXPECT_EQ(CallLong("WriteZVX", {Sheet(), BStr(path.string())}), 0);
+  const std::string written = ReadAll(path);
+  ASSERT_NE(written.find("<TITLE>Sheet1</TITLE>"), std::string::npos);
+  EXPECT_EQ(written.find('#'), std::string::npos);
+
+  EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr(path.string())}), 1);
+  ASSERT_EQ(book_->Sheets().size(), 2u);
+  // A new worksheet goes before the active one.
+  const ole::DispatchPtr added(book_->Sheets().front());
+  EXPECT_EQ(book_->Sheets().front()->Name(), "Sheet1 (2)");
+  EXPECT_EQ(CallLong("WriteZVX", {added, BStr(path.string())}), 0);
+  std::string expected = written;
+  expected.replace(expected.find("Sheet1"), 6, "Sheet1 (2)");
+  EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST_F(ReportRequests, WriteZVXRefusesWhatNamesNoReportOrFile) {
+  EXPECT_EQ(CallLong("WriteZVX", {ole::DispatchPtr(), BStr("x.zvx")}), 2);
+  EXPECT_EQ(CallLong("WriteZVX", {Sheet(), BStr((folder_ / "x.zvx").string())}), 1);
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  EXPECT_EQ(CallLong("WriteZVX", {Sheet(), 7}), 1);
+  EXPECT_EQ(CallLong("WriteZVX", {Sheet(), BStr((folder_ / "missing" / "x.zvx").string())}), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "x.zvx"));
+}
+
+// A file that is not a regular file, or is reached through a link, is not read.
+TEST_F(ReportRequests, ReadZVXReadsRegularFilesOnly) {
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  const std::filesystem::path path = folder_ / "r.zvx";
+  ASSERT_EQ(CallLong("WriteZVX", {Sheet(), BStr(path.string())}), 0);
+  std::filesystem::create_symlink(path, folder_ / "link.zvx");
+  for (const std::filesystem::path& refused : {folder_ / "link.zvx", folder_, folder_ / "none"}) {
+    EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr(refused.string())}), 1);
+    EXPECT_EQ(book_->Sheets().size(), 1u) << refused;
+  }
+}
+
+// The connection a document names: a remote cube's text, a local folder joined with its file;
+// a document of another connection kind names none.
+TEST_F(ReportRequests, FindReportCubeTakesTheDocumentsConnection) {
+  const struct {
+    std::int32_t kind;
+    const char* location;
+    const char* cube;
+    const char* connection;
+  } cases[] = {{2, "server", "Budget", "ZVDSRemote;server;Budget"},
+               {1, "/cubes/", "Sales.mdc", "/cubes/Sales.mdc"},
+               {0, "/cubes/", "Sales.mdc", nullptr}};
+  // Found, not opened: these cubes do not open by themselves.
+  settings_.auto_load = false;
+  for (const auto& c : cases) {
+    CMetaReportNode report;
+    report.m_nConnectionType = c.kind;
+    report.m_strCubeLocation = c.location;
+    report.m_strCubeName = c.cube;
+    CWorkbookCube* cube = server_->FindReportCube(&report, Book(), "");
+    if (!c.connection) {
+      EXPECT_EQ(cube, nullptr);
+      continue;
+    }
+    ASSERT_NE(cube, nullptr) << c.connection;
+    EXPECT_EQ(cube->GetTitle(), c.connection);
+  }
+}
+
+// Pieces of a document arrive in two arrays and are rebuilt once: here a cube-properties
+// document that turns the cube's automatic open on. A single string is not an array and is
+// ignored.
+TEST_F(ReportRequests, AppendedPiecesAreJoinedAndExecutedOnce) {
+  CWorkbookCube* cube = server_->FindCube(name_.Text(), Book().Get());
+  ASSERT_NE(cube, nullptr);
+  cube->SetAutoLoad(true);
+  const std::string text = cube->GetCubePropertiesXML();
+  cube->SetAutoLoad(false);
+  CallLong("SetExcelVersion", {8});
+  const std::size_t sixth = text.size() / 6 + 1;
+  for (int half = 0; half < 2; ++half) {
+    ole::SafeArray pieces(ole::VT_BSTR, {0, 3});
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t at = static_cast<std::size_t>(half * 3 + i) * sixth;
+      pieces.Put(i, BStr(at < text.size() ? text.substr(at, sixth) : std::string()));
+    }
+    Call("AppendXML", {Variant(std::move(pieces))});
+  }
+  Call("AppendXML", {BStr("ignored")});
+  Call("ExecuteXML", {Book(), Variant()});
+  EXPECT_TRUE(cube->GetAutoLoad());
+}
+
+}  // namespace
