@@ -1,0 +1,46 @@
+// The class library's dialog: made from its template when DoModal runs it, answered through the
+// modal loop. Enter presses the default button, Escape sends IDCANCEL; OnOK and OnCancel end the
+// dialog with IDOK and IDCANCEL.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/wnd.h"
+
+namespace ui {
+
+inline constexpr const char* kDialogClass = "#32770";
+
+class CDialog : public CWnd {
+public:
+  CDialog();
+  explicit CDialog(int template_id, CWnd* parent = nullptr);
+  explicit CDialog(std::string_view template_name, CWnd* parent = nullptr);
+
+  // Answers the value given to EndDialog, or -1 when the template is not found.
+  virtual int DoModal();
+  void EndDialog(int result);
+
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+
+  // Moves the focus to the next control that takes it, in tab order.
+  void NextDlgCtrl();
+
+protected:
+  int m_nIDTemplate = 0;
+  std::string m_lpszTemplateName;
+  CWnd* m_pParentWnd = nullptr;
+
+private:
+  void MapDialogMessages();
+  bool CreateFromTemplate(HWND owner);
+};
+
+// The owner a modal window gets for a parent: the parent's top-level window, or the
+// application's main window for none.
+HWND ModalOwner(const CWnd* parent);
+
+}  // namespace ui
