@@ -58,7 +58,11 @@ std::vector<std::vector<std::string>> SplitCommands(std::string_view line) {
 }
 
 Shell::Shell(AddInSession& session, std::ostream& out, std::ostream& err)
-    : context_{session, out}, err_(err) {}
+    : context_{session, out}, err_(err), front_(out, err) {}
+
+std::string Shell::RunShellLine(const std::string& line) {
+  return WindowFront::IsWindowLine(line) ? "no window is open" : RunLine(line);
+}
 
 std::string Shell::RunLine(std::string_view line) {
   std::string name;
@@ -78,18 +82,32 @@ std::string Shell::RunLine(std::string_view line) {
 }
 
 int Shell::RunScript(std::istream& in) {
-  std::string line;
-  for (int number = 1; !context_.quit && std::getline(in, line); ++number) {
-    const std::string error = RunLine(line);
+  ScriptLines lines(in);
+  front_.ReadScript(&lines);
+  int status = 0;
+  while (!context_.quit) {
+    const std::optional<std::string> line = lines.Take();
+    if (!line) break;
+    const int number = lines.Number();
+    const std::string error = RunShellLine(*line);
+    // A window's line that failed comes first: the command's error followed from it.
+    if (const std::optional<std::string> failure = front_.TakeFailure()) {
+      err_ << "error: " << *failure << std::endl;
+      status = 1;
+      break;
+    }
     if (!error.empty()) {
       err_ << "error: line " << number << ": " << error << std::endl;
-      return 1;
+      status = 1;
+      break;
     }
   }
-  return 0;
+  front_.ReadScript(nullptr);
+  return status;
 }
 
 int Shell::RunInteractive(std::istream& in) {
+  front_.ReadTerminal(&in);
   std::string line;
   while (!context_.quit) {
     context_.out << kPrompt << std::flush;
@@ -97,9 +115,10 @@ int Shell::RunInteractive(std::istream& in) {
       context_.out << "\n";
       break;
     }
-    const std::string error = RunLine(line);
+    const std::string error = RunShellLine(line);
     if (!error.empty()) err_ << "error: " << error << std::endl;
   }
+  front_.ReadTerminal(nullptr);
   return 0;
 }
 
