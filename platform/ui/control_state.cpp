@@ -11,6 +11,7 @@ ControlState StateForClass(std::string_view class_name) {
     return ListState{};
   if (win::SameName(class_name, "msctls_updown32")) return SpinState{};
   if (win::SameName(class_name, "SysTreeView32")) return TreeState{};
+  if (win::SameName(class_name, "SysTabControl32")) return TabState{};
   return std::monostate{};
 }
 

@@ -61,8 +61,13 @@ struct TreeState {
   HTREEITEM next_handle = 1;
 };
 
+struct TabState {
+  std::vector<std::string> items;
+  int selection = -1;
+};
+
 using ControlState =
-    std::variant<std::monostate, ButtonState, EditState, ListState, SpinState, TreeState>;
+    std::variant<std::monostate, ButtonState, EditState, ListState, SpinState, TreeState, TabState>;
 
 // The state a freshly made window of that class starts with.
 ControlState StateForClass(std::string_view class_name);

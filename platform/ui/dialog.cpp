@@ -48,19 +48,25 @@ void CDialog::MapDialogMessages() {
   MapCommand(IDCANCEL, [this] { OnCancel(); });
 }
 
-bool CDialog::CreateFromTemplate(HWND owner) {
+bool CDialog::CreateFromTemplate(HWND parent, const POINT* child_position) {
   const DialogTemplate* dialog = m_lpszTemplateName.empty()
                                      ? FindDialogTemplate(m_nIDTemplate)
                                      : FindDialogTemplate(m_lpszTemplateName);
   if (!dialog) return false;
   if (m_lpszTemplateName.empty()) m_lpszTemplateName = dialog->name;
-  const CreateParams params{dialog->ex_style,
-                            kDialogClass,
-                            dialog->caption,
-                            dialog->style | WS_POPUP | WS_VISIBLE,
-                            DialogRect(*dialog, owner),
-                            owner,
-                            0};
+  CreateParams params{dialog->ex_style,
+                      kDialogClass,
+                      dialog->caption,
+                      dialog->style | WS_POPUP | WS_VISIBLE,
+                      DialogRect(*dialog, parent),
+                      parent,
+                      0};
+  if (child_position) {
+    params.style = (dialog->style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD;
+    const RECT size = MapDialogRect(dialog->rect);
+    params.rect =
+        OffsetRect({0, 0, size.Width(), size.Height()}, child_position->x, child_position->y);
+  }
   if (!CreateEx(params)) return false;
   for (const ControlTemplate& control : dialog->controls) {
     CreateWindowEx({0, control.class_name, control.text, control.style | WS_CHILD,
@@ -73,13 +79,18 @@ int CDialog::DoModal() {
   const HWND owner = ModalOwner(m_pParentWnd);
   if (!CreateFromTemplate(owner)) return -1;
   if (SendMessage(WM_INITDIALOG)) NextDlgCtrl();
-  const std::string name =
-      m_lpszTemplateName.empty() ? std::to_string(m_nIDTemplate) : m_lpszTemplateName;
-  const ModalRun run{m_hWnd, {win::ModalKind::Dialog, owner, name, GetWindowText(), 0}, [this] {
-                       PressKey(m_hWnd, VK_ESCAPE);
-                     }};
+  return RunModalDialog(
+      *this, owner,
+      m_lpszTemplateName.empty() ? std::to_string(m_nIDTemplate) : m_lpszTemplateName);
+}
+
+int RunModalDialog(CWnd& window, HWND owner, const std::string& name) {
+  const HWND handle = window.m_hWnd;
+  const ModalRun run{handle,
+                     {win::ModalKind::Dialog, owner, name, GetWindowText(handle), 0},
+                     [handle] { PressKey(handle, VK_ESCAPE); }};
   const int result = RunModalLoop(run);
-  DestroyWindow();
+  window.DestroyWindow();
   return result;
 }
 

@@ -34,10 +34,17 @@ protected:
   std::string m_lpszTemplateName;
   CWnd* m_pParentWnd = nullptr;
 
+  // Makes the window and its controls from the template: a popup centred over its owner, or,
+  // given a position, a child of `parent` there (a property page).
+  bool CreateFromTemplate(HWND parent, const POINT* child_position = nullptr);
+
 private:
   void MapDialogMessages();
-  bool CreateFromTemplate(HWND owner);
 };
+
+// Runs the window made as a modal dialog under `owner`, named `name` in the log, until it ends
+// (Escape when no one answers); destroys it after and answers its result.
+int RunModalDialog(CWnd& window, HWND owner, const std::string& name);
 
 // The owner a modal window gets for a parent: the parent's top-level window, or the
 // application's main window for none.

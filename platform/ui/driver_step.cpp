@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "ui/controls/tab_ctrl.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/dialog.h"
 #include "ui/message_queue.h"
@@ -134,6 +135,18 @@ std::string Press(HWND window, int id) {
   return "";
 }
 
+// A person's click on the tab of that text (without its mnemonic).
+std::string ChoosePage(HWND window, const std::string& name) {
+  for (HWND child : GetChildren(window)) {
+    const auto* tab = FindState<TabState>(child);
+    if (!tab) continue;
+    for (std::size_t i = 0; i < tab->items.size(); ++i)
+      if (WithoutMnemonic(tab->items[i]) == name)
+        return SelectTab(child, static_cast<int>(i)) ? "" : "the page was not left";
+  }
+  return "no page " + Quoted(name);
+}
+
 std::string PressNamedKey(HWND window, const std::string& name) {
   static const std::map<std::string, UINT> kKeys = {{"Enter", VK_RETURN},
                                                     {"Esc", VK_ESCAPE},
@@ -182,6 +195,9 @@ const std::map<std::string, Step>& Steps() {
       {"check",
        {2, true,
         [](HWND, HWND control, const Words& w) -> std::string { return Check(control, w[2]); }}},
+      {"page",
+       {1, false,
+        [](HWND window, HWND, const Words& w) -> std::string { return ChoosePage(window, w[1]); }}},
       {"tab",
        {0, false,
         [](HWND window, HWND, const Words&) -> std::string {
@@ -253,6 +269,13 @@ std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
 }
 
 HWND FindDriverControl(HWND window, std::string_view name) {
+  // "Page:id": the control of that page of a property sheet, shown or not.
+  if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+    for (HWND page : GetChildren(window))
+      if (GetClassName(page) == kDialogClass &&
+          WithoutMnemonic(GetWindowText(page)) == name.substr(0, colon))
+        return FindDriverControl(page, name.substr(colon + 1));
+  }
   const std::vector<HWND> controls = Controls(window);
   if (const auto id = Number(name)) {
     for (HWND control : controls)

@@ -6,9 +6,11 @@
 //   click <control>           type <control> "text"       paste <control> "text"
 //   select <control> "item"   (a list's item, a tree's path "A/B/C", a tab)
 //   expand <control> "path"   check <control> on|off      tab
+//   page "name"               a property sheet's page, by its tab
 //   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
 // A control is its id, its label without the mnemonic (a button's own text, or the text of the
-// label just before it in tab order).
+// label just before it in tab order), or "Page:id" on a property sheet, whose pages repeat ids;
+// an id alone is looked for among the sheet's own controls and those of the page shown.
 #pragma once
 
 #include <string>

@@ -39,6 +39,16 @@ std::string ListLine(const ListState& list) {
   return line;
 }
 
+std::string TabLine(const TabState& tab) {
+  std::string line = "pages:";
+  for (std::size_t i = 0; i < tab.items.size(); ++i) {
+    line += i == 0 ? " " : " | ";
+    if (static_cast<int>(i) == tab.selection) line += ">";
+    line += tab.items[i];
+  }
+  return line;
+}
+
 void TreeLines(const TreeState& tree, HTREEITEM parent, int depth, std::string& out) {
   for (const TreeItem& item : tree.items) {
     if (item.parent != parent) continue;
@@ -69,6 +79,8 @@ void ControlLines(HWND control, std::string& out) {
     line = ListLine(*list);
   else if (std::holds_alternative<TreeState>(window->state))
     line = "tree:";
+  else if (const auto* tab = std::get_if<TabState>(&window->state))
+    line = TabLine(*tab);
   else
     line = window->text;
   const bool label = window->id == IDC_STATIC;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ui/controls/list_box.h"
+#include "ui/controls/spin_button.h"
 #include "ui/controls/tree_ctrl.h"
+#include "ui/window_api.h"
 #include "ui_fixture.h"
 
 namespace ui {
@@ -68,6 +70,23 @@ TEST(ListBox, FindStringExactIgnoresCaseAndWrapsFromTheStart) {
   EXPECT_EQ(combo.FindStringExact(0, "ascending"), 2);
   EXPECT_EQ(combo.FindStringExact(2, "ascending"), 0);
   EXPECT_EQ(combo.FindStringExact(-1, "Ascend"), CB_ERR);
+}
+
+TEST(SpinButton, PositionIsClampedToTheRangeEitherWayAndShownInTheBuddy) {
+  RecordingWindow parent;
+  CWnd buddy;
+  buddy.SubclassWindow(parent.AddControl("Edit", 1100));
+  CSpinButtonCtrl spin;
+  spin.SubclassWindow(parent.AddControl("msctls_updown32", 1102));
+  spin.SetBuddy(&buddy);
+  spin.SetRange32(9999999, 1);  // counts down: the range is still 1 to 9999999
+  EXPECT_EQ(spin.SetPos32(0), 0);
+  EXPECT_EQ(spin.GetPos32(), 1);
+  spin.SetPos32(12345678);
+  EXPECT_EQ(buddy.GetWindowText(), "9999999");
+  // The buddy's text was set by code: a single-line edit reports each change.
+  EXPECT_EQ(parent.Of(WM_COMMAND).size(), 2u);
+  EXPECT_EQ(spin.GetBuddy(), &buddy);
 }
 
 }  // namespace
