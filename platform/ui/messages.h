@@ -57,6 +57,18 @@ struct NMHDR {
   UINT code = 0;
 };
 
+// What WM_HELP points at: the control or menu item asked about and its help context.
+inline constexpr int HELPINFO_WINDOW = 1;
+inline constexpr int HELPINFO_MENUITEM = 2;
+struct HELPINFO {
+  UINT cbSize = sizeof(HELPINFO);
+  int iContextType = HELPINFO_WINDOW;
+  int iCtrlId = 0;
+  HWND hItemHandle = kNoWindow;
+  std::uint32_t dwContextId = 0;
+  POINT MousePos;
+};
+
 // Window styles.
 inline constexpr std::uint32_t WS_POPUP = 0x80000000;
 inline constexpr std::uint32_t WS_CHILD = 0x40000000;

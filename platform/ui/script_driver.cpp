@@ -22,13 +22,14 @@ ScriptDriver::ScriptDriver(std::string_view script) {
 
 void ScriptDriver::Fail(const Line& line, const std::string& why) {
   failures_.push_back("line " + std::to_string(line.number) + ": " + line.text + ": " + why);
-  lines_.pop_front();
   stopped_ = true;
 }
 
 bool ScriptDriver::Step(const ModalRun& run) {
   if (stopped_ || lines_.empty()) return false;
+  // Taken before it runs: a window the step opens asks for the lines after it.
   const Line line = lines_.front();
+  lines_.pop_front();
   std::string caption;
   std::vector<std::string> words;
   if (!ParseDriverLine(line.text, caption, words)) {
@@ -45,7 +46,6 @@ bool ScriptDriver::Step(const ModalRun& run) {
     Fail(line, failure);
     return false;
   }
-  lines_.pop_front();
   return true;
 }
 

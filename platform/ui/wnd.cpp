@@ -7,6 +7,13 @@
 
 namespace ui {
 
+namespace {
+
+// Reflected notifications are kept under the message number above the platform's own.
+constexpr UINT kReflectedCommand = 0xBC00 + WM_COMMAND;
+
+}  // namespace
+
 CWnd::~CWnd() {
   if (m_hWnd != kNoWindow) ui::DestroyWindow(m_hWnd);
 }
@@ -68,6 +75,13 @@ const CWnd::MapEntry* CWnd::FindEntry(UINT message, WPARAM wparam, LPARAM lparam
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  // A control's notification goes first to the control's own wrapper, if it takes it.
+  if (message == WM_COMMAND && lparam != 0) {
+    Window* control = FindWindow(static_cast<HWND>(lparam));
+    if (control && control->object && control->object != this &&
+        control->object->FindEntry(kReflectedCommand, wparam, lparam))
+      return control->object->WindowProc(kReflectedCommand, wparam, lparam);
+  }
   const MapEntry* entry = FindEntry(message, wparam, lparam);
   if (!entry) return DefWindowProc(m_hWnd, message, wparam, lparam);
   // The handler may destroy the window, and this wrapper with it: copy what outlives it.
@@ -97,6 +111,14 @@ void CWnd::MapControl(UINT code, int id, std::function<void()> handler) {
                             handler();
                             return LRESULT{0};
                           }});
+}
+
+void CWnd::MapReflectedControl(UINT code, std::function<void()> handler) {
+  message_map_.push_back(
+      {kReflectedCommand, code, 0, [handler = std::move(handler)](WPARAM, LPARAM) {
+         handler();
+         return LRESULT{0};
+       }});
 }
 
 void CWnd::MapNotify(UINT code, int id, std::function<LRESULT(NMHDR&)> handler) {

@@ -84,6 +84,9 @@ protected:
   void MapCommand(int id, std::function<void()> handler);
   // WM_COMMAND notification `code` from control `id`.
   void MapControl(UINT code, int id, std::function<void()> handler);
+  // WM_COMMAND notification `code` of this control, reflected back to it from its parent, which
+  // then takes the notification no further.
+  void MapReflectedControl(UINT code, std::function<void()> handler);
   // WM_NOTIFY `code` from control `id`; the handler answers the notification's result.
   void MapNotify(UINT code, int id, std::function<LRESULT(NMHDR&)> handler);
 
