@@ -1,6 +1,7 @@
 #include "addin/shell.h"
 
 #include "addin/addin_session.h"
+#include "ui/script_words.h"
 #include "win/code_page.h"
 #include "win/exception.h"
 #include "win/terminal_text.h"
@@ -15,19 +16,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Reads the quoted word that starts at `pos` (on its opening quote); leaves `pos` after it.
 std::string QuotedWord(std::string_view line, std::size_t& pos) {
-  std::string word;
-  for (++pos; pos < line.size(); ++pos) {
-    if (line[pos] != '"') {
-      word += line[pos];
-    } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
-      word += '"';
-      ++pos;
-    } else {
-      ++pos;
-      return word;
-    }
-  }
-  throw CommandError("a quoted word is not closed");
+  std::optional<std::string> word = ui::ReadQuotedWord(line, pos);
+  if (!word) throw CommandError("a quoted word is not closed");
+  return *word;
 }
 
 }  // namespace

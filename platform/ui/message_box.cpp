@@ -15,9 +15,6 @@ namespace ui {
 
 namespace {
 
-constexpr std::int32_t kButtonWidth = 75;
-constexpr std::int32_t kButtonHeight = 23;
-constexpr std::int32_t kGap = 6;
 constexpr std::int32_t kMargin = 12;
 
 std::string ButtonText(std::int32_t id) {
@@ -74,7 +71,7 @@ private:
 
   bool Create() {
     const auto count = static_cast<std::int32_t>(buttons_.size());
-    const std::int32_t row = count * kButtonWidth + (count - 1) * kGap;
+    const std::int32_t row = count * kButtonWidth + (count - 1) * kButtonGap;
     const std::int32_t text_height = LineCount(request_.text) * kCharHeight;
     const std::int32_t width = std::max(TextWidth(request_.text), row) + 2 * kMargin;
     const std::int32_t height = text_height + kButtonHeight + 3 * kMargin;
@@ -110,7 +107,7 @@ private:
                                           m_hWnd,
                                           id});
       if (id == default_id) ui::SetFocus(button);
-      x += kButtonWidth + kGap;
+      x += kButtonWidth + kButtonGap;
     }
     return true;
   }

@@ -30,6 +30,10 @@ std::int32_t GetSystemMetrics(int index);
 inline constexpr std::int32_t kCharWidth = 6;
 inline constexpr std::int32_t kCharHeight = 13;
 inline constexpr std::int32_t kPixelsPerInch = 96;
+// A standard push button (50 by 14 dialog units) and the gap between buttons in a row.
+inline constexpr std::int32_t kButtonWidth = 75;
+inline constexpr std::int32_t kButtonHeight = 23;
+inline constexpr std::int32_t kButtonGap = 6;
 // Rows of lists, trees and list views.
 inline constexpr std::int32_t kItemHeight = 16;
 

@@ -14,9 +14,6 @@ namespace {
 
 constexpr std::int32_t kMargin = 7;
 constexpr std::int32_t kTabHeader = 20;
-constexpr std::int32_t kButtonWidth = 75;
-constexpr std::int32_t kButtonHeight = 23;
-constexpr std::int32_t kButtonGap = 6;
 
 struct ButtonSpec {
   int id;

@@ -8,6 +8,22 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
 
+std::optional<std::string> ReadQuotedWord(std::string_view line, std::size_t& pos) {
+  std::string word;
+  for (++pos; pos < line.size(); ++pos) {
+    if (line[pos] != '"') {
+      word += line[pos];
+    } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
+      word += '"';
+      ++pos;
+    } else {
+      ++pos;
+      return word;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::vector<std::string>> SplitWords(std::string_view line) {
   std::vector<std::string> words;
   std::size_t pos = 0;
@@ -17,20 +33,9 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view line) {
     } else if (line[pos] == '#') {
       break;
     } else if (line[pos] == '"') {
-      std::string word;
-      for (++pos;; ++pos) {
-        if (pos >= line.size()) return std::nullopt;
-        if (line[pos] != '"') {
-          word += line[pos];
-        } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
-          word += '"';
-          ++pos;
-        } else {
-          ++pos;
-          break;
-        }
-      }
-      words.push_back(std::move(word));
+      std::optional<std::string> word = ReadQuotedWord(line, pos);
+      if (!word) return std::nullopt;
+      words.push_back(std::move(*word));
     } else {
       const std::size_t start = pos;
       while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '"') ++pos;

@@ -10,6 +10,10 @@
 
 namespace ui {
 
+// Reads the quoted word that starts at `pos` (on its opening quote) and leaves `pos` after it;
+// nothing for a quote left open.
+std::optional<std::string> ReadQuotedWord(std::string_view line, std::size_t& pos);
+
 // Empty for a quote left open.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 
