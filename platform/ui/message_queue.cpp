@@ -49,7 +49,12 @@ std::size_t PumpPostedMessages() {
 
 std::size_t PendingPostedMessages() { return Queue().size(); }
 
-LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // A help request nobody takes goes up to the parent, as far as the dialog.
+  if (message == WM_HELP && (GetStyle(window) & WS_CHILD))
+    return SendMessage(GetParent(window), message, wparam, lparam);
+  return 0;
+}
 
 void SendCommandNotice(HWND control, UINT code) {
   const HWND parent = GetParent(control);

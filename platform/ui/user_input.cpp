@@ -102,6 +102,15 @@ bool PressKey(HWND dialog, UINT key) {
                   static_cast<LPARAM>(cancel));
       return true;
     }
+    case VK_F1: {
+      // Help on the control with the focus, or on the dialog itself.
+      const HWND focus = GetFocus() != kNoWindow ? GetFocus() : dialog;
+      HELPINFO info;
+      info.iCtrlId = GetDlgCtrlID(focus);
+      info.hItemHandle = focus;
+      SendMessage(focus, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      return true;
+    }
     default: {
       const HWND focus = GetFocus();
       SendMessage(focus != kNoWindow ? focus : dialog, WM_KEYDOWN, key, 0);

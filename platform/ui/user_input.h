@@ -23,8 +23,9 @@ bool SelectListItem(HWND list, int index);
 // Selects or expands a tree item: a person's action notifies every time.
 bool SelectTreeItem(HWND tree, HTREEITEM item);
 bool ExpandTreeItem(HWND tree, HTREEITEM item, bool expand);
-// A key pressed in the dialog: Enter and Escape act as in a dialog; other keys go to the
-// control with the focus as WM_KEYDOWN.
+// A key pressed in the dialog: Enter and Escape act as in a dialog, F1 asks for help on the
+// control with the focus (WM_HELP, which goes up to the dialog unless a control takes it); other
+// keys go to the control with the focus as WM_KEYDOWN.
 bool PressKey(HWND dialog, UINT key);
 
 }  // namespace ui

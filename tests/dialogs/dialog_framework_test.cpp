@@ -37,8 +37,9 @@ void AddTemplates() {
        0,
        {0, 0, 200, 80},
        {{"Edit", 1101, "", ui::WS_VISIBLE | ui::WS_TABSTOP, {5, 5, 105, 17}},
-        {"Button", ui::IDOK, "OK", ui::WS_VISIBLE | ui::BS_DEFPUSHBUTTON, {5, 60, 55, 74}},
-        {"Button", ui::IDCANCEL, "Cancel", ui::WS_VISIBLE, {60, 60, 110, 74}}}});
+        {"Button", ui::IDOK, "OK", ui::WS_VISIBLE | ui::WS_TABSTOP | ui::BS_DEFPUSHBUTTON,
+         {5, 60, 55, 74}},
+        {"Button", ui::IDCANCEL, "Cancel", ui::WS_VISIBLE | ui::WS_TABSTOP, {60, 60, 110, 74}}}});
   ui::AddDialogTemplate({kPage,
                          "",
                          "General",
@@ -126,6 +127,23 @@ TEST_F(DialogFramework, ContextHelpPopsUpAContextOrTheFilesHelpForStandardButton
     if (c.command == win::HELP_CONTEXTPOPUP) EXPECT_EQ(requests[0].data, 555u);
     if (c.command == win::HELP_WM_HELP) EXPECT_THAT(requests[0].help_ids, IsEmpty());
   }
+}
+
+TEST_F(DialogFramework, F1OnAControlAsksTheDialogForHelpOnIt) {
+  ui::ScriptDriver driver("key F1\ncancel\n");
+  ui::InputSourceScope scope(driver);
+  HelpDialog dialog(&settings_, kDialog, nullptr);
+  EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  // The edit has the focus, is no standard button and has no help context of its own.
+  EXPECT_THAT(win::LaunchRequests(), IsEmpty());
+
+  ui::ScriptDriver on_ok("tab\nkey F1\ncancel\n");
+  ui::InputSourceScope ok_scope(on_ok);
+  HelpDialog again(&settings_, kDialog, nullptr);
+  again.DoModal();
+  ASSERT_EQ(win::LaunchRequests().size(), 1u);
+  EXPECT_EQ(win::LaunchRequests()[0].command, win::HELP_WM_HELP);
 }
 
 // A page that lays out its sheet's buttons as the option pages do.
