@@ -1,5 +1,6 @@
 #include "ui/dialog.h"
 
+#include "ui/data_exchange.h"
 #include "ui/metrics.h"
 #include "ui/modal_loop.h"
 #include "ui/resources.h"
@@ -96,8 +97,24 @@ int RunModalDialog(CWnd& window, HWND owner, const std::string& name) {
 
 void CDialog::EndDialog(int result) { ui::EndDialog(m_hWnd, result); }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
-void CDialog::OnOK() { EndDialog(IDOK); }
+BOOL CDialog::OnInitDialog() {
+  UpdateData(false);
+  return TRUE;
+}
+
+void CDialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
+
+bool CDialog::UpdateData(bool save) {
+  CDataExchange exchange(this, save);
+  try {
+    DoDataExchange(&exchange);
+    return true;
+  } catch (const DataExchangeFailure&) {
+    return false;
+  }
+}
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 void CDialog::NextDlgCtrl() {

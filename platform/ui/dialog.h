@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class CDataExchange;
+
 inline constexpr const char* kDialogClass = "#32770";
 
 class CDialog : public CWnd {
@@ -22,9 +24,15 @@ public:
   virtual int DoModal();
   void EndDialog(int result);
 
+  // Loads the dialog's data into its controls.
   virtual BOOL OnInitDialog();
+  // Saves and validates the data; ends the dialog only when they pass.
   virtual void OnOK();
   virtual void OnCancel();
+
+  // Moves the data one way (save: from the controls, validated); false when a value failed.
+  bool UpdateData(bool save = true);
+  virtual void DoDataExchange(CDataExchange*) {}
 
   // Moves the focus to the next control that takes it, in tab order.
   void NextDlgCtrl();

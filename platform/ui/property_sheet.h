@@ -29,8 +29,8 @@ public:
   explicit CPropertyPage(int template_id, int caption_id = 0);
 
   virtual BOOL OnSetActive() { return TRUE; }
-  // FALSE keeps the page (validation failed).
-  virtual BOOL OnKillActive() { return TRUE; }
+  // Saves and validates the page's data; FALSE keeps the page.
+  virtual BOOL OnKillActive() { return UpdateData(true); }
   // Pages apply on OK and drop their changes on Cancel; they end nothing themselves.
   void OnOK() override {}
   void OnCancel() override {}
