@@ -70,6 +70,7 @@ using Words = std::vector<std::string>;
 // without a control, to the window). Answers empty or the failure.
 struct Step {
   std::size_t arguments;
+  bool one_more_allowed;  // "check" of a check list's item
   bool takes_control;
   std::function<std::string(HWND window, HWND control, const Words& words)> run;
 };
@@ -111,6 +112,16 @@ std::string Check(HWND control, const std::string& state) {
   if (!IsCheckable(control)) return "not a check box";
   if (ControlValue(control) != state) ClickButton(control);
   return ControlValue(control) == state ? "" : "the check stays " + ControlValue(control);
+}
+
+std::string CheckItem(HWND control, const std::string& item, const std::string& state) {
+  if (state != "on" && state != "off") return "check takes on or off";
+  const auto* list = FindState<ListState>(control);
+  if (!list || list->check_style == 0) return "not a check list";
+  for (std::size_t i = 0; i < list->items.size(); ++i)
+    if (list->items[i].text == item)
+      return CheckListItem(control, static_cast<int>(i), state == "on") ? "" : "cannot check";
+  return "no item " + Quoted(item);
 }
 
 std::string Type(HWND control, const std::string& text, bool paste) {
@@ -165,51 +176,53 @@ std::string PressNamedKey(HWND window, const std::string& name) {
 const std::map<std::string, Step>& Steps() {
   static const std::map<std::string, Step> steps = {
       {"expect",
-       {2, true,
+       {2, false, true,
         [](HWND, HWND control, const Words& w) -> std::string {
           const std::string value = ControlValue(control);
           return value == w[2] ? std::string()
                                : "expected " + Quoted(w[2]) + ", found " + Quoted(value);
         }}},
       {"click",
-       {1, true,
+       {1, false, true,
         [](HWND, HWND control, const Words&) -> std::string {
           return ClickButton(control) ? std::string() : "not a button";
         }}},
       {"type",
-       {2, true,
+       {2, false, true,
         [](HWND, HWND control, const Words& w) -> std::string {
           return Type(control, w[2], false);
         }}},
       {"paste",
-       {2, true,
+       {2, false, true,
         [](HWND, HWND control, const Words& w) -> std::string {
           return Type(control, w[2], true);
         }}},
       {"select",
-       {2, true,
+       {2, false, true,
         [](HWND, HWND control, const Words& w) -> std::string { return Select(control, w[2]); }}},
       {"expand",
-       {2, true,
+       {2, false, true,
         [](HWND, HWND control, const Words& w) -> std::string { return Expand(control, w[2]); }}},
       {"check",
-       {2, true,
-        [](HWND, HWND control, const Words& w) -> std::string { return Check(control, w[2]); }}},
+       {2, true, true,
+        [](HWND, HWND control, const Words& w) -> std::string {
+          return w.size() == 3 ? Check(control, w[2]) : CheckItem(control, w[2], w[3]);
+        }}},
       {"page",
-       {1, false,
+       {1, false, false,
         [](HWND window, HWND, const Words& w) -> std::string { return ChoosePage(window, w[1]); }}},
       {"tab",
-       {0, false,
+       {0, false, false,
         [](HWND window, HWND, const Words&) -> std::string {
           return PressNamedKey(window, "Tab");
         }}},
       {"key",
-       {1, false,
+       {1, false, false,
         [](HWND window, HWND, const Words& w) -> std::string {
           return PressNamedKey(window, w[1]);
         }}},
       {"wait",
-       {1, false,
+       {1, false, false,
         [](HWND, HWND, const Words& w) -> std::string {
           const auto ms = Number(w[1]);
           if (!ms || *ms < 0) return std::string("wait takes milliseconds");
@@ -217,16 +230,16 @@ const std::map<std::string, Step>& Steps() {
           return std::string();
         }}},
       {"ok",
-       {0, false,
+       {0, false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDOK); }}},
       {"cancel",
-       {0, false,
+       {0, false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDCANCEL); }}},
       {"yes",
-       {0, false,
+       {0, false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDYES); }}},
       {"no",
-       {0, false,
+       {0, false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDNO); }}},
   };
   return steps;
@@ -253,7 +266,9 @@ std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
   if (words.empty()) return "";
   const auto step = Steps().find(words[0]);
   if (step == Steps().end()) return "unknown step " + Quoted(words[0]);
-  if (words.size() != 1 + step->second.arguments)
+  const std::size_t given = words.size() - 1;
+  if (given != step->second.arguments &&
+      !(step->second.one_more_allowed && given == step->second.arguments + 1))
     return words[0] + " takes " + std::to_string(step->second.arguments) + " word(s)";
   if (!IsWindow(window)) return "no window is open";
   HWND control = kNoWindow;

@@ -5,7 +5,8 @@
 //                             check box; the selected item of a list; the selected path of a tree
 //   click <control>           type <control> "text"       paste <control> "text"
 //   select <control> "item"   (a list's item, a tree's path "A/B/C", a tab)
-//   expand <control> "path"   check <control> on|off      tab
+//   expand <control> "path"   check <control> on|off      check <list> "item" on|off
+//   tab
 //   page "name"               a property sheet's page, by its tab
 //   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
 // A control is its id, its label without the mnemonic (a button's own text, or the text of the

@@ -80,6 +80,19 @@ bool SelectListItem(HWND list, int index) {
   return true;
 }
 
+bool CheckListItem(HWND list, int index, bool checked) {
+  auto* state = FindState<ListState>(list);
+  if (!state || state->check_style == 0 || !Reachable(list) || index < 0 ||
+      index >= static_cast<int>(state->items.size()))
+    return false;
+  int& check = state->items[static_cast<std::size_t>(index)].check;
+  const int wanted = checked ? BST_CHECKED : BST_UNCHECKED;
+  if (check == wanted) return true;
+  check = wanted;
+  SendCommandNotice(list, CLBN_CHKCHANGE);
+  return true;
+}
+
 bool SelectTreeItem(HWND tree, HTREEITEM item) {
   return Reachable(tree) && ChangeTreeSelection(tree, item, TVC_BYMOUSE);
 }

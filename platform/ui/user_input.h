@@ -20,6 +20,8 @@ bool PressButton(HWND dialog, int id);
 bool TypeText(HWND edit, std::string_view text);
 // Selects a list or combo item by its index: the selection-change notice goes to the parent.
 bool SelectListItem(HWND list, int index);
+// Checks or clears a check list's item: CLBN_CHKCHANGE goes to the parent when it changes.
+bool CheckListItem(HWND list, int index, bool checked);
 // Selects or expands a tree item: a person's action notifies every time.
 bool SelectTreeItem(HWND tree, HTREEITEM item);
 bool ExpandTreeItem(HWND tree, HTREEITEM item, bool expand);

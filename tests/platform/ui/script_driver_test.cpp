@@ -123,6 +123,42 @@ TEST(ScriptDriver, AFailureNamesItsLineAndLeavesTheWindowUnattended) {
   }
 }
 
+TEST(ScriptDriver, ChecksTheItemsOfACheckList) {
+  AddDialogTemplate({9201,
+                     "DChecks",
+                     "Dimensions",
+                     WS_CAPTION,
+                     0,
+                     {0, 0, 120, 80},
+                     {{"ListBox", 1130, "", WS_VISIBLE | WS_TABSTOP, {5, 5, 100, 60}}}});
+  struct Dimensions : CDialog {
+    Dimensions() : CDialog(9201) {
+      MapControl(CLBN_CHKCHANGE, 1130, [this] { ++changes; });
+    }
+    BOOL OnInitDialog() override {
+      list.SubclassDlgItem(1130, this);
+      list.SetCheckStyle(BS_AUTOCHECKBOX);
+      list.AddString("Years");
+      list.AddString("Regions");
+      return CDialog::OnInitDialog();
+    }
+    void OnOK() override {
+      checks = {list.GetCheck(0), list.GetCheck(1)};
+      CDialog::OnOK();
+    }
+    CCheckListBox list;
+    int changes = 0;
+    std::vector<int> checks;
+  };
+  ScriptDriver driver("check 1130 \"Regions\" on\ncheck 1130 \"Years\" off\nok\n");
+  InputSourceScope scope(driver);
+  Dimensions dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_EQ(dialog.checks, (std::vector<int>{0, 1}));
+  EXPECT_EQ(dialog.changes, 1);  // clearing a clear item changes nothing
+}
+
 TEST(ScriptDriver, AnswersMessageBoxes) {
   ScriptDriver driver("[Saving] no\n[Saving] yes\n");
   InputSourceScope scope(driver);
