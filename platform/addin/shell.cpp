@@ -1,6 +1,8 @@
 #include "addin/shell.h"
 
 #include "addin/addin_session.h"
+#include "addin/line_reader.h"
+#include "ui/script_words.h"
 #include "win/code_page.h"
 #include "win/exception.h"
 #include "win/terminal_text.h"
@@ -10,42 +12,14 @@ namespace addin {
 namespace {
 
 constexpr std::string_view kPrompt = "zvxl> ";
-// Longest line run; a longer one is refused whole.
-constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Reads the quoted word that starts at `pos` (on its opening quote); leaves `pos` after it.
 std::string QuotedWord(std::string_view line, std::size_t& pos) {
-  std::string word;
-  for (++pos; pos < line.size(); ++pos) {
-    if (line[pos] != '"') {
-      word += line[pos];
-    } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
-      word += '"';
-      ++pos;
-    } else {
-      ++pos;
-      return word;
-    }
-  }
-  throw CommandError("a quoted word is not closed");
-}
-
-// Reads the next line without its line feed, keeping at most one byte more than a line may hold
-// (enough to refuse it) and dropping the rest, so that no line takes more memory than that.
-// Answers false at the end of the input.
-bool ReadLine(std::istream& in, std::string& line) {
-  line.clear();
-  std::streambuf& input = *in.rdbuf();
-  for (int c = input.sbumpc(); c != '\n'; c = input.sbumpc()) {
-    if (c == std::char_traits<char>::eof()) {
-      in.setstate(std::ios::eofbit);
-      return !line.empty();
-    }
-    if (line.size() <= kMaxLineLength) line += static_cast<char>(c);
-  }
-  return true;
+  std::optional<std::string> word = ui::ReadQuotedWord(line, pos);
+  if (!word) throw CommandError("a quoted word is not closed");
+  return *word;
 }
 
 }  // namespace
@@ -79,7 +53,11 @@ std::vector<std::vector<std::string>> SplitCommands(std::string_view line) {
 }
 
 Shell::Shell(AddInSession& session, std::ostream& out, std::ostream& err)
-    : context_{session, out}, err_(err) {}
+    : context_{session, out}, err_(err), front_(out, err) {}
+
+std::string Shell::RunShellLine(const std::string& line) {
+  return WindowFront::IsWindowLine(line) ? "no window is open" : RunLine(line);
+}
 
 std::string Shell::RunLine(std::string_view line) {
   if (line.size() > kMaxLineLength)
@@ -104,18 +82,32 @@ std::string Shell::RunLine(std::string_view line) {
 }
 
 int Shell::RunScript(std::istream& in) {
-  std::string line;
-  for (int number = 1; !context_.quit && ReadLine(in, line); ++number) {
-    const std::string error = RunLine(line);
+  ScriptLines lines(in);
+  front_.ReadScript(&lines);
+  int status = 0;
+  while (!context_.quit) {
+    const std::optional<std::string> line = lines.Take();
+    if (!line) break;
+    const int number = lines.Number();
+    const std::string error = RunShellLine(*line);
+    // A window's line that failed comes first: the command's error followed from it.
+    if (const std::optional<std::string> failure = front_.TakeFailure()) {
+      err_ << "error: " << *failure << std::endl;
+      status = 1;
+      break;
+    }
     if (!error.empty()) {
       err_ << "error: line " << number << ": " << error << std::endl;
-      return 1;
+      status = 1;
+      break;
     }
   }
-  return 0;
+  front_.ReadScript(nullptr);
+  return status;
 }
 
 int Shell::RunInteractive(std::istream& in) {
+  front_.ReadTerminal(&in);
   std::string line;
   while (!context_.quit) {
     context_.out << kPrompt << std::flush;
@@ -123,9 +115,10 @@ int Shell::RunInteractive(std::istream& in) {
       context_.out << "\n";
       break;
     }
-    const std::string error = RunLine(line);
+    const std::string error = RunShellLine(line);
     if (!error.empty()) err_ << "error: " << error << std::endl;
   }
+  front_.ReadTerminal(nullptr);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addin/commands.h"
+#include "addin/window_front.h"
 
 namespace addin {
 
@@ -36,8 +37,13 @@ private:
   // Runs one line's commands; answers the error's text, empty when all went well.
   std::string RunLine(std::string_view line);
 
+  // A line of the shell's own; one meant for a window finds none open.
+  std::string RunShellLine(const std::string& line);
+
   CommandContext context_;
   std::ostream& err_;
+  WindowFront front_;
+  ui::InputSourceScope front_scope_{front_};
 };
 
 }  // namespace addin

@@ -16,6 +16,7 @@ namespace win {
 namespace {
 
 struct ModalService {
+  ModalPresenter presenter = nullptr;
   HWND main_window = kNoWindow;
   std::string application_name;
   std::deque<std::int32_t> script;
@@ -27,8 +28,9 @@ ModalService& Service() {
   return service;
 }
 
-// The buttons of the style's set, left to right; empty for a set the platform does not know.
-std::span<const std::int32_t> Buttons(std::uint32_t style) {
+}  // namespace
+
+std::span<const std::int32_t> MessageBoxButtons(std::uint32_t style) {
   static constexpr std::int32_t kOk[] = {IDOK};
   static constexpr std::int32_t kOkCancel[] = {IDOK, IDCANCEL};
   static constexpr std::int32_t kAbortRetryIgnore[] = {IDABORT, IDRETRY, IDIGNORE};
@@ -46,10 +48,14 @@ std::span<const std::int32_t> Buttons(std::uint32_t style) {
   }
 }
 
-std::int32_t DefaultButton(std::span<const std::int32_t> buttons, std::uint32_t style) {
-  std::size_t index = (style & MB_DEFMASK) >> 8;
+std::int32_t DefaultMessageBoxButton(std::uint32_t style) {
+  const std::span<const std::int32_t> buttons = MessageBoxButtons(style);
+  if (buttons.empty()) return 0;
+  const std::size_t index = (style & MB_DEFMASK) >> 8;
   return index < buttons.size() ? buttons[index] : buttons.front();
 }
+
+namespace {
 
 std::string Hex(std::uint32_t value) {
   char text[16];
@@ -72,7 +78,7 @@ void Record(const ModalRequest& request) {
 
 std::int32_t ScriptedAnswer(const ModalRequest& request, std::span<const std::int32_t> buttons) {
   auto& script = Service().script;
-  std::int32_t answer = script.front();
+  const std::int32_t answer = script.front();
   script.pop_front();
   if (request.kind == ModalKind::MessageBox &&
       std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
@@ -83,10 +89,10 @@ std::int32_t ScriptedAnswer(const ModalRequest& request, std::span<const std::in
   return answer;
 }
 
-std::int32_t DefaultAnswer(const ModalRequest& request, std::span<const std::int32_t> buttons) {
-  std::int32_t answer =
-      request.kind == ModalKind::Dialog ? IDCANCEL : DefaultButton(buttons, request.style);
-  WriteDiagnosticLine(Describe(request) + " -> " + std::to_string(answer));
+std::int32_t DefaultAnswer(const ModalRequest& request) {
+  const std::int32_t answer =
+      request.kind == ModalKind::Dialog ? IDCANCEL : DefaultMessageBoxButton(request.style);
+  LogUnattendedAnswer(request, answer);
   return answer;
 }
 
@@ -94,7 +100,7 @@ std::int32_t DefaultAnswer(const ModalRequest& request, std::span<const std::int
 
 std::int32_t AskModal(ModalRequest request) {
   ModalService& service = Service();
-  std::span<const std::int32_t> buttons = Buttons(request.style);
+  std::span<const std::int32_t> buttons = MessageBoxButtons(request.style);
   if (request.kind == ModalKind::MessageBox && buttons.empty()) {
     SetLastError(ERROR_INVALID_MSGBOX_STYLE);
     return 0;
@@ -102,8 +108,9 @@ std::int32_t AskModal(ModalRequest request) {
   if (request.owner == kNoWindow) request.owner = service.main_window;
   if (request.caption.empty()) request.caption = service.application_name;
   Record(request);
-  return service.script.empty() ? DefaultAnswer(request, buttons)
-                                : ScriptedAnswer(request, buttons);
+  if (service.presenter)
+    if (const std::optional<std::int32_t> answer = service.presenter(request)) return *answer;
+  return service.script.empty() ? DefaultAnswer(request) : ScriptedAnswer(request, buttons);
 }
 
 std::int32_t MessageBox(HWND owner, std::string_view text, std::string_view caption,
@@ -117,6 +124,17 @@ std::int32_t AfxMessageBox(std::string_view text, std::uint32_t style) {
 
 std::int32_t AskDialog(std::string_view name, HWND owner) {
   return AskModal({ModalKind::Dialog, owner, std::string(name), {}, 0});
+}
+
+void SetModalPresenter(ModalPresenter presenter) { Service().presenter = presenter; }
+
+std::optional<std::int32_t> TakeScriptedAnswer(const ModalRequest& request) {
+  if (Service().script.empty()) return std::nullopt;
+  return ScriptedAnswer(request, MessageBoxButtons(request.style));
+}
+
+void LogUnattendedAnswer(const ModalRequest& request, std::int32_t answer) {
+  WriteDiagnosticLine(Describe(request) + " -> " + std::to_string(answer));
 }
 
 void SetMainWindow(HWND window) { Service().main_window = window; }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,6 +63,11 @@ struct ModalRequest {
 // is unknown is not shown: 0, with ERROR_INVALID_MSGBOX_STYLE.
 std::int32_t AskModal(ModalRequest request);
 
+// The buttons of a box's button set, left to right (empty for a set the platform does not know),
+// and the one its style makes the default.
+std::span<const std::int32_t> MessageBoxButtons(std::uint32_t style);
+std::int32_t DefaultMessageBoxButton(std::uint32_t style);
+
 // The text is shown literally, never read as a format. An empty caption is the application name.
 std::int32_t MessageBox(HWND owner, std::string_view text, std::string_view caption,
                         std::uint32_t style);
@@ -69,6 +76,18 @@ std::int32_t AfxMessageBox(std::string_view text, std::uint32_t style = MB_OK);
 
 // Runs the dialog of that name modally; kNoWindow as owner: the main window.
 std::int32_t AskDialog(std::string_view name, HWND owner = kNoWindow);
+
+// A window model that shows requests as windows of its own and answers them; it answers nothing
+// for a request it leaves to this service (a dialog it has not built). Installed by the model
+// when it loads; null: every request is answered here.
+using ModalPresenter = std::optional<std::int32_t> (*)(const ModalRequest& request);
+void SetModalPresenter(ModalPresenter presenter);
+
+// For the presenter: the next queued answer for the request, checked against a message box's
+// buttons as the service checks it; none when nothing is queued.
+std::optional<std::int32_t> TakeScriptedAnswer(const ModalRequest& request);
+// For the presenter: the log line of a request answered without a person, as the service writes.
+void LogUnattendedAnswer(const ModalRequest& request, std::int32_t answer);
 
 // kNoWindow clears the main window.
 void SetMainWindow(HWND window);

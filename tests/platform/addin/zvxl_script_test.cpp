@@ -214,4 +214,37 @@ TEST(ZvxlScripts, FifosInTheHomeOrAsAWorkbookDoNotHang) {
   EXPECT_THAT(run.err, ::testing::HasSubstr("zvxl: "));
 }
 
+// A message box is shown to the person when the next lines are meant for it, and answered by them.
+TEST(ZvxlScripts, LinesBeginningWithAMarkAnswerTheWindowOpen) {
+  const Outcome run =
+      RunZvxl("open \"/no/such/cube.mdc\"\n> [Zorvane for Excel] expect 1 \"OK\"\n> ok\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "[Zorvane for Excel]\n"
+            "  Unable to open the cube. Reason: Cannot open /no/such/cube.mdc: No such file or "
+            "directory.\n"
+            "  1 <OK> (default)\n");
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("message box")));
+  EXPECT_THAT(run.err,
+              ::testing::EndsWith("error: line 1: could not open the cube /no/such/cube.mdc\n"));
+}
+
+TEST(ZvxlScripts, AWindowLineThatFailsOrFindsNoWindowEndsTheScriptWithItsLine) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"open \"/no/such/cube.mdc\"\n> yes\nshow\n", "error: line 2: no button 6\n"},
+      {"open \"/no/such/cube.mdc\"\n> [Rank] ok\n",
+       "error: line 2: the window open is [Zorvane for Excel]\n"},
+      {"show\n> ok\n", "error: line 2: no window is open\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome run = RunZvxl(c.script);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, ::testing::EndsWith(c.error));
+  }
+}
+
 }  // namespace

@@ -1,0 +1,116 @@
+#include "addin/window_front.h"
+
+#include "addin/line_reader.h"
+
+#include "ui/driver_step.h"
+#include "ui/window_api.h"
+#include "ui/window_text.h"
+#include "win/code_page.h"
+#include "win/terminal_text.h"
+
+namespace addin {
+
+namespace {
+
+// The line without its ">" and the blanks around it.
+std::string WithoutMark(const std::string& line) {
+  std::size_t start = line.find_first_not_of(" \t");
+  if (start != std::string::npos && line[start] == '>') ++start;
+  start = line.find_first_not_of(" \t", start);
+  return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+// Window texts are Windows-1252; the terminal reads UTF-8, line by line.
+std::string ForTerminal(const std::string& text) {
+  std::string out;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    out += win::TerminalText(text.substr(start, end - start)) + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::string* ScriptLines::Peek() {
+  if (!ahead_) {
+    std::string line;
+    if (!ReadLine(in_, line)) return nullptr;
+    ahead_ = std::move(line);
+  }
+  return &*ahead_;
+}
+
+std::optional<std::string> ScriptLines::Take() {
+  if (!Peek()) return std::nullopt;
+  ++number_;
+  std::optional<std::string> line = std::move(ahead_);
+  ahead_.reset();
+  return line;
+}
+
+bool WindowFront::IsWindowLine(const std::string& line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  return start != std::string::npos && line[start] == '>';
+}
+
+std::optional<std::string> WindowFront::TakeFailure() {
+  std::optional<std::string> failure = std::move(failure_);
+  failure_.reset();
+  return failure;
+}
+
+bool WindowFront::Step(const ui::ModalRun& run) {
+  if (terminal_) return StepFromTerminal(run);
+  if (script_) return StepFromScript(run);
+  return false;
+}
+
+void WindowFront::ShowOnce(const ui::ModalRun& run) {
+  if (shown_ == run.window) return;
+  shown_ = run.window;
+  out_ << ForTerminal(ui::DescribeWindow(run.window)) << std::flush;
+}
+
+std::string WindowFront::RunLine(const ui::ModalRun& run, const std::string& line) {
+  std::string caption;
+  std::vector<std::string> words;
+  if (!ui::ParseDriverLine(win::Utf8ToWindows1252(WithoutMark(line)), caption, words))
+    return "a quote or bracket is not closed";
+  const std::string title = ui::GetWindowText(run.window);
+  if (!caption.empty() && caption != title) return "the window open is [" + title + "]";
+  return ui::RunDriverStep(run.window, words);
+}
+
+bool WindowFront::StepFromScript(const ui::ModalRun& run) {
+  if (failure_) return false;  // the script stopped at a failed line
+  const std::string* next = script_->Peek();
+  if (!next || !IsWindowLine(*next)) return false;
+  const std::string line = *script_->Take();
+  ShowOnce(run);
+  const std::string failure = RunLine(run, line);
+  if (failure.empty()) return true;
+  failure_ = "line " + std::to_string(script_->Number()) + ": " + win::TerminalText(failure);
+  return false;
+}
+
+bool WindowFront::StepFromTerminal(const ui::ModalRun& run) {
+  ShowOnce(run);
+  out_ << "[" << win::TerminalText(ui::GetWindowText(run.window)) << "]> " << std::flush;
+  std::string line;
+  if (!ReadLine(*terminal_, line)) {
+    out_ << "\n";
+    terminal_ = nullptr;  // no one is there any more: the rest is answered unattended
+    return false;
+  }
+  if (WithoutMark(line).empty()) {
+    shown_ = ui::kNoWindow;
+    return true;
+  }
+  const std::string failure = RunLine(run, line);
+  if (!failure.empty()) err_ << "error: " << win::TerminalText(failure) << std::endl;
+  return true;
+}
+
+}  // namespace addin

@@ -1,0 +1,75 @@
+// What each kind of control holds, kept with its window so that every wrapper of the window (a
+// dialog's member, a temporary from GetDlgItem) reads and changes the same state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ui/types.h"
+
+namespace ui {
+
+struct ButtonState {
+  int check = 0;  // BST_*
+};
+
+struct EditState {
+  std::int32_t selection_start = 0;
+  std::int32_t selection_end = 0;
+};
+
+struct ListItem {
+  std::string text;
+  std::uintptr_t data = 0;
+  int check = 0;  // check lists only
+};
+
+// List boxes, combo boxes and check lists.
+struct ListState {
+  std::vector<ListItem> items;
+  int selection = -1;
+  std::uint32_t check_style = 0;  // a check list's BS_CHECKBOX or BS_AUTOCHECKBOX
+};
+
+struct SpinState {
+  std::int32_t lower = 0;
+  std::int32_t upper = 100;
+  std::int32_t position = 0;
+  HWND buddy = kNoWindow;
+};
+
+using HTREEITEM = std::uint32_t;
+inline constexpr HTREEITEM kNoTreeItem = 0;
+
+struct TreeItem {
+  HTREEITEM handle = kNoTreeItem;
+  HTREEITEM parent = kNoTreeItem;
+  std::string text;
+  int image = 0;
+  int selected_image = 0;
+  std::uintptr_t data = 0;
+  bool expanded = false;
+  bool expanded_once = false;
+};
+
+struct TreeState {
+  std::vector<TreeItem> items;  // in display order of a full walk: parents before children
+  HTREEITEM selection = kNoTreeItem;
+  HTREEITEM next_handle = 1;
+};
+
+struct TabState {
+  std::vector<std::string> items;
+  int selection = -1;
+};
+
+using ControlState =
+    std::variant<std::monostate, ButtonState, EditState, ListState, SpinState, TreeState, TabState>;
+
+// The state a freshly made window of that class starts with.
+ControlState StateForClass(std::string_view class_name);
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+// The tree control: items under a root with texts, images, data and expanded states. Selecting
+// an item by code notifies as a person's selection does; expanding by code notifies only the
+// first time an item is expanded (until then it is not "expanded once").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/control_state.h"
+#include "ui/messages.h"
+#include "ui/wnd.h"
+
+namespace ui {
+
+inline constexpr HTREEITEM TVI_ROOT = 0xFFFF0000;
+inline constexpr HTREEITEM TVI_FIRST = 0xFFFF0001;
+inline constexpr HTREEITEM TVI_LAST = 0xFFFF0002;
+
+inline constexpr UINT TVIS_SELECTED = 0x0002;
+inline constexpr UINT TVIS_EXPANDED = 0x0020;
+inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+
+inline constexpr UINT TVE_COLLAPSE = 0x1;
+inline constexpr UINT TVE_EXPAND = 0x2;
+inline constexpr UINT TVE_TOGGLE = 0x3;
+
+inline constexpr UINT TVC_UNKNOWN = 0;
+inline constexpr UINT TVC_BYMOUSE = 1;
+
+inline constexpr UINT TVGN_ROOT = 0x0;
+inline constexpr UINT TVGN_NEXT = 0x1;
+inline constexpr UINT TVGN_PARENT = 0x3;
+inline constexpr UINT TVGN_CHILD = 0x4;
+inline constexpr UINT TVGN_CARET = 0x9;
+
+struct TVITEM {
+  HTREEITEM hItem = kNoTreeItem;
+  UINT state = 0;
+  int iImage = 0;
+  int iSelectedImage = 0;
+  std::uintptr_t lParam = 0;
+};
+
+struct NMTREEVIEW {
+  NMHDR hdr;
+  UINT action = 0;  // TVC_* for a selection, TVE_* for an expansion
+  TVITEM itemOld;
+  TVITEM itemNew;
+};
+
+class CTreeCtrl : public CWnd {
+public:
+  HTREEITEM InsertItem(std::string_view text, int image, int selected_image,
+                       HTREEITEM parent = TVI_ROOT, HTREEITEM insert_after = TVI_LAST);
+  HTREEITEM InsertItem(std::string_view text, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM insert_after = TVI_LAST);
+  bool DeleteItem(HTREEITEM item);
+  bool DeleteAllItems();
+
+  HTREEITEM GetNextItem(HTREEITEM item, UINT code) const;
+  HTREEITEM GetRootItem() const { return GetNextItem(kNoTreeItem, TVGN_ROOT); }
+  HTREEITEM GetChildItem(HTREEITEM item) const { return GetNextItem(item, TVGN_CHILD); }
+  HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return GetNextItem(item, TVGN_NEXT); }
+  HTREEITEM GetParentItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PARENT); }
+  HTREEITEM GetSelectedItem() const { return GetNextItem(kNoTreeItem, TVGN_CARET); }
+  bool ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != kNoTreeItem; }
+  unsigned GetCount() const;
+
+  std::string GetItemText(HTREEITEM item) const;
+  bool SetItemText(HTREEITEM item, std::string_view text);
+  std::uintptr_t GetItemData(HTREEITEM item) const;
+  bool SetItemData(HTREEITEM item, std::uintptr_t data);
+  bool GetItemImage(HTREEITEM item, int& image, int& selected_image) const;
+  bool SetItemImage(HTREEITEM item, int image, int selected_image);
+  UINT GetItemState(HTREEITEM item, UINT mask) const;
+
+  bool SelectItem(HTREEITEM item);
+  bool Expand(HTREEITEM item, UINT code);
+};
+
+// Items by their path of texts from the root, "Years/2026/Q1"; kNoTreeItem for none.
+HTREEITEM FindTreeItem(HWND tree, std::string_view path);
+std::string TreeItemPath(HWND tree, HTREEITEM item);
+
+// Shared by the control's wrapper and a person's actions. TVN_SELCHANGING may veto the change.
+bool ChangeTreeSelection(HWND tree, HTREEITEM item, UINT action);
+bool ChangeTreeExpansion(HWND tree, HTREEITEM item, UINT code, bool notify_always);
+
+}  // namespace ui

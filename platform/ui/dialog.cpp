@@ -1,0 +1,136 @@
+#include "ui/dialog.h"
+
+#include "ui/data_exchange.h"
+#include "ui/metrics.h"
+#include "ui/modal_loop.h"
+#include "ui/resources.h"
+#include "ui/user_input.h"
+#include "ui/window_table.h"
+
+namespace ui {
+
+namespace {
+
+// The template's rectangle in pixels, centred over the owner (over the screen for none).
+RECT DialogRect(const DialogTemplate& dialog, HWND owner) {
+  const RECT size = MapDialogRect(dialog.rect);
+  const RECT over = IsWindow(owner) ? GetWindowRect(owner) : GetWindowRect(kSpreadsheetMainWindow);
+  const std::int32_t left = over.left + (over.Width() - size.Width()) / 2;
+  const std::int32_t top = over.top + (over.Height() - size.Height()) / 2;
+  return {left, top, left + size.Width(), top + size.Height()};
+}
+
+bool TakesFocus(HWND control) {
+  return (GetStyle(control) & WS_TABSTOP) && IsWindowVisible(control) && IsWindowEnabled(control);
+}
+
+}  // namespace
+
+HWND ModalOwner(const CWnd* parent) {
+  HWND owner = parent ? parent->m_hWnd : win::MainWindow();
+  while (GetStyle(owner) & WS_CHILD) owner = GetParent(owner);
+  return owner;
+}
+
+CDialog::CDialog() { MapDialogMessages(); }
+
+CDialog::CDialog(int template_id, CWnd* parent) : m_nIDTemplate(template_id), m_pParentWnd(parent) {
+  MapDialogMessages();
+}
+
+CDialog::CDialog(std::string_view template_name, CWnd* parent)
+    : m_lpszTemplateName(template_name), m_pParentWnd(parent) {
+  MapDialogMessages();
+}
+
+void CDialog::MapDialogMessages() {
+  MapMessage(WM_INITDIALOG, [this](WPARAM, LPARAM) { return LRESULT{OnInitDialog()}; });
+  MapCommand(IDOK, [this] { OnOK(); });
+  MapCommand(IDCANCEL, [this] { OnCancel(); });
+}
+
+bool CDialog::CreateFromTemplate(HWND parent, const POINT* child_position) {
+  const DialogTemplate* dialog = m_lpszTemplateName.empty()
+                                     ? FindDialogTemplate(m_nIDTemplate)
+                                     : FindDialogTemplate(m_lpszTemplateName);
+  if (!dialog) return false;
+  if (m_lpszTemplateName.empty()) m_lpszTemplateName = dialog->name;
+  CreateParams params{dialog->ex_style,
+                      kDialogClass,
+                      dialog->caption,
+                      dialog->style | WS_POPUP | WS_VISIBLE,
+                      DialogRect(*dialog, parent),
+                      parent,
+                      0};
+  if (child_position) {
+    params.style = (dialog->style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD;
+    const RECT size = MapDialogRect(dialog->rect);
+    params.rect =
+        OffsetRect({0, 0, size.Width(), size.Height()}, child_position->x, child_position->y);
+  }
+  if (!CreateEx(params)) return false;
+  for (const ControlTemplate& control : dialog->controls) {
+    CreateWindowEx({0, control.class_name, control.text, control.style | WS_CHILD,
+                    MapDialogRect(control.rect), m_hWnd, control.id});
+  }
+  return true;
+}
+
+int CDialog::DoModal() {
+  const HWND owner = ModalOwner(m_pParentWnd);
+  if (!CreateFromTemplate(owner)) return -1;
+  if (SendMessage(WM_INITDIALOG)) NextDlgCtrl();
+  return RunModalDialog(
+      *this, owner,
+      m_lpszTemplateName.empty() ? std::to_string(m_nIDTemplate) : m_lpszTemplateName);
+}
+
+int RunModalDialog(CWnd& window, HWND owner, const std::string& name) {
+  const HWND handle = window.m_hWnd;
+  const ModalRun run{handle,
+                     {win::ModalKind::Dialog, owner, name, GetWindowText(handle), 0},
+                     [handle] { PressKey(handle, VK_ESCAPE); }};
+  const int result = RunModalLoop(run);
+  window.DestroyWindow();
+  return result;
+}
+
+void CDialog::EndDialog(int result) { ui::EndDialog(m_hWnd, result); }
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(false);
+  return TRUE;
+}
+
+void CDialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
+
+bool CDialog::UpdateData(bool save) {
+  CDataExchange exchange(this, save);
+  try {
+    DoDataExchange(&exchange);
+    return true;
+  } catch (const DataExchangeFailure&) {
+    return false;
+  }
+}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::NextDlgCtrl() {
+  const std::vector<HWND> controls = GetChildren(m_hWnd);
+  if (controls.empty()) return;
+  auto current = std::find(controls.begin(), controls.end(), GetFocus());
+  const std::size_t start = current == controls.end()
+                                ? controls.size() - 1
+                                : static_cast<std::size_t>(current - controls.begin());
+  for (std::size_t step = 1; step <= controls.size(); ++step) {
+    const HWND next = controls[(start + step) % controls.size()];
+    if (TakesFocus(next)) {
+      ui::SetFocus(next);
+      return;
+    }
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,308 @@
+#include "ui/driver_step.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "ui/controls/tab_ctrl.h"
+#include "ui/controls/tree_ctrl.h"
+#include "ui/dialog.h"
+#include "ui/message_queue.h"
+#include "ui/messages.h"
+#include "ui/script_words.h"
+#include "ui/timers.h"
+#include "ui/user_input.h"
+#include "ui/window_table.h"
+
+namespace ui {
+
+namespace {
+
+std::optional<std::int64_t> Number(std::string_view word) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+// The controls a person can address in the window, in tab order: its own, then those of the
+// pages it shows (child dialogs).
+std::vector<HWND> Controls(HWND window) {
+  std::vector<HWND> controls;
+  for (HWND child : GetChildren(window)) {
+    if (GetClassName(child) == kDialogClass) {
+      if (!IsWindowVisible(child)) continue;
+      const std::vector<HWND> inner = Controls(child);
+      controls.insert(controls.end(), inner.begin(), inner.end());
+    } else {
+      controls.push_back(child);
+    }
+  }
+  return controls;
+}
+
+bool IsCheckable(HWND control) {
+  const std::uint32_t kind = GetStyle(control) & BS_TYPEMASK;
+  return FindState<ButtonState>(control) && kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON &&
+         kind != BS_GROUPBOX;
+}
+
+std::string ControlValue(HWND control) {
+  if (IsCheckable(control)) {
+    static const char* const kChecks[] = {"off", "on", "mixed"};
+    const int check = FindState<ButtonState>(control)->check;
+    return check >= 0 && check <= 2 ? kChecks[check] : "?";
+  }
+  if (const auto* list = FindState<ListState>(control))
+    return list->selection < 0 ? std::string()
+                               : list->items[static_cast<std::size_t>(list->selection)].text;
+  if (const auto* tree = FindState<TreeState>(control))
+    return TreeItemPath(control, tree->selection);
+  return GetWindowText(control);
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+using Words = std::vector<std::string>;
+
+// Each step: its word, how many words follow it, and what it does to a reachable control (or,
+// without a control, to the window). Answers empty or the failure.
+struct Step {
+  std::size_t arguments;
+  bool one_more_allowed;  // "check" of a check list's item
+  bool takes_control;
+  std::function<std::string(HWND window, HWND control, const Words& words)> run;
+};
+
+std::string Select(HWND control, const std::string& item) {
+  if (auto* list = FindState<ListState>(control)) {
+    for (std::size_t i = 0; i < list->items.size(); ++i)
+      if (list->items[i].text == item)
+        return SelectListItem(control, static_cast<int>(i)) ? "" : "cannot select";
+    return "no item " + Quoted(item);
+  }
+  if (auto* tree = FindState<TreeState>(control)) {
+    const HTREEITEM found = FindTreeItem(control, item);
+    if (found == kNoTreeItem) return "no item " + Quoted(item);
+    // A person opens the way to the item before clicking it.
+    for (std::size_t slash = item.find('/'); slash != std::string::npos;
+         slash = item.find('/', slash + 1)) {
+      const HTREEITEM ancestor = FindTreeItem(control, item.substr(0, slash));
+      const bool open = std::ranges::any_of(tree->items, [&](const TreeItem& entry) {
+        return entry.handle == ancestor && entry.expanded;
+      });
+      if (!open) ExpandTreeItem(control, ancestor, true);
+      tree = FindState<TreeState>(control);
+      if (!tree) return "the tree went away";
+    }
+    return SelectTreeItem(control, found) ? "" : "the selection was refused";
+  }
+  return "not a list or tree";
+}
+
+std::string Expand(HWND control, const std::string& path) {
+  const HTREEITEM item = FindTreeItem(control, path);
+  if (item == kNoTreeItem) return "no item " + Quoted(path);
+  return ExpandTreeItem(control, item, true) ? "" : "cannot expand";
+}
+
+std::string Check(HWND control, const std::string& state) {
+  if (state != "on" && state != "off") return "check takes on or off";
+  if (!IsCheckable(control)) return "not a check box";
+  if (ControlValue(control) != state) ClickButton(control);
+  return ControlValue(control) == state ? "" : "the check stays " + ControlValue(control);
+}
+
+std::string CheckItem(HWND control, const std::string& item, const std::string& state) {
+  if (state != "on" && state != "off") return "check takes on or off";
+  const auto* list = FindState<ListState>(control);
+  if (!list || list->check_style == 0) return "not a check list";
+  for (std::size_t i = 0; i < list->items.size(); ++i)
+    if (list->items[i].text == item)
+      return CheckListItem(control, static_cast<int>(i), state == "on") ? "" : "cannot check";
+  return "no item " + Quoted(item);
+}
+
+std::string Type(HWND control, const std::string& text, bool paste) {
+  if (!FindState<EditState>(control)) return "not an edit";
+  if (GetStyle(control) & ES_READONLY) return "the edit is read-only";
+  SetFocus(control);
+  auto* edit = FindState<EditState>(control);
+  edit->selection_start = 0;  // entering a field selects its text, which typing replaces
+  edit->selection_end = static_cast<std::int32_t>(GetWindowText(control).size());
+  if (!paste) return TypeText(control, text) ? "" : "cannot type";
+  SetWindowText(control, text);  // one change notice for the whole text
+  return "";
+}
+
+// The button's click, or for OK and Cancel without a button the keyboard's command.
+std::string Press(HWND window, int id) {
+  const HWND button = GetDlgItem(window, id);
+  if (button == kNoWindow && id != IDOK && id != IDCANCEL) return "no button " + std::to_string(id);
+  if (button != kNoWindow && !(IsWindowVisible(button) && IsWindowEnabled(button)))
+    return "button " + std::to_string(id) + " cannot be pressed";
+  PressButton(window, id);
+  return "";
+}
+
+// A person's click on the tab of that text (without its mnemonic).
+std::string ChoosePage(HWND window, const std::string& name) {
+  for (HWND child : GetChildren(window)) {
+    const auto* tab = FindState<TabState>(child);
+    if (!tab) continue;
+    for (std::size_t i = 0; i < tab->items.size(); ++i)
+      if (WithoutMnemonic(tab->items[i]) == name)
+        return SelectTab(child, static_cast<int>(i)) ? "" : "the page was not left";
+  }
+  return "no page " + Quoted(name);
+}
+
+std::string PressNamedKey(HWND window, const std::string& name) {
+  static const std::map<std::string, UINT> kKeys = {{"Enter", VK_RETURN},
+                                                    {"Esc", VK_ESCAPE},
+                                                    {"Tab", VK_TAB},
+                                                    {"Space", VK_SPACE},
+                                                    {"F1", VK_F1}};
+  const auto key = kKeys.find(name);
+  if (key == kKeys.end()) return "no key " + name;
+  if (key->second == VK_TAB) {
+    if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(window))) dialog->NextDlgCtrl();
+    return "";
+  }
+  return PressKey(window, key->second) ? "" : "the key went nowhere";
+}
+
+const std::map<std::string, Step>& Steps() {
+  static const std::map<std::string, Step> steps = {
+      {"expect",
+       {2, false, true,
+        [](HWND, HWND control, const Words& w) -> std::string {
+          const std::string value = ControlValue(control);
+          return value == w[2] ? std::string()
+                               : "expected " + Quoted(w[2]) + ", found " + Quoted(value);
+        }}},
+      {"click",
+       {1, false, true,
+        [](HWND, HWND control, const Words&) -> std::string {
+          return ClickButton(control) ? std::string() : "not a button";
+        }}},
+      {"type",
+       {2, false, true,
+        [](HWND, HWND control, const Words& w) -> std::string {
+          return Type(control, w[2], false);
+        }}},
+      {"paste",
+       {2, false, true,
+        [](HWND, HWND control, const Words& w) -> std::string {
+          return Type(control, w[2], true);
+        }}},
+      {"select",
+       {2, false, true,
+        [](HWND, HWND control, const Words& w) -> std::string { return Select(control, w[2]); }}},
+      {"expand",
+       {2, false, true,
+        [](HWND, HWND control, const Words& w) -> std::string { return Expand(control, w[2]); }}},
+      {"check",
+       {2, true, true,
+        [](HWND, HWND control, const Words& w) -> std::string {
+          return w.size() == 3 ? Check(control, w[2]) : CheckItem(control, w[2], w[3]);
+        }}},
+      {"page",
+       {1, false, false,
+        [](HWND window, HWND, const Words& w) -> std::string { return ChoosePage(window, w[1]); }}},
+      {"tab",
+       {0, false, false,
+        [](HWND window, HWND, const Words&) -> std::string {
+          return PressNamedKey(window, "Tab");
+        }}},
+      {"key",
+       {1, false, false,
+        [](HWND window, HWND, const Words& w) -> std::string {
+          return PressNamedKey(window, w[1]);
+        }}},
+      {"wait",
+       {1, false, false,
+        [](HWND, HWND, const Words& w) -> std::string {
+          const auto ms = Number(w[1]);
+          if (!ms || *ms < 0) return std::string("wait takes milliseconds");
+          AdvanceClock(static_cast<std::uint64_t>(*ms));
+          return std::string();
+        }}},
+      {"ok",
+       {0, false, false,
+        [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDOK); }}},
+      {"cancel",
+       {0, false, false,
+        [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDCANCEL); }}},
+      {"yes",
+       {0, false, false,
+        [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDYES); }}},
+      {"no",
+       {0, false, false,
+        [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDNO); }}},
+  };
+  return steps;
+}
+
+}  // namespace
+
+bool ParseDriverLine(std::string_view line, std::string& caption, std::vector<std::string>& words) {
+  caption.clear();
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start != std::string_view::npos && line[start] == '[') {
+    const std::size_t close = line.find(']', start);
+    if (close == std::string_view::npos) return false;
+    caption = std::string(line.substr(start + 1, close - start - 1));
+    line = line.substr(close + 1);
+  }
+  auto split = SplitWords(line);
+  if (!split) return false;
+  words = std::move(*split);
+  return true;
+}
+
+std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
+  if (words.empty()) return "";
+  const auto step = Steps().find(words[0]);
+  if (step == Steps().end()) return "unknown step " + Quoted(words[0]);
+  const std::size_t given = words.size() - 1;
+  if (given != step->second.arguments &&
+      !(step->second.one_more_allowed && given == step->second.arguments + 1))
+    return words[0] + " takes " + std::to_string(step->second.arguments) + " word(s)";
+  if (!IsWindow(window)) return "no window is open";
+  HWND control = kNoWindow;
+  if (step->second.takes_control) {
+    control = FindDriverControl(window, words[1]);
+    if (control == kNoWindow) return "no control " + Quoted(words[1]);
+    if (words[0] != "expect" && !IsWindowVisible(control))
+      return "control " + Quoted(words[1]) + " is hidden";
+    if (words[0] != "expect" && !IsWindowEnabled(control))
+      return "control " + Quoted(words[1]) + " is disabled";
+  }
+  return step->second.run(window, control, words);
+}
+
+HWND FindDriverControl(HWND window, std::string_view name) {
+  // "Page:id": the control of that page of a property sheet, shown or not.
+  if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+    for (HWND page : GetChildren(window))
+      if (GetClassName(page) == kDialogClass &&
+          WithoutMnemonic(GetWindowText(page)) == name.substr(0, colon))
+        return FindDriverControl(page, name.substr(colon + 1));
+  }
+  const std::vector<HWND> controls = Controls(window);
+  if (const auto id = Number(name)) {
+    for (HWND control : controls)
+      if (GetDlgCtrlID(control) == *id) return control;
+    return kNoWindow;
+  }
+  for (auto it = controls.begin(); it != controls.end(); ++it) {
+    if (WithoutMnemonic(GetWindowText(*it)) != name) continue;
+    if (GetClassName(*it) != "Static") return *it;
+    if (std::next(it) != controls.end()) return *std::next(it);  // the labelled control
+  }
+  return kNoWindow;
+}
+
+}  // namespace ui

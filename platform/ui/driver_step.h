@@ -1,0 +1,35 @@
+// One step of the driver grammar, taken on the innermost modal window. The same grammar serves
+// the C++ tests (ScriptDriver) and a person at zvxl:
+//   [Caption] <step>          the step is meant for the window with that caption
+//   expect <control> "value"  the control shows the value: its text; "on", "off" or "mixed" for a
+//                             check box; the selected item of a list; the selected path of a tree
+//   click <control>           type <control> "text"       paste <control> "text"
+//   select <control> "item"   (a list's item, a tree's path "A/B/C", a tab)
+//   expand <control> "path"   check <control> on|off      check <list> "item" on|off
+//   tab
+//   page "name"               a property sheet's page, by its tab
+//   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
+// A control is its id, its label without the mnemonic (a button's own text, or the text of the
+// label just before it in tab order), or "Page:id" on a property sheet, whose pages repeat ids;
+// an id alone is looked for among the sheet's own controls and those of the page shown.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/types.h"
+
+namespace ui {
+
+// Answers empty when the step was taken, else why it failed (nothing was done then).
+std::string RunDriverStep(HWND window, const std::vector<std::string>& words);
+
+// Splits "[Caption] rest" into the caption and the rest's words; the caption is empty when the
+// line names no window. False for a line that does not split (an open quote or bracket).
+bool ParseDriverLine(std::string_view line, std::string& caption, std::vector<std::string>& words);
+
+// The control that the driver names by `name` in the window; kNoWindow for none.
+HWND FindDriverControl(HWND window, std::string_view name);
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+#include "ui/message_queue.h"
+
+#include <deque>
+
+#include "ui/window_api.h"
+#include "ui/window_table.h"
+#include "ui/wnd.h"
+
+namespace ui {
+
+namespace {
+
+struct PostedMessage {
+  HWND window;
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+
+std::deque<PostedMessage>& Queue() {
+  static std::deque<PostedMessage> queue;
+  return queue;
+}
+
+}  // namespace
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  Window* record = FindWindow(window);
+  if (!record) return 0;
+  if (record->object) return record->object->WindowProc(message, wparam, lparam);
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+bool PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!IsWindow(window)) return false;
+  Queue().push_back({window, message, wparam, lparam});
+  return true;
+}
+
+std::size_t PumpPostedMessages() {
+  std::size_t count = Queue().size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const PostedMessage posted = Queue().front();
+    Queue().pop_front();
+    SendMessage(posted.window, posted.message, posted.wparam, posted.lparam);
+  }
+  return count;
+}
+
+std::size_t PendingPostedMessages() { return Queue().size(); }
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // A help request nobody takes goes up to the parent, as far as the dialog.
+  if (message == WM_HELP && (GetStyle(window) & WS_CHILD))
+    return SendMessage(GetParent(window), message, wparam, lparam);
+  return 0;
+}
+
+void SendCommandNotice(HWND control, UINT code) {
+  const HWND parent = GetParent(control);
+  const auto id = static_cast<std::uint16_t>(GetDlgCtrlID(control));
+  SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, static_cast<std::uint16_t>(code)),
+              static_cast<LPARAM>(control));
+}
+
+LRESULT SendNotify(HWND control, NMHDR& header, UINT code) {
+  header.hwndFrom = control;
+  header.idFrom = static_cast<UINT>(GetDlgCtrlID(control));
+  header.code = code;
+  return SendMessage(GetParent(control), WM_NOTIFY, header.idFrom,
+                     reinterpret_cast<LPARAM>(&header));
+}
+
+}  // namespace ui

@@ -1,0 +1,173 @@
+#include "ui/resource_file.h"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "ui/messages.h"
+#include "ui/resources.h"
+#include "ui/script_words.h"
+
+namespace ui {
+
+namespace {
+
+// Resource files are small; a larger one is not one of ours.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+
+struct Failure {
+  std::string why;
+};
+
+std::int64_t ParseNumber(std::string_view word) {
+  const bool hex = word.starts_with("0x") || word.starts_with("0X");
+  if (hex) word.remove_prefix(2);
+  std::int64_t value = 0;
+  const auto [end, error] =
+      std::from_chars(word.data(), word.data() + word.size(), value, hex ? 16 : 10);
+  if (word.empty() || error != std::errc() || end != word.data() + word.size())
+    throw Failure{"not a number: " + std::string(word)};
+  return value;
+}
+
+int ParseId(const std::string& word) {
+  static const std::map<std::string, int> kIds = {
+      {"IDOK", IDOK},     {"IDCANCEL", IDCANCEL}, {"IDYES", IDYES},          {"IDNO", IDNO},
+      {"IDHELP", IDHELP}, {"ID_HELP", ID_HELP},   {"IDC_STATIC", IDC_STATIC}};
+  const auto named = kIds.find(word);
+  if (named != kIds.end()) return named->second;
+  const std::int64_t id = ParseNumber(word);
+  if (id < 0 || id > 0xFFFF) throw Failure{"an id lies from 0 to 65535: " + word};
+  return static_cast<int>(id);
+}
+
+std::uint32_t StyleFlag(const std::string& word) {
+  static const std::map<std::string, std::uint32_t> kFlags = {
+      {"WS_POPUP", WS_POPUP},
+      {"WS_CHILD", WS_CHILD},
+      {"WS_VISIBLE", WS_VISIBLE},
+      {"WS_DISABLED", WS_DISABLED},
+      {"WS_CAPTION", WS_CAPTION},
+      {"WS_BORDER", WS_BORDER},
+      {"WS_GROUP", WS_GROUP},
+      {"WS_TABSTOP", WS_TABSTOP},
+      {"WS_EX_CONTEXTHELP", WS_EX_CONTEXTHELP},
+      {"BS_PUSHBUTTON", BS_PUSHBUTTON},
+      {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+      {"BS_CHECKBOX", BS_CHECKBOX},
+      {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX},
+      {"BS_RADIOBUTTON", BS_RADIOBUTTON},
+      {"BS_3STATE", BS_3STATE},
+      {"BS_AUTO3STATE", BS_AUTO3STATE},
+      {"BS_GROUPBOX", BS_GROUPBOX},
+      {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
+      {"ES_MULTILINE", ES_MULTILINE},
+      {"ES_READONLY", ES_READONLY},
+  };
+  const auto named = kFlags.find(word);
+  if (named != kFlags.end()) return named->second;
+  const std::int64_t value = ParseNumber(word);
+  if (value < 0 || value > 0xFFFFFFFF) throw Failure{"not a style: " + word};
+  return static_cast<std::uint32_t>(value);
+}
+
+// Flags from the words at `first` on, over the defaults; "-FLAG" takes a default away.
+std::uint32_t ParseStyle(const std::vector<std::string>& words, std::size_t first,
+                         std::uint32_t style) {
+  for (std::size_t i = first; i < words.size(); ++i) {
+    if (words[i].starts_with("-"))
+      style &= ~StyleFlag(words[i].substr(1));
+    else
+      style |= StyleFlag(words[i]);
+  }
+  return style;
+}
+
+// Four words x y width height, from `first`.
+RECT ParseRect(const std::vector<std::string>& words, std::size_t first) {
+  std::int32_t values[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::int64_t value = ParseNumber(words[first + i]);
+    if (value < -0x7FFF || value > 0x7FFF) throw Failure{"out of range: " + words[first + i]};
+    values[i] = static_cast<std::int32_t>(value);
+  }
+  if (values[2] < 0 || values[3] < 0) throw Failure{"a size is negative"};
+  return {values[0], values[1], values[0] + values[2], values[1] + values[3]};
+}
+
+class Reader {
+public:
+  void Line(const std::vector<std::string>& words) {
+    if (words.empty()) return;
+    if (!dialog_) return Top(words);
+    if (words[0] == "end") {
+      dialogs_.push_back(std::move(*dialog_));
+      dialog_.reset();
+      return;
+    }
+    // <Class> <id> "<text>" x y width height [flags]
+    if (words.size() < 7) throw Failure{"a control needs a class, id, text and rectangle"};
+    dialog_->controls.push_back({words[0], ParseId(words[1]), words[2],
+                                 ParseStyle(words, 7, WS_VISIBLE), ParseRect(words, 3)});
+  }
+
+  std::vector<DialogTemplate> Finish() {
+    if (dialog_) throw Failure{"dialog " + dialog_->name + " has no end"};
+    return std::move(dialogs_);
+  }
+
+private:
+  void Top(const std::vector<std::string>& words) {
+    // dialog <id> <name> "<caption>" x y width height [flags]
+    if (words[0] != "dialog") throw Failure{"unknown entry " + words[0]};
+    if (words.size() < 8) throw Failure{"a dialog needs an id, name, caption and rectangle"};
+    DialogTemplate dialog;
+    dialog.id = ParseId(words[1]);
+    dialog.name = words[2];
+    dialog.caption = words[3];
+    dialog.rect = ParseRect(words, 4);
+    const std::uint32_t style = ParseStyle(words, 8, WS_POPUP | WS_CAPTION);
+    dialog.style = style & ~WS_EX_CONTEXTHELP;
+    dialog.ex_style = style & WS_EX_CONTEXTHELP;
+    dialog_ = std::move(dialog);
+  }
+
+  std::optional<DialogTemplate> dialog_;
+  std::vector<DialogTemplate> dialogs_;
+};
+
+}  // namespace
+
+std::string LoadResources(std::string_view text) {
+  Reader reader;
+  int number = 0;
+  try {
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+      ++number;
+      const auto words = SplitWords(line);
+      if (!words) throw Failure{"a quote is not closed"};
+      reader.Line(*words);
+    }
+    for (DialogTemplate& dialog : reader.Finish()) AddDialogTemplate(std::move(dialog));
+    return "";
+  } catch (const Failure& failure) {
+    return "line " + std::to_string(number) + ": " + failure.why;
+  }
+}
+
+std::string LoadResourceFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text(kMaxFileSize + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (file.bad() || (!file.eof() && !file)) return path + ": cannot be read";
+  if (static_cast<std::size_t>(file.gcount()) > kMaxFileSize) return path + ": too large";
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  const std::string failure = LoadResources(text);
+  return failure.empty() ? failure : path + ": " + failure;
+}
+
+}  // namespace ui

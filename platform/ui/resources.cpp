@@ -1,0 +1,39 @@
+#include "ui/resources.h"
+
+#include <deque>
+
+#include "win/ascii_case.h"
+
+namespace ui {
+
+namespace {
+
+// A deque, so a template found stays where it is while others are entered.
+std::deque<DialogTemplate>& Templates() {
+  static std::deque<DialogTemplate> templates;
+  return templates;
+}
+
+}  // namespace
+
+bool AddDialogTemplate(DialogTemplate dialog) {
+  if ((dialog.id != 0 && FindDialogTemplate(dialog.id)) ||
+      (!dialog.name.empty() && FindDialogTemplate(dialog.name)))
+    return false;
+  Templates().push_back(std::move(dialog));
+  return true;
+}
+
+const DialogTemplate* FindDialogTemplate(int id) {
+  for (const DialogTemplate& dialog : Templates())
+    if (id != 0 && dialog.id == id) return &dialog;
+  return nullptr;
+}
+
+const DialogTemplate* FindDialogTemplate(std::string_view name) {
+  for (const DialogTemplate& dialog : Templates())
+    if (!name.empty() && win::SameName(dialog.name, name)) return &dialog;
+  return nullptr;
+}
+
+}  // namespace ui

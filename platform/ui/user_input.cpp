@@ -1,0 +1,135 @@
+#include "ui/user_input.h"
+
+#include "ui/controls/edit.h"
+#include "ui/controls/tree_ctrl.h"
+#include "ui/message_queue.h"
+#include "ui/messages.h"
+#include "ui/window_api.h"
+#include "ui/window_table.h"
+
+namespace ui {
+
+namespace {
+
+bool Reachable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+
+// Unchecks the other automatic radio buttons of the button's group (up to the next WS_GROUP).
+void ClearRadioGroup(HWND button) {
+  const std::vector<HWND> siblings = GetChildren(GetParent(button));
+  auto at = std::find(siblings.begin(), siblings.end(), button);
+  auto begin = at;
+  while (begin != siblings.begin() && !(GetStyle(*begin) & WS_GROUP)) --begin;
+  for (auto it = begin; it != siblings.end(); ++it) {
+    if (it != begin && (GetStyle(*it) & WS_GROUP)) break;
+    if (*it == button || (GetStyle(*it) & BS_TYPEMASK) != BS_AUTORADIOBUTTON) continue;
+    if (auto* state = FindState<ButtonState>(*it)) state->check = BST_UNCHECKED;
+  }
+}
+
+HWND DefaultButton(HWND dialog) {
+  for (HWND child : GetChildren(dialog))
+    if (FindState<ButtonState>(child) && (GetStyle(child) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+      return child;
+  return kNoWindow;
+}
+
+}  // namespace
+
+bool ClickButton(HWND button) {
+  auto* state = FindState<ButtonState>(button);
+  if (!state || !Reachable(button)) return false;
+  switch (GetStyle(button) & BS_TYPEMASK) {
+    case BS_AUTOCHECKBOX:
+      state->check = state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+      break;
+    case BS_AUTO3STATE: state->check = (state->check + 1) % 3; break;
+    case BS_AUTORADIOBUTTON:
+      ClearRadioGroup(button);
+      state->check = BST_CHECKED;
+      break;
+    default: break;
+  }
+  SendCommandNotice(button, BN_CLICKED);
+  return true;
+}
+
+bool PressButton(HWND dialog, int id) {
+  if (const HWND button = GetDlgItem(dialog, id); FindState<ButtonState>(button))
+    return ClickButton(button);
+  if (!IsWindow(dialog)) return false;
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(id), BN_CLICKED), 0);
+  return true;
+}
+
+bool TypeText(HWND edit, std::string_view text) {
+  if (!FindState<EditState>(edit) || !Reachable(edit) || (GetStyle(edit) & ES_READONLY))
+    return false;
+  for (char c : text) {
+    if (!InsertAtSelection(edit, std::string_view(&c, 1))) return false;
+    SendCommandNotice(edit, EN_CHANGE);
+  }
+  return true;
+}
+
+bool SelectListItem(HWND list, int index) {
+  auto* state = FindState<ListState>(list);
+  if (!state || !Reachable(list) || index < 0 || index >= static_cast<int>(state->items.size()))
+    return false;
+  state->selection = index;
+  SendCommandNotice(list, LBN_SELCHANGE);  // CBN_SELCHANGE has the same code
+  return true;
+}
+
+bool CheckListItem(HWND list, int index, bool checked) {
+  auto* state = FindState<ListState>(list);
+  if (!state || state->check_style == 0 || !Reachable(list) || index < 0 ||
+      index >= static_cast<int>(state->items.size()))
+    return false;
+  int& check = state->items[static_cast<std::size_t>(index)].check;
+  const int wanted = checked ? BST_CHECKED : BST_UNCHECKED;
+  if (check == wanted) return true;
+  check = wanted;
+  SendCommandNotice(list, CLBN_CHKCHANGE);
+  return true;
+}
+
+bool SelectTreeItem(HWND tree, HTREEITEM item) {
+  return Reachable(tree) && ChangeTreeSelection(tree, item, TVC_BYMOUSE);
+}
+
+bool ExpandTreeItem(HWND tree, HTREEITEM item, bool expand) {
+  return Reachable(tree) &&
+         ChangeTreeExpansion(tree, item, expand ? TVE_EXPAND : TVE_COLLAPSE, true);
+}
+
+bool PressKey(HWND dialog, UINT key) {
+  if (!IsWindow(dialog)) return false;
+  switch (key) {
+    case VK_RETURN: {
+      const HWND button = DefaultButton(dialog);
+      return button && Reachable(button) ? ClickButton(button) : PressButton(dialog, IDOK);
+    }
+    case VK_ESCAPE: {
+      const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                  static_cast<LPARAM>(cancel));
+      return true;
+    }
+    case VK_F1: {
+      // Help on the control with the focus, or on the dialog itself.
+      const HWND focus = GetFocus() != kNoWindow ? GetFocus() : dialog;
+      HELPINFO info;
+      info.iCtrlId = GetDlgCtrlID(focus);
+      info.hItemHandle = focus;
+      SendMessage(focus, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      return true;
+    }
+    default: {
+      const HWND focus = GetFocus();
+      SendMessage(focus != kNoWindow ? focus : dialog, WM_KEYDOWN, key, 0);
+      return true;
+    }
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,33 @@
+// What a person does to the windows: each action changes the control as the platform would and
+// sends the notices a person's action sends. Actions on a control that is hidden or disabled do
+// nothing and answer false, as a person could not take them.
+#pragma once
+
+#include <string_view>
+
+#include "ui/control_state.h"
+#include "ui/types.h"
+
+namespace ui {
+
+// A button's click: automatic check boxes and radio buttons change their state first; then
+// BN_CLICKED goes to the parent.
+bool ClickButton(HWND button);
+// Presses the dialog's button `id`, or, when it has none, sends the command as the keyboard
+// would (Enter gives IDOK, Escape IDCANCEL).
+bool PressButton(HWND dialog, int id);
+// Types the text at the edit's selection, one character and one EN_CHANGE at a time.
+bool TypeText(HWND edit, std::string_view text);
+// Selects a list or combo item by its index: the selection-change notice goes to the parent.
+bool SelectListItem(HWND list, int index);
+// Checks or clears a check list's item: CLBN_CHKCHANGE goes to the parent when it changes.
+bool CheckListItem(HWND list, int index, bool checked);
+// Selects or expands a tree item: a person's action notifies every time.
+bool SelectTreeItem(HWND tree, HTREEITEM item);
+bool ExpandTreeItem(HWND tree, HTREEITEM item, bool expand);
+// A key pressed in the dialog: Enter and Escape act as in a dialog, F1 asks for help on the
+// control with the focus (WM_HELP, which goes up to the dialog unless a control takes it); other
+// keys go to the control with the focus as WM_KEYDOWN.
+bool PressKey(HWND dialog, UINT key);
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+#include "ui/window_table.h"
+
+#include <algorithm>
+
+#include "ui/messages.h"
+#include "ui/metrics.h"
+#include "ui/wnd.h"
+
+namespace ui {
+
+WindowTable& WindowTable::Instance() {
+  static WindowTable table;
+  return table;
+}
+
+WindowTable::WindowTable() {
+  auto main = std::make_unique<Window>();
+  main->handle = kSpreadsheetMainWindow;
+  main->class_name = "SpreadsheetMain";
+  main->style = WS_VISIBLE | WS_CAPTION;
+  main->rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  windows_.emplace(kSpreadsheetMainWindow, std::move(main));
+}
+
+HWND WindowTable::Add(Window window) {
+  while (next_ == kNoWindow || next_ == kSpreadsheetMainWindow || windows_.contains(next_)) ++next_;
+  const HWND handle = next_++;
+  window.handle = handle;
+  if (Window* parent = Find(window.parent)) parent->children.push_back(handle);
+  windows_.emplace(handle, std::make_unique<Window>(std::move(window)));
+  return handle;
+}
+
+void WindowTable::Remove(HWND handle) {
+  if (handle == kSpreadsheetMainWindow) return;
+  auto it = windows_.find(handle);
+  if (it == windows_.end()) return;
+  if (Window* parent = Find(it->second->parent)) std::erase(parent->children, handle);
+  // The record goes first: a wrapper destroyed with it must no longer find its window.
+  std::unique_ptr<Window> gone = std::move(it->second);
+  windows_.erase(it);
+}
+
+Window* WindowTable::Find(HWND handle) {
+  auto it = windows_.find(handle);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Window* FindWindow(HWND handle) { return WindowTable::Instance().Find(handle); }
+bool IsWindow(HWND handle) { return FindWindow(handle) != nullptr; }
+
+}  // namespace ui

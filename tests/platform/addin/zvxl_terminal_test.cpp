@@ -1,0 +1,82 @@
+// zvxl at a terminal (a tmux pane): a window the system opens takes over the prompt, which names
+// it, until the person's answer closes it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "win/home.h"
+
+namespace {
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// A tmux server of the test's own, with zvxl in its one pane.
+class Terminal {
+public:
+  Terminal() : socket_(win::HomeFolder() + "/tmux.socket") {
+    const std::string zvxl = "env ZVXL_HOME=" + win::HomeFolder() + " " ZVXL_PROGRAM;
+    Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl));
+  }
+  ~Terminal() { Tmux("kill-server"); }
+
+  void Type(const std::string& line) {
+    Tmux("send-keys -l " + Quote(line));
+    Tmux("send-keys Enter");
+  }
+
+  std::string Screen() { return Tmux("capture-pane -p"); }
+
+  // Waits until the screen's last non-empty line ends with the prompt; false after 20 s.
+  bool WaitForPrompt(const std::string& prompt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string screen = Screen();
+      while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
+      if (screen.ends_with(prompt.substr(0, prompt.size() - 1))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+private:
+  std::string Tmux(const std::string& arguments) {
+    const std::string command = "tmux -S " + Quote(socket_) + " " + arguments + " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+      pclose(pipe);
+    }
+    return output;
+  }
+
+  std::string socket_;
+};
+
+TEST(ZvxlTerminal, AMessageBoxTakesThePromptUntilThePersonAnswersIt) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("open \"/no/such/cube.mdc\"");
+  ASSERT_TRUE(terminal.WaitForPrompt("[Zorvane for Excel]> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("Unable to open the cube. Reason: Cannot open "
+                                   "/no/such/cube.mdc: No such file or directory.\n"
+                                   "  1 <OK> (default)\n"),
+            std::string::npos)
+      << terminal.Screen();
+
+  terminal.Type("yes");  // not a button of this box: the person is told and asked again
+  ASSERT_TRUE(terminal.WaitForPrompt("[Zorvane for Excel]> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("error: no button 6"), std::string::npos) << terminal.Screen();
+
+  terminal.Type("ok");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("error: could not open the cube /no/such/cube.mdc"),
+            std::string::npos)
+      << terminal.Screen();
+}
+
+}  // namespace

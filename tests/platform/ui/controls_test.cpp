@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "ui/controls/list_box.h"
+#include "ui/controls/spin_button.h"
+#include "ui/controls/tree_ctrl.h"
+#include "ui/window_api.h"
+#include "ui_fixture.h"
+
+namespace ui {
+namespace {
+
+using testing::RecordingWindow;
+
+TEST(TreeCtrl, InsertsInPlaceAndWalksParentsChildrenAndSiblings) {
+  RecordingWindow parent;
+  CTreeCtrl tree;
+  tree.SubclassWindow(parent.AddControl("SysTreeView32", 1));
+  const HTREEITEM years = tree.InsertItem("Years");
+  const HTREEITEM regions = tree.InsertItem("Regions");
+  const HTREEITEM y2026 = tree.InsertItem("2026", years);
+  const HTREEITEM y2025 = tree.InsertItem("2025", years, TVI_FIRST);
+  const HTREEITEM q1 = tree.InsertItem("Q1", y2026);
+  const HTREEITEM first = tree.InsertItem("First", TVI_ROOT, TVI_FIRST);
+
+  EXPECT_EQ(tree.GetRootItem(), first);
+  EXPECT_EQ(tree.GetNextSiblingItem(first), years);
+  EXPECT_EQ(tree.GetNextSiblingItem(years), regions);  // past the years' whole subtree
+  EXPECT_EQ(tree.GetChildItem(years), y2025);
+  EXPECT_EQ(tree.GetNextSiblingItem(y2025), y2026);
+  EXPECT_EQ(tree.GetParentItem(q1), y2026);
+  EXPECT_EQ(tree.InsertItem("x", 999u), kNoTreeItem);  // no such parent
+}
+
+TEST(TreeCtrl, DeletingASubtreeDropsASelectionInside) {
+  RecordingWindow parent;
+  CTreeCtrl tree;
+  tree.SubclassWindow(parent.AddControl("SysTreeView32", 1));
+  const HTREEITEM years = tree.InsertItem("Years");
+  const HTREEITEM y2026 = tree.InsertItem("2026", years);
+  const HTREEITEM regions = tree.InsertItem("Regions");
+  tree.SelectItem(y2026);
+  EXPECT_TRUE(tree.DeleteItem(years));
+  EXPECT_EQ(tree.GetSelectedItem(), kNoTreeItem);
+  EXPECT_EQ(tree.GetCount(), 1u);
+  EXPECT_EQ(tree.GetRootItem(), regions);
+  EXPECT_EQ(tree.GetItemText(y2026), "");
+}
+
+TEST(ListBox, SelectionFollowsItsItemAcrossInsertsAndDeletes) {
+  RecordingWindow parent;
+  CListBox list;
+  list.SubclassWindow(parent.AddControl("ListBox", 1));
+  for (const char* text : {"Alpha", "Beta", "Gamma"}) list.AddString(text);
+  list.SetCurSel(1);
+  list.InsertString(0, "Zero");
+  EXPECT_EQ(list.GetText(list.GetCurSel()), "Beta");
+  list.DeleteString(0);
+  EXPECT_EQ(list.GetText(list.GetCurSel()), "Beta");
+  list.DeleteString(1);
+  EXPECT_EQ(list.GetCurSel(), LB_ERR);
+  EXPECT_EQ(list.InsertString(9, "far"), LB_ERR);
+}
+
+TEST(ListBox, FindStringExactIgnoresCaseAndWrapsFromTheStart) {
+  RecordingWindow parent;
+  CComboBox combo;
+  combo.SubclassWindow(parent.AddControl("ComboBox", 1));
+  for (const char* text : {"Ascending", "Descending", "ascending"}) combo.AddString(text);
+  EXPECT_EQ(combo.FindStringExact(-1, "ASCENDING"), 0);
+  EXPECT_EQ(combo.FindStringExact(0, "ascending"), 2);
+  EXPECT_EQ(combo.FindStringExact(2, "ascending"), 0);
+  EXPECT_EQ(combo.FindStringExact(-1, "Ascend"), CB_ERR);
+}
+
+TEST(SpinButton, PositionIsClampedToTheRangeEitherWayAndShownInTheBuddy) {
+  RecordingWindow parent;
+  CWnd buddy;
+  buddy.SubclassWindow(parent.AddControl("Edit", 1100));
+  CSpinButtonCtrl spin;
+  spin.SubclassWindow(parent.AddControl("msctls_updown32", 1102));
+  spin.SetBuddy(&buddy);
+  spin.SetRange32(9999999, 1);  // counts down: the range is still 1 to 9999999
+  EXPECT_EQ(spin.SetPos32(0), 0);
+  EXPECT_EQ(spin.GetPos32(), 1);
+  spin.SetPos32(12345678);
+  EXPECT_EQ(buddy.GetWindowText(), "9999999");
+  // The buddy's text was set by code: a single-line edit reports each change.
+  EXPECT_EQ(parent.Of(WM_COMMAND).size(), 2u);
+  EXPECT_EQ(spin.GetBuddy(), &buddy);
+}
+
+}  // namespace
+}  // namespace ui

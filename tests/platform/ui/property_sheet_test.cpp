@@ -1,0 +1,119 @@
+#include "ui/property_sheet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ui/resources.h"
+#include "ui/script_driver.h"
+#include "ui/window_text.h"
+
+namespace ui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Two pages that both use id 1091; the second will not be left with its edit empty.
+class Page : public CPropertyPage {
+public:
+  Page(int id, const char* caption, bool needs_text) : CPropertyPage(id), needs_text_(needs_text) {
+    AddDialogTemplate(
+        {id,
+         "",
+         caption,
+         0,
+         0,
+         {0, 0, 150, 80},
+         {{"Button", 1091, "&Shared", WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, {5, 5, 80, 15}},
+          {"Edit", 1101, "", WS_VISIBLE | WS_TABSTOP, {5, 20, 80, 32}}}});
+  }
+  BOOL OnInitDialog() override {
+    ++inits;
+    return CPropertyPage::OnInitDialog();
+  }
+  BOOL OnKillActive() override { return !needs_text_ || !GetDlgItemText(1101).empty(); }
+  void OnOK() override {
+    applied_check = IsDlgButtonChecked(1091);
+    ++oks;
+  }
+  void OnCancel() override { ++cancels; }
+
+  int inits = 0, oks = 0, cancels = 0, applied_check = -1;
+
+private:
+  bool needs_text_;
+};
+
+struct Sheet {
+  Page first{9401, "&First", false};
+  Page second{9402, "Se&cond", true};
+  Page third{9403, "Third", false};
+  CPropertySheet sheet{"Options"};
+  Sheet() {
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.AddPage(&third);
+  }
+};
+
+TEST(PropertySheet, PagesAreMadeOnFirstViewValidatedOnLeavingAndAppliedOnOk) {
+  Sheet s;
+  ScriptDriver driver(R"([Options] check 1091 on
+page Second
+check Second:1091 on
+expect First:1091 "on"
+expect Second:1101 ""
+page Third
+)");
+  InputSourceScope scope(driver);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(s.sheet.DoModal(), IDCANCEL);  // the script stops where the page is kept
+  testing::internal::GetCapturedStderr();
+  EXPECT_THAT(driver.Failures(), ElementsAre("line 6: page Third: the page was not left"));
+  EXPECT_EQ(s.first.inits, 1);
+  EXPECT_EQ(s.second.inits, 1);
+  EXPECT_EQ(s.third.inits, 0);  // never shown, never made
+  EXPECT_EQ(s.first.cancels + s.second.cancels + s.third.cancels, 2);
+  EXPECT_EQ(s.first.m_hWnd, kNoWindow);
+
+  Sheet again;
+  ScriptDriver ok(R"(page Second
+type 1101 "x"
+check 1091 on
+ok
+)");
+  InputSourceScope ok_scope(ok);
+  EXPECT_EQ(again.sheet.DoModal(), IDOK);
+  EXPECT_THAT(ok.Failures(), IsEmpty());
+  EXPECT_EQ(again.first.applied_check, BST_UNCHECKED);
+  EXPECT_EQ(again.second.applied_check, BST_CHECKED);
+  EXPECT_EQ(again.third.oks, 0);
+}
+
+TEST(PropertySheet, ShownAsTextWithItsPagesAndButtons) {
+  Sheet s;
+  s.sheet.m_psh.dwFlags |= PSH_HASHELP;
+  struct Show : InputSource {
+    bool Step(const ModalRun& run) override {
+      text = DescribeWindow(run.window);
+      return false;
+    }
+    std::string text;
+  } show;
+  InputSourceScope scope(show);
+  testing::internal::CaptureStderr();
+  s.sheet.DoModal();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "dialog \"Options\" (owner 0x0) -> 2\n");
+  EXPECT_EQ(show.text,
+            "[Options]\n"
+            "  12320 pages: >&First | Se&cond | Third\n"
+            "  1 <OK> (default)\n"
+            "  2 <Cancel>\n"
+            "  12321 <&Apply> (disabled)\n"
+            "  9 <Help>\n"
+            "  1091 [ ] &Shared\n"
+            "  1101 edit \"\"\n");
+}
+
+}  // namespace
+}  // namespace ui

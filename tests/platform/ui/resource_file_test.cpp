@@ -1,0 +1,59 @@
+#include "ui/resource_file.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/messages.h"
+#include "ui/resources.h"
+
+namespace ui {
+namespace {
+
+TEST(ResourceFile, DialogsAndTheirControlsAreEntered) {
+  ASSERT_EQ(LoadResources(R"(# the rank dialog
+dialog 9300 DResFile "Rank ""top""" 0 0 200 100 WS_EX_CONTEXTHELP
+  Static IDC_STATIC "&Count:" 5 5 40 10
+  Edit 1101 "" 45 5 40 12 WS_TABSTOP 0x2000
+  Button 1098 "&Apply" 5 80 50 14 BS_DEFPUSHBUTTON -WS_VISIBLE
+end
+)"),
+            "");
+  const DialogTemplate* dialog = FindDialogTemplate("dresfile");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog, FindDialogTemplate(9300));
+  EXPECT_EQ(dialog->caption, "Rank \"top\"");
+  EXPECT_EQ(dialog->style, WS_POPUP | WS_CAPTION);
+  EXPECT_EQ(dialog->ex_style, WS_EX_CONTEXTHELP);
+  EXPECT_EQ(dialog->rect, (RECT{0, 0, 200, 100}));
+  ASSERT_EQ(dialog->controls.size(), 3u);
+  EXPECT_EQ(dialog->controls[0].id, IDC_STATIC);
+  EXPECT_EQ(dialog->controls[1].style, WS_VISIBLE | WS_TABSTOP | 0x2000u);
+  EXPECT_EQ(dialog->controls[1].rect, (RECT{45, 5, 85, 17}));
+  EXPECT_EQ(dialog->controls[2].style, BS_DEFPUSHBUTTON);
+}
+
+TEST(ResourceFile, AFaultyTextNamesItsLineAndEntersNothing) {
+  struct Case {
+    const char* text;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"dialog 9301 DBad1 \"x\" 0 0 10 10\n  Edit 7 \"\" 0 0 1\nend",
+       "line 2: a control needs a class, id, text and rectangle"},
+      {"dialog 9302 DBad2 \"x\" 0 0 10 10\n  Edit 70000 \"\" 0 0 1 1\nend",
+       "line 2: an id lies from 0 to 65535: 70000"},
+      {"dialog 9303 DBad3 \"x\" 0 0 10 10 WS_NOSUCH\nend", "line 1: not a number: WS_NOSUCH"},
+      {"dialog 9304 DBad4 \"x 0 0 10 10\nend", "line 1: a quote is not closed"},
+      {"dialog 9305 DBad5 \"x\" 0 0 -10 10\nend", "line 1: a size is negative"},
+      {"dialog 9306 DBad6 \"x\" 0 0 10 10\n", "line 1: dialog DBad6 has no end"},
+      {"menu 1 M\n", "line 1: unknown entry menu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LoadResources(c.text), c.failure);
+  }
+  for (int id = 9301; id <= 9306; ++id) EXPECT_EQ(FindDialogTemplate(id), nullptr);
+  EXPECT_EQ(LoadResourceFile("/no/such/file.rc"), "/no/such/file.rc: cannot be read");
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,171 @@
+#include "ui/script_driver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ui/controls/button.h"
+#include "ui/controls/list_box.h"
+#include "ui/controls/tree_ctrl.h"
+#include "ui/dialog.h"
+#include "ui/resources.h"
+#include "win/modal.h"
+
+namespace ui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int kTemplate = 9200;
+
+// A rank-like dialog: a labelled count edit, a check box, an order combo and a category tree.
+class RankLike : public CDialog {
+public:
+  RankLike() : CDialog(kTemplate) {
+    AddDialogTemplate(
+        {kTemplate,
+         "DRankLike",
+         "Rank",
+         WS_CAPTION,
+         0,
+         {0, 0, 200, 150},
+         {{"Static", IDC_STATIC, "&Count:", WS_VISIBLE, {5, 5, 40, 15}},
+          {"Edit", 1101, "8", WS_VISIBLE | WS_TABSTOP, {45, 5, 90, 15}},
+          {"Button",
+           1091,
+           "&Descending",
+           WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP,
+           {5, 20, 90, 30}},
+          {"ComboBox", 1115, "", WS_VISIBLE | WS_TABSTOP, {5, 35, 90, 80}},
+          {"SysTreeView32", 1120, "", WS_VISIBLE | WS_TABSTOP, {95, 5, 195, 120}},
+          {"Button", 1098, "&Apply", WS_VISIBLE | WS_TABSTOP | WS_DISABLED, {5, 130, 55, 144}},
+          {"Button", IDOK, "OK", WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, {60, 130, 110, 144}},
+          {"Button", IDCANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP, {115, 130, 165, 144}}}});
+    MapControl(EN_CHANGE, 1101, [this] { ++count_changes; });
+  }
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    order_.SubclassDlgItem(1115, this);
+    order_.AddString("Ascending");
+    order_.AddString("Descending");
+    order_.SetCurSel(0);
+    tree_.SubclassDlgItem(1120, this);
+    const HTREEITEM years = tree_.InsertItem("Years");
+    tree_.InsertItem("2025", years);
+    tree_.InsertItem("2026", years);
+    return TRUE;
+  }
+
+  void OnOK() override {
+    count = GetDlgItemText(1101);
+    descending = IsDlgButtonChecked(1091) == BST_CHECKED;
+    order = order_.GetText(order_.GetCurSel());
+    category = tree_.GetItemText(tree_.GetSelectedItem());
+    CDialog::OnOK();
+  }
+
+  int count_changes = 0;
+  std::string count, order, category;
+  bool descending = false;
+
+private:
+  CComboBox order_;
+  CTreeCtrl tree_;
+};
+
+TEST(ScriptDriver, DrivesADialogByIdsAndLabels) {
+  ScriptDriver driver(R"([Rank] expect "Count:" "8"
+# a comment line is no step
+[Rank] type 1101 "30"
+check Descending on
+select 1115 "Descending"
+select 1120 "Years/2026"
+expect 1120 "Years/2026"
+expect 1091 "on"
+ok)");
+  InputSourceScope scope(driver);
+  RankLike dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_EQ(dialog.count, "30");
+  EXPECT_EQ(dialog.count_changes, 2);  // one per character typed
+  EXPECT_TRUE(dialog.descending);
+  EXPECT_EQ(dialog.order, "Descending");
+  EXPECT_EQ(dialog.category, "2026");
+}
+
+TEST(ScriptDriver, AFailureNamesItsLineAndLeavesTheWindowUnattended) {
+  struct Case {
+    const char* line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {R"(expect 1101 "9")", R"(expected "9", found "8")"},
+      {"[Ranking] ok", "the window open is [Rank]"},
+      {"click Apply", R"(control "Apply" is disabled)"},
+      {"click 4242", R"(no control "4242")"},
+      {"press 1", R"(unknown step "press")"},
+      {R"(type 1101 "30)", "a quote or bracket is not closed"},
+      {R"(select 1115 "Sideways")", R"(no item "Sideways")"},
+      {"check 1101 on", "not a check box"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptDriver driver(std::string("expect 1101 \"8\"\n") + c.line + "\nok\n");
+    InputSourceScope scope(driver);
+    RankLike dialog;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    testing::internal::GetCapturedStderr();
+    EXPECT_THAT(driver.Failures(), ElementsAre(std::string("line 2: ") + c.line + ": " + c.why,
+                                               "line 3: ok: left over"));
+  }
+}
+
+TEST(ScriptDriver, ChecksTheItemsOfACheckList) {
+  AddDialogTemplate({9201,
+                     "DChecks",
+                     "Dimensions",
+                     WS_CAPTION,
+                     0,
+                     {0, 0, 120, 80},
+                     {{"ListBox", 1130, "", WS_VISIBLE | WS_TABSTOP, {5, 5, 100, 60}}}});
+  struct Dimensions : CDialog {
+    Dimensions() : CDialog(9201) {
+      MapControl(CLBN_CHKCHANGE, 1130, [this] { ++changes; });
+    }
+    BOOL OnInitDialog() override {
+      list.SubclassDlgItem(1130, this);
+      list.SetCheckStyle(BS_AUTOCHECKBOX);
+      list.AddString("Years");
+      list.AddString("Regions");
+      return CDialog::OnInitDialog();
+    }
+    void OnOK() override {
+      checks = {list.GetCheck(0), list.GetCheck(1)};
+      CDialog::OnOK();
+    }
+    CCheckListBox list;
+    int changes = 0;
+    std::vector<int> checks;
+  };
+  ScriptDriver driver("check 1130 \"Regions\" on\ncheck 1130 \"Years\" off\nok\n");
+  InputSourceScope scope(driver);
+  Dimensions dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_EQ(dialog.checks, (std::vector<int>{0, 1}));
+  EXPECT_EQ(dialog.changes, 1);  // clearing a clear item changes nothing
+}
+
+TEST(ScriptDriver, AnswersMessageBoxes) {
+  ScriptDriver driver("[Saving] no\n[Saving] yes\n");
+  InputSourceScope scope(driver);
+  EXPECT_EQ(win::MessageBox(win::kNoWindow, "Save?", "Saving", win::MB_YESNO), win::IDNO);
+  EXPECT_EQ(win::MessageBox(win::kNoWindow, "Save?", "Saving", win::MB_YESNO), win::IDYES);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace ui
