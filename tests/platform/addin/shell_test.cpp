@@ -58,9 +58,11 @@ TEST_F(ShellTest, AttachLaysOutTheCrosstabUnderTheCubesNameAsTheServerGaveItBack
                           "AttachSheet(Sales Cube,Sheet1,true)",
                           "ZVQ(Sales Cube,ctx,Sales,Book1,x,)", "SetActiveWorksheet(Sheet1)"));
   EXPECT_EQ(out_.str(),
+            "Filter: Canada | 1999\n"
             "   A       B\n"
             "1          1999\n"
             "2  Canada  1,234.50\n"
+            "Filter: Canada | 1999\n"
             "   A       B\n"
             "1          1999\n"
             "2  Canada  =ZVQuery(GetWB(), \"Sales Cube\", \"ctx\", \"Sales\", \"x\", \"\")\n");
