@@ -150,8 +150,8 @@ void AddInSession::SheetActivated() {
   if (filter_bar_) server_.SetActiveWorksheet(DispatchPtr(&ActiveSheet()));
 }
 
-void AddInSession::ActivateSheet(excel::Worksheet& sheet) {
-  if (filter_bar_) server_.SetInactiveWorksheet(DispatchPtr(&ActiveSheet()));
+void AddInSession::ActivateSheet(excel::Worksheet& left, excel::Worksheet& sheet) {
+  if (filter_bar_) server_.SetInactiveWorksheet(DispatchPtr(&left));
   spreadsheet_->Activate(sheet);
   SheetActivated();
 }

@@ -392,6 +392,8 @@ void Sheet(CommandContext& context, Args args) {
                   << win::TerminalText(sheet->Name()) << "\n";
     return;
   }
+  // A new worksheet becomes the active one as it is added: the one left is known before.
+  const ole::Ref<excel::Worksheet> left(&session.ActiveSheet());
   ole::Ref<excel::Worksheet> sheet = book.SheetNamed(args[0]);
   if (!sheet) {
     sheet = book.AddSheet();
@@ -402,7 +404,7 @@ void Sheet(CommandContext& context, Args args) {
       throw;
     }
   }
-  session.ActivateSheet(*sheet);
+  session.ActivateSheet(*left, *sheet);
 }
 
 // The spreadsheet names a file in its messages by the bytes it was given: the path as typed.

@@ -6,21 +6,14 @@ namespace excel {
 
 using namespace ole;
 
-namespace {
-
-constexpr std::uint16_t kGet = DISPATCH_PROPERTYGET;
-constexpr std::uint16_t kMethod = DISPATCH_METHOD;
-
-}  // namespace
-
 XlCommandBarControls XlCommandBar::Controls() {
   return XlCommandBarControls(GetObject(dispid::kBarControls));
 }
 
 XlCommandBarControl XlCommandBar::FindControl(const std::string& tag) {
-  return XlCommandBarControl(
-      ObjectOf(InvokeHelper(dispid::kBarFindControl, kMethod, VT_VARIANT, Variant::Missing(),
-                            Variant::Missing(), tag, Variant::Missing(), Variant::Bool(true))));
+  return XlCommandBarControl(ObjectOf(
+      InvokeHelper(dispid::kBarFindControl, DISPATCH_METHOD, VT_VARIANT, Variant::Missing(),
+                   Variant::Missing(), tag, Variant::Missing(), Variant::Bool(true))));
 }
 
 std::int32_t XlCommandBar::Index() { return GetProperty(dispid::kBarIndex, VT_I4).AsI4(); }
@@ -30,9 +23,9 @@ DispatchPtr XlCommandBar::Parent() { return GetObject(dispid::kBarParent); }
 XlCommandBarControl XlCommandBarControls::Add(std::int32_t type, Variant parameter,
                                               std::int32_t before) {
   const Variant position = before > 0 ? Variant(before) : Variant::Missing();
-  return XlCommandBarControl(
-      ObjectOf(InvokeHelper(dispid::kControlsAdd, kMethod, VT_VARIANT, type, Variant::Missing(),
-                            std::move(parameter), position, Variant::Bool(false))));
+  return XlCommandBarControl(ObjectOf(
+      InvokeHelper(dispid::kControlsAdd, DISPATCH_METHOD, VT_VARIANT, type, Variant::Missing(),
+                   std::move(parameter), position, Variant::Bool(false))));
 }
 
 std::int32_t XlCommandBarControls::Count() {
@@ -40,8 +33,8 @@ std::int32_t XlCommandBarControls::Count() {
 }
 
 XlCommandBarControl XlCommandBarControls::Item(std::int32_t index) {
-  return XlCommandBarControl(
-      ObjectOf(InvokeHelper(dispid::kControlsItem, kMethod | kGet, VT_VARIANT, index)));
+  return XlCommandBarControl(ObjectOf(InvokeHelper(
+      dispid::kControlsItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, VT_VARIANT, index)));
 }
 
 void XlCommandBarControl::SetBeginGroup(bool on) {
@@ -51,7 +44,7 @@ void XlCommandBarControl::SetCaption(const std::string& caption) {
   SetText(dispid::kControlCaption, caption);
 }
 void XlCommandBarControl::Delete() {
-  InvokeHelper(dispid::kControlDelete, kMethod, VT_EMPTY, Variant::Bool(false));
+  InvokeHelper(dispid::kControlDelete, DISPATCH_METHOD, VT_EMPTY, Variant::Bool(false));
 }
 void XlCommandBarControl::SetDescriptionText(const std::string& text) {
   SetText(dispid::kControlDescriptionText, text);

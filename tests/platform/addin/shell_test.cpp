@@ -202,6 +202,12 @@ TEST_F(ShellTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServe
   EXPECT_EQ(Run("context 1 Mars"), 1);
   EXPECT_THAT(err_.str(), HasSubstr("the filter line has no dimension 3 (it has 2)"));
   EXPECT_THAT(err_.str(), HasSubstr("dimension 1 offers no Mars"));
+
+  // Moving to another worksheet: the server hears which one is left, then which one is active.
+  State().calls.clear();
+  ASSERT_EQ(Run("sheet Notes"), 0) << err_.str();
+  EXPECT_THAT(State().calls,
+              ElementsAre("SetInactiveWorksheet(Sheet1)", "SetActiveWorksheet(Notes)"));
 }
 
 TEST(AddInContext, WithoutAFilterBarSaysWhy) {
