@@ -294,6 +294,7 @@ bool ShowsFilterLine(const excel::CommandBar& bar) {
 // Dimension N's popup, opened as a person opens it: its action has the server fill it.
 excel::CommandBarControl& OpenFilterPopup(AddInSession& session, const std::string& position) {
   const excel::CommandBar& bar = FilterBar(session);
+  if (bar.Controls().empty()) throw CommandError("the filter bar is empty");
   if (!ShowsFilterLine(bar))
     throw CommandError("the filter bar shows no filter line: " +
                        win::TerminalText(bar.Controls().front()->DescriptionText()));

@@ -210,6 +210,23 @@ TEST_F(ShellTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServe
               ElementsAre("SetInactiveWorksheet(Sheet1)", "SetActiveWorksheet(Notes)"));
 }
 
+TEST_F(ShellTest, APlaceholderOnTheFilterBarIsShownAndCannotBeOpened) {
+  ASSERT_EQ(Run("context"), 0) << err_.str();  // nothing on the bar yet
+  excel::CommandBar& bar = *session_.FilterBar();
+  EXPECT_EQ(Run("context 1"), 1);
+  auto placeholder = bar.AddControl(excel::msoControlPopup, "", 0);
+  DispatchDriver driver{DispatchPtr(placeholder)};
+  driver.SetProperty(excel::dispid::kControlCaption, "Cube not Open");
+  driver.SetProperty(excel::dispid::kControlDescriptionText, "The cube is not open.");
+  driver.SetProperty(excel::dispid::kControlEnabled, Variant::Bool(false));
+  ASSERT_EQ(Run("context; show"), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Cube not Open  (disabled: The cube is not open.)\n(empty)\n");
+  EXPECT_EQ(Run("context 1"), 1);
+  EXPECT_EQ(err_.str(), "error: line 1: the filter bar is empty\n"
+                        "error: line 1: the filter bar shows no filter line: The cube is not "
+                        "open.\n");
+}
+
 TEST(AddInContext, WithoutAFilterBarSaysWhy) {
   RegisterFakeServer();
   addin::AddInSession session(excel::Version::kExcel95);
