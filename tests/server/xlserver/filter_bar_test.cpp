@@ -24,7 +24,8 @@ using excel::CommandBarControl;
 using ole::BStr;
 using ole::Variant;
 
-constexpr std::uint32_t kTime = 100, k2023 = 101, kQ1 = 103, kJanuary2023 = 111, kNorway = 303;
+constexpr std::uint32_t kTime = 100, k2023 = 101, kQ1 = 103, kJanuary2023 = 111, kEurope = 301,
+                        kNorway = 303;
 
 // The controls of a bar one a line as a person reads them: "-" for a separator above, "*" for a
 // disabled entry, a sub-popup's controls indented below it.
@@ -157,11 +158,18 @@ TEST_F(FilterBar, ChoosingAnEntryReplacesOnlyItsDimensionsPopup) {
   EXPECT_EQ(Popup(1).Tag(), "0" + std::to_string(NodeId(k2023)));
   EXPECT_TRUE(Popup(1).PopupBar()->Controls().empty());
   for (std::size_t i = 2; i <= 5; ++i) EXPECT_EQ(&Popup(i), before[i - 1]) << i;
-  EXPECT_FALSE(Popup(3).PopupBar()->Controls().empty());
+
+  // A child of the region's category: its popup is replaced in place.
+  const CommandBarControl* year = &Popup(1);
+  EXPECT_EQ(CallLong("SetQueryContext", {handle_, NodeId(kEurope)}), 0);
+  EXPECT_EQ(Popup(3).Caption(), "Europe");
+  EXPECT_TRUE(Popup(3).PopupBar()->Controls().empty());
+  EXPECT_EQ(&Popup(1), year);
+  EXPECT_EQ(&Popup(4), before[3]);
 
   // A category whose popup was never opened leaves the line as it was.
   EXPECT_EQ(CallLong("SetQueryContext", {handle_, NodeId(kNorway)}), 0);
-  EXPECT_EQ(Popup(3).Caption(), "World");
+  EXPECT_EQ(Popup(3).Caption(), "Europe");
 }
 
 TEST_F(FilterBar, APopupPastTheSheetsContextIsNotReplaced) {
