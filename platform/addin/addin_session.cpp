@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "addin/filter_bar_macros.h"
 #include "addin/query_functions.h"
 #include "excel/command_bar.h"
 #include "excel/workbook.h"
@@ -65,6 +66,7 @@ void AddInSession::Connect() {
   AttachDataPump();
   server_.SetExcelVersion(static_cast<std::int32_t>(spreadsheet_->GetVersion()));
   RegisterQueryFunctions(*spreadsheet_, server_);
+  RegisterFilterBarMacros(*spreadsheet_, server_);
   AttachFilterBar();
 }
 
@@ -146,6 +148,12 @@ void AddInSession::SetProperties(excel::Worksheet& sheet, std::int32_t word) {
 
 void AddInSession::SheetActivated() {
   if (filter_bar_) server_.SetActiveWorksheet(DispatchPtr(&ActiveSheet()));
+}
+
+void AddInSession::ActivateSheet(excel::Worksheet& left, excel::Worksheet& sheet) {
+  if (filter_bar_) server_.SetInactiveWorksheet(DispatchPtr(&left));
+  spreadsheet_->Activate(sheet);
+  SheetActivated();
 }
 
 }  // namespace addin

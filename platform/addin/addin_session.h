@@ -65,6 +65,9 @@ public:
   const std::string& FilterBarProblem() const { return filter_bar_problem_; }
   // Tells the server which worksheet the user now looks at, as the sheet-activation handler does.
   void SheetActivated();
+  // Moves from the worksheet the user left to another: the server hears that one is left, then
+  // which one the user now looks at, as the sheet-deactivation and activation handlers tell it.
+  void ActivateSheet(excel::Worksheet& left, excel::Worksheet& sheet);
 
 private:
   void AttachDataPump();

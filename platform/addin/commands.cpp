@@ -13,6 +13,7 @@
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
+#include "win/ascii_case.h"
 #include "win/code_page.h"
 #include "win/exception.h"
 #include "win/terminal_text.h"
@@ -278,66 +279,107 @@ void DeleteCategory(CommandContext& context, Args args) {
   throw CommandError("the server removes no category at a cell: the crosstab is unchanged");
 }
 
-// The filter line: one popup per dimension of the sheet's context, carrying the sheet's handle
-// as its parameter and its entries carrying node ids as tags, as the server builds them.
-excel::CommandBarControl& FilterPopup(AddInSession& session, const std::string& position) {
+// The filter bar as a person sees it: the filter line of a report worksheet (one popup per
+// dimension of the sheet's context, captioned with its category), or one disabled placeholder.
+excel::CommandBar& FilterBar(AddInSession& session) {
   excel::CommandBar* bar = session.FilterBar();
   if (!bar) throw CommandError(session.FilterBarProblem());
+  return *bar;
+}
+
+bool ShowsFilterLine(const excel::CommandBar& bar) {
+  return !bar.Controls().empty() && bar.Controls().front()->Enabled();
+}
+
+// Dimension N's popup, opened as a person opens it: its action has the server fill it.
+excel::CommandBarControl& OpenFilterPopup(AddInSession& session, const std::string& position) {
+  const excel::CommandBar& bar = FilterBar(session);
+  if (bar.Controls().empty()) throw CommandError("the filter bar is empty");
+  if (!ShowsFilterLine(bar))
+    throw CommandError("the filter bar shows no filter line: " +
+                       win::TerminalText(bar.Controls().front()->DescriptionText()));
   const std::int32_t index = Number(position, "a dimension number");
-  const auto& popups = bar->Controls();
+  const auto& popups = bar.Controls();
   if (index < 1 || index > static_cast<std::int32_t>(popups.size()))
     throw CommandError("the filter line has no dimension " + position + " (it has " +
                        std::to_string(popups.size()) + ")");
   excel::CommandBarControl& popup = *popups[index - 1];
-  session.Server().LoadPopup(Number(popup.Parameter(), "a sheet handle"), Dispatch(popup));
+  popup.Open();
   return popup;
 }
 
+// Entries one a line, a line of dashes for a separator, the current category marked "*",
+// a sub-popup's entries indented below its caption.
 void ListEntries(std::ostream& out, const excel::CommandBar& bar, const std::string& indent) {
   for (const auto& control : bar.Controls()) {
+    if (control->BeginGroup()) out << indent << "----\n";
     out << indent << win::TerminalText(control->Caption()) << (control->Enabled() ? "" : "  *")
         << "\n";
     if (control->PopupBar()) ListEntries(out, *control->PopupBar(), indent + "  ");
   }
 }
 
-const excel::CommandBarControl* FindEntry(const excel::CommandBar& bar, const std::string& title) {
+template <class Matches>
+excel::CommandBarControl* FindEntry(const excel::CommandBar& bar, const Matches& matches) {
   for (const auto& control : bar.Controls()) {
     if (control->PopupBar()) {
-      if (const auto* found = FindEntry(*control->PopupBar(), title)) return found;
-    } else if (control->Caption() == title) {
+      if (auto* found = FindEntry(*control->PopupBar(), matches)) return found;
+    } else if (matches(control->Caption())) {
       return control.Get();
     }
   }
   return nullptr;
 }
 
+// The entry of that caption; without one, the entry whose caption differs only in case.
+excel::CommandBarControl* FindEntry(const excel::CommandBar& bar, const std::string& title) {
+  if (auto* exact = FindEntry(bar, [&](const std::string& caption) { return caption == title; }))
+    return exact;
+  return FindEntry(bar, [&](const std::string& caption) { return win::SameName(caption, title); });
+}
+
 void Context(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   if (args.empty()) {
-    excel::CommandBar* bar = session.FilterBar();
-    if (!bar) throw CommandError(session.FilterBarProblem());
+    const excel::CommandBar& bar = FilterBar(session);
     std::int32_t position = 0;
-    for (const auto& popup : bar->Controls())
-      context.out << ++position << "  " << win::TerminalText(popup->Caption()) << "\n";
+    for (const auto& popup : bar.Controls()) {
+      if (popup->Enabled())
+        context.out << ++position << "  " << win::TerminalText(popup->Caption()) << "\n";
+      else
+        context.out << win::TerminalText(popup->Caption())
+                    << "  (disabled: " << win::TerminalText(popup->DescriptionText()) << ")\n";
+    }
     return;
   }
-  excel::CommandBarControl& popup = FilterPopup(session, args[0]);
+  excel::CommandBarControl& popup = OpenFilterPopup(session, args[0]);
   if (args.size() == 1) {
     ListEntries(context.out, *popup.PopupBar(), "");
     return;
   }
-  const excel::CommandBarControl* entry = FindEntry(*popup.PopupBar(), args[1]);
+  excel::CommandBarControl* entry = FindEntry(*popup.PopupBar(), args[1]);
   if (!entry)
     throw CommandError("dimension " + args[0] + " offers no " + win::TerminalText(args[1]));
-  if (!entry->Enabled()) return;  // already the context
-  session.Server().SetQueryContext(Number(entry->Parameter(), "a sheet handle"),
-                                   Number(entry->Tag(), "a node id"));
+  entry->Choose();  // the current category (disabled) changes nothing
+}
+
+// The filter line, when the active worksheet has one: which measure and filter its values show.
+void PrintFilterLine(std::ostream& out, AddInSession& session) {
+  const excel::CommandBar* bar = session.FilterBar();
+  if (!bar || !ShowsFilterLine(*bar)) return;
+  out << "Filter:";
+  const char* separator = " ";
+  for (const auto& popup : bar->Controls()) {
+    out << separator << win::TerminalText(popup->Caption());
+    separator = " | ";
+  }
+  out << "\n";
 }
 
 void Show(CommandContext& context, Args args) {
   if (!args.empty() && args[0] != "formulas")
     throw CommandError("show takes nothing or \"formulas\"");
+  PrintFilterLine(context.out, context.session);
   context.out << SheetTable(context.session.ActiveSheet(),
                             args.empty() ? TableContent::kValues : TableContent::kFormulas);
 }
@@ -351,6 +393,8 @@ void Sheet(CommandContext& context, Args args) {
                   << win::TerminalText(sheet->Name()) << "\n";
     return;
   }
+  // A new worksheet becomes the active one as it is added: the one left is known before.
+  const ole::Ref<excel::Worksheet> left(&session.ActiveSheet());
   ole::Ref<excel::Worksheet> sheet = book.SheetNamed(args[0]);
   if (!sheet) {
     sheet = book.AddSheet();
@@ -361,8 +405,7 @@ void Sheet(CommandContext& context, Args args) {
       throw;
     }
   }
-  session.Spreadsheet().Activate(*sheet);
-  session.SheetActivated();
+  session.ActivateSheet(*left, *sheet);
 }
 
 // The spreadsheet names a file in its messages by the bytes it was given: the path as typed.
@@ -430,9 +473,10 @@ constexpr Command kCommands[] = {
      "ask the server to remove the label's category (its request changes nothing)", 1, 1,
      DeleteCategory},
     {"context", "[N [CATEGORY]]",
-     "list the filter context, the choices for its dimension N, or put CATEGORY into it", 0, 2,
+     "show the filter bar, open dimension N's popup, or choose CATEGORY (its caption) in it", 0, 2,
      Context},
-    {"show", "[formulas]", "print the active worksheet as a table (or its formulas)", 0, 1, Show},
+    {"show", "[formulas]",
+     "print the active worksheet as a table (or its formulas), under its filter line", 0, 1, Show},
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
     {"save", "[FILE]", "save the workbook (to FILE)", 0, 1, Save, true},
     {"load", "FILE", "open a saved workbook", 1, 1, Load, true},

@@ -34,6 +34,7 @@ enum XLServerDispid : DISPID {
   kGetSheetDisp = 37,
   kAttachExcel8CommandBar = 41,
   kSetActiveWorksheet = 42,
+  kSetInactiveWorksheet = 43,
   kWriteZVX = 52,
   kLoadPopup = 53,
   kReadZVX = 60,
@@ -147,6 +148,10 @@ std::int32_t XLServerDriver::AttachExcel8CommandBar(DispatchPtr bar) {
 
 std::int32_t XLServerDriver::SetActiveWorksheet(DispatchPtr worksheet) {
   return Status(InvokeHelper(kSetActiveWorksheet, kMethod, VT_I4, std::move(worksheet)));
+}
+
+std::int32_t XLServerDriver::SetInactiveWorksheet(DispatchPtr worksheet) {
+  return Status(InvokeHelper(kSetInactiveWorksheet, kMethod, VT_I4, std::move(worksheet)));
 }
 
 std::int32_t XLServerDriver::ZVQ(const std::string& cube, const std::string& context,

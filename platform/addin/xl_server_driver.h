@@ -57,6 +57,7 @@ public:
   void LoadPopup(std::int32_t sheet, ole::DispatchPtr popup);
   std::int32_t AttachExcel8CommandBar(ole::DispatchPtr bar);
   std::int32_t SetActiveWorksheet(ole::DispatchPtr worksheet);
+  std::int32_t SetInactiveWorksheet(ole::DispatchPtr worksheet);
   std::int32_t ZVQ(const std::string& cube, const std::string& context, const std::string& measure,
                    ole::DispatchPtr workbook, const std::string& cached, double& value,
                    const std::string& currency);

@@ -13,6 +13,7 @@
 #include "excel/worksheet.h"
 #include "ole/coercion.h"
 #include "ole/ole_exception.h"
+#include "win/ascii_case.h"
 #include "win/home.h"
 #include "win/locale.h"
 
@@ -110,6 +111,18 @@ void Application::DeleteCommandBar(CommandBar& bar) {
   const Ref<CommandBar> keep(&bar);
   std::erase_if(command_bars_, [&](const auto& known) { return known.Get() == &bar; });
   bar.Delete();
+}
+
+void Application::RegisterMacro(const std::string& name, Macro macro) {
+  macros_[win::FoldName(name)] = std::move(macro);
+}
+
+void Application::RunMacro(const std::string& name, CommandBarControl& control) {
+  const auto found = macros_.find(win::FoldName(name));
+  if (found == macros_.end()) Raise("The macro '" + name + "' cannot be found.");
+  // A copy, so that a macro registering macros does not pull its own code from under it.
+  const Macro macro = found->second;
+  macro(control);
 }
 
 void Application::SetCalculation(std::int32_t mode) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 namespace excel {
 
 class CommandBar;
+class CommandBarControl;
 class Workbook;
 class Worksheet;
 
@@ -59,6 +62,14 @@ public:
   // Removes the bar, as a person deleting it would; it raises from now on.
   void DeleteCommandBar(CommandBar& bar);
 
+  // A macro of an open workbook, run with the control whose action names it.
+  using Macro = std::function<void(CommandBarControl& control)>;
+  // Registers the macro under its name, as a workbook that holds it is opened; names are found
+  // without regard to case.
+  void RegisterMacro(const std::string& name, Macro macro);
+  // Runs the macro of that name for the control; raises for a name no workbook holds.
+  void RunMacro(const std::string& name, CommandBarControl& control);
+
   CallLog& Log() { return log_; }
   Faults& GetFaults() { return faults_; }
 
@@ -79,6 +90,7 @@ private:
   std::string status_bar_;
   std::optional<std::string> default_file_path_;
   std::vector<ole::Ref<CommandBar>> command_bars_;
+  std::map<std::string, Macro> macros_;  // by folded name
   WorksheetFunctions functions_;
   std::uint64_t evaluations_ = 0;
   CallLog log_;

@@ -146,6 +146,23 @@ void CommandBarControl::Detach() {
   if (popup_bar_) popup_bar_->Delete();
 }
 
+void CommandBarControl::Open() { RunAction(msoControlPopup); }
+
+void CommandBarControl::Choose() { RunAction(msoControlButton); }
+
+void CommandBarControl::RunAction(std::int32_t expected_type) {
+  Application* app = App();
+  if (!app) Raise("The object has been deleted.");
+  if (type_ != expected_type) {
+    Raise(expected_type == msoControlPopup ? "Only a popup can be opened."
+                                           : "Only a button can be chosen.");
+  }
+  if (!enabled_ || on_action_.empty()) return;
+  // The macro may delete the control (a chosen entry's popup is rebuilt): it lives until the end.
+  const Ref<CommandBarControl> keep(this);
+  app->RunMacro(on_action_, *this);
+}
+
 void CommandBarControl::TextProperty(std::string name, DISPID dispid,
                                      std::string CommandBarControl::*field) {
   Property(std::move(name), dispid, OfType<VT_BSTR>, [this, field] { return BStr(this->*field); },

@@ -74,7 +74,13 @@ public:
   // Leaves the control (and its popup bar) dead.
   void Detach();
 
+  // What a person does on the bar: opening a popup or choosing a button runs the control's
+  // OnAction macro, if it names one. A disabled control does nothing; one that is gone raises.
+  void Open();
+  void Choose();
+
 private:
+  void RunAction(std::int32_t expected_type);
   void TextProperty(std::string name, ole::DISPID dispid, std::string CommandBarControl::*field);
   void FlagProperty(std::string name, ole::DISPID dispid, bool CommandBarControl::*field);
 

@@ -58,11 +58,16 @@ constexpr win::StringResource kStrings[] = {
     {IDS_BOLD_DRILL_CUES, "Bold drill cues"},
     {IDS_SHOW_FILTER_ON_SHEET, "Show filter on sheet"},
     {IDS_SHOW_FILTER_BAR, "Show filter bar"},
+    {IDS_FILTER_NOT_REPORT_CAPTION, "Zorvane filter"},
+    {IDS_FILTER_NOT_REPORT_DESCRIPTION,
+     "This control is only available for Zorvane for Excel sheets"},
     {IDS_FILTER_INFORMATION, "Filter Information:"},
     {IDS_ALERT_BEFORE_OVERWRITE, "Alert before overwriting sheet"},
     {IDS_UNPROTECT_WARNING,
      "Removing protection from the worksheet will allow subsequent actions to overwrite your "
      "changes. Do you want to proceed?"},
+    {IDS_FILTER_CUBE_CLOSED_DESCRIPTION, "The cube is not open."},
+    {IDS_FILTER_CUBE_CLOSED_CAPTION, "Cube not Open"},
     {IDS_WRONG_DATA_SERVER_VERSION,
      "Wrong version of the Zorvane Data Server. You need to install a version with a number "
      "greater or equal to %ld and less than %ld"},

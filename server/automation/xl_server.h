@@ -101,6 +101,9 @@ public:
   ole::DispatchPtr GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index);
   std::int32_t GetClientInstallType() const { return install_type_; }
   std::int32_t UpdateWBAdHocQueries(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
+  std::int32_t AttachExcel8CommandBar(const ole::DispatchPtr& bar);
+  std::int32_t SetActiveWorksheet(const ole::DispatchPtr& worksheet);
+  std::int32_t SetInactiveWorksheet(const ole::DispatchPtr& worksheet);
   std::int32_t ConvertToQuery(const ole::DispatchPtr& worksheet);
   std::int32_t PurgeConnections();
   std::int32_t OverWriteWarning(const ole::DispatchPtr& worksheet,
@@ -146,6 +149,17 @@ public:
   // null for a document of another kind or a connection that cannot be made.
   CWorkbookCube* FindReportCube(CMetaNode* document, const ole::DispatchPtr& workbook,
                                 const std::string& connection);
+
+  // The filter command bar of Excel 97 and 2000.
+
+  // Whether a bar is held and still answers; a bar that no longer answers is let go.
+  bool IsFilterBarAlive();
+  // Deletes every control of the bar.
+  void ClearFilterBar();
+  // Shows only the disabled placeholder: "not a report worksheet" when true, else "cube not open".
+  void ShowFilterPlaceholder(bool not_report);
+  // Clears the bar and shows the sheet's filter line, one popup per context dimension.
+  void ShowFilterLine(CWorkbookCube& cube, CSheetManager& sheet);
 
   // 1 when the cube is open, else the user's answer to connecting it (1 OK, 2 Cancel); 2 without
   // a cube.
@@ -195,4 +209,6 @@ private:
   std::int32_t install_type_ = 0;
   std::string xml_buffer_;
   bool xml_started_ = false;
+  // The add-in's command bar that shows the filter line; empty until attached and once dead.
+  ole::DispatchPtr filter_bar_;
 };

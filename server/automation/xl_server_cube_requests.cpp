@@ -95,6 +95,7 @@ std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& wo
     cube = OpenForRefresh(given.empty() ? cube->GetTitle() : given, workbook, current);
     if (!cube) return 3;
     held = Hold(cube);
+    SetActiveWorksheet(worksheet);
   }
   // An empty name names no formulas to re-point.
   if (!given.empty() && current != given) {

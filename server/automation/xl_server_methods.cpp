@@ -64,6 +64,12 @@ void XLServer::DeclareMethods() {
   Method("GetClientInstallType", 39, Returns<VT_I4>, Params<>, &XLServer::GetClientInstallType);
   Method("UpdateWBAdHocQueries", 40, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
          &XLServer::UpdateWBAdHocQueries);
+  Method("AttachExcel8CommandBar", 41, Returns<VT_I4>, Params<VT_DISPATCH>,
+         &XLServer::AttachExcel8CommandBar);
+  Method("SetActiveWorksheet", 42, Returns<VT_I4>, Params<VT_DISPATCH>,
+         &XLServer::SetActiveWorksheet);
+  Method("SetInactiveWorksheet", 43, Returns<VT_I4>, Params<VT_DISPATCH>,
+         &XLServer::SetInactiveWorksheet);
   Method("ConvertToQuery", 45, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::ConvertToQuery);
   Method("PurgeConnections", 46, Returns<VT_I4>, Params<>, &XLServer::PurgeConnections);
   Method("OverWriteWarning", 48, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,
@@ -107,12 +113,6 @@ void XLServer::DeclareLaterMethods() {
          NotAvailable<I, D, D>("SaveAs"));
   Method("UpdateFormulasInWBook", 38, Returns<VT_I4>, Params<VT_DISPATCH>,
          NotAvailable<I, D>("UpdateFormulasInWBook"));
-  Method("AttachExcel8CommandBar", 41, Returns<VT_I4>, Params<VT_DISPATCH>,
-         NotAvailable<I, D>("AttachExcel8CommandBar"));
-  Method("SetActiveWorksheet", 42, Returns<VT_I4>, Params<VT_DISPATCH>,
-         NotAvailable<I, D>("SetActiveWorksheet"));
-  Method("SetInactiveWorksheet", 43, Returns<VT_I4>, Params<VT_DISPATCH>,
-         NotAvailable<I, D>("SetInactiveWorksheet"));
   Method("ExplainDataOnly", 47, Returns<VT_I4>, Params<VT_DISPATCH, VT_I4, VT_I4>,
          NotAvailable<I, D, I, I>("ExplainDataOnly"));
   Method("InitialiseAttachSheet", 55, Returns<VT_I4>, Params<VT_DISPATCH, VT_BOOL>,

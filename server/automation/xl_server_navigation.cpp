@@ -1,6 +1,7 @@
 // Requests for what the user does on a report worksheet: drilling a cell, deleting a level or a
 // category, dragging ids, changing the sheet's filter context, reading the context for the add-in,
-// and answering the worksheet functions ZVQuery and ZVQueryLabel and the explanation of a query.
+// filling a popup of the filter bar, and answering the worksheet functions ZVQuery and
+// ZVQueryLabel and the explanation of a query.
 #include <cstdlib>
 
 #include "common/base129.h"
@@ -13,6 +14,7 @@
 #include "server/automation/server_module.h"
 #include "server/automation/xl_server.h"
 #include "server/automation/xl_server_dialogs.h"
+#include "server/excel/filter_bar.h"
 #include "server/excel/workbook_cube.h"
 #include "win/modal.h"
 #include "win/wait_cursor.h"
@@ -106,6 +108,9 @@ std::int32_t XLServer::SetQueryContext(std::int32_t sheet_handle, std::int32_t n
   SetDirty(*cube);
   sheet->SetInQueryContext(node, cube);
   sheet->UpDate(cube, nullptr, false);
+  if (IsFilterBarAlive()) {
+    CFilterLine(*sheet, sheet_handle).UpdateFilterLine(filter_bar_.Get(), node_handle);
+  }
   return 0;
 }
 
@@ -154,9 +159,11 @@ std::int32_t XLServer::GetContextInfo(std::int32_t sheet_handle, const Variant& 
   return 0;
 }
 
-void XLServer::LoadPopup(std::int32_t sheet_handle, const DispatchPtr&) {
-  SheetFromHandle(sheet_handle);
-  RaiseNotAvailable("The filter bar");
+void XLServer::LoadPopup(std::int32_t sheet_handle, const DispatchPtr& popup) {
+  CSheetManager* sheet = SheetFromHandle(sheet_handle).second;
+  if (CFilterLine(*sheet, sheet_handle).LoadFilterLinePopup(popup.Get()) != 0) {
+    throw DispatchException(3, "Could not load Filter Line popup.");
+  }
 }
 
 std::int32_t XLServer::BeginDrag(const Variant& ids) {

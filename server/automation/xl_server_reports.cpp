@@ -147,6 +147,7 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
     sheet = index >= 0 ? cube->GetSheetAtIndex(index) : nullptr;
   }
   if (!sheet || static_cast<CServerSheet*>(sheet)->ApplyReportXML(cube, document) != 0) return;
+  if (IsFilterBarAlive()) ShowFilterLine(*cube, *sheet);
   sheet->UpdateInRankFlags();
   if (sheet->GetAutoUpdate()) sheet->UpDate(cube, nullptr, false);
 }

@@ -147,5 +147,6 @@ DispatchPtr XLServer::AddWorksheet(const DispatchPtr& workbook, const std::strin
     }
     AttachSheet(BStr(cube_name), worksheet, attach);
   }
+  SetActiveWorksheet(worksheet);
   return worksheet;
 }

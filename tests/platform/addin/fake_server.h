@@ -171,6 +171,11 @@ public:
              }
              return 0;
            });
+    Method("SetInactiveWorksheet", 43, Returns<VT_I4>, Params<VT_DISPATCH>,
+           [](const DispatchPtr& sheet) {
+             Record("SetInactiveWorksheet(" + Name(sheet) + ")");
+             return 0;
+           });
     Method("LoadPopup", 53, Returns<VT_EMPTY>, Params<VT_I4, VT_DISPATCH>,
            [](std::int32_t sheet, const DispatchPtr& popup) {
              Record("LoadPopup(" + std::to_string(sheet) + ")");
@@ -197,7 +202,8 @@ private:
            (number ? "," + std::to_string(*number) : "") + ")");
     return State().status;
   }
-  // A filter-bar control as the server adds it: the sheet handle 12 as parameter, a node id tag.
+  // A filter-bar control as the server adds it: the sheet handle 12 as parameter, a node id tag,
+  // the add-in's macro as its action (none for a sub-popup, which has no tag).
   static ole::Ref<excel::CommandBarControl> Add(excel::CommandBar& bar, std::int32_t type,
                                                 const std::string& caption,
                                                 const std::string& tag) {
@@ -205,6 +211,10 @@ private:
     DispatchDriver driver{DispatchPtr(control)};
     driver.SetProperty(excel::dispid::kControlCaption, caption);
     driver.SetProperty(excel::dispid::kControlTag, tag);
+    if (!tag.empty()) {
+      driver.SetProperty(excel::dispid::kControlOnAction,
+                         type == excel::msoControlPopup ? "LoadPopup" : "ModifyQC");
+    }
     return control;
   }
 };

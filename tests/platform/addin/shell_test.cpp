@@ -58,9 +58,11 @@ TEST_F(ShellTest, AttachLaysOutTheCrosstabUnderTheCubesNameAsTheServerGaveItBack
                           "AttachSheet(Sales Cube,Sheet1,true)",
                           "ZVQ(Sales Cube,ctx,Sales,Book1,x,)", "SetActiveWorksheet(Sheet1)"));
   EXPECT_EQ(out_.str(),
+            "Filter: Canada | 1999\n"
             "   A       B\n"
             "1          1999\n"
             "2  Canada  1,234.50\n"
+            "Filter: Canada | 1999\n"
             "   A       B\n"
             "1          1999\n"
             "2  Canada  =ZVQuery(GetWB(), \"Sales Cube\", \"ctx\", \"Sales\", \"x\", \"\")\n");
@@ -200,6 +202,29 @@ TEST_F(ShellTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServe
   EXPECT_EQ(Run("context 1 Mars"), 1);
   EXPECT_THAT(err_.str(), HasSubstr("the filter line has no dimension 3 (it has 2)"));
   EXPECT_THAT(err_.str(), HasSubstr("dimension 1 offers no Mars"));
+
+  // Moving to another worksheet: the server hears which one is left, then which one is active.
+  State().calls.clear();
+  ASSERT_EQ(Run("sheet Notes"), 0) << err_.str();
+  EXPECT_THAT(State().calls,
+              ElementsAre("SetInactiveWorksheet(Sheet1)", "SetActiveWorksheet(Notes)"));
+}
+
+TEST_F(ShellTest, APlaceholderOnTheFilterBarIsShownAndCannotBeOpened) {
+  ASSERT_EQ(Run("context"), 0) << err_.str();  // nothing on the bar yet
+  excel::CommandBar& bar = *session_.FilterBar();
+  EXPECT_EQ(Run("context 1"), 1);
+  auto placeholder = bar.AddControl(excel::msoControlPopup, "", 0);
+  DispatchDriver driver{DispatchPtr(placeholder)};
+  driver.SetProperty(excel::dispid::kControlCaption, "Cube not Open");
+  driver.SetProperty(excel::dispid::kControlDescriptionText, "The cube is not open.");
+  driver.SetProperty(excel::dispid::kControlEnabled, Variant::Bool(false));
+  ASSERT_EQ(Run("context; show"), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Cube not Open  (disabled: The cube is not open.)\n(empty)\n");
+  EXPECT_EQ(Run("context 1"), 1);
+  EXPECT_EQ(err_.str(), "error: line 1: the filter bar is empty\n"
+                        "error: line 1: the filter bar shows no filter line: The cube is not "
+                        "open.\n");
 }
 
 TEST(AddInContext, WithoutAFilterBarSaysWhy) {

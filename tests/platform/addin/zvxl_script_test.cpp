@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -44,67 +45,127 @@ Outcome RunZvxl(const std::string& script) {
           ReadFile(home + "/err.txt")};
 }
 
-// Revenue of a time category and a product category, named by their labels, summed by SQLite over
-// every fact below both (in euros; the facts hold cents).
+// The context a printed table shows, as the filter line above it names it by labels: the
+// region, the channel and the measure (the time and the product come from the table's labels).
+struct Filter {
+  std::string region = "World";
+  std::string channel = "All channels";
+  std::string measure = "Revenue";
+};
+
+// The line "Filter: time | product | region | channel | measure".
+Filter ParseFilterLine(const std::string& line) {
+  std::vector<std::string> parts;
+  const std::string body = line.substr(std::string("Filter: ").size());
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = body.find(" | ", start);
+    parts.push_back(body.substr(start, bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 3;
+  }
+  EXPECT_EQ(parts.size(), 5u) << line;
+  parts.resize(5);
+  return {parts[2], parts[3], parts[4]};
+}
+
+// A stored measure of a time category and a product category under the filter, the categories
+// named by their labels, summed by SQLite over every fact below all four (facts hold the measure
+// scaled: money in cents).
 class FactSums {
 public:
-  FactSums() {
+  explicit FactSums(const Filter& filter) : filter_(filter) {
     EXPECT_EQ(sqlite3_open_v2(kCube.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_prepare_v2(db_, R"(
+    const std::string column = ReadMeasure(filter.measure);
+    // The measure's column is a name of the cube file's own schema, not a value to bind.
+    const std::string sql = R"(
         WITH RECURSIVE below(root, id) AS (
           SELECT id, id FROM category
           UNION ALL SELECT below.root, category.id FROM category JOIN below
-                    ON category.parent_id = below.id)
-        SELECT total(revenue_cents) / 100.0 FROM fact
-        WHERE time_id IN (SELECT id FROM below WHERE root =
-                            (SELECT id FROM category WHERE dimension_id = 1 AND label = ?1))
-          AND product_id IN (SELECT id FROM below WHERE root =
-                            (SELECT id FROM category WHERE dimension_id = 2 AND label = ?2)))",
-                                 -1, &sum_, nullptr),
-              SQLITE_OK);
+                    ON category.parent_id = below.id),
+        labelled(dimension, label, id) AS (
+          SELECT category.dimension_id, category.label, below.id FROM category
+          JOIN below ON below.root = category.id)
+        SELECT total()" + column + R"() FROM fact
+        WHERE time_id IN (SELECT id FROM labelled WHERE dimension = 1 AND label = ?1)
+          AND product_id IN (SELECT id FROM labelled WHERE dimension = 2 AND label = ?2)
+          AND region_id IN (SELECT id FROM labelled WHERE dimension = 3 AND label = ?3)
+          AND channel_id IN (SELECT id FROM labelled WHERE dimension = 4 AND label = ?4))";
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &sum_, nullptr), SQLITE_OK);
   }
   ~FactSums() {
     sqlite3_finalize(sum_);
     sqlite3_close(db_);
   }
 
-  double Revenue(const std::string& time, const std::string& product) {
+  double Sum(const std::string& time, const std::string& product) {
     sqlite3_reset(sum_);
-    sqlite3_bind_text(sum_, 1, time.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(sum_, 2, product.c_str(), -1, SQLITE_TRANSIENT);
+    for (const auto& [index, label] :
+         {std::pair{1, &time}, {2, &product}, {3, &filter_.region}, {4, &filter_.channel}})
+      sqlite3_bind_text(sum_, index, label->c_str(), -1, SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(sum_), SQLITE_ROW);
-    return sqlite3_column_double(sum_, 0);
+    return sqlite3_column_double(sum_, 0) / std::pow(10.0, scale_);
   }
 
 private:
+  // The fact column of a stored measure named by its label; keeps its scale.
+  std::string ReadMeasure(const std::string& measure) {
+    sqlite3_stmt* find = nullptr;
+    sqlite3_prepare_v2(db_,
+                       "SELECT fact_column, scale FROM measure JOIN category ON category.id = "
+                       "measure.category_id WHERE category.label = ?1 AND fact_column NOT NULL",
+                       -1, &find, nullptr);
+    sqlite3_bind_text(find, 1, measure.c_str(), -1, SQLITE_TRANSIENT);
+    std::string column = "NULL";
+    if (sqlite3_step(find) == SQLITE_ROW) {
+      column = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
+      scale_ = sqlite3_column_int(find, 1);
+    } else {
+      ADD_FAILURE() << "no stored measure " << measure;
+    }
+    sqlite3_finalize(find);
+    return column;
+  }
+
+  Filter filter_;
+  int scale_ = 0;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* sum_ = nullptr;
 };
 
-// Checks every number of a printed crosstab (time down, products across, labels in row 1 and
-// column A) against the facts; answers how many were checked.
-int ExpectFactSums(const std::string& table) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(table);
+// Checks every number of the printed crosstabs (time down, products across, labels in row 1 and
+// column A), each against the facts under the filter its filter line names; answers how many were
+// checked.
+int ExpectFactSums(const std::string& printed) {
+  std::vector<std::pair<Filter, std::vector<std::vector<std::string>>>> tables;
+  std::istringstream lines(printed);
   const std::regex gap(" {2,}");
   for (std::string line; std::getline(lines, line);) {
-    rows.emplace_back(std::sregex_token_iterator(line.begin(), line.end(), gap, -1),
-                      std::sregex_token_iterator());
+    if (line.starts_with("Filter: ")) {
+      tables.push_back({ParseFilterLine(line), {}});
+      continue;
+    }
+    if (tables.empty()) tables.emplace_back();
+    tables.back().second.emplace_back(std::sregex_token_iterator(line.begin(), line.end(), gap, -1),
+                                      std::sregex_token_iterator());
   }
-  FactSums facts;
   int checked = 0;
-  // rows[0]: column letters; rows[1]: the row number, then the product labels.
-  for (std::size_t r = 2; r < rows.size(); ++r) {
-    for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
-      EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), facts.Revenue(rows[r][1], rows[1][c - 1]))
-          << rows[r][1] << " / " << rows[1][c - 1];
-      ++checked;
+  for (const auto& [filter, rows] : tables) {
+    FactSums facts(filter);
+    // rows[0]: column letters; rows[1]: the row number, then the product labels.
+    for (std::size_t r = 2; r < rows.size(); ++r) {
+      for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
+        EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), facts.Sum(rows[r][1], rows[1][c - 1]))
+            << filter.measure << " " << filter.region << " " << filter.channel << ": " << rows[r][1]
+            << " / " << rows[1][c - 1];
+        ++checked;
+      }
     }
   }
   return checked;
 }
 
 constexpr const char* kDefaultCrosstab =
+    "Filter: Time | All products | World | All channels | Revenue\n"
     "   A     B             C        D       E\n"
     "1        All products  Camping  Hiking  Winter\n"
     "2  Time     1751312.5   602200  794100  355012.5\n"
@@ -122,6 +183,7 @@ TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   const Outcome run = RunZvxl("drill A3\ndrill C1\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
+            "Filter: Time | All products | World | All channels | Revenue\n"
             "   A        B             C        D         E         F       G\n"
             "1           All products  Camping  Tents     Stoves    Hiking  Winter\n"
             "2  Time        1751312.5   602200    403125    199075  794100  355012.5\n"
@@ -139,10 +201,71 @@ TEST(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::StartsWith(kDefaultCrosstab));
   const std::string formulas = run.out.substr(std::string(kDefaultCrosstab).size());
-  EXPECT_EQ(std::count(formulas.begin(), formulas.end(), '\n'), 5);
+  EXPECT_EQ(std::count(formulas.begin(), formulas.end(), '\n'), 6);
   int queries = 0;
   for (std::size_t at = 0;
        (at = formulas.find("=ZVQuery(GetWB(), \"" + kCube, at)) != std::string::npos; ++at)
+    ++queries;
+  EXPECT_EQ(queries, 12);
+}
+
+TEST(ZvxlScripts, ChoosingAMeasureARegionAndAYearShowsTheirSumsUnderTheirFilterLine) {
+  const Outcome run = RunZvxl(
+      "context 5\ncontext 5 COST\nshow\ncontext 3 Europe\nshow\ncontext 1 2024\nshow\ncontext\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The measures' popup as it opens: the parent's sub-popup, the current measure, no children.
+  EXPECT_THAT(run.out, ::testing::StartsWith("Measures\n"
+                                             "  Measures\n"
+                                             "  ----\n"
+                                             "  Revenue  *\n"
+                                             "  Cost\n"
+                                             "  Units sold\n"
+                                             "  Margin\n"
+                                             "  Margin %\n"
+                                             "  Discount rate\n"
+                                             "----\n"
+                                             "Revenue  *\n"
+                                             "Filter: Time | All products | World | All channels | "
+                                             "Cost\n"
+                                             "   A     B             C        D       E\n"
+                                             "1        All products  Camping  Hiking  Winter\n"
+                                             "2  Time       1120840   385408  508224  227208\n"));
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("Filter: Time | All products | Europe | All channels | Cost\n"));
+  EXPECT_THAT(run.out, ::testing::EndsWith("1  2024\n2  All products\n3  Europe\n4  All channels\n"
+                                           "5  Cost\n"));
+  const std::string tables = run.out.substr(run.out.find("Filter: "));
+  EXPECT_EQ(ExpectFactSums(tables.substr(0, tables.rfind("1  2024\n"))), 36);
+}
+
+TEST(ZvxlScripts, EachWorksheetShowsItsOwnContextOnTheFilterBar) {
+  const Outcome run = RunZvxl(
+      "context 5 Cost\nsheet Other\ncontext\nshow\nattach\ncontext 3 \"North America\"\n"
+      "sheet Sheet1\ncontext\nsheet Other\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string not_report =
+      "Zorvane filter  (disabled: This control is only available for Zorvane for Excel sheets)\n"
+      "(empty)\n";
+  const std::string sheet1 = "1  Time\n2  All products\n3  World\n4  All channels\n5  Cost\n";
+  ASSERT_THAT(run.out, ::testing::StartsWith(not_report + sheet1 + "Filter: "));
+  const std::string other = run.out.substr((not_report + sheet1).size());
+  EXPECT_THAT(other, ::testing::StartsWith(
+                         "Filter: Time | All products | North America | All channels | Revenue\n"));
+  EXPECT_EQ(ExpectFactSums(other), 12);
+}
+
+TEST(ZvxlScripts, QueryFormulasShowTheValuesOfANewContext) {
+  const Outcome run = RunZvxl("properties 0x80\nupdate\ncontext 5 COST\nshow\nshow formulas\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t formulas = run.out.find("Filter: ", 1);
+  ASSERT_NE(formulas, std::string::npos);
+  const std::string values = run.out.substr(0, formulas);
+  EXPECT_THAT(values,
+              ::testing::StartsWith("Filter: Time | All products | World | All channels | Cost\n"));
+  EXPECT_EQ(ExpectFactSums(values), 12);
+  int queries = 0;
+  for (std::size_t at = formulas;
+       (at = run.out.find("=ZVQuery(GetWB(), ", at)) != std::string::npos; ++at)
     ++queries;
   EXPECT_EQ(queries, 12);
 }

@@ -1,8 +1,13 @@
 // Command bars as the filter bar builds them: popups with their own bars, FindControl by tag,
-// the climb through Parent, and a deleted bar that stops answering.
+// the climb through Parent, a deleted bar that stops answering, and the macros a person runs by
+// opening a popup or choosing an entry.
+#include "excel/command_bar.h"
+
 #include <gtest/gtest.h>
 
-#include "excel/command_bar.h"
+#include <string>
+#include <vector>
+
 #include "excel/dispids.h"
 #include "excel/excel_testing.h"
 #include "excel_fixture.h"
@@ -65,6 +70,48 @@ TEST_F(CommandBarTest, ADeletedBarRaisesOnIndex) {
   EXPECT_EQ(bar_driver_.GetProperty(dispid::kBarIndex, VT_I4).AsI4(), 1);
   inject::DeleteCommandBar(*app_, *bar_);
   EXPECT_THROW(bar_driver_.GetProperty(dispid::kBarIndex, VT_I4), DispatchException);
+}
+
+TEST_F(CommandBarTest, OpeningAPopupOrChoosingAnEntryRunsTheMacroItsActionNames) {
+  std::vector<std::string> ran;
+  app_->RegisterMacro("LoadPopup", [&](CommandBarControl& control) {
+    ran.push_back("LoadPopup " + control.Tag());
+    // The macro may delete the very control that runs it.
+    DispatchDriver(DispatchPtr(&control))
+        .InvokeHelper(dispid::kControlDelete, DISPATCH_METHOD, VT_EMPTY, Variant::Bool(false));
+  });
+  app_->RegisterMacro(
+      "ModifyQC", [&](CommandBarControl& control) { ran.push_back("ModifyQC " + control.Tag()); });
+  DispatchDriver line = Controls(bar_driver_, dispid::kBarControls);
+  DispatchDriver popup = Add(line, msoControlPopup, "01");
+  popup.SetProperty(dispid::kControlOnAction, "loadpopup");  // names are found in any case
+  DispatchDriver entries = Controls(popup, dispid::kPopupControls);
+  DispatchDriver entry = Add(entries, msoControlButton, "5");
+  entry.SetProperty(dispid::kControlOnAction, "ModifyQC");
+  DispatchDriver disabled = Add(entries, msoControlButton, "6");
+  disabled.SetProperty(dispid::kControlOnAction, "ModifyQC");
+  disabled.SetProperty(dispid::kControlEnabled, Variant::Bool(false));
+  DispatchDriver no_action = Add(entries, msoControlButton, "7");
+
+  auto& popup_control = dynamic_cast<CommandBarControl&>(*popup.GetDispatch());
+  auto& entry_control = dynamic_cast<CommandBarControl&>(*entry.GetDispatch());
+  entry_control.Choose();
+  dynamic_cast<CommandBarControl&>(*disabled.GetDispatch()).Choose();
+  dynamic_cast<CommandBarControl&>(*no_action.GetDispatch()).Choose();
+  EXPECT_THROW(entry_control.Open(), DispatchException);  // a button is chosen, not opened
+  popup_control.Open();
+  EXPECT_EQ(ran, (std::vector<std::string>{"ModifyQC 5", "LoadPopup 01"}));
+  EXPECT_TRUE(bar_->Controls().empty());
+  EXPECT_THROW(popup_control.Open(), DispatchException);  // gone with its popup
+
+  DispatchDriver unknown = Add(line, msoControlButton, "8");
+  unknown.SetProperty(dispid::kControlOnAction, "Missing");
+  try {
+    dynamic_cast<CommandBarControl&>(*unknown.GetDispatch()).Choose();
+    ADD_FAILURE() << "no exception";
+  } catch (const DispatchException& e) {
+    EXPECT_EQ(e.Description(), "The macro 'Missing' cannot be found.");
+  }
 }
 
 }  // namespace

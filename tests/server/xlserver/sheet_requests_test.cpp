@@ -7,11 +7,7 @@
 #include "excel/excel_testing.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/support/fact_sums.h"
-#include "ole/class_registry.h"
-#include "pump/data_pump.h"
-#include "server/automation/zvxlsrv_app.h"
-#include "server/excel/workbook_cube.h"
-#include "server_fixture.h"
+#include "report_fixture.h"
 
 namespace xlserver_test {
 namespace {
@@ -22,29 +18,8 @@ using ole::Variant;
 constexpr std::uint32_t kTime = 100, k2023 = 101, k2024 = 102, kProducts = 200, kCamping = 201,
                         kHiking = 202, kWinter = 203, kWorld = 300, kNorway = 303, kChannels = 400;
 
-constexpr win::HWND kExcelWindow = 41;
-
-class SheetRequests : public ServerFixture {
+class SheetRequests : public ReportFixture {
 protected:
-  SheetRequests() {
-    // The spreadsheet's main window, which the Application object hands to the server.
-    win::SetMainWindow(kExcelWindow);
-    EXPECT_EQ(pump::RegisterDataPumpClass(*app_, pump_cookie_), ole::S_OK);
-    ole::DispatchPtr pump;
-    EXPECT_EQ(ole::CoCreateInstance(pump::kDataPumpClsid, pump), ole::S_OK);
-    ServerApp().DataPump().AttachDispatch(pump);
-    SetVersion(excel::Version::kExcel97);
-    name_ = BStr(SamplePath("sales.mdc"));
-    CallLong("InitCube", {name_, Book()});
-    EXPECT_NE(CallLong("Open", {Variant::ByRef(&name_), Book(), 1}), 0);
-    cube_ = server_->FindCube(name_.Text(), Book().Get());
-  }
-  ~SheetRequests() override {
-    ServerApp().DataPump().ReleaseDispatch();
-    ole::CoRevokeClassObject(pump_cookie_);
-    win::SetMainWindow(win::kNoWindow);
-  }
-
   excel::Worksheet& Worksheet() { return *book_->Sheets().front(); }
   Variant Value(std::int32_t row, std::int32_t column) {
     const excel::Cell* cell = Worksheet().Cells().Find({row, column});
@@ -69,9 +44,6 @@ protected:
     }
   }
 
-  std::uint32_t pump_cookie_ = 0;
-  BStr name_;
-  CWorkbookCube* cube_ = nullptr;
   nodes_test::FactSums sums_;
 };
 
