@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "common/cell_range.h"
 #include "ole/bstr.h"
 #include "ole/dispatch_object.h"
 #include "ole/handle_table.h"
@@ -124,6 +126,22 @@ public:
   std::int32_t ReadZVX(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
                        const ole::Variant& file_name);
 
+  // Query formulas outside the crosstabs (xl_server_query_formulas.cpp).
+
+  // Sets the cached argument of every query formula outside the crosstabs of the workbook to the
+  // value its cell shows; answers how many formulas changed.
+  std::int32_t UpdateFormulasInWBook(const ole::DispatchPtr& workbook);
+  // Replaces the cube argument `old_name` by `new_name` in the query formulas of the workbook
+  // (and, without `query_formulas_only`, the name anywhere in other cells); answers how many
+  // cells changed. A worksheet protected with a password is left as it is.
+  std::int32_t RepointQueryFormulas(const std::string& old_name, const std::string& new_name,
+                                    const ole::DispatchPtr& workbook, bool match_case,
+                                    bool query_formulas_only, bool outside_crosstab_only);
+  // The same for one worksheet.
+  std::int32_t RepointSheetQueryFormulas(const std::string& old_name, const std::string& new_name,
+                                         const ole::DispatchPtr& worksheet, bool match_case,
+                                         bool query_formulas_only, bool outside_crosstab_only);
+
   // New worksheets and their names (xl_server_sheet_names.cpp).
 
   // A new, protected worksheet of the workbook with the add-in's handlers; given a cube, named
@@ -192,6 +210,13 @@ private:
   std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook,
                          CWorkbookCube*& cube);
   CWorkbookCube* NewCube(const std::string& name, ole::Dispatch* workbook);
+  // Rows 1 to the crosstab's rows, columns 1 to its columns, of the first cube with a sheet
+  // manager for the worksheet; none for a worksheet without a crosstab.
+  std::optional<CellRect> CrosstabRegion(ole::Dispatch* worksheet);
+  // The sum of the step's answers over the workbook's worksheets; 0 for an unknown version.
+  template <class Step>
+  std::int32_t SumOverWorksheets(const ole::DispatchPtr& workbook, Step step);
+  std::int32_t UpdateSheetFormulas(const ole::DispatchPtr& worksheet);
   // Opens the location for the workbook (Open); the cube, null when none opened. `current` is
   // the location as the open left it.
   CWorkbookCube* OpenForRefresh(const std::string& location, const ole::DispatchPtr& workbook,

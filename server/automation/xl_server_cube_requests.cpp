@@ -97,9 +97,9 @@ std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& wo
     held = Hold(cube);
     SetActiveWorksheet(worksheet);
   }
-  // An empty name names no formulas to re-point.
+  // The cube was found under another name: its query formulas on this worksheet follow it.
   if (!given.empty() && current != given) {
-    RaiseNotAvailable("Re-pointing the worksheet's query formulas");
+    RepointSheetQueryFormulas(given, current, worksheet, true, true, true);
   }
   // The prompt may have let a nested request purge the sheet: look it up again.
   CSheetManager* sheet = had_sheet ? cube->FindSheet(worksheet.Get()) : nullptr;
@@ -221,12 +221,11 @@ std::int32_t XLServer::OnUnprotectSheet(const DispatchPtr& worksheet, const Disp
   return RunWarning(worksheet, workbook, ServerString(IDS_UNPROTECT_WARNING));
 }
 
-std::int32_t XLServer::UpdateWBAdHocQueries(const BStr& cube_name, const DispatchPtr&) {
+std::int32_t XLServer::UpdateWBAdHocQueries(const BStr& cube_name, const DispatchPtr& workbook) {
   const auto mapped = cube_names_.find(cube_name.Text());
-  const bool renamed =
-      mapped != cube_names_.end() && !mapped->second.empty() && mapped->second != cube_name.Text();
-  if (renamed || cube_name.Text().empty()) RaiseNotAvailable("Re-pointing query formulas");
-  return 0;
+  if (mapped == cube_names_.end() || mapped->second.empty() || mapped->second == cube_name.Text())
+    return 0;
+  return RepointQueryFormulas(cube_name.Text(), mapped->second, workbook, true, true, true);
 }
 
 std::int32_t XLServer::ConvertToQuery(const DispatchPtr&) {

@@ -61,6 +61,8 @@ void XLServer::DeclareMethods() {
   Method("SetFormat", 36, Returns<VT_EMPTY>, Params<VT_BSTR, VT_DISPATCH, VT_BSTR>,
          &XLServer::SetFormat);
   Method("GetSheetDisp", 37, Returns<VT_DISPATCH>, Params<VT_I4, VT_I4>, &XLServer::GetSheetDisp);
+  Method("UpdateFormulasInWBook", 38, Returns<VT_I4>, Params<VT_DISPATCH>,
+         &XLServer::UpdateFormulasInWBook);
   Method("GetClientInstallType", 39, Returns<VT_I4>, Params<>, &XLServer::GetClientInstallType);
   Method("UpdateWBAdHocQueries", 40, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
          &XLServer::UpdateWBAdHocQueries);
@@ -111,8 +113,6 @@ void XLServer::DeclareLaterMethods() {
          NotAvailable<B, I>("GetFileNameAtIndex"));
   Method("SaveAs", 34, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,
          NotAvailable<I, D, D>("SaveAs"));
-  Method("UpdateFormulasInWBook", 38, Returns<VT_I4>, Params<VT_DISPATCH>,
-         NotAvailable<I, D>("UpdateFormulasInWBook"));
   Method("ExplainDataOnly", 47, Returns<VT_I4>, Params<VT_DISPATCH, VT_I4, VT_I4>,
          NotAvailable<I, D, I, I>("ExplainDataOnly"));
   Method("InitialiseAttachSheet", 55, Returns<VT_I4>, Params<VT_DISPATCH, VT_BOOL>,
