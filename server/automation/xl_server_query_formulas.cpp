@@ -239,9 +239,8 @@ std::int32_t XLServer::SumOverWorksheets(const DispatchPtr& workbook, Step step)
 
 std::int32_t XLServer::UpdateFormulasInWBook(const DispatchPtr& workbook) {
   const DispatchPtr self(this);
-  return SumOverWorksheets(workbook, [this](const DispatchPtr& worksheet) {
-    return UpdateSheetFormulas(worksheet);
-  });
+  return SumOverWorksheets(
+      workbook, [this](const DispatchPtr& worksheet) { return UpdateSheetFormulas(worksheet); });
 }
 
 std::int32_t XLServer::UpdateSheetFormulas(const DispatchPtr& worksheet) {
@@ -254,11 +253,10 @@ std::int32_t XLServer::UpdateSheetFormulas(const DispatchPtr& worksheet) {
 std::int32_t XLServer::RepointQueryFormulas(const std::string& old_name,
                                             const std::string& new_name,
                                             const DispatchPtr& workbook, bool match_case,
-                                            bool query_formulas_only,
-                                            bool outside_crosstab_only) {
+                                            bool query_formulas_only, bool outside_crosstab_only) {
   return SumOverWorksheets(workbook, [&](const DispatchPtr& worksheet) {
-    return RepointSheetQueryFormulas(old_name, new_name, worksheet, match_case,
-                                     query_formulas_only, outside_crosstab_only);
+    return RepointSheetQueryFormulas(old_name, new_name, worksheet, match_case, query_formulas_only,
+                                     outside_crosstab_only);
   });
 }
 

@@ -28,8 +28,7 @@ std::string Arg(std::span<const Variant> args, std::size_t index) {
 std::string Query(const std::string& cube, const std::string& key, const std::string& cached) {
   return "=ZVQuery(GetWB(), \"" + cube + "\", \"ctx\", \"" + key + "\", \"" + cached + "\")";
 }
-std::string LabelQuery(const std::string& cube, const std::string& key,
-                       const std::string& cached) {
+std::string LabelQuery(const std::string& cube, const std::string& key, const std::string& cached) {
   return "=ZVQueryLabel(GetWB(), \"" + cube + "\", \"dim\", \"" + key + "\", \"" + cached + "\")";
 }
 
@@ -108,7 +107,8 @@ TEST_P(QueryFormulas, CachedArgumentsFollowWhatTheCellsShow) {
       {"see " + Query("c", "num", "stale"), ""},
   };
   // Row 1 holds a formula too: a worksheet without a crosstab is searched from A1 on.
-  for (std::size_t i = 0; i < cases.size(); ++i) Enter(static_cast<std::int32_t>(i) + 1, 1, cases[i].typed);
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    Enter(static_cast<std::int32_t>(i) + 1, 1, cases[i].typed);
 
   std::int32_t changed = 0;
   for (const Case& c : cases) changed += c.cached_after.empty() ? 0 : 1;
@@ -141,7 +141,8 @@ TEST_P(QueryFormulas, RepointingRewritesOnlyTheCubeArgumentThatIsTheOldName) {
       {Query("SALES.MDC", "k", "x"), Query("SALES.MDC", "k", "x"), Query("Moved.mdc", "k", "x")},
       {"Sales.mdc figures", "Sales.mdc figures", "Moved.mdc figures"},
   };
-  for (std::size_t i = 0; i < cells.size(); ++i) Enter(1, static_cast<std::int32_t>(i) + 1, cells[i].typed);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    Enter(1, static_cast<std::int32_t>(i) + 1, cells[i].typed);
 
   EXPECT_EQ(Repoint(true, true), 2);
   for (std::size_t i = 0; i < cells.size(); ++i) {
