@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "common/cell_range.h"
+#include "nodes/cube/base_type_node.h"
 #include "ole/bstr.h"
 #include "ole/dispatch_object.h"
 #include "ole/handle_table.h"
 #include "ole/safe_array.h"
 #include "ole/variant.h"
 
+class CLabelNode;
 class CMetaNode;
 class CSheetManager;
 class CWorkbookCube;
@@ -88,6 +90,15 @@ public:
   std::int32_t UnDo(std::int32_t level) { return level != 0 ? 0 : 3; }
   void SetEncodedQueryContext(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
                               const ole::BStr& context);
+  // A label of the axis the flags name, under the node that carries the parent's temporary index
+  // (1: the axis root); 0, or 3 when there is no such cube, sheet or parent or no node is made.
+  std::int32_t AddLabel(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
+                        std::int32_t sheet_index, std::int32_t parent_index,
+                        std::int32_t node_index, const ole::BStr& dimension,
+                        const ole::BStr& category, std::int32_t flags);
+  // An entry of the cube's category-code map: 0, or -1 without such a cube.
+  std::int32_t AddMapEntry(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
+                           const ole::BStr& key, const ole::BStr& code);
   std::int32_t InitCube(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
   std::int32_t UpdateSheet(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet);
   std::int32_t SetSheetProperties(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
@@ -107,6 +118,8 @@ public:
   std::int32_t SetActiveWorksheet(const ole::DispatchPtr& worksheet);
   std::int32_t SetInactiveWorksheet(const ole::DispatchPtr& worksheet);
   std::int32_t ConvertToQuery(const ole::DispatchPtr& worksheet);
+  // Asks nothing and does nothing: always 1.
+  std::int32_t InitialiseAttachSheet(const ole::DispatchPtr&, bool) { return 1; }
   std::int32_t PurgeConnections();
   std::int32_t OverWriteWarning(const ole::DispatchPtr& worksheet,
                                 const ole::DispatchPtr& workbook);
@@ -210,6 +223,12 @@ private:
   std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook,
                          CWorkbookCube*& cube);
   CWorkbookCube* NewCube(const std::string& name, ole::Dispatch* workbook);
+  // The first cube of exactly that name for the workbook; without one, message 61464 is shown.
+  CWorkbookCube* FindReferencedCube(const std::string& name, ole::Dispatch* workbook);
+  // A node of the kind under the parent (which owns it); null for a kind no request makes.
+  static CLabelNode* MakeLabelNode(BaseTypeNode::Type kind, std::int32_t flags,
+                                   const std::string& dimension, const std::string& category,
+                                   const std::string& text, std::uint32_t id, CLabelNode* parent);
   // Rows 1 to the crosstab's rows, columns 1 to its columns, of the first cube with a sheet
   // manager for the worksheet; none for a worksheet without a crosstab.
   std::optional<CellRect> CrosstabRegion(ole::Dispatch* worksheet);

@@ -145,14 +145,9 @@ std::int32_t XLServer::SetCubeProperties(const BStr& cube_name, const DispatchPt
 
 std::int32_t XLServer::SetCrossTabParams(const BStr& cube_name, const DispatchPtr& workbook,
                                          std::int32_t sheet_index) {
-  const auto found = std::ranges::find_if(cubes_, [&](const CubeRef& cube) {
-    return cube->GetTitle() == cube_name.Text() && cube->IsWorkbook(workbook.Get());
-  });
-  if (found == cubes_.end()) {
-    win::AfxMessageBox(FormatServerString(IDS_NO_CUBE_REFERENCE, {cube_name.Text()}), win::MB_OK);
-    return 3;
-  }
-  CSheetManager* sheet = (*found)->GetSheetAtIndex(sheet_index);
+  CWorkbookCube* cube = FindReferencedCube(cube_name.Text(), workbook.Get());
+  if (!cube) return 3;
+  CSheetManager* sheet = cube->GetSheetAtIndex(sheet_index);
   if (!sheet) return 3;
   sheet->SetCrossTabParams();
   return 0;
