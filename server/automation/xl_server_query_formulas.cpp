@@ -12,6 +12,7 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "ole/ole_exception.h"
 #include "server/automation/xl_server.h"
+#include "server/excel/excel_sheet.h"
 #include "server/excel/workbook_cube.h"
 #include "win/ascii_case.h"
 
@@ -48,16 +49,11 @@ struct FormulaChange {
   std::string formula;
 };
 
-std::string CellName(std::int32_t column, std::int32_t row) {
-  std::string letters;
-  FormatNumAsAlpha(column, letters);
-  return letters + std::to_string(row);
-}
-
 // Excel 95 takes a rectangle as its two corner cells, the later versions as one A1 text.
 excel::XlRange RectRange(excel::XlWorksheet& worksheet, CellRect rect) {
   if (worksheet.GetVersion() == excel::Version::kExcel95) {
-    return worksheet.Range(CellName(rect.left, rect.top), CellName(rect.right, rect.bottom));
+    return worksheet.Range(CExcelSheet::CellName(rect.left, rect.top),
+                           CExcelSheet::CellName(rect.right, rect.bottom));
   }
   return worksheet.Range(CreateXLA1RangeString(rect, true, false));
 }
