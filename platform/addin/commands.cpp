@@ -248,6 +248,13 @@ void Refresh(CommandContext& context, Args args) {
               "a cube that could be opened");
 }
 
+void RefreshFormulas(CommandContext& context, Args) {
+  AddInSession& session = context.session;
+  const std::int32_t count =
+      session.Server().UpdateFormulasInWBook(Dispatch(session.ActiveWorkbook()));
+  context.out << "refreshed " << count << " query formula" << (count == 1 ? "" : "s") << "\n";
+}
+
 void Drill(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
@@ -384,6 +391,16 @@ void Show(CommandContext& context, Args args) {
                             args.empty() ? TableContent::kValues : TableContent::kFormulas);
 }
 
+// Typed into the cell as a person types: a formula, a number or a text.
+void Enter(CommandContext& context, Args args) {
+  const excel::CellPos cell = CellArgument(args[0]);
+  try {
+    context.session.ActiveSheet().Enter(cell, ole::Variant(args[1]));
+  } catch (const win::PlatformException& e) {
+    throw CommandError("enter: " + win::TerminalText(e.what()));
+  }
+}
+
 void Sheet(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   excel::Workbook& book = session.ActiveWorkbook();
@@ -467,6 +484,9 @@ constexpr Command kCommands[] = {
      16, Properties},
     {"refresh", "[CUBE]", "refresh the active worksheet, reconnecting its cube when needed", 0, 1,
      Refresh, true},
+    {"refresh-formulas", "",
+     "set the cached value of every query formula outside the crosstabs to what its cell shows", 0,
+     0, RefreshFormulas},
     {"drill", "CELL", "drill down (or up) on the label in the cell, e.g. drill A3", 1, 1, Drill},
     {"delete-level", "CELL", "remove the level of the label in the cell", 1, 1, DeleteLevel},
     {"delete-category", "CELL",
@@ -477,6 +497,7 @@ constexpr Command kCommands[] = {
      Context},
     {"show", "[formulas]",
      "print the active worksheet as a table (or its formulas), under its filter line", 0, 1, Show},
+    {"enter", "CELL TEXT", "type the text into the cell, e.g. a copied query formula", 2, 2, Enter},
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
     {"save", "[FILE]", "save the workbook (to FILE)", 0, 1, Save, true},
     {"load", "FILE", "open a saved workbook", 1, 1, Load, true},

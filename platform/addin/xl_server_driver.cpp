@@ -32,6 +32,7 @@ enum XLServerDispid : DISPID {
   kZVError = 33,
   kOpen = 35,
   kGetSheetDisp = 37,
+  kUpdateFormulasInWBook = 38,
   kAttachExcel8CommandBar = 41,
   kSetActiveWorksheet = 42,
   kSetInactiveWorksheet = 43,
@@ -111,6 +112,10 @@ std::int32_t XLServerDriver::ReadZVX(DispatchPtr workbook, DispatchPtr worksheet
                                      const std::string& path) {
   const Variant into = worksheet ? Variant(std::move(worksheet)) : Variant();
   return Status(InvokeHelper(kReadZVX, kMethod, VT_I4, std::move(workbook), into, BStr(path)));
+}
+
+std::int32_t XLServerDriver::UpdateFormulasInWBook(DispatchPtr workbook) {
+  return Status(InvokeHelper(kUpdateFormulasInWBook, kMethod, VT_I4, std::move(workbook)));
 }
 
 std::int32_t XLServerDriver::RefreshSheet(const std::string& cube, DispatchPtr worksheet) {

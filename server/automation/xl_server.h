@@ -7,16 +7,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "common/cell_range.h"
+#include "nodes/cube/base_type_node.h"
 #include "ole/bstr.h"
 #include "ole/dispatch_object.h"
 #include "ole/handle_table.h"
 #include "ole/safe_array.h"
 #include "ole/variant.h"
 
+class CLabelNode;
 class CMetaNode;
 class CSheetManager;
 class CWorkbookCube;
@@ -86,6 +90,15 @@ public:
   std::int32_t UnDo(std::int32_t level) { return level != 0 ? 0 : 3; }
   void SetEncodedQueryContext(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
                               const ole::BStr& context);
+  // A label of the axis the flags name, under the node that carries the parent's temporary index
+  // (1: the axis root); 0, or 3 when there is no such cube, sheet or parent or no node is made.
+  std::int32_t AddLabel(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
+                        std::int32_t sheet_index, std::int32_t parent_index,
+                        std::int32_t node_index, const ole::BStr& dimension,
+                        const ole::BStr& category, std::int32_t flags);
+  // An entry of the cube's category-code map: 0, or -1 without such a cube.
+  std::int32_t AddMapEntry(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
+                           const ole::BStr& key, const ole::BStr& code);
   std::int32_t InitCube(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
   std::int32_t UpdateSheet(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet);
   std::int32_t SetSheetProperties(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
@@ -105,6 +118,8 @@ public:
   std::int32_t SetActiveWorksheet(const ole::DispatchPtr& worksheet);
   std::int32_t SetInactiveWorksheet(const ole::DispatchPtr& worksheet);
   std::int32_t ConvertToQuery(const ole::DispatchPtr& worksheet);
+  // Asks nothing and does nothing: always 1.
+  std::int32_t InitialiseAttachSheet(const ole::DispatchPtr&, bool) { return 1; }
   std::int32_t PurgeConnections();
   std::int32_t OverWriteWarning(const ole::DispatchPtr& worksheet,
                                 const ole::DispatchPtr& workbook);
@@ -123,6 +138,22 @@ public:
   void AppendXML(const ole::Variant& strings);
   std::int32_t ReadZVX(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
                        const ole::Variant& file_name);
+
+  // Query formulas outside the crosstabs (xl_server_query_formulas.cpp).
+
+  // Sets the cached argument of every query formula outside the crosstabs of the workbook to the
+  // value its cell shows; answers how many formulas changed.
+  std::int32_t UpdateFormulasInWBook(const ole::DispatchPtr& workbook);
+  // Replaces the cube argument `old_name` by `new_name` in the query formulas of the workbook
+  // (and, without `query_formulas_only`, the name anywhere in other cells); answers how many
+  // cells changed. A worksheet protected with a password is left as it is.
+  std::int32_t RepointQueryFormulas(const std::string& old_name, const std::string& new_name,
+                                    const ole::DispatchPtr& workbook, bool match_case,
+                                    bool query_formulas_only, bool outside_crosstab_only);
+  // The same for one worksheet.
+  std::int32_t RepointSheetQueryFormulas(const std::string& old_name, const std::string& new_name,
+                                         const ole::DispatchPtr& worksheet, bool match_case,
+                                         bool query_formulas_only, bool outside_crosstab_only);
 
   // New worksheets and their names (xl_server_sheet_names.cpp).
 
@@ -192,6 +223,19 @@ private:
   std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook,
                          CWorkbookCube*& cube);
   CWorkbookCube* NewCube(const std::string& name, ole::Dispatch* workbook);
+  // The first cube of exactly that name for the workbook; without one, message 61464 is shown.
+  CWorkbookCube* FindReferencedCube(const std::string& name, ole::Dispatch* workbook);
+  // A node of the kind under the parent (which owns it); null for a kind no request makes.
+  static CLabelNode* MakeLabelNode(BaseTypeNode::Type kind, std::int32_t flags,
+                                   const std::string& dimension, const std::string& category,
+                                   const std::string& text, std::uint32_t id, CLabelNode* parent);
+  // Rows 1 to the crosstab's rows, columns 1 to its columns, of the first cube with a sheet
+  // manager for the worksheet; none for a worksheet without a crosstab.
+  std::optional<CellRect> CrosstabRegion(ole::Dispatch* worksheet);
+  // The sum of the step's answers over the workbook's worksheets; 0 for an unknown version.
+  template <class Step>
+  std::int32_t SumOverWorksheets(const ole::DispatchPtr& workbook, Step step);
+  std::int32_t UpdateSheetFormulas(const ole::DispatchPtr& worksheet);
   // Opens the location for the workbook (Open); the cube, null when none opened. `current` is
   // the location as the open left it.
   CWorkbookCube* OpenForRefresh(const std::string& location, const ole::DispatchPtr& workbook,

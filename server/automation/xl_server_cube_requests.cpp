@@ -97,9 +97,9 @@ std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& wo
     held = Hold(cube);
     SetActiveWorksheet(worksheet);
   }
-  // An empty name names no formulas to re-point.
+  // The cube was found under another name: its query formulas on this worksheet follow it.
   if (!given.empty() && current != given) {
-    RaiseNotAvailable("Re-pointing the worksheet's query formulas");
+    RepointSheetQueryFormulas(given, current, worksheet, true, true, true);
   }
   // The prompt may have let a nested request purge the sheet: look it up again.
   CSheetManager* sheet = had_sheet ? cube->FindSheet(worksheet.Get()) : nullptr;
@@ -145,14 +145,9 @@ std::int32_t XLServer::SetCubeProperties(const BStr& cube_name, const DispatchPt
 
 std::int32_t XLServer::SetCrossTabParams(const BStr& cube_name, const DispatchPtr& workbook,
                                          std::int32_t sheet_index) {
-  const auto found = std::ranges::find_if(cubes_, [&](const CubeRef& cube) {
-    return cube->GetTitle() == cube_name.Text() && cube->IsWorkbook(workbook.Get());
-  });
-  if (found == cubes_.end()) {
-    win::AfxMessageBox(FormatServerString(IDS_NO_CUBE_REFERENCE, {cube_name.Text()}), win::MB_OK);
-    return 3;
-  }
-  CSheetManager* sheet = (*found)->GetSheetAtIndex(sheet_index);
+  CWorkbookCube* cube = FindReferencedCube(cube_name.Text(), workbook.Get());
+  if (!cube) return 3;
+  CSheetManager* sheet = cube->GetSheetAtIndex(sheet_index);
   if (!sheet) return 3;
   sheet->SetCrossTabParams();
   return 0;
@@ -221,12 +216,11 @@ std::int32_t XLServer::OnUnprotectSheet(const DispatchPtr& worksheet, const Disp
   return RunWarning(worksheet, workbook, ServerString(IDS_UNPROTECT_WARNING));
 }
 
-std::int32_t XLServer::UpdateWBAdHocQueries(const BStr& cube_name, const DispatchPtr&) {
+std::int32_t XLServer::UpdateWBAdHocQueries(const BStr& cube_name, const DispatchPtr& workbook) {
   const auto mapped = cube_names_.find(cube_name.Text());
-  const bool renamed =
-      mapped != cube_names_.end() && !mapped->second.empty() && mapped->second != cube_name.Text();
-  if (renamed || cube_name.Text().empty()) RaiseNotAvailable("Re-pointing query formulas");
-  return 0;
+  if (mapped == cube_names_.end() || mapped->second.empty() || mapped->second == cube_name.Text())
+    return 0;
+  return RepointQueryFormulas(cube_name.Text(), mapped->second, workbook, true, true, true);
 }
 
 std::int32_t XLServer::ConvertToQuery(const DispatchPtr&) {

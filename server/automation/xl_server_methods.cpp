@@ -44,6 +44,11 @@ void XLServer::DeclareMethods() {
   Method("Serialize", 17, Returns<VT_BSTR>, Params<VT_DISPATCH>, &XLServer::Serialize);
   Method("ShowPreferences", 18, Returns<VT_EMPTY>, Params<>, &XLServer::ShowPreferences);
   Method("GetWorkbookTitle", 19, Returns<VT_BSTR>, Params<VT_I4>, &XLServer::GetWorkbookTitle);
+  Method("AddLabel", 20, Returns<VT_I4>,
+         Params<VT_BSTR, VT_DISPATCH, VT_I4, VT_I4, VT_I4, VT_BSTR, VT_BSTR, VT_I4>,
+         &XLServer::AddLabel);
+  Method("AddMapEntry", 21, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH, VT_BSTR, VT_BSTR>,
+         &XLServer::AddMapEntry);
   Method("UnDo", 22, Returns<VT_I4>, Params<VT_I4>, &XLServer::UnDo);
   Method("UpDateUnDo", 23, Returns<VT_I4>, Params<VT_I4>, &XLServer::UnDo);
   Method("SetEncodedQueryContext", 24, Returns<VT_EMPTY>, Params<VT_BSTR, VT_DISPATCH, VT_BSTR>,
@@ -61,6 +66,8 @@ void XLServer::DeclareMethods() {
   Method("SetFormat", 36, Returns<VT_EMPTY>, Params<VT_BSTR, VT_DISPATCH, VT_BSTR>,
          &XLServer::SetFormat);
   Method("GetSheetDisp", 37, Returns<VT_DISPATCH>, Params<VT_I4, VT_I4>, &XLServer::GetSheetDisp);
+  Method("UpdateFormulasInWBook", 38, Returns<VT_I4>, Params<VT_DISPATCH>,
+         &XLServer::UpdateFormulasInWBook);
   Method("GetClientInstallType", 39, Returns<VT_I4>, Params<>, &XLServer::GetClientInstallType);
   Method("UpdateWBAdHocQueries", 40, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
          &XLServer::UpdateWBAdHocQueries);
@@ -81,6 +88,8 @@ void XLServer::DeclareMethods() {
          &XLServer::SetCrossTabParams);
   Method("LoadPopup", 53, Returns<VT_EMPTY>, Params<VT_I4, VT_DISPATCH>, &XLServer::LoadPopup);
   Method("GetDirty", 54, Returns<VT_BOOL>, Params<>, &XLServer::GetDirty);
+  Method("InitialiseAttachSheet", 55, Returns<VT_I4>, Params<VT_DISPATCH, VT_BOOL>,
+         &XLServer::InitialiseAttachSheet);
   Method("PublishToMarqen", 61, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::PublishToMarqen);
   Method("GetDefaultSheetName", 44, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, kRefBStr>,
          &XLServer::GetDefaultSheetName);
@@ -101,22 +110,13 @@ void XLServer::DeclareLaterMethods() {
   using V = Variant;
   Method("ShowNavigator", 1, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
          NotAvailable<I, B, D>("ShowNavigator"));
-  Method("AddLabel", 20, Returns<VT_I4>,
-         Params<VT_BSTR, VT_DISPATCH, VT_I4, VT_I4, VT_I4, VT_BSTR, VT_BSTR, VT_I4>,
-         NotAvailable<I, B, D, I, I, I, B, B, I>("AddLabel"));
-  Method("AddMapEntry", 21, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH, VT_BSTR, VT_BSTR>,
-         NotAvailable<I, B, D, B, B>("AddMapEntry"));
   Method("Save", 31, Returns<VT_I4>, Params<VT_DISPATCH>, NotAvailable<I, D>("Save"));
   Method("GetFileNameAtIndex", 32, Returns<VT_BSTR>, Params<VT_I4>,
          NotAvailable<B, I>("GetFileNameAtIndex"));
   Method("SaveAs", 34, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,
          NotAvailable<I, D, D>("SaveAs"));
-  Method("UpdateFormulasInWBook", 38, Returns<VT_I4>, Params<VT_DISPATCH>,
-         NotAvailable<I, D>("UpdateFormulasInWBook"));
   Method("ExplainDataOnly", 47, Returns<VT_I4>, Params<VT_DISPATCH, VT_I4, VT_I4>,
          NotAvailable<I, D, I, I>("ExplainDataOnly"));
-  Method("InitialiseAttachSheet", 55, Returns<VT_I4>, Params<VT_DISPATCH, VT_BOOL>,
-         NotAvailable<I, D, bool>("InitialiseAttachSheet"));
   Method("DrillThrough", 58, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, VT_BSTR>,
          NotAvailable<I, D, B, B>("DrillThrough"));
   Method("DrillThroughToDefault", 59, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, VT_BSTR>,

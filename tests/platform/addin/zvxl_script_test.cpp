@@ -270,6 +270,34 @@ TEST(ZvxlScripts, QueryFormulasShowTheValuesOfANewContext) {
   EXPECT_EQ(queries, 12);
 }
 
+// A query formula copied out of a crosstab by one zvxl and typed beside the crosstab in another
+// shows the value of its cell; refreshing the workbook's formulas caches that value exactly as
+// the crosstab caches it.
+TEST(ZvxlScripts, ACopiedQueryFormulaCachesTheValueItShows) {
+  const Outcome copied = RunZvxl("properties 0x80\nupdate\nshow formulas\n");
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  // The arguments of C3 (2023, Camping): the second query formula of row 3.
+  const std::regex query(
+      "=ZVQuery\\(GetWB\\(\\), \"[^\"]*\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\"");
+  const std::string row3 = copied.out.substr(copied.out.find("\n3  "));
+  std::sregex_iterator match(row3.begin(), row3.end(), query);
+  ASSERT_NE(++match, std::sregex_iterator());
+  const std::string context = (*match)[1], key = (*match)[2], cached = (*match)[3];
+
+  const std::string typed = "=ZVQuery(GetWB(), \"\"" + kCube + "\"\", \"\"" + context +
+                            "\"\", \"\"" + key + "\"\", \"\"stale\"\", \"\"EUR\"\")";
+  const Outcome run = RunZvxl("enter H2 \"" + typed +
+                              "\"\nshow\nrefresh-formulas\nrefresh-formulas\nshow formulas\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string row2 = run.out.substr(run.out.find("\n2  ") + 1);
+  const std::string shown = row2.substr(0, row2.find('\n'));
+  EXPECT_DOUBLE_EQ(std::stod(shown.substr(shown.rfind(' ') + 1)),
+                   FactSums({}).Sum("2023", "Camping"));
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("refreshed 1 query formula\nrefreshed 0 query formulas\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("\", \"" + key + "\", \"" + cached + "\", \"EUR\")"));
+}
+
 TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReport) {
   const std::string book = win::HomeFolder() + "/report.zvw";
   const Outcome run = RunZvxl("drill A3\nsave \"" + book + "\"\nload \"" + book + "\"\nshow\n");
