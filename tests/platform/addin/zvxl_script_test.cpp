@@ -318,6 +318,30 @@ TEST(ZvxlScripts, AReportReadInANewSessionIsWorkedWithoutOpeningItsCube) {
   EXPECT_THAT(read.out.substr(formulas), ::testing::HasSubstr("=ZVQuery(GetWB(), \"" + kCube));
 }
 
+// A remote cube's report names its server and cube; a new zvxl rebuilds it on its first worksheet
+// from the server's folder, writes the same file again and works it through the remote cube.
+TEST(ZvxlScripts, ARemoteCubesReportReadsBackThroughItsServer) {
+  const std::string home = win::HomeFolder();
+  std::ofstream(home + "/zvds-servers.ini") << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
+  const std::string cube = "ZVDSRemote;Sample server;sales.mdc";
+  const std::string first = home + "/r.zvx";
+  const std::string second = home + "/r2.zvx";
+  const Outcome written = RunZvxl("drill A3\nwrite-report \"" + first + "\"\n",
+                                  "open \"" + cube + "\"; attach");
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_THAT(ReadFile(first),
+              ::testing::HasSubstr("<ZVDSConnection Server=\"Sample server\" Cube=\"sales.mdc\">"));
+  const Outcome read = RunZvxl("write-report \"" + second +
+                                   "\"\nproperties 0x80\nupdate\nshow\nshow formulas\n",
+                               "read-report \"" + first + "\" here");
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(ReadFile(second), ReadFile(first));
+  const std::size_t formulas = read.out.find("Filter: ", 1);
+  ASSERT_NE(formulas, std::string::npos) << read.out;
+  EXPECT_EQ(ExpectFactSums(read.out.substr(0, formulas)), 28);
+  EXPECT_THAT(read.out.substr(formulas), ::testing::HasSubstr("=ZVQuery(GetWB(), \"" + cube));
+}
+
 TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
   const Outcome run = RunZvxl("show\nopen \"/no/such/cube.mdc\"\nshow\n");
   EXPECT_EQ(run.status, 1);
