@@ -692,6 +692,11 @@ protected:
   // when the user agrees. False, nothing changed, when the user refuses.
   bool BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels);
   void UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed);
+  // Top or bottom N from the stored ordinals for each axis's first governing rank; with
+  // `skip_reranking`, the first that does not re-rank by itself. A rank that re-ranks keeps
+  // ordinals that go stale with the context, but right after a report is read they are the ones
+  // it was saved with, so they give the crosstab it was saved as.
+  void UpdateGoverningInRankFlags(bool skip_reranking);
   // The rank cells of the data block in `range` (the whole block without one) get their ordinals:
   // as values, or as formula texts. 3 when the block does not match the axes' shown leaves.
   std::int16_t InsertRankOrdinals2(std::vector<CResult>& results, const CellRect* range);

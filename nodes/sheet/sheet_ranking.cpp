@@ -66,12 +66,13 @@ bool SameRank(const CResult& a, const CResult& b) {
   return !RanksBefore(a, b, true) && !RanksBefore(b, a, true);
 }
 
-// The first rank of the list that governs and does not re-rank by itself.
-CRankNode* FirstGoverningWithoutReRank(const NodeArray& ranks) {
+// The first rank of the list that governs (and, with `skip_reranking`, does not re-rank by
+// itself).
+CRankNode* FirstGoverning(const NodeArray& ranks, bool skip_reranking) {
   for (BaseTypeNode* node : ranks) {
     CRankNode* rank = AsRank(node);
     if (rank && rank->IsGoverningRank() && rank->GetRankDataPtr() &&
-        !rank->GetRankDataPtr()->AutoReRank())
+        !(skip_reranking && rank->GetRankDataPtr()->AutoReRank()))
       return rank;
   }
   return nullptr;
@@ -424,12 +425,14 @@ void CSheetManager::UpdateOrdinalsOnLabels(const RankList& list, CRankNode* rank
   }
 }
 
-void CSheetManager::UpdateInRankFlags() {
+void CSheetManager::UpdateInRankFlags() { UpdateGoverningInRankFlags(true); }
+
+void CSheetManager::UpdateGoverningInRankFlags(bool skip_reranking) {
   for (const int ranking : {kColumnAxis, kRowAxis}) {
     const int ranked = ranking == kColumnAxis ? kRowAxis : kColumnAxis;
     NodeArray ranks;
     GetRankNodes(ranks, GetRootNode(ranking), -1);
-    if (CRankNode* rank = FirstGoverningWithoutReRank(ranks))
+    if (CRankNode* rank = FirstGoverning(ranks, skip_reranking))
       UpdateInRankFlags(rank, GetRootNode(ranked),
                         ranked == kColumnAxis ? GetSuppressColumns() : GetSuppressRows());
   }

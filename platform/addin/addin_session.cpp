@@ -138,6 +138,14 @@ void AddInSession::SetCube(excel::Workbook& book, std::string cube) {
   SetValueFor(cubes_, book, std::move(cube));
 }
 
+const std::string* AddInSession::CubeOf(const excel::Worksheet& sheet) const {
+  return ValueFor(sheet_cubes_, sheet);
+}
+
+void AddInSession::SetCube(excel::Worksheet& sheet, std::string cube) {
+  SetValueFor(sheet_cubes_, sheet, std::move(cube));
+}
+
 const std::int32_t* AddInSession::PropertiesOf(const excel::Worksheet& sheet) const {
   return ValueFor(properties_, sheet);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -55,6 +56,18 @@ public:
   const std::string* CubeOf(const excel::Workbook& book) const;
   void SetCube(excel::Workbook& book, std::string cube);
 
+  // The cube the worksheet was attached to or had a report file read with; null when the shell
+  // named it none (the workbook's cube then stands for it).
+  const std::string* CubeOf(const excel::Worksheet& sheet) const;
+  void SetCube(excel::Worksheet& sheet, std::string cube);
+  // The add-in reads which cube a report file names, as the server titles it, so that the
+  // worksheet the report is read into can be named to the server by its cube; empty for none.
+  using ReportCubeReader = std::function<std::string(const std::string& path)>;
+  void SetReportCubeReader(ReportCubeReader reader) { report_cube_reader_ = std::move(reader); }
+  std::string ReportCube(const std::string& path) const {
+    return report_cube_reader_ ? report_cube_reader_(path) : std::string();
+  }
+
   // The property word the shell last gave the worksheet; null when it gave none, and the word is
   // still the one the server started it with from the user's preferences.
   const std::int32_t* PropertiesOf(const excel::Worksheet& sheet) const;
@@ -80,6 +93,8 @@ private:
   ole::Ref<excel::CommandBar> filter_bar_;
   std::string filter_bar_problem_;
   std::vector<std::pair<ole::Ref<excel::Workbook>, std::string>> cubes_;
+  std::vector<std::pair<ole::Ref<excel::Worksheet>, std::string>> sheet_cubes_;
+  ReportCubeReader report_cube_reader_;
   std::vector<std::pair<ole::Ref<excel::Worksheet>, std::int32_t>> properties_;
 };
 

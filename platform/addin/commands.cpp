@@ -66,14 +66,21 @@ std::string CubeName(const std::string& typed) {
   return *std::move(text);
 }
 
-const std::string& WorkbookCube(AddInSession& session) {
-  const std::string* cube = session.CubeOf(session.ActiveWorkbook());
+// The cube the active worksheet reports on: the one it was attached to or read with, else the
+// one `open` gave the workbook; null when neither is known.
+const std::string* KnownCube(AddInSession& session) {
+  if (const std::string* cube = session.CubeOf(session.ActiveSheet())) return cube;
+  return session.CubeOf(session.ActiveWorkbook());
+}
+
+const std::string& ReportCube(AddInSession& session) {
+  const std::string* cube = KnownCube(session);
   if (!cube) throw CommandError("no cube is open for this workbook (use: open CUBE)");
   return *cube;
 }
 
 std::string CubeArgument(AddInSession& session, Args args) {
-  return args.empty() ? WorkbookCube(session) : CubeName(args[0]);
+  return args.empty() ? ReportCube(session) : CubeName(args[0]);
 }
 
 excel::CellPos CellArgument(const std::string& name) {
@@ -116,6 +123,7 @@ void Attach(CommandContext& context, Args args) {
   if (index == 0 && !IsAttachedAt(session.Server(), sheet, index))
     throw CommandError("no cube " + win::TerminalText(cube) +
                        " is open for this workbook (use: open CUBE)");
+  session.SetCube(sheet, cube);
   session.SheetActivated();
 }
 
@@ -224,7 +232,7 @@ std::int32_t ChangedWord(const std::int32_t* current, Args items) {
 
 void Properties(CommandContext& context, Args args) {
   AddInSession& session = context.session;
-  const std::string& cube = WorkbookCube(session);
+  const std::string& cube = ReportCube(session);
   excel::Worksheet& sheet = session.ActiveSheet();
   const std::int32_t* current = session.PropertiesOf(sheet);
   if (args.empty()) {
@@ -242,7 +250,7 @@ void Properties(CommandContext& context, Args args) {
 
 void Refresh(CommandContext& context, Args args) {
   AddInSession& session = context.session;
-  const std::string* known = session.CubeOf(session.ActiveWorkbook());
+  const std::string* known = KnownCube(session);
   const std::string cube = args.empty() ? (known ? *known : "") : CubeName(args[0]);
   CheckStatus(session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
               "a cube that could be opened");
@@ -258,7 +266,7 @@ void RefreshFormulas(CommandContext& context, Args) {
 void Drill(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
-  const std::string* cube = session.CubeOf(session.ActiveWorkbook());
+  const std::string* cube = KnownCube(session);
   CheckStatus(session.Server().ZVDrill(cube ? *cube : "", Dispatch(session.ActiveSheet()), cell.row,
                                        cell.column),
               "an open cube");
@@ -270,7 +278,7 @@ using CellRequest = std::int32_t (XLServerDriver::*)(const std::string&, ole::Di
 void DeleteAt(CommandContext& context, Args args, CellRequest request) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
-  const std::string& cube = WorkbookCube(session);
+  const std::string& cube = ReportCube(session);
   CheckStatus(
       (session.Server().*request)(cube, Dispatch(session.ActiveSheet()), cell.row, cell.column),
       win::TerminalText(cube));
@@ -466,7 +474,12 @@ void ReadReport(CommandContext& context, Args args) {
   if (args.size() > 1 && args[1] != "here") throw CommandError("read-report takes FILE [here]");
   excel::Workbook& book = session.ActiveWorkbook();
   const ole::DispatchPtr into = args.size() > 1 ? Dispatch(session.ActiveSheet()) : nullptr;
-  session.Server().ReadZVX(Dispatch(book), into, FullPath(args[0]));
+  const std::string path = FullPath(args[0]);
+  // The cube the report came with names the worksheet's cube to the server from now on, also
+  // when this session never opened it.
+  std::string cube = session.ReportCube(path);
+  session.Server().ReadZVX(Dispatch(book), into, path);
+  if (!cube.empty()) session.SetCube(session.ActiveSheet(), std::move(cube));
   session.SheetActivated();
 }
 

@@ -14,6 +14,7 @@
 #include "addin/addin_session.h"
 #include "addin/shell.h"
 #include "ole/class_registry.h"
+#include "server/automation/xl_server.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "win/exception.h"
 
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
   });
   InstallServerWhenMissing(server);
   addin::AddInSession session(options->version);
+  session.SetReportCubeReader(&XLServer::GetReportFileCube);
   try {
     session.Connect();
   } catch (const std::exception& e) {

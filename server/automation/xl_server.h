@@ -180,6 +180,9 @@ public:
   // null for a document of another kind or a connection that cannot be made.
   CWorkbookCube* FindReportCube(CMetaNode* document, const ole::DispatchPtr& workbook,
                                 const std::string& connection);
+  // The cube a report file names, as a workbook cube of it is titled; empty for a file that is
+  // not a report (or is read as ReadZVX would skip it).
+  static std::string GetReportFileCube(const std::string& path);
 
   // The filter command bar of Excel 97 and 2000.
 

@@ -152,6 +152,15 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
   if (sheet->GetAutoUpdate()) sheet->UpDate(cube, nullptr, false);
 }
 
+std::string XLServer::GetReportFileCube(const std::string& path) {
+  std::string text;
+  if (!ReadReportFile(path, text)) return {};
+  XMLTranslator translator;
+  const CMetaNode* document = translator.ReadXML(text);
+  if (!document || document->Type() != kMetaReportRoot) return {};
+  return ConnectionOf(static_cast<const CMetaReportNode&>(*document));
+}
+
 CWorkbookCube* XLServer::FindReportCube(CMetaNode* document, const DispatchPtr& workbook,
                                         const std::string& connection) {
   const std::uint64_t type = document ? document->Type() : kMetaNull;

@@ -32,14 +32,16 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Runs zvxl on the script after it has opened the sample cube and laid out its default crosstab
-// on the first worksheet, as `make run` does. A zvxl that hangs is ended after two minutes.
-Outcome RunZvxl(const std::string& script) {
+const std::string kOpenAndAttach = "open \"" + kCube + "\"; attach";
+
+// Runs zvxl on the script after it has run the first commands: by default it opens the sample
+// cube and lays out its default crosstab on the first worksheet, as `make run` does. A zvxl that
+// hangs is ended after two minutes.
+Outcome RunZvxl(const std::string& script, const std::string& first = kOpenAndAttach) {
   const std::string home = win::HomeFolder();
   std::ofstream(home + "/script.zvxl") << script;
-  const std::string command = "timeout 120 '" ZVXL_PROGRAM "' -cmd 'open \"" + kCube +
-                              "\"; attach' '" + home + "/script.zvxl' >'" + home + "/out.txt' 2>'" +
-                              home + "/err.txt'";
+  const std::string command = "timeout 120 '" ZVXL_PROGRAM "' -cmd '" + first + "' '" + home +
+                              "/script.zvxl' >'" + home + "/out.txt' 2>'" + home + "/err.txt'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home + "/out.txt"),
           ReadFile(home + "/err.txt")};
@@ -324,6 +326,48 @@ TEST(ZvxlScripts, AReportFileRebuildsTheCrosstabInANewSession) {
   EXPECT_EQ(read.out, written.out);
   EXPECT_EQ(ExpectFactSums(read.out), 42);
   EXPECT_EQ(ReadFile(second), ReadFile(first));
+}
+
+// A zvxl that never opened the cube works a report read from a file through the cube the report
+// came with: it drills, sets the worksheet's properties and updates it (query formulas on that
+// cube) and shows the facts' sums.
+TEST(ZvxlScripts, AReportReadInANewSessionIsWorkedWithoutOpeningItsCube) {
+  const std::string report = win::HomeFolder() + "/r.zvx";
+  const Outcome written = RunZvxl("drill A3\nwrite-report \"" + report + "\"\n");
+  ASSERT_EQ(written.status, 0) << written.err;
+  const Outcome read = RunZvxl(
+      "drill C1\nproperties 0x80\nupdate\nshow\nshow formulas\n", "read-report \"" + report + "\"");
+  ASSERT_EQ(read.status, 0) << read.err;
+  const std::size_t formulas = read.out.find("Filter: ", 1);
+  ASSERT_NE(formulas, std::string::npos) << read.out;
+  const std::string values = read.out.substr(0, formulas);
+  EXPECT_THAT(values, ::testing::HasSubstr("1           All products  Camping  Tents     Stoves"));
+  EXPECT_EQ(ExpectFactSums(values), 42);
+  EXPECT_THAT(read.out.substr(formulas), ::testing::HasSubstr("=ZVQuery(GetWB(), \"" + kCube));
+}
+
+// A remote cube's report names its server and cube; a new zvxl rebuilds it on its first worksheet
+// from the server's folder, writes the same file again and works it through the remote cube.
+TEST(ZvxlScripts, ARemoteCubesReportReadsBackThroughItsServer) {
+  const std::string home = win::HomeFolder();
+  std::ofstream(home + "/zvds-servers.ini") << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
+  const std::string cube = "ZVDSRemote;Sample server;sales.mdc";
+  const std::string first = home + "/r.zvx";
+  const std::string second = home + "/r2.zvx";
+  const Outcome written = RunZvxl("drill A3\nwrite-report \"" + first + "\"\n",
+                                  "open \"" + cube + "\"; attach");
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_THAT(ReadFile(first),
+              ::testing::HasSubstr("<ZVDSConnection Server=\"Sample server\" Cube=\"sales.mdc\">"));
+  const Outcome read = RunZvxl("write-report \"" + second +
+                                   "\"\nproperties 0x80\nupdate\nshow\nshow formulas\n",
+                               "read-report \"" + first + "\" here");
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(ReadFile(second), ReadFile(first));
+  const std::size_t formulas = read.out.find("Filter: ", 1);
+  ASSERT_NE(formulas, std::string::npos) << read.out;
+  EXPECT_EQ(ExpectFactSums(read.out.substr(0, formulas)), 28);
+  EXPECT_THAT(read.out.substr(formulas), ::testing::HasSubstr("=ZVQuery(GetWB(), \"" + cube));
 }
 
 TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {

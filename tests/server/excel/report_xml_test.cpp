@@ -172,6 +172,22 @@ TEST_F(ReportXML, AFullReportMatchesItsGoldenDocumentAndRoundTrips) {
   ExpectRoundTrip(text);
 }
 
+// A governing rank that keeps only its best or worst leaf: the rebuilt sheet keeps the same
+// leaves, so it saves the same crosstab size.
+TEST_F(ReportXML, AGoverningRankKeepingItsTopOrBottomRoundTrips) {
+  for (const std::int32_t shown : {1, -1}) {
+    auto sheet = NewSheet();
+    BuildFullReport(*sheet);
+    NodeArray ranks;
+    sheet->GetRootNode(kRowAxis)->GetRankLeaves(false, true, &ranks, false, -1);
+    ASSERT_FALSE(ranks.empty());
+    static_cast<CRankNode*>(ranks.front())->GetRankDataPtr()->SetShowOrdinalsValue(shown);
+    ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+    const std::string text = Write(*sheet);
+    ExpectRoundTrip(text);
+  }
+}
+
 // A subset location takes the set id of the last axis subset of its name; a value restriction of
 // that name is never its target.
 TEST_F(ReportXML, LocationsTakeTheLastAxisSubsetOfTheirName) {
