@@ -8,6 +8,7 @@
 #include "ui/controls/tab_ctrl.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/dialog.h"
+#include "ui/menu.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
 #include "ui/script_words.h"
@@ -220,6 +221,11 @@ const std::map<std::string, Step>& Steps() {
        {1, false, false,
         [](HWND window, HWND, const Words& w) -> std::string {
           return PressNamedKey(window, w[1]);
+        }}},
+      {"menu",
+       {1, false, false,
+        [](HWND window, HWND, const Words& w) -> std::string {
+          return ChooseMenuItem(window, w[1]);
         }}},
       {"wait",
        {1, false, false,

@@ -7,6 +7,7 @@
 //   select <control> "item"   (a list's item, a tree's path "A/B/C", a tab)
 //   expand <control> "path"   check <control> on|off      check <list> "item" on|off
 //   tab
+//   menu "File/Place In/New worksheet"   an item of the window's menu bar, by its path of texts
 //   page "name"               a property sheet's page, by its tab
 //   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
 // A control is its id, its label without the mnemonic (a button's own text, or the text of the

@@ -14,6 +14,11 @@ std::deque<DialogTemplate>& Templates() {
   return templates;
 }
 
+std::deque<MenuTemplate>& Menus() {
+  static std::deque<MenuTemplate> menus;
+  return menus;
+}
+
 }  // namespace
 
 bool AddDialogTemplate(DialogTemplate dialog) {
@@ -33,6 +38,18 @@ const DialogTemplate* FindDialogTemplate(int id) {
 const DialogTemplate* FindDialogTemplate(std::string_view name) {
   for (const DialogTemplate& dialog : Templates())
     if (!name.empty() && win::SameName(dialog.name, name)) return &dialog;
+  return nullptr;
+}
+
+bool AddMenuTemplate(MenuTemplate menu) {
+  if (FindMenuTemplate(menu.id)) return false;
+  Menus().push_back(std::move(menu));
+  return true;
+}
+
+const MenuTemplate* FindMenuTemplate(int id) {
+  for (const MenuTemplate& menu : Menus())
+    if (menu.id == id) return &menu;
   return nullptr;
 }
 

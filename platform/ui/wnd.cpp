@@ -189,6 +189,10 @@ bool CWnd::IsWindowVisible() const { return ui::IsWindowVisible(m_hWnd); }
 bool CWnd::IsWindowEnabled() const { return ui::IsWindowEnabled(m_hWnd); }
 CWnd* CWnd::SetFocus() { return FromHandle(ui::SetFocus(m_hWnd)); }
 
+bool CWnd::SetMenu(HMENU menu) { return ui::SetMenu(m_hWnd, menu); }
+HMENU CWnd::GetMenu() const { return ui::GetMenu(m_hWnd); }
+bool CWnd::DrawMenuBar() { return ui::DrawMenuBar(m_hWnd); }
+
 UINT CWnd::SetTimer(UINT id, UINT elapse_ms) { return ui::SetTimer(m_hWnd, id, elapse_ms); }
 bool CWnd::KillTimer(UINT id) { return ui::KillTimer(m_hWnd, id); }
 void CWnd::RedrawWindow(const RECT* rect, UINT flags) { ui::RedrawWindow(m_hWnd, rect, flags); }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/types.h"
 #include "ui/window_api.h"
@@ -70,6 +71,10 @@ public:
   bool IsWindowVisible() const;
   bool IsWindowEnabled() const;
   CWnd* SetFocus();
+
+  bool SetMenu(HMENU menu);
+  HMENU GetMenu() const;
+  bool DrawMenuBar();
 
   UINT SetTimer(UINT id, UINT elapse_ms);
   bool KillTimer(UINT id);
