@@ -66,8 +66,38 @@ struct TabState {
   int selection = -1;
 };
 
-using ControlState =
-    std::variant<std::monostate, ButtonState, EditState, ListState, SpinState, TreeState, TabState>;
+// A scroll bar control's range, page and position, kept as the platform clamps them.
+struct ScrollState {
+  std::int32_t min = 0;
+  std::int32_t max = 100;
+  std::uint32_t page = 0;
+  std::int32_t position = 0;
+};
+
+struct StatusPane {
+  UINT id = 0;
+  UINT style = 0;
+  std::int32_t width = 0;
+  std::string text;
+};
+
+struct StatusBarState {
+  std::vector<StatusPane> panes;
+};
+
+struct ToolButton {
+  UINT id = 0;  // 0 for a separator
+  bool enabled = true;
+  bool checked = false;
+  bool hidden = false;
+};
+
+struct ToolBarState {
+  std::vector<ToolButton> buttons;
+};
+
+using ControlState = std::variant<std::monostate, ButtonState, EditState, ListState, SpinState,
+                                  TreeState, TabState, ScrollState, StatusBarState, ToolBarState>;
 
 // The state a freshly made window of that class starts with.
 ControlState StateForClass(std::string_view class_name);

@@ -104,6 +104,7 @@ public:
   void Line(const std::vector<std::string>& words) {
     if (words.empty()) return;
     if (menu_) return MenuLine(words);
+    if (toolbar_) return ToolBarLine(words);
     if (!dialog_) return Top(words);
     if (words[0] == "end") {
       dialogs_.push_back(std::move(*dialog_));
@@ -119,12 +120,14 @@ public:
   void Finish() {
     if (dialog_) throw Failure{"dialog " + dialog_->name + " has no end"};
     if (menu_) throw Failure{"menu " + std::to_string(menu_->id) + " has no end"};
+    if (toolbar_) throw Failure{"toolbar " + std::to_string(toolbar_->id) + " has no end"};
   }
 
   // Enters what was read; only after Finish passed.
   void Enter() {
     for (DialogTemplate& dialog : dialogs_) AddDialogTemplate(std::move(dialog));
     for (MenuTemplate& menu : menus_) AddMenuTemplate(std::move(menu));
+    for (ToolBarTemplate& toolbar : toolbars_) AddToolBarTemplate(std::move(toolbar));
   }
 
 private:
@@ -133,6 +136,12 @@ private:
       // menu <id>
       if (words.size() != 2) throw Failure{"a menu needs an id alone"};
       menu_ = MenuTemplate{ParseId(words[1]), {}};
+      return;
+    }
+    if (words[0] == "toolbar") {
+      // toolbar <id>
+      if (words.size() != 2) throw Failure{"a toolbar needs an id alone"};
+      toolbar_ = ToolBarTemplate{ParseId(words[1]), {}};
       return;
     }
     // dialog <id> <name> "<caption>" x y width height [flags]
@@ -176,6 +185,22 @@ private:
     }
   }
 
+  // button <id>, separator, or the toolbar's end.
+  void ToolBarLine(const std::vector<std::string>& words) {
+    if (words[0] == "end") {
+      toolbars_.push_back(std::move(*toolbar_));
+      toolbar_.reset();
+    } else if (words[0] == "button" && words.size() == 2) {
+      const int id = ParseId(words[1]);
+      if (id == 0) throw Failure{"a button's id is not 0"};
+      toolbar_->buttons.push_back(static_cast<std::uint32_t>(id));
+    } else if (words[0] == "separator" && words.size() == 1) {
+      toolbar_->buttons.push_back(0);
+    } else {
+      throw Failure{"a toolbar holds button <id> and separator lines"};
+    }
+  }
+
   std::vector<MenuTemplateItem>& Items() {
     return popups_.empty() ? menu_->items : popups_.back().popup;
   }
@@ -205,6 +230,8 @@ private:
   std::optional<MenuTemplate> menu_;
   std::vector<MenuTemplateItem> popups_;  // the popups open, innermost last
   std::vector<MenuTemplate> menus_;
+  std::optional<ToolBarTemplate> toolbar_;
+  std::vector<ToolBarTemplate> toolbars_;
 };
 
 }  // namespace

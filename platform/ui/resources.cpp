@@ -19,6 +19,11 @@ std::deque<MenuTemplate>& Menus() {
   return menus;
 }
 
+std::deque<ToolBarTemplate>& ToolBars() {
+  static std::deque<ToolBarTemplate> toolbars;
+  return toolbars;
+}
+
 }  // namespace
 
 bool AddDialogTemplate(DialogTemplate dialog) {
@@ -50,6 +55,18 @@ bool AddMenuTemplate(MenuTemplate menu) {
 const MenuTemplate* FindMenuTemplate(int id) {
   for (const MenuTemplate& menu : Menus())
     if (menu.id == id) return &menu;
+  return nullptr;
+}
+
+bool AddToolBarTemplate(ToolBarTemplate toolbar) {
+  if (FindToolBarTemplate(toolbar.id)) return false;
+  ToolBars().push_back(std::move(toolbar));
+  return true;
+}
+
+const ToolBarTemplate* FindToolBarTemplate(int id) {
+  for (const ToolBarTemplate& toolbar : ToolBars())
+    if (toolbar.id == id) return &toolbar;
   return nullptr;
 }
 

@@ -1,6 +1,6 @@
 // Dialog templates as data: a dialog's caption, styles and size, and its controls with class, id,
-// text, styles and rectangle, all in dialog units; and menus. A library enters its templates when
-// it loads; a dialog finds its own by id or by name, a menu by id.
+// text, styles and rectangle, all in dialog units; and menus and toolbars. A library enters its
+// templates when it loads; a dialog finds its own by id or by name, a menu or toolbar by id.
 #pragma once
 
 #include <cstdint>
@@ -43,13 +43,21 @@ struct MenuTemplate {
   std::vector<MenuTemplateItem> items;
 };
 
+// A toolbar's buttons in order, 0 for a separator.
+struct ToolBarTemplate {
+  int id = 0;
+  std::vector<std::uint32_t> buttons;
+};
+
 // A template whose id or name is already entered keeps its first entry; answers whether it was
 // entered.
 bool AddDialogTemplate(DialogTemplate dialog);
 const DialogTemplate* FindDialogTemplate(int id);
 const DialogTemplate* FindDialogTemplate(std::string_view name);
-// A menu whose id is already entered keeps its first entry.
+// A menu or toolbar whose id is already entered keeps its first entry.
 bool AddMenuTemplate(MenuTemplate menu);
 const MenuTemplate* FindMenuTemplate(int id);
+bool AddToolBarTemplate(ToolBarTemplate toolbar);
+const ToolBarTemplate* FindToolBarTemplate(int id);
 
 }  // namespace ui

@@ -51,6 +51,9 @@ TEST(ResourceFile, AFaultyTextNamesItsLineAndEntersNothing) {
       {"menu 9313\n  item 1 \"A\" BOLD\nend\n", "line 2: not a menu flag: BOLD"},
       {"menu 9314\n  button 1 \"A\"\nend\n", "line 2: unknown menu entry button"},
       {"menu\n", "line 1: a menu needs an id alone"},
+      {"toolbar 9315\n  button 0\nend\n", "line 2: a button's id is not 0"},
+      {"toolbar 9316\n  item 1\nend\n", "line 2: a toolbar holds button <id> and separator lines"},
+      {"toolbar 9317\n", "line 1: toolbar 9317 has no end"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -58,6 +61,7 @@ TEST(ResourceFile, AFaultyTextNamesItsLineAndEntersNothing) {
   }
   for (int id = 9301; id <= 9306; ++id) EXPECT_EQ(FindDialogTemplate(id), nullptr);
   for (int id = 9311; id <= 9314; ++id) EXPECT_EQ(FindMenuTemplate(id), nullptr);
+  for (int id = 9315; id <= 9317; ++id) EXPECT_EQ(FindToolBarTemplate(id), nullptr);
   EXPECT_EQ(LoadResourceFile("/no/such/file.rc"), "/no/such/file.rc: cannot be read");
 }
 
