@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "ui/controls/list_view.h"
 #include "ui/controls/tab_ctrl.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/dialog.h"
@@ -60,6 +61,11 @@ std::string ControlValue(HWND control) {
                                : list->items[static_cast<std::size_t>(list->selection)].text;
   if (const auto* tree = FindState<TreeState>(control))
     return TreeItemPath(control, tree->selection);
+  if (const auto* view = FindState<ListViewState>(control)) {
+    for (const ListViewItem& item : view->items)
+      if (item.state & LVIS_SELECTED) return item.texts.empty() ? "" : item.texts.front();
+    return "";
+  }
   return GetWindowText(control);
 }
 
@@ -98,6 +104,12 @@ std::string Select(HWND control, const std::string& item) {
       if (!tree) return "the tree went away";
     }
     return SelectTreeItem(control, found) ? "" : "the selection was refused";
+  }
+  if (const auto* view = FindState<ListViewState>(control)) {
+    for (std::size_t i = 0; i < view->items.size(); ++i)
+      if (!view->items[i].texts.empty() && view->items[i].texts.front() == item)
+        return ClickListViewItem(control, static_cast<int>(i)) ? "" : "cannot click";
+    return "no item " + Quoted(item);
   }
   return "not a list or tree";
 }

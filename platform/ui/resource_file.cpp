@@ -128,6 +128,7 @@ public:
     for (DialogTemplate& dialog : dialogs_) AddDialogTemplate(std::move(dialog));
     for (MenuTemplate& menu : menus_) AddMenuTemplate(std::move(menu));
     for (ToolBarTemplate& toolbar : toolbars_) AddToolBarTemplate(std::move(toolbar));
+    for (BitmapTemplate& bitmap : bitmaps_) AddBitmapTemplate(bitmap);
   }
 
 private:
@@ -136,6 +137,13 @@ private:
       // menu <id>
       if (words.size() != 2) throw Failure{"a menu needs an id alone"};
       menu_ = MenuTemplate{ParseId(words[1]), {}};
+      return;
+    }
+    if (words[0] == "bitmap") {
+      // bitmap <id> <width> <height>
+      if (words.size() != 4) throw Failure{"a bitmap needs an id, a width and a height"};
+      const RECT size = ParseRect({"0", "0", words[2], words[3]}, 0);
+      bitmaps_.push_back({ParseId(words[1]), size.Width(), size.Height()});
       return;
     }
     if (words[0] == "toolbar") {
@@ -232,6 +240,7 @@ private:
   std::vector<MenuTemplate> menus_;
   std::optional<ToolBarTemplate> toolbar_;
   std::vector<ToolBarTemplate> toolbars_;
+  std::vector<BitmapTemplate> bitmaps_;
 };
 
 }  // namespace

@@ -94,6 +94,9 @@ protected:
   void MapReflectedControl(UINT code, std::function<void()> handler);
   // WM_NOTIFY `code` from control `id`; the handler answers the notification's result.
   void MapNotify(UINT code, int id, std::function<LRESULT(NMHDR&)> handler);
+  // WM_NOTIFY `code` of this control, reflected back to it from its parent, which then takes the
+  // notification no further; the handler answers the notification's result.
+  void MapReflectedNotify(UINT code, std::function<LRESULT(NMHDR&)> handler);
 
   // Called once the window is gone; the wrapper is detached by then.
   virtual void PostNcDestroy() {}
