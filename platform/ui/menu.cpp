@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "ui/handle_table.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
 #include "ui/resources.h"
@@ -28,28 +28,12 @@ struct MenuRecord {
   std::vector<MenuItem> items;
 };
 
-struct MenuTable {
-  std::unordered_map<HMENU, MenuRecord> menus;
-  HMENU next = 1;
-};
-
-MenuTable& Table() {
-  static MenuTable table;
+HandleTable<MenuRecord>& Table() {
+  static HandleTable<MenuRecord> table;
   return table;
 }
 
-MenuRecord* FindMenu(HMENU menu) {
-  const auto found = Table().menus.find(menu);
-  return found == Table().menus.end() ? nullptr : &found->second;
-}
-
-HMENU NewMenu() {
-  MenuTable& table = Table();
-  while (table.next == kNoMenu || table.menus.contains(table.next)) ++table.next;
-  const HMENU menu = table.next++;
-  table.menus.emplace(menu, MenuRecord{});
-  return menu;
-}
+MenuRecord* FindMenu(HMENU menu) { return Table().Find(menu); }
 
 // Where an item lives: its menu (a popup when found by command) and its index there.
 struct ItemPlace {
@@ -108,14 +92,14 @@ std::string ShownText(const MenuItem& item) {
 
 }  // namespace
 
-HMENU CreateMenu() { return NewMenu(); }
-HMENU CreatePopupMenu() { return NewMenu(); }
+HMENU CreateMenu() { return Table().Add({}); }
+HMENU CreatePopupMenu() { return Table().Add({}); }
 
 bool DestroyMenu(HMENU handle) {
   MenuRecord* menu = FindMenu(handle);
   if (!menu) return false;
   const std::vector<MenuItem> items = std::move(menu->items);
-  Table().menus.erase(handle);
+  Table().Remove(handle);
   for (const MenuItem& item : items)
     if (item.flags & MF_POPUP) DestroyMenu(item.popup);
   return true;

@@ -9,23 +9,23 @@ namespace {
 
 constexpr int kChoiceEdit = 1001;
 
-constexpr const char* kTemplates = R"(
-dialog 0 zvdsConnectionDialogs "Connect to a Cube" 0 0 260 60
-  Static IDC_STATIC "&Cube or connection:" 7 9 80 8
-  Edit 1001 "" 90 7 163 12 WS_TABSTOP WS_BORDER
-  Button IDOK "OK" 149 39 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
-  Button IDCANCEL "Cancel" 203 39 50 14 WS_TABSTOP
-end
-dialog 0 zvdsOpenDialog "Open" 0 0 260 60
-  Static IDC_STATIC "&Location:" 7 9 80 8
-  Edit 1001 "" 90 7 163 12 WS_TABSTOP WS_BORDER
-  Button IDOK "OK" 149 39 50 14 BS_DEFPUSHBUTTON WS_TABSTOP
-  Button IDCANCEL "Cancel" 203 39 50 14 WS_TABSTOP
-end
-)";
+// A dialog of one labelled edit with OK and Cancel.
+std::string ChoiceTemplate(const std::string& name, const std::string& caption,
+                           const std::string& label) {
+  return "dialog 0 " + name + " \"" + caption + "\" 0 0 260 60\n" + "  Static IDC_STATIC \"" +
+         label + "\" 7 9 80 8\n" +
+         "  Edit 1001 \"\" 90 7 163 12 WS_TABSTOP WS_BORDER\n"
+         "  Button IDOK \"OK\" 149 39 50 14 BS_DEFPUSHBUTTON WS_TABSTOP\n"
+         "  Button IDCANCEL \"Cancel\" 203 39 50 14 WS_TABSTOP\n"
+         "end\n";
+}
 
 void EnterTemplates() {
-  static const bool entered = ui::LoadResources(kTemplates).empty();
+  static const bool entered =
+      ui::LoadResources(
+          ChoiceTemplate("zvdsConnectionDialogs", "Connect to a Cube", "&Cube or connection:") +
+          ChoiceTemplate("zvdsOpenDialog", "Open", "&Location:"))
+          .empty();
   (void)entered;
 }
 

@@ -1,8 +1,9 @@
 #include "ui/controls/image_list.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <utility>
 
+#include "ui/handle_table.h"
 #include "ui/resources.h"
 
 namespace ui {
@@ -14,28 +15,12 @@ struct ImageListRecord {
   int count = 0;
 };
 
-struct ImageListTable {
-  std::unordered_map<HIMAGELIST, ImageListRecord> lists;
-  HIMAGELIST next = 1;
-};
-
-ImageListTable& Table() {
-  static ImageListTable table;
+HandleTable<ImageListRecord>& Table() {
+  static HandleTable<ImageListRecord> table;
   return table;
 }
 
-ImageListRecord* FindList(HIMAGELIST list) {
-  const auto found = Table().lists.find(list);
-  return found == Table().lists.end() ? nullptr : &found->second;
-}
-
-HIMAGELIST NewList(SIZE size, int count) {
-  ImageListTable& table = Table();
-  while (table.next == kNoImageList || table.lists.contains(table.next)) ++table.next;
-  const HIMAGELIST list = table.next++;
-  table.lists.emplace(list, ImageListRecord{size, count});
-  return list;
-}
+ImageListRecord* FindList(HIMAGELIST list) { return Table().Find(list); }
 
 }  // namespace
 
@@ -43,7 +28,7 @@ CImageList::~CImageList() { DeleteImageList(); }
 
 bool CImageList::Create(int cx, int cy, UINT, int initial, int grow) {
   if (m_hImageList != kNoImageList || cx <= 0 || cy <= 0 || initial < 0 || grow < 0) return false;
-  m_hImageList = NewList({cx, cy}, 0);
+  m_hImageList = Table().Add({{cx, cy}, 0});
   return true;
 }
 
@@ -56,7 +41,7 @@ bool CImageList::Create(int bitmap_id, int cx, int grow, COLORREF) {
 
 bool CImageList::DeleteImageList() {
   const HIMAGELIST list = std::exchange(m_hImageList, kNoImageList);
-  return Table().lists.erase(list) == 1;
+  return Table().Remove(list);
 }
 
 int CImageList::GetImageCount() const { return std::max(ImageCount(m_hImageList), 0); }
