@@ -12,6 +12,10 @@ ControlState StateForClass(std::string_view class_name) {
   if (win::SameName(class_name, "msctls_updown32")) return SpinState{};
   if (win::SameName(class_name, "SysTreeView32")) return TreeState{};
   if (win::SameName(class_name, "SysTabControl32")) return TabState{};
+  if (win::SameName(class_name, "SysListView32")) return ListViewState{};
+  if (win::SameName(class_name, "ScrollBar")) return ScrollState{};
+  if (win::SameName(class_name, "msctls_statusbar32")) return StatusBarState{};
+  if (win::SameName(class_name, "ToolbarWindow32")) return ToolBarState{};
   return std::monostate{};
 }
 

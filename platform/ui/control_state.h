@@ -59,6 +59,7 @@ struct TreeState {
   std::vector<TreeItem> items;  // in display order of a full walk: parents before children
   HTREEITEM selection = kNoTreeItem;
   HTREEITEM next_handle = 1;
+  std::uint32_t images = 0;  // the image list's handle
 };
 
 struct TabState {
@@ -66,8 +67,59 @@ struct TabState {
   int selection = -1;
 };
 
+struct ListViewColumn {
+  std::string heading;
+  int format = 0;
+  std::int32_t width = 0;
+};
+
+struct ListViewItem {
+  std::vector<std::string> texts;  // the item's own text, then its subitems' by column
+  int image = -1;
+  UINT state = 0;  // LVIS_SELECTED, LVIS_FOCUSED
+  std::uintptr_t data = 0;
+};
+
+struct ListViewState {
+  std::vector<ListViewColumn> columns;
+  std::vector<ListViewItem> items;
+  std::uint32_t normal_images = 0;  // image lists' handles
+  std::uint32_t small_images = 0;
+};
+
+// A scroll bar control's range, page and position, kept as the platform clamps them.
+struct ScrollState {
+  std::int32_t min = 0;
+  std::int32_t max = 100;
+  std::uint32_t page = 0;
+  std::int32_t position = 0;
+};
+
+struct StatusPane {
+  UINT id = 0;
+  UINT style = 0;
+  std::int32_t width = 0;
+  std::string text;
+};
+
+struct StatusBarState {
+  std::vector<StatusPane> panes;
+};
+
+struct ToolButton {
+  UINT id = 0;  // 0 for a separator
+  bool enabled = true;
+  bool checked = false;
+  bool hidden = false;
+};
+
+struct ToolBarState {
+  std::vector<ToolButton> buttons;
+};
+
 using ControlState =
-    std::variant<std::monostate, ButtonState, EditState, ListState, SpinState, TreeState, TabState>;
+    std::variant<std::monostate, ButtonState, EditState, ListState, SpinState, TreeState, TabState,
+                 ListViewState, ScrollState, StatusBarState, ToolBarState>;
 
 // The state a freshly made window of that class starts with.
 ControlState StateForClass(std::string_view class_name);

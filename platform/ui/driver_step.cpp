@@ -5,9 +5,11 @@
 #include <functional>
 #include <map>
 
+#include "ui/controls/list_view.h"
 #include "ui/controls/tab_ctrl.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/dialog.h"
+#include "ui/menu.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
 #include "ui/script_words.h"
@@ -59,6 +61,11 @@ std::string ControlValue(HWND control) {
                                : list->items[static_cast<std::size_t>(list->selection)].text;
   if (const auto* tree = FindState<TreeState>(control))
     return TreeItemPath(control, tree->selection);
+  if (const auto* view = FindState<ListViewState>(control)) {
+    for (const ListViewItem& item : view->items)
+      if (item.state & LVIS_SELECTED) return item.texts.empty() ? "" : item.texts.front();
+    return "";
+  }
   return GetWindowText(control);
 }
 
@@ -97,6 +104,12 @@ std::string Select(HWND control, const std::string& item) {
       if (!tree) return "the tree went away";
     }
     return SelectTreeItem(control, found) ? "" : "the selection was refused";
+  }
+  if (const auto* view = FindState<ListViewState>(control)) {
+    for (std::size_t i = 0; i < view->items.size(); ++i)
+      if (!view->items[i].texts.empty() && view->items[i].texts.front() == item)
+        return ClickListViewItem(control, static_cast<int>(i)) ? "" : "cannot click";
+    return "no item " + Quoted(item);
   }
   return "not a list or tree";
 }
@@ -220,6 +233,11 @@ const std::map<std::string, Step>& Steps() {
        {1, false, false,
         [](HWND window, HWND, const Words& w) -> std::string {
           return PressNamedKey(window, w[1]);
+        }}},
+      {"menu",
+       {1, false, false,
+        [](HWND window, HWND, const Words& w) -> std::string {
+          return ChooseMenuItem(window, w[1]);
         }}},
       {"wait",
        {1, false, false,

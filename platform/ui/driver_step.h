@@ -2,11 +2,13 @@
 // the C++ tests (ScriptDriver) and a person at zvxl:
 //   [Caption] <step>          the step is meant for the window with that caption
 //   expect <control> "value"  the control shows the value: its text; "on", "off" or "mixed" for a
-//                             check box; the selected item of a list; the selected path of a tree
+//                             check box; the selected item of a list or list view; the selected
+//                             path of a tree
 //   click <control>           type <control> "text"       paste <control> "text"
-//   select <control> "item"   (a list's item, a tree's path "A/B/C", a tab)
+//   select <control> "item"   (a list's or list view's item, a tree's path "A/B/C", a tab)
 //   expand <control> "path"   check <control> on|off      check <list> "item" on|off
 //   tab
+//   menu "File/Place In/New worksheet"   an item of the window's menu bar, by its path of texts
 //   page "name"               a property sheet's page, by its tab
 //   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
 // A control is its id, its label without the mnemonic (a button's own text, or the text of the

@@ -36,6 +36,8 @@ inline constexpr std::int32_t kButtonHeight = 23;
 inline constexpr std::int32_t kButtonGap = 6;
 // Rows of lists, trees and list views.
 inline constexpr std::int32_t kItemHeight = 16;
+// Status bars and toolbars docked along an edge.
+inline constexpr std::int32_t kBarHeight = 22;
 
 // Dialog units to pixels (a horizontal unit is a quarter, a vertical one an eighth of the font).
 RECT MapDialogRect(const RECT& dialog_units);

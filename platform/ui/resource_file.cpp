@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/resources.h"
 #include "ui/script_words.h"
@@ -102,6 +103,8 @@ class Reader {
 public:
   void Line(const std::vector<std::string>& words) {
     if (words.empty()) return;
+    if (menu_) return MenuLine(words);
+    if (toolbar_) return ToolBarLine(words);
     if (!dialog_) return Top(words);
     if (words[0] == "end") {
       dialogs_.push_back(std::move(*dialog_));
@@ -114,13 +117,41 @@ public:
                                  ParseStyle(words, 7, WS_VISIBLE), ParseRect(words, 3)});
   }
 
-  std::vector<DialogTemplate> Finish() {
+  void Finish() {
     if (dialog_) throw Failure{"dialog " + dialog_->name + " has no end"};
-    return std::move(dialogs_);
+    if (menu_) throw Failure{"menu " + std::to_string(menu_->id) + " has no end"};
+    if (toolbar_) throw Failure{"toolbar " + std::to_string(toolbar_->id) + " has no end"};
+  }
+
+  // Enters what was read; only after Finish passed.
+  void Enter() {
+    for (DialogTemplate& dialog : dialogs_) AddDialogTemplate(std::move(dialog));
+    for (MenuTemplate& menu : menus_) AddMenuTemplate(std::move(menu));
+    for (ToolBarTemplate& toolbar : toolbars_) AddToolBarTemplate(std::move(toolbar));
+    for (BitmapTemplate& bitmap : bitmaps_) AddBitmapTemplate(bitmap);
   }
 
 private:
   void Top(const std::vector<std::string>& words) {
+    if (words[0] == "menu") {
+      // menu <id>
+      if (words.size() != 2) throw Failure{"a menu needs an id alone"};
+      menu_ = MenuTemplate{ParseId(words[1]), {}};
+      return;
+    }
+    if (words[0] == "bitmap") {
+      // bitmap <id> <width> <height>
+      if (words.size() != 4) throw Failure{"a bitmap needs an id, a width and a height"};
+      const RECT size = ParseRect({"0", "0", words[2], words[3]}, 0);
+      bitmaps_.push_back({ParseId(words[1]), size.Width(), size.Height()});
+      return;
+    }
+    if (words[0] == "toolbar") {
+      // toolbar <id>
+      if (words.size() != 2) throw Failure{"a toolbar needs an id alone"};
+      toolbar_ = ToolBarTemplate{ParseId(words[1]), {}};
+      return;
+    }
     // dialog <id> <name> "<caption>" x y width height [flags]
     if (words[0] != "dialog") throw Failure{"unknown entry " + words[0]};
     if (words.size() < 8) throw Failure{"a dialog needs an id, name, caption and rectangle"};
@@ -135,8 +166,81 @@ private:
     dialog_ = std::move(dialog);
   }
 
+  // popup "<text>" [flags] ... end, item <id> "<text>" [flags], separator, or the menu's end.
+  void MenuLine(const std::vector<std::string>& words) {
+    if (words[0] == "end") {
+      if (popups_.empty()) {
+        menus_.push_back(std::move(*menu_));
+        menu_.reset();
+        return;
+      }
+      MenuTemplateItem popup = std::move(popups_.back());
+      popups_.pop_back();
+      Items().push_back(std::move(popup));
+      return;
+    }
+    if (words[0] == "separator") {
+      if (words.size() != 1) throw Failure{"a separator takes no words"};
+      Items().push_back({"", 0, MF_SEPARATOR, {}});
+    } else if (words[0] == "popup") {
+      if (words.size() < 2) throw Failure{"a popup needs a text"};
+      popups_.push_back({MenuText(words[1]), 0, MF_POPUP | MenuFlags(words, 2), {}});
+    } else if (words[0] == "item") {
+      if (words.size() < 3) throw Failure{"an item needs an id and a text"};
+      Items().push_back({MenuText(words[2]), ParseId(words[1]), MenuFlags(words, 3), {}});
+    } else {
+      throw Failure{"unknown menu entry " + words[0]};
+    }
+  }
+
+  // button <id>, separator, or the toolbar's end.
+  void ToolBarLine(const std::vector<std::string>& words) {
+    if (words[0] == "end") {
+      toolbars_.push_back(std::move(*toolbar_));
+      toolbar_.reset();
+    } else if (words[0] == "button" && words.size() == 2) {
+      const int id = ParseId(words[1]);
+      if (id == 0) throw Failure{"a button's id is not 0"};
+      toolbar_->buttons.push_back(static_cast<std::uint32_t>(id));
+    } else if (words[0] == "separator" && words.size() == 1) {
+      toolbar_->buttons.push_back(0);
+    } else {
+      throw Failure{"a toolbar holds button <id> and separator lines"};
+    }
+  }
+
+  std::vector<MenuTemplateItem>& Items() {
+    return popups_.empty() ? menu_->items : popups_.back().popup;
+  }
+
+  // "\t" in a menu text is the tab before the item's accelerator.
+  static std::string MenuText(std::string text) {
+    for (std::size_t at = text.find("\\t"); at != std::string::npos; at = text.find("\\t", at))
+      text.replace(at, 2, "\t");
+    return text;
+  }
+
+  static std::uint32_t MenuFlags(const std::vector<std::string>& words, std::size_t first) {
+    std::uint32_t flags = 0;
+    for (std::size_t i = first; i < words.size(); ++i) {
+      if (words[i] == "GRAYED")
+        flags |= MF_GRAYED;
+      else if (words[i] == "CHECKED")
+        flags |= MF_CHECKED;
+      else
+        throw Failure{"not a menu flag: " + words[i]};
+    }
+    return flags;
+  }
+
   std::optional<DialogTemplate> dialog_;
   std::vector<DialogTemplate> dialogs_;
+  std::optional<MenuTemplate> menu_;
+  std::vector<MenuTemplateItem> popups_;  // the popups open, innermost last
+  std::vector<MenuTemplate> menus_;
+  std::optional<ToolBarTemplate> toolbar_;
+  std::vector<ToolBarTemplate> toolbars_;
+  std::vector<BitmapTemplate> bitmaps_;
 };
 
 }  // namespace
@@ -152,7 +256,8 @@ std::string LoadResources(std::string_view text) {
       if (!words) throw Failure{"a quote is not closed"};
       reader.Line(*words);
     }
-    for (DialogTemplate& dialog : reader.Finish()) AddDialogTemplate(std::move(dialog));
+    reader.Finish();
+    reader.Enter();
     return "";
   } catch (const Failure& failure) {
     return "line " + std::to_string(number) + ": " + failure.why;

@@ -8,10 +8,25 @@ namespace ui {
 
 namespace {
 
-// A deque, so a template found stays where it is while others are entered.
-std::deque<DialogTemplate>& Templates() {
-  static std::deque<DialogTemplate> templates;
-  return templates;
+// A deque, so an entry found stays where it is while others are entered.
+template <class Entry>
+std::deque<Entry>& Entries() {
+  static std::deque<Entry> entries;
+  return entries;
+}
+
+template <class Entry>
+const Entry* FindById(int id) {
+  for (const Entry& entry : Entries<Entry>())
+    if (entry.id == id) return &entry;
+  return nullptr;
+}
+
+template <class Entry>
+bool AddById(Entry entry) {
+  if (FindById<Entry>(entry.id)) return false;
+  Entries<Entry>().push_back(std::move(entry));
+  return true;
 }
 
 }  // namespace
@@ -20,20 +35,25 @@ bool AddDialogTemplate(DialogTemplate dialog) {
   if ((dialog.id != 0 && FindDialogTemplate(dialog.id)) ||
       (!dialog.name.empty() && FindDialogTemplate(dialog.name)))
     return false;
-  Templates().push_back(std::move(dialog));
+  Entries<DialogTemplate>().push_back(std::move(dialog));
   return true;
 }
 
 const DialogTemplate* FindDialogTemplate(int id) {
-  for (const DialogTemplate& dialog : Templates())
-    if (id != 0 && dialog.id == id) return &dialog;
-  return nullptr;
+  return id == 0 ? nullptr : FindById<DialogTemplate>(id);
 }
 
 const DialogTemplate* FindDialogTemplate(std::string_view name) {
-  for (const DialogTemplate& dialog : Templates())
+  for (const DialogTemplate& dialog : Entries<DialogTemplate>())
     if (!name.empty() && win::SameName(dialog.name, name)) return &dialog;
   return nullptr;
 }
+
+bool AddMenuTemplate(MenuTemplate menu) { return AddById(std::move(menu)); }
+const MenuTemplate* FindMenuTemplate(int id) { return FindById<MenuTemplate>(id); }
+bool AddToolBarTemplate(ToolBarTemplate toolbar) { return AddById(std::move(toolbar)); }
+const ToolBarTemplate* FindToolBarTemplate(int id) { return FindById<ToolBarTemplate>(id); }
+bool AddBitmapTemplate(BitmapTemplate bitmap) { return AddById(std::move(bitmap)); }
+const BitmapTemplate* FindBitmapTemplate(int id) { return FindById<BitmapTemplate>(id); }
 
 }  // namespace ui

@@ -98,6 +98,7 @@ bool DestroyWindow(HWND handle) {
     if (!record) continue;
     CWnd* object = record->object;
     if (record->temporary) record->temporary->m_hWnd = kNoWindow;
+    DestroyMenu(record->menu);
     WindowTable::Instance().Remove(*it);
     if (object) object->Detached();
   }

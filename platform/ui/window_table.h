@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/control_state.h"
+#include "ui/menu.h"
 #include "ui/types.h"
 
 namespace ui {
@@ -29,6 +30,7 @@ struct Window {
   std::uint32_t ex_style = 0;
   RECT rect;  // in the parent's client coordinates; on the screen for a top-level window
   std::vector<HWND> children;  // in z-order, which is the tab order
+  HMENU menu = kNoMenu;        // a top-level window's menu bar, destroyed with it
   ControlState state;
   CWnd* object = nullptr;           // the wrapper whose message map handles the window
   std::unique_ptr<CWnd> temporary;  // the wrapper handed out when none is attached

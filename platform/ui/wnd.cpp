@@ -11,6 +11,14 @@ namespace {
 
 // Reflected notifications are kept under the message number above the platform's own.
 constexpr UINT kReflectedCommand = 0xBC00 + WM_COMMAND;
+constexpr UINT kReflectedNotify = 0xBC00 + WM_NOTIFY;
+
+// The control a WM_COMMAND or WM_NOTIFY comes from; kNoWindow for other messages (and menus).
+HWND NotifyingControl(UINT message, LPARAM lparam) {
+  if (message == WM_COMMAND) return static_cast<HWND>(lparam);
+  if (message == WM_NOTIFY) return reinterpret_cast<const NMHDR*>(lparam)->hwndFrom;
+  return kNoWindow;
+}
 
 }  // namespace
 
@@ -65,9 +73,11 @@ const CWnd::MapEntry* CWnd::FindEntry(UINT message, WPARAM wparam, LPARAM lparam
   for (auto it = message_map_.rbegin(); it != message_map_.rend(); ++it) {
     if (it->message != message) continue;
     if (message == WM_COMMAND && (it->id != LOWORD(wparam) || it->code != HIWORD(wparam))) continue;
-    if (message == WM_NOTIFY) {
+    if (message == kReflectedCommand && it->code != HIWORD(wparam)) continue;
+    if (message == WM_NOTIFY || message == kReflectedNotify) {
       const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
-      if (static_cast<UINT>(it->id) != header.idFrom || it->code != header.code) continue;
+      if (it->code != header.code) continue;
+      if (message == WM_NOTIFY && static_cast<UINT>(it->id) != header.idFrom) continue;
     }
     return &*it;
   }
@@ -76,11 +86,12 @@ const CWnd::MapEntry* CWnd::FindEntry(UINT message, WPARAM wparam, LPARAM lparam
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   // A control's notification goes first to the control's own wrapper, if it takes it.
-  if (message == WM_COMMAND && lparam != 0) {
-    Window* control = FindWindow(static_cast<HWND>(lparam));
+  if (const HWND from = NotifyingControl(message, lparam); from != kNoWindow) {
+    const UINT reflected = message == WM_COMMAND ? kReflectedCommand : kReflectedNotify;
+    Window* control = FindWindow(from);
     if (control && control->object && control->object != this &&
-        control->object->FindEntry(kReflectedCommand, wparam, lparam))
-      return control->object->WindowProc(kReflectedCommand, wparam, lparam);
+        control->object->FindEntry(reflected, wparam, lparam))
+      return control->object->WindowProc(reflected, wparam, lparam);
   }
   const MapEntry* entry = FindEntry(message, wparam, lparam);
   if (!entry) return DefWindowProc(m_hWnd, message, wparam, lparam);
@@ -124,6 +135,13 @@ void CWnd::MapReflectedControl(UINT code, std::function<void()> handler) {
 void CWnd::MapNotify(UINT code, int id, std::function<LRESULT(NMHDR&)> handler) {
   message_map_.push_back(
       {WM_NOTIFY, code, id, [handler = std::move(handler)](WPARAM, LPARAM lparam) {
+         return handler(*reinterpret_cast<NMHDR*>(lparam));
+       }});
+}
+
+void CWnd::MapReflectedNotify(UINT code, std::function<LRESULT(NMHDR&)> handler) {
+  message_map_.push_back(
+      {kReflectedNotify, code, 0, [handler = std::move(handler)](WPARAM, LPARAM lparam) {
          return handler(*reinterpret_cast<NMHDR*>(lparam));
        }});
 }
@@ -188,6 +206,10 @@ bool CWnd::EnableWindow(bool enable) { return ui::EnableWindow(m_hWnd, enable); 
 bool CWnd::IsWindowVisible() const { return ui::IsWindowVisible(m_hWnd); }
 bool CWnd::IsWindowEnabled() const { return ui::IsWindowEnabled(m_hWnd); }
 CWnd* CWnd::SetFocus() { return FromHandle(ui::SetFocus(m_hWnd)); }
+
+bool CWnd::SetMenu(HMENU menu) { return ui::SetMenu(m_hWnd, menu); }
+HMENU CWnd::GetMenu() const { return ui::GetMenu(m_hWnd); }
+bool CWnd::DrawMenuBar() { return ui::DrawMenuBar(m_hWnd); }
 
 UINT CWnd::SetTimer(UINT id, UINT elapse_ms) { return ui::SetTimer(m_hWnd, id, elapse_ms); }
 bool CWnd::KillTimer(UINT id) { return ui::KillTimer(m_hWnd, id); }

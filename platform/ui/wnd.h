@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/types.h"
 #include "ui/window_api.h"
@@ -71,6 +72,10 @@ public:
   bool IsWindowEnabled() const;
   CWnd* SetFocus();
 
+  bool SetMenu(HMENU menu);
+  HMENU GetMenu() const;
+  bool DrawMenuBar();
+
   UINT SetTimer(UINT id, UINT elapse_ms);
   bool KillTimer(UINT id);
   void RedrawWindow(const RECT* rect, UINT flags);
@@ -89,6 +94,9 @@ protected:
   void MapReflectedControl(UINT code, std::function<void()> handler);
   // WM_NOTIFY `code` from control `id`; the handler answers the notification's result.
   void MapNotify(UINT code, int id, std::function<LRESULT(NMHDR&)> handler);
+  // WM_NOTIFY `code` of this control, reflected back to it from its parent, which then takes the
+  // notification no further; the handler answers the notification's result.
+  void MapReflectedNotify(UINT code, std::function<LRESULT(NMHDR&)> handler);
 
   // Called once the window is gone; the wrapper is detached by then.
   virtual void PostNcDestroy() {}

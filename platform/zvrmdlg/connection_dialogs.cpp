@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "win/modal.h"
+#include "zvrmdlg/choice_dialog.h"
 #include "zvrmdlg/zvrmdlg.h"
 #include "zvrmdlg/zvrmdlg_testing.h"
 
@@ -36,8 +36,9 @@ std::int32_t zvdsConnectionDialogs(win::HWND parent, char* result, std::uint32_t
                                    std::int32_t* cause, std::int32_t) {
   if (cause) *cause = 0;
   if (!result || result_size == 0) return 0;
-  if (win::AskDialog("zvdsConnectionDialogs", parent) != win::IDOK) return 0;
-  const std::string connection = Resolve(Choice(), start_folder, folder_size);
+  const auto choice = zvrmdlg::AskChoice("zvdsConnectionDialogs", parent, Choice());
+  if (!choice) return 0;
+  const std::string connection = Resolve(*choice, start_folder, folder_size);
   if (connection.size() >= result_size) {
     if (cause) *cause = kCauseTooLong;
     return 0;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "win/modal.h"
 #include "zvds/param_block.h"
 #include "zvds/zvds.h"
+#include "zvrmdlg/choice_dialog.h"
 #include "zvrmdlg/zvrmdlg.h"
 #include "zvrmdlg/zvrmdlg_testing.h"
 
@@ -71,10 +71,11 @@ std::uint16_t zvdsOpenDialog(win::HWND parent, const std::uint8_t* request,
   if (!answer) return ZVDS_E_INVALID_ARGUMENT;
   OpenDialogState& state = State();
   if (!CopyRequest(request, state.last_request)) return ZVDS_E_BAD_PARAMETERS;
-  if (win::AskDialog("zvdsOpenDialog", parent) != win::IDOK) return ZVDS_E_CANCELLED;
+  const auto location = zvrmdlg::AskChoice("zvdsOpenDialog", parent, state.location);
+  if (!location) return ZVDS_E_CANCELLED;
   zvds::ParamBlockWriter block(kAnswerType, kVersion);
   block.UserMark(0);
-  block.String(state.location);
+  block.String(*location);
   block.Flag(state.first_flag);
   block.Flag(state.second_flag);
   *answer = KeepAnswer(block.Close());

@@ -47,8 +47,6 @@ TEST(GetConnectionStringFromZVDS, MapsTheDialogsAnswers) {
   win::QueueModalAnswer(win::IDOK);
   EXPECT_EQ(GetConnectionStringFromZVDS(connection, true, 7), 0);
   EXPECT_EQ(connection, "ZVDSRemote;srv;Sales");
-  ASSERT_FALSE(win::AskedModals().empty());
-  EXPECT_EQ(win::AskedModals().back().owner, 7u);
 
   // A file name is taken from the current folder, where the dialogs start.
   zvrmdlg::testing::SetConnectionChoice("sales.mdc");

@@ -1,6 +1,7 @@
 #include "ui/controls/tree_ctrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/message_queue.h"
 #include "ui/window_table.h"
@@ -204,6 +205,17 @@ bool CTreeCtrl::SetItemData(HTREEITEM handle, std::uintptr_t data) {
   TreeItem* item = Item(Tree(m_hWnd), handle);
   if (item) item->data = data;
   return item != nullptr;
+}
+
+HIMAGELIST CTreeCtrl::SetImageList(const CImageList* images, int which) {
+  auto* tree = FindState<TreeState>(m_hWnd);
+  if (!tree || which != TVSIL_NORMAL) return kNoImageList;
+  return std::exchange(tree->images, images ? images->m_hImageList : kNoImageList);
+}
+
+HIMAGELIST CTreeCtrl::GetImageList(int which) const {
+  const auto* tree = FindState<TreeState>(m_hWnd);
+  return tree && which == TVSIL_NORMAL ? tree->images : kNoImageList;
 }
 
 bool CTreeCtrl::GetItemImage(HTREEITEM handle, int& image, int& selected_image) const {

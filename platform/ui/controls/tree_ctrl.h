@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ui/control_state.h"
+#include "ui/controls/image_list.h"
 #include "ui/messages.h"
 #include "ui/wnd.h"
 
@@ -16,6 +17,7 @@ inline constexpr HTREEITEM TVI_ROOT = 0xFFFF0000;
 inline constexpr HTREEITEM TVI_FIRST = 0xFFFF0001;
 inline constexpr HTREEITEM TVI_LAST = 0xFFFF0002;
 
+inline constexpr int TVSIL_NORMAL = 0;
 inline constexpr UINT TVIS_SELECTED = 0x0002;
 inline constexpr UINT TVIS_EXPANDED = 0x0020;
 inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
@@ -73,6 +75,9 @@ public:
   bool GetItemImage(HTREEITEM item, int& image, int& selected_image) const;
   bool SetItemImage(HTREEITEM item, int image, int selected_image);
   UINT GetItemState(HTREEITEM item, UINT mask) const;
+  // Answers the list the tree had.
+  HIMAGELIST SetImageList(const CImageList* images, int which);
+  HIMAGELIST GetImageList(int which) const;
 
   bool SelectItem(HTREEITEM item);
   bool Expand(HTREEITEM item, UINT code);

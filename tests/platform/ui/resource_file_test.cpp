@@ -45,13 +45,23 @@ TEST(ResourceFile, AFaultyTextNamesItsLineAndEntersNothing) {
       {"dialog 9304 DBad4 \"x 0 0 10 10\nend", "line 1: a quote is not closed"},
       {"dialog 9305 DBad5 \"x\" 0 0 -10 10\nend", "line 1: a size is negative"},
       {"dialog 9306 DBad6 \"x\" 0 0 10 10\n", "line 1: dialog DBad6 has no end"},
-      {"menu 1 M\n", "line 1: unknown entry menu"},
+      {"accelerators 1\n", "line 1: unknown entry accelerators"},
+      {"menu 9311\n  item 1 \"A\"\n", "line 2: menu 9311 has no end"},
+      {"menu 9312\n  popup \"A\"\n  end\n", "line 3: menu 9312 has no end"},
+      {"menu 9313\n  item 1 \"A\" BOLD\nend\n", "line 2: not a menu flag: BOLD"},
+      {"menu 9314\n  button 1 \"A\"\nend\n", "line 2: unknown menu entry button"},
+      {"menu\n", "line 1: a menu needs an id alone"},
+      {"toolbar 9315\n  button 0\nend\n", "line 2: a button's id is not 0"},
+      {"toolbar 9316\n  item 1\nend\n", "line 2: a toolbar holds button <id> and separator lines"},
+      {"toolbar 9317\n", "line 1: toolbar 9317 has no end"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(LoadResources(c.text), c.failure);
   }
   for (int id = 9301; id <= 9306; ++id) EXPECT_EQ(FindDialogTemplate(id), nullptr);
+  for (int id = 9311; id <= 9314; ++id) EXPECT_EQ(FindMenuTemplate(id), nullptr);
+  for (int id = 9315; id <= 9317; ++id) EXPECT_EQ(FindToolBarTemplate(id), nullptr);
   EXPECT_EQ(LoadResourceFile("/no/such/file.rc"), "/no/such/file.rc: cannot be read");
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ui/script_driver.h"
 #include "win/modal_testing.h"
 #include "zvrmdlg/zvrmdlg.h"
 #include "zvrmdlg/zvrmdlg_testing.h"
@@ -32,11 +33,19 @@ TEST(ConnectionDialogs, OkGivesTheChoiceResolvedAgainstTheStartFolder) {
     EXPECT_STREQ(b.result, c.connection);
     EXPECT_EQ(b.cause, 0);
   }
-  const auto asked = win::AskedModals();
-  ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.back().kind, win::ModalKind::Dialog);
-  EXPECT_EQ(asked.back().text, "zvdsConnectionDialogs");
-  EXPECT_EQ(asked.back().owner, 7u);
+}
+
+// A person types the cube's name over the choice the dialog starts with.
+TEST(ConnectionDialogs, APersonTypesTheCube) {
+  Buffers b;
+  zvrmdlg::testing::SetConnectionChoice("sales.mdc");
+  ui::ScriptDriver person(R"([Connect to a Cube] expect "Cube or connection:" "sales.mdc"
+type "Cube or connection:" "budget.mdc"
+ok)");
+  ui::InputSourceScope scope(person);
+  EXPECT_NE(zvdsConnectionDialogs(0, b.result, 4096, b.folder, 4096, &b.cause, 0), 0);
+  EXPECT_TRUE(person.Failures().empty()) << person.Failures().front();
+  EXPECT_STREQ(b.result, "/data/cubes/budget.mdc");
 }
 
 TEST(ConnectionDialogs, CancelAndAChoiceTooLongForTheBuffer) {

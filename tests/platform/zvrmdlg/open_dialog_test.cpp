@@ -27,8 +27,6 @@ TEST(OpenDialog, OkAnswersTheChoiceInAType11Block) {
   const std::uint8_t* answer = nullptr;
   ASSERT_EQ(zvdsOpenDialog(7, request.data(), &answer), ZVDS_OK);
   EXPECT_EQ(zvrmdlg::testing::LastOpenDialogRequest(), request);
-  EXPECT_EQ(win::AskedModals().back().text, "zvdsOpenDialog");
-  EXPECT_EQ(win::AskedModals().back().owner, 7u);
 
   zvds::ParamBlockReader reader;
   std::string explanation;

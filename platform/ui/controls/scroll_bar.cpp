@@ -1,0 +1,62 @@
+#include "ui/controls/scroll_bar.h"
+
+#include <algorithm>
+
+#include "ui/window_table.h"
+
+namespace ui {
+
+namespace {
+
+// The page fits the range; the position lies where a full page still fits.
+void Clamp(ScrollState& bar) {
+  const std::int64_t size = std::max<std::int64_t>(0, std::int64_t{bar.max} - bar.min + 1);
+  bar.page = static_cast<std::uint32_t>(std::min<std::int64_t>(bar.page, size));
+  const std::int64_t last = std::int64_t{bar.max} - std::max<std::int64_t>(bar.page, 1) + 1;
+  bar.position = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(bar.position, bar.min, std::max<std::int64_t>(bar.min, last)));
+}
+
+}  // namespace
+
+bool CScrollBar::SetScrollInfo(const SCROLLINFO& info) {
+  auto* bar = FindState<ScrollState>(m_hWnd);
+  if (!bar) return false;
+  if (info.fMask & SIF_RANGE) {
+    bar->min = info.nMin;
+    bar->max = info.nMax;
+  }
+  if (info.fMask & SIF_PAGE) bar->page = info.nPage;
+  if (info.fMask & SIF_POS) bar->position = info.nPos;
+  Clamp(*bar);
+  return true;
+}
+
+bool CScrollBar::GetScrollInfo(SCROLLINFO& info) const {
+  const auto* bar = FindState<ScrollState>(m_hWnd);
+  if (!bar) return false;
+  if (info.fMask & SIF_RANGE) {
+    info.nMin = bar->min;
+    info.nMax = bar->max;
+  }
+  if (info.fMask & SIF_PAGE) info.nPage = bar->page;
+  if (info.fMask & SIF_POS) info.nPos = bar->position;
+  return true;
+}
+
+std::int32_t CScrollBar::SetScrollPos(std::int32_t position) {
+  const std::int32_t previous = GetScrollPos();
+  SetScrollInfo({SIF_POS, 0, 0, 0, position});
+  return previous;
+}
+
+std::int32_t CScrollBar::GetScrollPos() const {
+  const auto* bar = FindState<ScrollState>(m_hWnd);
+  return bar ? bar->position : 0;
+}
+
+void CScrollBar::SetScrollRange(std::int32_t min, std::int32_t max) {
+  SetScrollInfo({SIF_RANGE, min, max, 0, 0});
+}
+
+}  // namespace ui

@@ -1,0 +1,104 @@
+#include "ui/controls/tool_bar.h"
+
+#include "ui/message_queue.h"
+#include "ui/metrics.h"
+#include "ui/resources.h"
+#include "ui/window_table.h"
+
+namespace ui {
+
+namespace {
+
+ToolButton* FindButton(HWND toolbar, UINT id) {
+  auto* state = FindState<ToolBarState>(toolbar);
+  if (!state || id == 0) return nullptr;
+  for (ToolButton& button : state->buttons)
+    if (button.id == id) return &button;
+  return nullptr;
+}
+
+// Sets one state of the button; false when there is no such button.
+bool SetButtonState(HWND toolbar, UINT id, bool ToolButton::*state, bool value) {
+  ToolButton* button = FindButton(toolbar, id);
+  if (!button) return false;
+  button->*state = value;
+  return true;
+}
+
+}  // namespace
+
+bool CToolBar::Create(CWnd* parent, std::string_view title, int id) {
+  if (!parent) return false;
+  const RECT client = parent->GetClientRect();
+  return CreateEx({0,
+                   "ToolbarWindow32",
+                   std::string(title),
+                   WS_CHILD | WS_VISIBLE,
+                   {0, 0, client.right, kBarHeight},
+                   parent->m_hWnd,
+                   id});
+}
+
+bool CToolBar::LoadToolBar(int id) {
+  const ToolBarTemplate* toolbar = FindToolBarTemplate(id);
+  return toolbar && SetButtons(toolbar->buttons);
+}
+
+bool CToolBar::SetButtons(const std::vector<UINT>& ids) {
+  auto* state = FindState<ToolBarState>(m_hWnd);
+  if (!state) return false;
+  state->buttons.clear();
+  for (UINT id : ids) state->buttons.push_back({id});
+  return true;
+}
+
+int CToolBar::GetCount() const {
+  const auto* state = FindState<ToolBarState>(m_hWnd);
+  return state ? static_cast<int>(state->buttons.size()) : 0;
+}
+
+UINT CToolBar::GetItemID(int index) const {
+  const auto* state = FindState<ToolBarState>(m_hWnd);
+  if (!state || index < 0 || static_cast<std::size_t>(index) >= state->buttons.size()) return 0;
+  return state->buttons[static_cast<std::size_t>(index)].id;
+}
+
+int CToolBar::CommandToIndex(UINT id) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (id != 0 && GetItemID(i) == id) return i;
+  return -1;
+}
+
+bool CToolBar::EnableButton(UINT id, bool enable) {
+  return SetButtonState(m_hWnd, id, &ToolButton::enabled, enable);
+}
+bool CToolBar::CheckButton(UINT id, bool check) {
+  return SetButtonState(m_hWnd, id, &ToolButton::checked, check);
+}
+bool CToolBar::HideButton(UINT id, bool hide) {
+  return SetButtonState(m_hWnd, id, &ToolButton::hidden, hide);
+}
+
+bool CToolBar::IsButtonEnabled(UINT id) const {
+  const ToolButton* button = FindButton(m_hWnd, id);
+  return button && button->enabled;
+}
+bool CToolBar::IsButtonChecked(UINT id) const {
+  const ToolButton* button = FindButton(m_hWnd, id);
+  return button && button->checked;
+}
+bool CToolBar::IsButtonHidden(UINT id) const {
+  const ToolButton* button = FindButton(m_hWnd, id);
+  return button && button->hidden;
+}
+
+bool PressToolBarButton(HWND toolbar, UINT id) {
+  const ToolButton* button = FindButton(toolbar, id);
+  if (!button || !button->enabled || button->hidden || !IsWindowVisible(toolbar) ||
+      !IsWindowEnabled(toolbar))
+    return false;
+  SendMessage(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(id), 0));
+  return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,97 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ui/controls/scroll_bar.h"
+#include "ui/controls/status_bar.h"
+#include "ui/controls/tool_bar.h"
+#include "ui/resource_file.h"
+#include "ui_fixture.h"
+
+namespace ui {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::Received;
+using testing::RecordingWindow;
+
+TEST(ScrollBar, KeepsThePageInTheRangeAndThePositionWhereAFullPageFits) {
+  RecordingWindow parent;
+  CScrollBar bar;
+  ASSERT_TRUE(bar.SubclassWindow(parent.AddControl("ScrollBar", 753)));
+  const struct {
+    SCROLLINFO set;
+    std::int32_t min, max;
+    std::uint32_t page;
+    std::int32_t position;
+  } cases[] = {
+      {{SIF_ALL, 0, 9999, 2500, 3000}, 0, 9999, 2500, 3000},
+      {{SIF_POS, 0, 0, 0, 9000}, 0, 9999, 2500, 7500},  // the last full page
+      {{SIF_POS, 0, 0, 0, -5}, 0, 9999, 2500, 0},       // below the range
+      {{SIF_PAGE, 0, 0, 20000, 0}, 0, 9999, 10000, 0},  // a page larger than the range
+      {{SIF_ALL, 10, 20, 0, 25}, 10, 20, 0, 20},        // no page: up to the end
+      {{SIF_RANGE, 5, 2, 0, 0}, 5, 2, 0, 5},            // an empty range holds its minimum
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(bar.SetScrollInfo(c.set));
+    SCROLLINFO got;
+    ASSERT_TRUE(bar.GetScrollInfo(got));
+    EXPECT_EQ(got.nMin, c.min);
+    EXPECT_EQ(got.nMax, c.max);
+    EXPECT_EQ(got.nPage, c.page);
+    EXPECT_EQ(got.nPos, c.position) << c.set.nPos;
+  }
+  bar.SetScrollRange(0, 100);
+  EXPECT_EQ(bar.SetScrollPos(40), 5);
+  EXPECT_EQ(bar.GetScrollPos(), 40);
+  EXPECT_TRUE(parent.Of(WM_COMMAND).empty());  // code is silent
+}
+
+TEST(StatusBar, LiesAlongTheBottomWithAPaneForEachIndicator) {
+  RecordingWindow parent;
+  CStatusBar bar;
+  ASSERT_TRUE(bar.Create(&parent));
+  EXPECT_EQ(bar.GetDlgCtrlID(), AFX_IDW_STATUS_BAR);
+  EXPECT_EQ(parent.ScreenToClient(bar.GetWindowRect()).bottom, parent.GetClientRect().bottom);
+
+  ASSERT_TRUE(bar.SetIndicators({201, 32774}));
+  ASSERT_TRUE(bar.SetPaneInfo(1, 32774, SBPS_STRETCH, 100));
+  ASSERT_TRUE(bar.SetPaneText(0, "12 rows x 3 columns"));
+  EXPECT_EQ(bar.GetPaneText(0), "12 rows x 3 columns");
+  EXPECT_EQ(bar.GetPaneText(1), "");
+  UINT id = 0, style = 0;
+  std::int32_t width = 0;
+  ASSERT_TRUE(bar.GetPaneInfo(1, id, style, width));
+  EXPECT_EQ(id, 32774u);
+  EXPECT_EQ(style, SBPS_STRETCH);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(bar.CommandToIndex(32774), 1);
+  EXPECT_EQ(bar.CommandToIndex(7), -1);
+  EXPECT_FALSE(bar.SetPaneText(2, "no such pane"));
+}
+
+TEST(ToolBar, LoadsItsButtonsAndSendsAPressedCommandToItsParent) {
+  ASSERT_EQ(LoadResources("toolbar 9400\n  button 32810\n  separator\n  button 32808\nend\n"), "");
+  RecordingWindow parent;
+  CToolBar bar;
+  ASSERT_TRUE(bar.Create(&parent, "Tools", 104));
+  ASSERT_TRUE(bar.LoadToolBar(9400));
+  EXPECT_EQ(bar.GetCount(), 3);
+  EXPECT_EQ(bar.GetItemID(1), 0u);  // the separator
+  EXPECT_EQ(bar.CommandToIndex(32808), 2);
+  EXPECT_FALSE(bar.LoadToolBar(9401));
+
+  ASSERT_TRUE(bar.EnableButton(32808, false));
+  ASSERT_TRUE(bar.CheckButton(32810));
+  EXPECT_FALSE(bar.IsButtonEnabled(32808));
+  EXPECT_TRUE(bar.IsButtonChecked(32810));
+  EXPECT_FALSE(bar.EnableButton(0, false));  // separators have no state
+
+  EXPECT_FALSE(PressToolBarButton(bar.m_hWnd, 32808));  // disabled
+  EXPECT_TRUE(PressToolBarButton(bar.m_hWnd, 32810));
+  bar.HideButton(32810);
+  EXPECT_FALSE(PressToolBarButton(bar.m_hWnd, 32810));
+  EXPECT_THAT(parent.Of(WM_COMMAND), ElementsAre(Received{WM_COMMAND, 32810, 0}));
+}
+
+}  // namespace
+}  // namespace ui
