@@ -7,10 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "pump/data_pump.h"
-#include "server/automation/zvxlsrv_app.h"
 #include "server/excel/workbook_cube.h"
-#include "server/xlserver/server_fixture.h"
+#include "server/xlserver/report_fixture.h"
 #include "win/modal.h"
 #include "xmltr/meta/meta_report_nodes.h"
 #include "xmltr/translator/xml_translator.h"
@@ -20,8 +18,6 @@ namespace {
 using namespace xlserver_test;
 using ole::BStr;
 using ole::Variant;
-
-constexpr win::HWND kExcelWindow = 41;
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -40,25 +36,11 @@ TEST(SheetNameBase, CubeNamesGiveShortSheetNames) {
   for (const auto& [cube, base] : cases) EXPECT_EQ(XLServer::GetSheetNameBase(cube), base) << cube;
 }
 
-class ReportRequests : public ServerFixture {
+class ReportRequests : public ReportFixture {
 protected:
   ReportRequests() {
-    win::SetMainWindow(kExcelWindow);
-    EXPECT_EQ(pump::RegisterDataPumpClass(*app_, pump_cookie_), ole::S_OK);
-    ole::DispatchPtr pump;
-    EXPECT_EQ(ole::CoCreateInstance(pump::kDataPumpClsid, pump), ole::S_OK);
-    ServerApp().DataPump().AttachDispatch(pump);
-    SetVersion(excel::Version::kExcel97);
-    name_ = BStr(SamplePath("sales.mdc"));
-    CallLong("InitCube", {name_, Book()});
-    EXPECT_NE(CallLong("Open", {Variant::ByRef(&name_), Book(), 1}), 0);
     folder_ = std::filesystem::path(std::getenv("ZVXL_HOME")) / "reports";
     std::filesystem::create_directories(folder_);
-  }
-  ~ReportRequests() override {
-    ServerApp().DataPump().ReleaseDispatch();
-    ole::CoRevokeClassObject(pump_cookie_);
-    win::SetMainWindow(win::kNoWindow);
   }
 
   std::string DefaultName(const std::string& cube) {
@@ -71,9 +53,7 @@ protected:
     for (std::size_t i = 0; i < names.size(); ++i) book_->Sheets()[i]->SetName(names[i]);
   }
 
-  BStr name_;
   std::filesystem::path folder_;
-  std::uint32_t pump_cookie_ = 0;
 };
 
 // Names are numbered past every worksheet that has them in any case, and cut to 31 characters.
