@@ -22,6 +22,14 @@ WindowTable::WindowTable() {
   windows_.emplace(kSpreadsheetMainWindow, std::move(main));
 }
 
+// Windows alive at the end of the program go with the table. The wrappers handed out for them
+// must not try to destroy their windows through a table that is being taken down.
+WindowTable::~WindowTable() {
+  for (auto& [handle, window] : windows_) {
+    if (window->temporary) window->temporary->m_hWnd = kNoWindow;
+  }
+}
+
 HWND WindowTable::Add(Window window) {
   while (next_ == kNoWindow || next_ == kSpreadsheetMainWindow || windows_.contains(next_)) ++next_;
   const HWND handle = next_++;

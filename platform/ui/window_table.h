@@ -41,6 +41,7 @@ struct Window {
 class WindowTable {
 public:
   static WindowTable& Instance();
+  ~WindowTable();
 
   // Enters a window and deals its handle; a child is appended to its parent's children.
   HWND Add(Window window);

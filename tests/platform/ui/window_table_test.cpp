@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "support/child_process.h"
 #include "ui/message_queue.h"
 #include "ui/timers.h"
 #include "ui/window_api.h"
+#include "ui/wnd.h"
 #include "ui_fixture.h"
 
 namespace ui {
@@ -16,6 +20,18 @@ TEST(WindowTable, MainWindowIsAdoptedAsHandleOneAndNeverDestroyed) {
   EXPECT_TRUE(IsWindow(kSpreadsheetMainWindow));
   EXPECT_FALSE(DestroyWindow(kSpreadsheetMainWindow));
   EXPECT_TRUE(IsWindow(kSpreadsheetMainWindow));
+}
+
+// A window still alive when the program ends goes with the table, and the wrapper handed out for
+// it does not reach back into the table being taken down.
+TEST(WindowTable, WindowsAliveAtTheEndGoQuietly) {
+  EXPECT_EQ(zvtest::ExitStatusInChild([] {
+              const HWND window = CreateWindowEx({0, "Static", "", 0, {}, kNoWindow, 0});
+              CWnd::FromHandle(window);
+              std::exit(0);
+              return 1;
+            }),
+            0);
 }
 
 TEST(WindowTable, HandlesAreNotReusedWhileLiveAcrossTheWrap) {
