@@ -237,8 +237,8 @@ void Properties(CommandContext& context, Args args) {
   const std::int32_t* current = session.PropertiesOf(sheet);
   if (args.empty()) {
     context.out << (current ? WordText(*current)
-                            : "not set from zvxl: the word the server started the worksheet "
-                              "with from the preferences")
+                            : "not known here: the worksheet has the word the preferences gave "
+                              "it (set one with: properties WORD)")
                 << "\n";
     return;
   }
