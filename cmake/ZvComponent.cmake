@@ -2,6 +2,8 @@
 
 include(GoogleTest)
 
+set(ZV_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
 # zv_add_library(<target> [SHARED|STATIC] DEPS <targets...>)
 # Builds every .cpp of the calling folder and its subfolders into <target>; the folder above is
 # the include root, so code includes "ole/variant.h", "common/base129.h" and the like.
@@ -72,4 +74,20 @@ function(zv_add_fuzz_corpus_test lib name)
     ZVXL_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/${lib}/corpus/${name}")
   gtest_discover_tests(${target} TEST_PREFIX "${lib}.${name}." PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# zv_embed_resources(<target> <namespace>)
+# Compiles the resource texts (docs/ui-resources.md) in resources/*.ui of the calling folder, in
+# name order, into <target> as `std::string_view <namespace>::ResourceText()`. The library enters
+# them with ui::EnterLibraryResources before its first window.
+function(zv_embed_resources target namespace)
+  file(GLOB texts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/resources/*.ui")
+  list(SORT texts)
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${output}" "-DNAMESPACE=${namespace}"
+            "-DTEXTS=${texts}" -P "${ZV_CMAKE_DIR}/EmbedResources.cmake"
+    DEPENDS ${texts} "${ZV_CMAKE_DIR}/EmbedResources.cmake"
+    COMMENT "Embedding the resource texts of ${target}")
+  target_sources(${target} PRIVATE "${output}")
 endfunction()

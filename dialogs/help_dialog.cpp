@@ -1,6 +1,7 @@
 #include "dialogs/help_dialog.h"
 
 #include "dialogs/help_support.h"
+#include "dialogs/resources.h"
 #include "ui/paint_record.h"
 #include "win/modal.h"
 
@@ -24,6 +25,7 @@ HelpDialog::HelpDialog(CSettings* settings, int template_id, ui::CWnd* parent)
 }
 
 void HelpDialog::MapHelpMessages() {
+  dialogs::EnterResources();
   MapMessage(ui::WM_HELP, [this](ui::WPARAM, ui::LPARAM info) {
     return ui::LRESULT{OnHelpInfo(reinterpret_cast<const ui::HELPINFO*>(info))};
   });

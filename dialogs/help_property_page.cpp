@@ -1,6 +1,7 @@
 #include "dialogs/help_property_page.h"
 
 #include "dialogs/help_support.h"
+#include "dialogs/resources.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ HelpPropertyPage::HelpPropertyPage(CSettings* settings)
 HelpPropertyPage::HelpPropertyPage(CSettings* settings, int template_id, int caption_id,
                                    const std::uint32_t* help_ids)
     : CPropertyPage(template_id, caption_id), m_pSettings(settings), m_pHelpIds(help_ids) {
+  dialogs::EnterResources();
   MapMessage(ui::WM_HELP, [this](ui::WPARAM, ui::LPARAM info) {
     return ui::LRESULT{OnHelpInfo(reinterpret_cast<const ui::HELPINFO*>(info))};
   });

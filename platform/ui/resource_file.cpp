@@ -1,9 +1,12 @@
 #include "ui/resource_file.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -273,6 +276,18 @@ std::string LoadResourceFile(const std::string& path) {
   text.resize(static_cast<std::size_t>(file.gcount()));
   const std::string failure = LoadResources(text);
   return failure.empty() ? failure : path + ": " + failure;
+}
+
+void EnterLibraryResources(std::string_view library, std::string_view text) {
+  static std::set<std::string, std::less<>> entered;
+  if (entered.contains(library)) return;
+  const std::string failure = LoadResources(text);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "resources of %.*s: %s\n", static_cast<int>(library.size()),
+                 library.data(), failure.c_str());
+    std::abort();
+  }
+  entered.emplace(library);
 }
 
 }  // namespace ui

@@ -13,4 +13,9 @@ std::string LoadResources(std::string_view text);
 // The same for a file; a file that cannot be read is a failure too.
 std::string LoadResourceFile(const std::string& path);
 
+// Enters a library's embedded resource text (cmake's zv_embed_resources) the first time it is
+// asked for `library`. A text that does not load is a fault of the library's build: the program
+// stops, naming the library and the line.
+void EnterLibraryResources(std::string_view library, std::string_view text);
+
 }  // namespace ui

@@ -65,5 +65,13 @@ TEST(ResourceFile, AFaultyTextNamesItsLineAndEntersNothing) {
   EXPECT_EQ(LoadResourceFile("/no/such/file.rc"), "/no/such/file.rc: cannot be read");
 }
 
+TEST(ResourceFile, ALibraryEntersItsTextOnceAndStopsOnABrokenOne) {
+  EnterLibraryResources("library", "dialog 9321 Once \"Once\" 0 0 10 10\nend\n");
+  // Asked again, the library's text is not read again: a text that would stop the program passes.
+  EnterLibraryResources("library", "broken");
+  EXPECT_NE(FindDialogTemplate("Once"), nullptr);
+  EXPECT_DEATH(EnterLibraryResources("other", "dialog 9322\n"), "resources of other: line 1");
+}
+
 }  // namespace
 }  // namespace ui

@@ -1,0 +1,9 @@
+#include "dialogs/resources.h"
+
+#include "ui/resource_file.h"
+
+namespace dialogs {
+
+void EnterResources() { ui::EnterLibraryResources("dialogs", ResourceText()); }
+
+}  // namespace dialogs
