@@ -13,6 +13,7 @@
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
+#include "excel/xlsx_writer.h"
 #include "win/ascii_case.h"
 #include "win/code_page.h"
 #include "win/exception.h"
@@ -450,6 +451,10 @@ void Save(CommandContext& context, Args args) {
   const std::string path = args.empty()
                                ? (std::filesystem::path(book.Path()) / book.Name()).string()
                                : FullPath(args[0]);
+  // A copy for other spreadsheet programs: the workbook keeps its own file and name, and no
+  // report is saved into it.
+  if (!args.empty() && excel::IsXlsxFileName(path))
+    return FileRequest("save", [&] { excel::SaveXlsxFile(book, path); });
   FileRequest("save", [&] { excel::SaveWorkbookFile(book, path); });
 }
 
@@ -512,7 +517,8 @@ constexpr Command kCommands[] = {
      "print the active worksheet as a table (or its formulas), under its filter line", 0, 1, Show},
     {"enter", "CELL TEXT", "type the text into the cell, e.g. a copied query formula", 2, 2, Enter},
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
-    {"save", "[FILE]", "save the workbook (to FILE)", 0, 1, Save, true},
+    {"save", "[FILE]", "save the workbook (to FILE; FILE.xlsx: a copy for other spreadsheets)", 0,
+     1, Save, true},
     {"load", "FILE", "open a saved workbook", 1, 1, Load, true},
     {"write-report", "FILE", "write the active worksheet's report to a report file", 1, 1,
      WriteReport, true},

@@ -35,6 +35,11 @@ inline constexpr std::int32_t xlR1C1 = -4150;
 // Borders.
 inline constexpr std::int32_t xlContinuous = 1;
 inline constexpr std::int32_t xlDash = -4115;
+inline constexpr std::int32_t xlDot = -4118;
+inline constexpr std::int32_t xlDouble = -4119;
+inline constexpr std::int32_t xlDashDot = 4;
+inline constexpr std::int32_t xlDashDotDot = 5;
+inline constexpr std::int32_t xlSlantDashDot = 13;
 inline constexpr std::int32_t xlLineStyleNone = -4142;
 inline constexpr std::int32_t xlColorIndexAutomatic = -4105;
 

@@ -361,15 +361,19 @@ std::string FolderOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-void SaveWorkbookFile(Workbook& book, const std::string& path) {
-  const std::filesystem::path file(path);
-  const std::string text = WorkbookText(book);
-  const std::uint32_t status = file.is_absolute() ? win::WriteFileAtomically(path, text)
-                                                  : win::WriteHomeFileAtomically(path, text);
+void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
+  const std::uint32_t status = std::filesystem::path(path).is_absolute()
+                                   ? win::WriteFileAtomically(path, content)
+                                   : win::WriteHomeFileAtomically(path, content);
   if (status != win::ERROR_SUCCESS) {
     Raise("The workbook could not be saved as " + path + " (error " + std::to_string(status) +
           ").");
   }
+}
+
+void SaveWorkbookFile(Workbook& book, const std::string& path) {
+  const std::filesystem::path file(path);
+  ReplaceWorkbookFile(path, WorkbookText(book));
   book.SetName(file.filename().string());
   book.SetPath(FolderOf(file));
 }

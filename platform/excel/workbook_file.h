@@ -32,4 +32,8 @@ ole::Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text,
 void SaveWorkbookFile(Workbook& book, const std::string& path);
 ole::Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path);
 
+// The file a save writes, replaced atomically by `content` (a relative path in the home folder);
+// raises with a message naming the path when it cannot be written.
+void ReplaceWorkbookFile(const std::string& path, std::string_view content);
+
 }  // namespace excel

@@ -250,6 +250,28 @@ TEST_F(ShellTest, TheWorkbookIsSavedAndOpenedAgainWithItsCells) {
   EXPECT_THAT(out_.str(), HasSubstr("2  Canada  =ZVQuery(GetWB(), \"" + kCube));
 }
 
+// A file named .xlsx is a copy for other spreadsheet programs (what it holds is the writer's
+// test): the workbook keeps its own file, which `save` alone writes again.
+TEST_F(ShellTest, SavingAsXlsxWritesACopyAndTheWorkbookKeepsItsOwnFile) {
+  const auto starts = [](const std::string& name) {
+    std::string start(13, '\0');
+    std::ifstream(name, std::ios::binary).read(start.data(), 13);
+    return start;
+  };
+  ASSERT_EQ(Run("open sales.mdc; attach; save copy.xlsx"), 0) << err_.str();
+  EXPECT_EQ(Run("save"), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("the workbook was never saved"));
+  ASSERT_EQ(Run("save book.zvw; save COPY.XLSX"), 0) << err_.str();
+  std::filesystem::remove("book.zvw");
+  ASSERT_EQ(Run("save"), 0) << err_.str();
+  EXPECT_EQ(session_.ActiveWorkbook().Name(), "book.zvw");
+  EXPECT_EQ(starts("book.zvw"), "ZVXL-WORKBOOK");
+  for (const char* copy : {"copy.xlsx", "COPY.XLSX"}) EXPECT_EQ(starts(copy).substr(0, 2), "PK");
+  EXPECT_EQ(Run("save missing/copy.xlsx"), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("save: The workbook could not be saved as " +
+                                    win::HomeFolder() + "/missing/copy.xlsx (error 3).\n"));
+}
+
 TEST(SplitCommands, SeparatesCommandsWordsQuotesAndComments) {
   using Words = std::vector<std::vector<std::string>>;
   EXPECT_EQ(addin::SplitCommands("open \"my cube.mdc\"; drill B3 # a comment; show"),

@@ -1,0 +1,273 @@
+#include "excel/xlsx_writer.h"
+
+#include <stdlib.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "excel/cell_store.h"
+#include "excel/excel_error.h"
+#include "excel/workbook.h"
+#include "excel/workbook_file.h"
+#include "excel/worksheet.h"
+#include "win/ascii_case.h"
+#include "win/code_page.h"
+#include "win/home.h"
+
+namespace excel {
+
+using namespace ole;
+
+namespace {
+
+// The format's limits, in characters: a cell's text or a comment, and a number format.
+constexpr std::size_t kMaxText = 32767;
+constexpr std::size_t kMaxNumberFormat = 255;
+// Largest file the library may leave for us to copy to its place.
+constexpr std::size_t kMaxXlsxFile = std::size_t{256} * 1024 * 1024;
+
+[[noreturn]] void Refuse(const std::string& why) {
+  Raise("The workbook cannot be saved as Office Open XML: " + why + ".");
+}
+
+std::string CellName(const Worksheet& sheet, CellPos pos) {
+  return sheet.Name() + "!" + ColumnLetters(pos.column) + std::to_string(pos.row);
+}
+
+// "_x" and four hex digits and "_": the format's escape for one character.
+bool StartsEscape(std::string_view text) {
+  return text.size() >= 7 && text.substr(0, 2) == "_x" && text[6] == '_' &&
+         std::all_of(text.begin() + 2, text.begin() + 6,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The text in UTF-8 as the file holds it. XML cannot hold control characters, so they are written
+// as the format's escapes "_xHHHH_" (tabs and line breaks stay), and an underscore that would
+// start such an escape as one itself ("_x005F_"), so that the text reads back as it was.
+std::string FileText(std::string_view windows1252) {
+  std::string out;
+  for (std::size_t i = 0; i < windows1252.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(windows1252[i]);
+    if ((byte < 0x20 && byte != '\t' && byte != '\n') || StartsEscape(windows1252.substr(i))) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "_x%04X_", byte);
+      out += escape;
+    } else {
+      win::AppendUtf8(out, win::Windows1252CodePoint(byte));
+    }
+  }
+  return out;
+}
+
+// Sheet names and number formats go into the file's XML as they stand, where a control character
+// (below 0x20) breaks it.
+bool HoldsControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+std::string SheetName(lxw_workbook* book, const Worksheet& sheet) {
+  const std::string& name = sheet.Name();
+  if (HoldsControlCharacter(name))
+    Refuse("the sheet name \"" + name + "\" holds a control character");
+  std::string utf8 = win::Windows1252ToUtf8(name);
+  const lxw_error error = workbook_validate_sheet_name(book, utf8.c_str());
+  if (error != LXW_NO_ERROR)
+    Refuse("the sheet name \"" + name + "\" is refused (" + lxw_strerror(error) + ")");
+  return utf8;
+}
+
+// The spreadsheet's line styles as the format draws them. The stand-in keeps no weight, so a
+// style it does not know is drawn as a thin line: the edge has one.
+std::uint8_t BorderOf(std::int32_t style) {
+  switch (style) {
+    case 0:
+    case xlLineStyleNone: return LXW_BORDER_NONE;
+    case xlDash: return LXW_BORDER_DASHED;
+    case xlDot: return LXW_BORDER_DOTTED;
+    case xlDouble: return LXW_BORDER_DOUBLE;
+    case xlDashDot: return LXW_BORDER_DASH_DOT;
+    case xlDashDotDot: return LXW_BORDER_DASH_DOT_DOT;
+    case xlSlantDashDot: return LXW_BORDER_SLANT_DASH_DOT;
+    default: return LXW_BORDER_THIN;
+  }
+}
+
+// What of a cell's look the file keeps; cells that look alike share one format.
+struct Look {
+  std::string number_format;
+  bool bold = false;
+  std::array<std::uint8_t, kEdgeCount> borders{};
+
+  explicit Look(const Cell& cell) : number_format(cell.number_format), bold(cell.bold) {
+    for (int edge = 0; edge < kEdgeCount; ++edge) borders[edge] = BorderOf(cell.borders[edge]);
+  }
+  bool IsDefault() const { return *this == Look(Cell{}); }
+  friend auto operator<=>(const Look&, const Look&) = default;
+};
+
+// A private folder in the home folder for the library's work files and the file it writes;
+// removed with everything in it.
+class ScratchFolder {
+public:
+  ScratchFolder() {
+    const std::string home = win::HomeFolder();
+    if (home.empty()) Refuse("the home folder cannot be used");
+    std::string pattern = home + "/xlsx-XXXXXX";
+    if (!::mkdtemp(pattern.data())) Refuse("no work folder could be made in the home folder");
+    path_ = pattern;
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// Builds the library's workbook from ours and has it write the file.
+class XlsxWriter {
+public:
+  XlsxWriter(const std::string& file, std::string work_folder)
+      : work_folder_(std::move(work_folder)), book_(nullptr, lxw_workbook_free) {
+    lxw_workbook_options options{};
+    options.tmpdir = work_folder_.data();
+    book_.reset(workbook_new_opt(file.c_str(), &options));
+    if (!book_) Refuse("the writer could not start");
+  }
+
+  void Write(const Workbook& book) {
+    for (const auto& sheet : book.Sheets()) WriteSheet(*sheet);
+  }
+
+  // The library frees its workbook whether or not the file was written.
+  void Close() {
+    const lxw_error error = workbook_close(book_.release());
+    if (error != LXW_NO_ERROR)
+      Refuse(std::string("the file was not written (") + lxw_strerror(error) + ")");
+  }
+
+private:
+  void WriteSheet(const Worksheet& sheet) {
+    lxw_worksheet* out = workbook_add_worksheet(book_.get(), SheetName(book_.get(), sheet).c_str());
+    if (!out) Refuse("the sheet " + sheet.Name() + " could not be added");
+    for (const auto& [column, width] : sheet.ColumnWidths()) {
+      const auto index = static_cast<lxw_col_t>(column - 1);
+      Check(worksheet_set_column(out, index, index, width, nullptr), sheet.Name());
+    }
+    sheet.Cells().ForEach(Rect{{1, 1}, {sheet.MaxRows(), kMaxColumns}},
+                          [&](CellPos pos, const Cell& cell) { WriteCell(out, sheet, pos, cell); });
+  }
+
+  void WriteCell(lxw_worksheet* out, const Worksheet& sheet, CellPos pos, const Cell& cell) {
+    const auto row = static_cast<lxw_row_t>(pos.row - 1);
+    const auto column = static_cast<lxw_col_t>(pos.column - 1);
+    const std::string where = CellName(sheet, pos);
+    lxw_format* format = FormatOf(cell, where);
+    Check(WriteValue(out, row, column, cell.value, format, where), where);
+    if (cell.comment) {
+      const std::string comment = BoundedText(*cell.comment, "the comment of " + where);
+      Check(worksheet_write_comment(out, row, column, comment.c_str()), where);
+    }
+  }
+
+  // The value a formula cell shows is written, not the formula. An error value is written as the
+  // formula of that error alone ("=#N/A"), the library having no error constants: the other
+  // program shows it and computes it to the same error. A number beyond a double's range, which
+  // the format cannot hold, is written as #NUM!, as the spreadsheet shows an overflow.
+  lxw_error WriteValue(lxw_worksheet* out, lxw_row_t row, lxw_col_t column, const Variant& value,
+                       lxw_format* format, const std::string& where) {
+    switch (value.Vt()) {
+      case VT_R8:
+        if (std::isfinite(value.AsR8()))
+          return worksheet_write_number(out, row, column, value.AsR8(), format);
+        return WriteValue(out, row, column, ErrorValue(kErrNum), format, where);
+      case VT_BSTR: {
+        const std::string text = BoundedText(value.AsBStr().Text(), "the text in " + where);
+        return worksheet_write_string(out, row, column, text.c_str(), format);
+      }
+      case VT_BOOL: return worksheet_write_boolean(out, row, column, value.AsBool(), format);
+      case VT_ERROR: {
+        const std::string name = ShownText(value);
+        return worksheet_write_formula_str(out, row, column, ("=" + name).c_str(), format,
+                                           name.c_str());
+      }
+      default: return worksheet_write_blank(out, row, column, format);
+    }
+  }
+
+  static std::string BoundedText(std::string_view windows1252, const std::string& what) {
+    std::string text = FileText(windows1252);
+    if (lxw_utf8_strlen(text.c_str()) > kMaxText)
+      Refuse(what + " is longer than " + std::to_string(kMaxText) + " characters");
+    return text;
+  }
+
+  // Nothing for a cell that looks as every cell does.
+  lxw_format* FormatOf(const Cell& cell, const std::string& where) {
+    Look look(cell);
+    if (look.IsDefault()) return nullptr;
+    const auto known = formats_.find(look);
+    if (known != formats_.end()) return known->second;
+    if (look.number_format.size() > kMaxNumberFormat)
+      Refuse("the number format of " + where + " is longer than " +
+             std::to_string(kMaxNumberFormat) + " characters");
+    if (HoldsControlCharacter(look.number_format))
+      Refuse("the number format of " + where + " holds a control character");
+    lxw_format* format = workbook_add_format(book_.get());
+    if (!look.number_format.empty())
+      format_set_num_format(format, win::Windows1252ToUtf8(look.number_format).c_str());
+    if (look.bold) format_set_bold(format);
+    format_set_left(format, look.borders[static_cast<int>(Edge::kLeft)]);
+    format_set_top(format, look.borders[static_cast<int>(Edge::kTop)]);
+    format_set_bottom(format, look.borders[static_cast<int>(Edge::kBottom)]);
+    format_set_right(format, look.borders[static_cast<int>(Edge::kRight)]);
+    return formats_.emplace(std::move(look), format).first->second;
+  }
+
+  static void Check(lxw_error error, const std::string& where) {
+    if (error != LXW_NO_ERROR)
+      Refuse(where + " could not be written (" + lxw_strerror(error) + ")");
+  }
+
+  std::string work_folder_;
+  std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> book_;
+  std::map<Look, lxw_format*> formats_;
+};
+
+}  // namespace
+
+bool IsXlsxFileName(std::string_view path) {
+  constexpr std::string_view kExtension = ".xlsx";
+  return path.size() > kExtension.size() &&
+         win::SameName(path.substr(path.size() - kExtension.size()), kExtension);
+}
+
+void SaveXlsxFile(const Workbook& book, const std::string& path) {
+  const ScratchFolder work;
+  const std::string written = work.Path() + "/book.xlsx";
+  XlsxWriter writer(written, work.Path());
+  writer.Write(book);
+  writer.Close();
+  win::UniqueFd file;
+  std::uint32_t status = win::OpenRegularFile(written, file);
+  std::string content;
+  if (status == win::ERROR_SUCCESS) status = win::ReadWholeFile(file.get(), kMaxXlsxFile, content);
+  if (status != win::ERROR_SUCCESS)
+    Refuse("the written file could not be read back (error " + std::to_string(status) + ")");
+  ReplaceWorkbookFile(path, content);
+}
+
+}  // namespace excel
