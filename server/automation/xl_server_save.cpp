@@ -195,21 +195,34 @@ std::string CubeModule(const std::string& name, const std::string& chain) {
   return module;
 }
 
+// A report always has its chain: a report without XML is not saved at all.
 std::string ReportModule(const std::string& name, const std::string& chain,
                          const std::string& title) {
   std::string module;
-  AddLines(module, {"", "", "Sub " + name + "()", "", " Dim wSheet As Worksheet",
-                    " Dim lSheetIndex As Long", " Dim lIndex As Long", ""});
-  if (!chain.empty()) AddLines(module, {RunLine(chain)});
-  AddLines(module, {"", " 'Get our sheet index",
+  AddLines(module, {"",
+                    "",
+                    "Sub " + name + "()",
+                    "",
+                    " Dim wSheet As Worksheet",
+                    " Dim lSheetIndex As Long",
+                    " Dim lIndex As Long",
+                    "",
+                    RunLine(chain),
+                    "",
+                    " 'Get our sheet index",
                     " Set wSheet = ThisWorkbook.Worksheets(" + StringExpression(title) + ")",
-                    " lSheetIndex = wSheet.Index"});
-  if (!chain.empty()) AddLines(module, {"", " Run \"ExecuteXML\", ThisWorkbook.Name, lSheetIndex"});
-  AddLines(
-      module,
-      {"", " 'Set up the event handlers", " wSheet.OnDoubleClick = \"OnZVXLDoubleClickHandler\"",
-       " wSheet.OnSheetActivate = \"OnZVXLSetSheetActive\"",
-       " wSheet.OnSheetDeactivate = \"OnZVXLSetSheetNotActive\"", "", "End Sub", "", ""});
+                    " lSheetIndex = wSheet.Index",
+                    "",
+                    " Run \"ExecuteXML\", ThisWorkbook.Name, lSheetIndex",
+                    "",
+                    " 'Set up the event handlers",
+                    " wSheet.OnDoubleClick = \"OnZVXLDoubleClickHandler\"",
+                    " wSheet.OnSheetActivate = \"OnZVXLSetSheetActive\"",
+                    " wSheet.OnSheetDeactivate = \"OnZVXLSetSheetNotActive\"",
+                    "",
+                    "End Sub",
+                    "",
+                    ""});
   return module;
 }
 
@@ -232,8 +245,7 @@ std::string HomeName(std::string_view leaf) {
   return std::string(kModuleFolder) + "/" + std::string(leaf);
 }
 
-// The number the platform's file errors give their cause, and the line that explains the
-// causes a user can act on.
+// The number the platform's file errors give their cause.
 std::int32_t FileErrorCause(std::uint32_t status) {
   switch (status) {
     case win::ERROR_FILE_NOT_FOUND: return 2;
@@ -249,6 +261,7 @@ std::int32_t FileErrorCause(std::uint32_t status) {
   }
 }
 
+// The causes a user can act on get a line that names them.
 void ShowModuleFileFailure(const std::string& path, std::uint32_t status) {
   const std::int32_t cause = FileErrorCause(status);
   std::string text = FormatServerString(IDS_MODULE_FILE_FAILED, {path, std::to_string(cause)});
