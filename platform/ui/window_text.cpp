@@ -83,6 +83,9 @@ void ControlLines(HWND control, std::string& out) {
     line = TabLine(*tab);
   else
     line = window->text;
+  // A text of several lines keeps to its control's place.
+  for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 1))
+    line.insert(at + 1, "    ");
   const bool label = window->id == IDC_STATIC;
   out += "  " + (label ? std::string() : std::to_string(window->id) + " ") + line;
   if (!IsWindowEnabled(control)) out += " (disabled)";
