@@ -7,6 +7,7 @@
 #include "ui/popup_menu.h"
 #include "ui/resource_file.h"
 #include "ui/script_driver.h"
+#include "ui/window_text.h"
 #include "ui_fixture.h"
 #include "win/modal_testing.h"
 
@@ -151,8 +152,8 @@ TEST_F(MenuTest, StatesSetWhileTheMenuOpensDecide) {
   EXPECT_THAT(window.Of(WM_COMMAND), ElementsAre(Received{WM_COMMAND, 32790, 0}));
 }
 
-// A context menu opens as a window of its own; the owner prepares it as it opens and each popup on
-// the way, and takes the chosen command once the menu is closed.
+// A context menu opens as a window of its own, shown as its popup; the owner prepares it as it
+// opens and each popup on the way, and takes the chosen command once the menu is closed.
 TEST_F(MenuTest, AContextMenuIsChosenFromAndSendsItsCommandWhenClosed) {
   const HMENU edit = GetSubMenu(menu_, 0);
   class Owner : public RecordingWindow {
@@ -163,10 +164,24 @@ TEST_F(MenuTest, AContextMenuIsChosenFromAndSendsItsCommandWhenClosed) {
     }
     bool menu_open = true;
   } owner;
+  struct Show : InputSource {
+    bool Step(const ModalRun& run) override {
+      if (text.empty()) text = DescribeWindow(run.window);
+      return false;
+    }
+    std::string text;
+  } show;
   ScriptDriver driver("[Context menu] menu \"Delete/Category\"\n");
   InputSourceScope driven(driver);
+  InputSourceScope shown(show);
   EXPECT_NE(TrackPopupMenu(edit, TPM_RIGHTBUTTON, 300, 200, owner.m_hWnd), 0);
   EXPECT_THAT(driver.Failures(), ::testing::IsEmpty());
+  EXPECT_EQ(show.text,
+            "[Context menu]\n"
+            "  &Undo  Ctrl+Z\n"
+            "  &Delete\n"
+            "    &Category\n"
+            "    &Level (grayed)\n");
   std::vector<Received> way;
   for (const Received& r : owner.received)
     if (r.message == WM_INITMENU || r.message == WM_INITMENUPOPUP || r.message == WM_COMMAND)
