@@ -44,16 +44,22 @@ struct ItemPlace {
   MenuItem* item() const { return &menu->items[index]; }
 };
 
-std::optional<ItemPlace> FindByCommand(MenuRecord& menu, UINT id) {
-  for (std::size_t i = 0; i < menu.items.size(); ++i) {
-    MenuItem& item = menu.items[i];
+// Depth first through the popups. `open` holds the menus the search is inside of: a popup that
+// holds one of them (a cycle that AppendMenu and ModifyMenu let a caller make) is not entered
+// again.
+std::optional<ItemPlace> FindByCommand(HMENU handle, UINT id, std::vector<HMENU>& open) {
+  MenuRecord* menu = FindMenu(handle);
+  if (!menu || std::ranges::find(open, handle) != open.end()) return std::nullopt;
+  open.push_back(handle);
+  for (std::size_t i = 0; i < menu->items.size(); ++i) {
+    const MenuItem& item = menu->items[i];
     if (item.flags & MF_POPUP) {
-      if (MenuRecord* popup = FindMenu(item.popup))
-        if (auto found = FindByCommand(*popup, id)) return found;
+      if (auto found = FindByCommand(item.popup, id, open)) return found;
     } else if (!(item.flags & MF_SEPARATOR) && item.id == id) {
-      return ItemPlace{&menu, i};
+      return ItemPlace{menu, i};
     }
   }
+  open.pop_back();
   return std::nullopt;
 }
 
@@ -62,7 +68,8 @@ std::optional<ItemPlace> FindItem(HMENU handle, UINT item, UINT flags) {
   if (!menu) return std::nullopt;
   if (flags & MF_BYPOSITION)
     return item < menu->items.size() ? std::optional(ItemPlace{menu, item}) : std::nullopt;
-  return FindByCommand(*menu, item);
+  std::vector<HMENU> open;
+  return FindByCommand(handle, item, open);
 }
 
 // The item that `flags` and `item` describe; a popup handle must name a live menu.

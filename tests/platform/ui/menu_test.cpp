@@ -105,6 +105,16 @@ TEST_F(MenuTest, AMenuCannotHoldItselfOrADeadPopup) {
   EXPECT_EQ(GetMenuItemCount(menu_), 2);
 }
 
+// Two popups made to hold each other: a search by command ends, finding what is in them.
+TEST_F(MenuTest, ASearchByCommandEndsInACycleOfPopups) {
+  const HMENU edit = GetSubMenu(menu_, 0);
+  const HMENU remove = GetSubMenu(edit, 1);
+  ASSERT_TRUE(AppendMenu(remove, MF_POPUP, edit, "&Back"));
+  EXPECT_EQ(GetMenuState(menu_, 4242, MF_BYCOMMAND), kNoMenuItem);
+  EXPECT_EQ(EnableMenuItem(menu_, 32790, MF_ENABLED), MF_GRAYED);
+  EXPECT_EQ(CheckMenuItem(menu_, 32824, MF_CHECKED), MF_UNCHECKED);  // after the cycle
+}
+
 TEST_F(MenuTest, ChoosingAnItemInitialisesTheWayAndSendsTheCommand) {
   EXPECT_EQ(RunDriverStep(window_.m_hWnd, {"menu", "Edit/Delete/Category"}), "");
   std::vector<UINT> messages;
