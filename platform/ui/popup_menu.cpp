@@ -20,10 +20,11 @@ bool IsChoosable(HMENU menu, UINT id) {
 }
 
 // The menu's window: a command that names an item of the popup chooses it; any other (Escape's
-// IDCANCEL) dismisses the menu.
+// IDCANCEL) dismisses the menu. However the window goes, the popup stays the caller's.
 class PopupMenuWindow : public CWnd {
 public:
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_DESTROY) SetMenu(kNoMenu);
     if (message != WM_COMMAND) return CWnd::WindowProc(message, wparam, lparam);
     const UINT id = LOWORD(wparam);
     ui::EndDialog(m_hWnd, IsChoosable(GetMenu(), id) ? static_cast<int>(id) : 0);
@@ -61,8 +62,6 @@ int TrackPopupMenu(HMENU menu, UINT flags, std::int32_t x, std::int32_t y, HWND 
   int chosen = RunModalLoop(run);
   // A menu window destroyed under the loop chose nothing.
   if (chosen < 0 || !IsChoosable(menu, static_cast<UINT>(chosen))) chosen = 0;
-  // The popup stays the caller's.
-  window.SetMenu(kNoMenu);
   window.DestroyWindow();
   if (flags & TPM_RETURNCMD) return chosen;
   if (chosen != 0)

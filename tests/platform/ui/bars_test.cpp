@@ -96,12 +96,21 @@ TEST(StatusBar, LiesAlongTheBottomWithAPaneForEachIndicator) {
   EXPECT_FALSE(bar.SetPaneText(2, "no such pane"));
 }
 
-TEST(ToolBar, LoadsItsButtonsAndSendsAPressedCommandToItsParent) {
-  ASSERT_EQ(LoadResources("toolbar 9400\n  button 32810\n  separator\n  button 32808\nend\n"), "");
+// A toolbar of two buttons and a separator along the top of its parent.
+class ToolBarTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(LoadResources("toolbar 9400\n  button 32810\n  separator\n  button 32808\nend\n"),
+              "");
+    ASSERT_TRUE(bar.Create(&parent, "Tools", 104));
+    ASSERT_TRUE(bar.LoadToolBar(9400));
+  }
+
   RecordingWindow parent;
   CToolBar bar;
-  ASSERT_TRUE(bar.Create(&parent, "Tools", 104));
-  ASSERT_TRUE(bar.LoadToolBar(9400));
+};
+
+TEST_F(ToolBarTest, LoadsItsButtonsAndSendsAPressedCommandToItsParent) {
   EXPECT_EQ(bar.GetCount(), 3);
   EXPECT_EQ(bar.GetItemID(1), 0u);  // the separator
   EXPECT_EQ(bar.CommandToIndex(32808), 2);
@@ -121,12 +130,7 @@ TEST(ToolBar, LoadsItsButtonsAndSendsAPressedCommandToItsParent) {
 }
 
 // The driver presses a toolbar's button by its command id, as a person can.
-TEST(ToolBar, TheDriverClicksAButtonByItsCommand) {
-  ASSERT_EQ(LoadResources("toolbar 9400\n  button 32810\n  separator\n  button 32808\nend\n"), "");
-  RecordingWindow parent;
-  CToolBar bar;
-  ASSERT_TRUE(bar.Create(&parent, "Tools", 104));
-  ASSERT_TRUE(bar.LoadToolBar(9400));
+TEST_F(ToolBarTest, TheDriverClicksAButtonByItsCommand) {
   bar.EnableButton(32808, false);
   parent.AddControl("Button", 1);
   const struct {
