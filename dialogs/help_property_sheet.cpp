@@ -14,6 +14,12 @@ HelpPropertySheet::HelpPropertySheet(CSettings* settings) : m_pSettings(settings
   MapHelpMessages();
 }
 
+HelpPropertySheet::HelpPropertySheet(CSettings* settings, ui::UINT caption_id, ui::CWnd* parent,
+                                     int select_page)
+    : CPropertySheet(caption_id, parent, select_page), m_pSettings(settings) {
+  MapHelpMessages();
+}
+
 HelpPropertySheet::HelpPropertySheet(CSettings* settings, std::string caption, ui::CWnd* parent,
                                      int select_page)
     : CPropertySheet(std::move(caption), parent, select_page), m_pSettings(settings) {

@@ -17,6 +17,8 @@ public:
   static constexpr unsigned kShowCancel = 4;
 
   explicit HelpPropertySheet(CSettings* settings);
+  HelpPropertySheet(CSettings* settings, ui::UINT caption_id, ui::CWnd* parent = nullptr,
+                    int select_page = 0);
   HelpPropertySheet(CSettings* settings, std::string caption, ui::CWnd* parent = nullptr,
                     int select_page = 0);
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "addin/addin_session.h"
+#include "addin/file_question.h"
 #include "addin/sheet_table.h"
 #include "excel/cell_ref.h"
 #include "excel/command_bar.h"
@@ -90,6 +91,15 @@ excel::CellPos CellArgument(const std::string& name) {
   return *cell;
 }
 
+constexpr const char* kCubeFilter = "Zorvane Cubes (*.mdc)|*.mdc|";
+constexpr const char* kWorkbookFilter = "Workbooks (*.zvw)|*.zvw|All Files (*.*)|*.*|";
+constexpr const char* kReportFilter = "Zorvane Portable Reports (*.zvx)|*.zvx|";
+
+// The file the command names, or, left out, the one the person picks in a file dialog.
+std::string FileArgument(Args args, const char* command, const FileQuestion& question) {
+  return args.empty() ? AskFile(command, question) : args[0];
+}
+
 void CheckStatus(std::int32_t status, const std::string& what) {
   if (status == kNotFound) throw CommandError("the active worksheet is not a report of " + what);
   if (status != 0) throw CommandError("the server answered status " + std::to_string(status));
@@ -98,11 +108,12 @@ void CheckStatus(std::int32_t status, const std::string& what) {
 void Open(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   excel::Workbook& book = session.ActiveWorkbook();
-  std::string location = CubeName(args[0]);
+  const std::string typed = FileArgument(args, "open", {true, kCubeFilter, "mdc"});
+  std::string location = CubeName(typed);
   // A cube the workbook does not know yet is made first; Open then connects it.
   session.Server().InitCube(location, Dispatch(book));
   if (session.Server().Open(location, Dispatch(book)) == 0)
-    throw CommandError("could not open the cube " + win::TerminalText(args[0]));
+    throw CommandError("could not open the cube " + win::TerminalText(typed));
   session.SetCube(book, location);
 }
 
@@ -446,11 +457,11 @@ void FileRequest(const char* command, Request request) {
 
 void Save(CommandContext& context, Args args) {
   excel::Workbook& book = context.session.ActiveWorkbook();
-  if (args.empty() && book.Path().empty())
-    throw CommandError("the workbook was never saved: give a file name");
-  const std::string path = args.empty()
-                               ? (std::filesystem::path(book.Path()) / book.Name()).string()
-                               : FullPath(args[0]);
+  // A workbook never saved asks for its file, as Save As does.
+  const std::string path =
+      args.empty() && !book.Path().empty()
+          ? (std::filesystem::path(book.Path()) / book.Name()).string()
+          : FullPath(FileArgument(args, "save", {false, kWorkbookFilter, "zvw", book.Name()}));
   // A copy for other spreadsheet programs: the workbook keeps its own file and name, and no
   // report is saved into it.
   if (!args.empty() && excel::IsXlsxFileName(path))
@@ -459,27 +470,33 @@ void Save(CommandContext& context, Args args) {
 }
 
 void Load(CommandContext& context, Args args) {
-  const std::string path = FullPath(args[0]);
+  const std::string path = FullPath(FileArgument(args, "load", {true, kWorkbookFilter, "zvw"}));
   FileRequest("load", [&] { context.session.Spreadsheet().OpenWorkbook(path); });
   context.session.SheetActivated();
 }
 
 void WriteReport(CommandContext& context, Args args) {
   AddInSession& session = context.session;
-  const std::int32_t status =
-      session.Server().WriteZVX(Dispatch(session.ActiveSheet()), FullPath(args[0]));
+  excel::Worksheet& sheet = session.ActiveSheet();
+  const std::string typed =
+      FileArgument(args, "write-report", {false, kReportFilter, "zvx", sheet.Name()});
+  const std::int32_t status = session.Server().WriteZVX(Dispatch(sheet), FullPath(typed));
   if (status == 1)
     throw CommandError("could not write the report of the active worksheet to " +
-                       win::TerminalUtf8Text(args[0]));
+                       win::TerminalUtf8Text(typed));
   CheckStatus(status, "a cube");
 }
 
 void ReadReport(CommandContext& context, Args args) {
   AddInSession& session = context.session;
-  if (args.size() > 1 && args[1] != "here") throw CommandError("read-report takes FILE [here]");
+  // "here" alone asks for the file and reads it onto the active worksheet.
+  const bool here = !args.empty() && args.back() == "here";
+  const Args file = args.first(args.size() - (here ? 1 : 0));
+  if (file.size() > 1) throw CommandError("read-report takes [FILE] [here]");
   excel::Workbook& book = session.ActiveWorkbook();
-  const ole::DispatchPtr into = args.size() > 1 ? Dispatch(session.ActiveSheet()) : nullptr;
-  const std::string path = FullPath(args[0]);
+  const ole::DispatchPtr into = here ? Dispatch(session.ActiveSheet()) : nullptr;
+  const std::string path =
+      FullPath(FileArgument(file, "read-report", {true, kReportFilter, "zvx"}));
   // The cube the report came with names the worksheet's cube to the server from now on, also
   // when this session never opened it.
   std::string cube = session.ReportCube(path);
@@ -493,7 +510,9 @@ void Quit(CommandContext& context, Args) { context.quit = true; }
 void Help(CommandContext& context, Args args);
 
 constexpr Command kCommands[] = {
-    {"open", "CUBE", "open a cube file for the active workbook", 1, 1, Open, true},
+    {"open", "[CUBE]",
+     "open a cube file (left out: picked in a file dialog) for the active workbook", 0, 1, Open,
+     true},
     {"attach", "[CUBE]", "attach the active worksheet to the cube and lay out its crosstab", 0, 1,
      Attach, true},
     {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update, true},
@@ -517,13 +536,19 @@ constexpr Command kCommands[] = {
      "print the active worksheet as a table (or its formulas), under its filter line", 0, 1, Show},
     {"enter", "CELL TEXT", "type the text into the cell, e.g. a copied query formula", 2, 2, Enter},
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
-    {"save", "[FILE]", "save the workbook (to FILE; FILE.xlsx: a copy for other spreadsheets)", 0,
-     1, Save, true},
-    {"load", "FILE", "open a saved workbook", 1, 1, Load, true},
-    {"write-report", "FILE", "write the active worksheet's report to a report file", 1, 1,
-     WriteReport, true},
-    {"read-report", "FILE [here]",
-     "rebuild a report file on a new worksheet (or on the active one)", 1, 2, ReadReport, true},
+    {"save", "[FILE]",
+     "save the workbook (to FILE; never saved: picked in a file dialog; FILE.xlsx: a copy for "
+     "other spreadsheets)",
+     0, 1, Save, true},
+    {"load", "[FILE]", "open a saved workbook (left out: picked in a file dialog)", 0, 1, Load,
+     true},
+    {"write-report", "[FILE]",
+     "write the active worksheet's report to a report file (left out: picked in a file dialog)", 0,
+     1, WriteReport, true},
+    {"read-report", "[FILE] [here]",
+     "rebuild a report file (left out: picked in a file dialog) on a new worksheet (or on the "
+     "active one)",
+     0, 2, ReadReport, true},
     {"help", "[COMMAND]", "list the commands, or show one", 0, 1, Help},
     {"quit", "", "leave zvxl", 0, 0, Quit},
 };

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "ui/controls/list_view.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/controls/tab_ctrl.h"
+#include "ui/controls/tool_bar.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
@@ -66,6 +69,7 @@ std::string ControlValue(HWND control) {
       if (item.state & LVIS_SELECTED) return item.texts.empty() ? "" : item.texts.front();
     return "";
   }
+  if (const auto* bar = FindState<ScrollState>(control)) return std::to_string(bar->position);
   return GetWindowText(control);
 }
 
@@ -77,7 +81,7 @@ using Words = std::vector<std::string>;
 // without a control, to the window). Answers empty or the failure.
 struct Step {
   std::size_t arguments;
-  bool one_more_allowed;  // "check" of a check list's item
+  bool one_more_allowed;  // "check" of a check list's item, "click" of a toolbar's button
   bool takes_control;
   std::function<std::string(HWND window, HWND control, const Words& words)> run;
 };
@@ -112,6 +116,33 @@ std::string Select(HWND control, const std::string& item) {
     return "no item " + Quoted(item);
   }
   return "not a list or tree";
+}
+
+// A button's click, or a toolbar's button by its command id.
+std::string Click(HWND control, const Words& words) {
+  if (words.size() == 2) return ClickButton(control) ? "" : "not a button";
+  if (!FindState<ToolBarState>(control)) return "not a toolbar";
+  const auto id = Number(words[2]);
+  if (!id || *id <= 0 || *id > 0xFFFF) return "a toolbar's button is its command id";
+  return PressToolBarButton(control, static_cast<UINT>(*id))
+             ? ""
+             : "the toolbar has no button " + words[2] + " to press";
+}
+
+// A scroll bar moved a line or a page, to an end, or its thumb dragged to a position.
+std::string ScrollBy(HWND control, const std::string& how) {
+  static const std::map<std::string, UINT> kActions = {
+      {"up", SB_LINEUP},         {"down", SB_LINEDOWN}, {"pageup", SB_PAGEUP},
+      {"pagedown", SB_PAGEDOWN}, {"top", SB_TOP},       {"bottom", SB_BOTTOM}};
+  if (!FindState<ScrollState>(control)) return "not a scroll bar";
+  if (const auto action = kActions.find(how); action != kActions.end())
+    return Scroll(control, action->second) ? "" : "cannot scroll";
+  const auto position = Number(how);
+  if (!position || *position < std::numeric_limits<std::int32_t>::min() ||
+      *position > std::numeric_limits<std::int32_t>::max())
+    return "scroll takes up, down, pageup, pagedown, top, bottom or a position";
+  return Scroll(control, SB_THUMBTRACK, static_cast<std::int32_t>(*position)) ? ""
+                                                                              : "cannot scroll";
 }
 
 std::string Expand(HWND control, const std::string& path) {
@@ -196,10 +227,11 @@ const std::map<std::string, Step>& Steps() {
                                : "expected " + Quoted(w[2]) + ", found " + Quoted(value);
         }}},
       {"click",
-       {1, false, true,
-        [](HWND, HWND control, const Words&) -> std::string {
-          return ClickButton(control) ? std::string() : "not a button";
-        }}},
+       {1, true, true,
+        [](HWND, HWND control, const Words& w) -> std::string { return Click(control, w); }}},
+      {"scroll",
+       {2, false, true,
+        [](HWND, HWND control, const Words& w) -> std::string { return ScrollBy(control, w[2]); }}},
       {"type",
        {2, false, true,
         [](HWND, HWND control, const Words& w) -> std::string {

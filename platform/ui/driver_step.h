@@ -3,8 +3,10 @@
 //   [Caption] <step>          the step is meant for the window with that caption
 //   expect <control> "value"  the control shows the value: its text; "on", "off" or "mixed" for a
 //                             check box; the selected item of a list or list view; the selected
-//                             path of a tree
+//                             path of a tree; the position of a scroll bar
 //   click <control>           type <control> "text"       paste <control> "text"
+//   click <toolbar> <id>      the toolbar's button of that command id
+//   scroll <bar> up|down|pageup|pagedown|top|bottom|<position>   (a position drags the thumb)
 //   select <control> "item"   (a list's or list view's item, a tree's path "A/B/C", a tab)
 //   expand <control> "path"   check <control> on|off      check <list> "item" on|off
 //   tab

@@ -8,10 +8,12 @@
 #include "ui/handle_table.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
+#include "ui/popup_menu.h"
 #include "ui/resources.h"
 #include "ui/script_words.h"
 #include "ui/window_api.h"
 #include "ui/window_table.h"
+#include "ui/wnd.h"
 
 namespace ui {
 
@@ -42,16 +44,22 @@ struct ItemPlace {
   MenuItem* item() const { return &menu->items[index]; }
 };
 
-std::optional<ItemPlace> FindByCommand(MenuRecord& menu, UINT id) {
-  for (std::size_t i = 0; i < menu.items.size(); ++i) {
-    MenuItem& item = menu.items[i];
+// Depth first through the popups. `open` holds the menus the search is inside of: a popup that
+// holds one of them (a cycle that AppendMenu and ModifyMenu let a caller make) is not entered
+// again.
+std::optional<ItemPlace> FindByCommand(HMENU handle, UINT id, std::vector<HMENU>& open) {
+  MenuRecord* menu = FindMenu(handle);
+  if (!menu || std::ranges::find(open, handle) != open.end()) return std::nullopt;
+  open.push_back(handle);
+  for (std::size_t i = 0; i < menu->items.size(); ++i) {
+    const MenuItem& item = menu->items[i];
     if (item.flags & MF_POPUP) {
-      if (MenuRecord* popup = FindMenu(item.popup))
-        if (auto found = FindByCommand(*popup, id)) return found;
+      if (auto found = FindByCommand(item.popup, id, open)) return found;
     } else if (!(item.flags & MF_SEPARATOR) && item.id == id) {
-      return ItemPlace{&menu, i};
+      return ItemPlace{menu, i};
     }
   }
+  open.pop_back();
   return std::nullopt;
 }
 
@@ -60,7 +68,8 @@ std::optional<ItemPlace> FindItem(HMENU handle, UINT item, UINT flags) {
   if (!menu) return std::nullopt;
   if (flags & MF_BYPOSITION)
     return item < menu->items.size() ? std::optional(ItemPlace{menu, item}) : std::nullopt;
-  return FindByCommand(*menu, item);
+  std::vector<HMENU> open;
+  return FindByCommand(handle, item, open);
 }
 
 // The item that `flags` and `item` describe; a popup handle must name a live menu.
@@ -201,7 +210,11 @@ bool DrawMenuBar(HWND window) { return GetMenu(window) != kNoMenu; }
 std::string ChooseMenuItem(HWND window, std::string_view path) {
   HMENU menu = GetMenu(window);
   if (menu == kNoMenu) return "the window has no menu";
-  SendMessage(window, WM_INITMENU, menu);
+  // A context menu's window shows its popup, opened for its owner already; the chosen command
+  // goes to the window, which closes with it.
+  const bool context = GetClassName(window) == kMenuClass;
+  const HWND owner = context ? GetOwner(window) : window;
+  if (!context) SendMessage(window, WM_INITMENU, menu);
   for (std::string_view rest = path;;) {
     const std::size_t slash = rest.find('/');
     const std::string_view name = rest.substr(0, slash);
@@ -221,7 +234,7 @@ std::string ChooseMenuItem(HWND window, std::string_view path) {
     }
     menu = item->popup;
     const auto position = static_cast<std::uint32_t>(item - record->items.begin());
-    SendMessage(window, WM_INITMENUPOPUP, menu, MAKELPARAM(static_cast<std::int32_t>(position), 0));
+    SendMessage(owner, WM_INITMENUPOPUP, menu, MAKELPARAM(static_cast<std::int32_t>(position), 0));
     rest = rest.substr(slash + 1);
   }
 }
@@ -262,5 +275,8 @@ std::string CMenu::GetMenuString(UINT item, UINT flags) const {
 int CMenu::GetMenuItemCount() const { return ui::GetMenuItemCount(m_hMenu); }
 UINT CMenu::GetMenuItemID(int position) const { return ui::GetMenuItemID(m_hMenu, position); }
 HMENU CMenu::GetSubMenu(int position) const { return ui::GetSubMenu(m_hMenu, position); }
+int CMenu::TrackPopupMenu(UINT flags, std::int32_t x, std::int32_t y, const CWnd* owner) const {
+  return ui::TrackPopupMenu(m_hMenu, flags, x, y, owner ? owner->m_hWnd : kNoWindow);
+}
 
 }  // namespace ui

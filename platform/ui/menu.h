@@ -11,6 +11,8 @@
 
 namespace ui {
 
+class CWnd;
+
 using HMENU = std::uint32_t;
 inline constexpr HMENU kNoMenu = 0;
 
@@ -59,7 +61,8 @@ bool DrawMenuBar(HWND window);
 
 // A person's choice of a menu bar item by its path of texts without mnemonics and accelerators
 // ("Explore/Rank..."): WM_INITMENU goes to the window, WM_INITMENUPOPUP for each popup opened on
-// the way, and the chosen item's WM_COMMAND. Answers empty, or why nothing was chosen.
+// the way, and the chosen item's WM_COMMAND. On a context menu's window (popup_menu.h) the path
+// starts inside its popup. Answers empty, or why nothing was chosen.
 std::string ChooseMenuItem(HWND window, std::string_view path);
 
 // The class library's menu object: a handle with the calls above. A menu attached to it is
@@ -91,6 +94,8 @@ public:
   int GetMenuItemCount() const;
   UINT GetMenuItemID(int position) const;
   HMENU GetSubMenu(int position) const;
+  // A context menu for `owner` (popup_menu.h).
+  int TrackPopupMenu(UINT flags, std::int32_t x, std::int32_t y, const CWnd* owner) const;
 };
 
 }  // namespace ui

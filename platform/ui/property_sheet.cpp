@@ -7,6 +7,7 @@
 #include "ui/metrics.h"
 #include "ui/resources.h"
 #include "ui/window_table.h"
+#include "win/string_table.h"
 
 namespace ui {
 
@@ -37,6 +38,13 @@ void CPropertyPage::SetModified(bool changed) {
 
 CPropertySheet::CPropertySheet(std::string caption, CWnd* parent, int select_page)
     : m_strCaption(std::move(caption)), m_pParentWnd(parent), start_page_(select_page) {
+  MapSheetMessages();
+}
+
+CPropertySheet::CPropertySheet(UINT caption_id, CWnd* parent, int select_page)
+    : CPropertySheet(win::LoadString(caption_id), parent, select_page) {}
+
+void CPropertySheet::MapSheetMessages() {
   MapCommand(IDOK, [this] { OnButton(IDOK); });
   MapCommand(IDCANCEL, [this] { OnButton(IDCANCEL); });
   MapCommand(ID_APPLY_NOW, [this] { OnButton(ID_APPLY_NOW); });
@@ -49,6 +57,9 @@ CPropertySheet::CPropertySheet(std::string caption, CWnd* parent, int select_pag
     if (tab) Activate(tab->selection);
     return LRESULT{0};
   });
+  MapCommand(ID_WIZBACK, [this] { OnWizardStep(-1); });
+  MapCommand(ID_WIZNEXT, [this] { OnWizardStep(+1); });
+  MapCommand(ID_WIZFINISH, [this] { OnWizardFinish(); });
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page) { pages_.push_back(page); }
@@ -101,6 +112,27 @@ void CPropertySheet::OnButton(int id) {
       if (page->m_hWnd != kNoWindow) page->OnCancel();
   }
   ui::EndDialog(m_hWnd, id);
+}
+
+void CPropertySheet::OnWizardStep(int direction) {
+  CPropertyPage* current = GetActivePage();
+  if (!current) return;
+  const LRESULT answer = direction < 0 ? current->OnWizardBack() : current->OnWizardNext();
+  if (answer == -1) return;
+  int target = active_ + direction;
+  if (answer != 0) {
+    const auto page = std::ranges::find(pages_, static_cast<int>(answer),
+                                        [](const CPropertyPage* p) { return p->m_nIDTemplate; });
+    if (page == pages_.end()) return;
+    target = static_cast<int>(page - pages_.begin());
+  }
+  Activate(target);
+}
+
+void CPropertySheet::OnWizardFinish() {
+  CPropertyPage* current = GetActivePage();
+  if (current && (!current->OnKillActive() || !current->OnWizardFinish())) return;
+  ui::EndDialog(m_hWnd, ID_WIZFINISH);
 }
 
 void CPropertySheet::CreateButtons(const RECT& client, std::int32_t top) {
@@ -161,11 +193,13 @@ bool CPropertySheet::CreateSheet(HWND owner) {
            owner,
            0}))
     return false;
+  // A wizard keeps its pages' tabs out of sight.
+  const std::uint32_t tab_shown = (m_psh.dwFlags & PSH_WIZARD) ? 0 : WS_VISIBLE;
   const HWND tab_window =
       CreateWindowEx({0,
                       "SysTabControl32",
                       "",
-                      WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                      WS_CHILD | tab_shown | WS_TABSTOP,
                       {kMargin, kMargin, kMargin + tab_width, kMargin + tab_height},
                       m_hWnd,
                       AFX_IDC_TAB_CONTROL});

@@ -1,7 +1,9 @@
 // Property sheets: a modal window with a tab control over its pages and the standard buttons
 // (OK 1, Cancel 2, Apply 12321, Help 9 when the sheet has help; a wizard has Back 12323, Next
-// 12324, Finish 12325 and Cancel). A page is made the first time it is shown; leaving it asks
-// its OnKillActive, which may keep it. OK applies every page made (OnOK), Cancel cancels them.
+// 12324, Finish 12325 and Cancel, and no tabs). A page is made the first time it is shown;
+// leaving it asks its OnKillActive, which may keep it. OK applies every page made (OnOK), Cancel
+// cancels them. A wizard goes from page to page in order with Back and Next, as the page shown
+// lets it, and Finish ends it with ID_WIZFINISH.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,13 @@ public:
   void OnCancel() override {}
   void SetModified(bool changed = true);
 
+  // A wizard's buttons on the page shown: 0 goes to the page before or after, -1 stays, another
+  // value goes to the page of that template id.
+  virtual LRESULT OnWizardBack() { return 0; }
+  virtual LRESULT OnWizardNext() { return 0; }
+  // FALSE keeps the wizard open.
+  virtual BOOL OnWizardFinish() { return TRUE; }
+
 protected:
   int m_nIDCaption = 0;
 
@@ -47,6 +56,8 @@ private:
 class CPropertySheet : public CWnd {
 public:
   explicit CPropertySheet(std::string caption = {}, CWnd* parent = nullptr, int select_page = 0);
+  // The caption is the string of that id, found through the module chain.
+  explicit CPropertySheet(UINT caption_id, CWnd* parent = nullptr, int select_page = 0);
 
   void AddPage(CPropertyPage* page);
   int GetPageCount() const { return static_cast<int>(pages_.size()); }
@@ -54,6 +65,7 @@ public:
   CPropertyPage* GetActivePage() const;
   int GetActiveIndex() const { return active_; }
   bool SetActivePage(int index);
+  void SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
 
   virtual int DoModal();
 
@@ -72,6 +84,10 @@ private:
   // Shows the page (making it the first time); false when the current page will not be left.
   bool Activate(int index);
   void OnButton(int id);
+  // Back (-1) or Next (+1) from the page shown, as the page answers.
+  void OnWizardStep(int direction);
+  void OnWizardFinish();
+  void MapSheetMessages();
 
   std::vector<CPropertyPage*> pages_;
   int start_page_ = 0;

@@ -1,10 +1,14 @@
 #include "ui/window_text.h"
 
 #include "ui/control_state.h"
+#include "ui/controls/list_view.h"
 #include "ui/dialog.h"
+#include "ui/menu.h"
 #include "ui/messages.h"
+#include "ui/popup_menu.h"
 #include "ui/window_api.h"
 #include "ui/window_table.h"
+#include "win/string_table.h"
 
 namespace ui {
 
@@ -49,6 +53,76 @@ std::string TabLine(const TabState& tab) {
   return line;
 }
 
+// The texts joined as one row: "a | b | c".
+std::string Row(const std::vector<std::string>& texts) {
+  std::string row;
+  for (std::size_t i = 0; i < texts.size(); ++i) row += (i == 0 ? "" : " | ") + texts[i];
+  return row;
+}
+
+std::string ListViewLine(const ListViewState& view) {
+  std::vector<std::string> headings;
+  for (const ListViewColumn& column : view.columns) headings.push_back(column.heading);
+  return "list view: " + Row(headings);
+}
+
+// Each item a line below the headings, its subitems beside it, the selected ones marked.
+void ListViewItemLines(const ListViewState& view, std::string& out) {
+  for (const ListViewItem& item : view.items)
+    out +=
+        std::string(6, ' ') + ((item.state & LVIS_SELECTED) ? ">" : " ") + Row(item.texts) + "\n";
+}
+
+// A command's tool tip: what its string follows the status-bar prompt with, after a newline.
+std::string ToolTip(UINT id) {
+  const std::string text = win::LoadString(id);
+  const std::size_t newline = text.rfind('\n');
+  return newline == std::string::npos ? std::string() : text.substr(newline + 1);
+}
+
+std::string ToolBarLine(const ToolBarState& bar) {
+  std::vector<std::string> buttons;
+  for (const ToolButton& button : bar.buttons) {
+    if (button.hidden) continue;
+    if (button.id == 0) {
+      buttons.push_back("--");
+      continue;
+    }
+    std::string shown = std::to_string(button.id);
+    if (const std::string tip = ToolTip(button.id); !tip.empty()) shown += " " + Quoted(tip);
+    if (button.checked) shown += " (checked)";
+    if (!button.enabled) shown += " (disabled)";
+    buttons.push_back(std::move(shown));
+  }
+  return "toolbar: " + Row(buttons);
+}
+
+std::string ScrollBarLine(const ScrollState& bar) {
+  return "scroll bar: " + std::to_string(bar.position) + " (" + std::to_string(bar.min) + " to " +
+         std::to_string(bar.max) + ", page " + std::to_string(bar.page) + ")";
+}
+
+// The items of a menu, a line each at the indent, a popup's items below it further in.
+void MenuLines(HMENU menu, std::size_t indent, std::string& out) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    const UINT position = static_cast<UINT>(i);
+    const UINT state = GetMenuState(menu, position, MF_BYPOSITION);
+    out += std::string(indent, ' ');
+    if (state & MF_SEPARATOR) {
+      out += "----\n";
+      continue;
+    }
+    std::string text = GetMenuString(menu, position, MF_BYPOSITION);
+    if (const std::size_t tab = text.find('\t'); tab != std::string::npos)
+      text.replace(tab, 1, "  ");  // the accelerator, apart
+    if (state & MF_CHECKED) out += "[x] ";
+    out += text;
+    if (state & (MF_GRAYED | MF_DISABLED)) out += " (grayed)";
+    out += "\n";
+    if (state & MF_POPUP) MenuLines(GetSubMenu(menu, i), indent + 2, out);
+  }
+}
+
 void TreeLines(const TreeState& tree, HTREEITEM parent, int depth, std::string& out) {
   for (const TreeItem& item : tree.items) {
     if (item.parent != parent) continue;
@@ -81,14 +155,24 @@ void ControlLines(HWND control, std::string& out) {
     line = "tree:";
   else if (const auto* tab = std::get_if<TabState>(&window->state))
     line = TabLine(*tab);
+  else if (const auto* view = std::get_if<ListViewState>(&window->state))
+    line = ListViewLine(*view);
+  else if (const auto* bar = std::get_if<ToolBarState>(&window->state))
+    line = ToolBarLine(*bar);
+  else if (const auto* bar = std::get_if<ScrollState>(&window->state))
+    line = ScrollBarLine(*bar);
   else
     line = window->text;
+  // A text of several lines keeps to its control's place.
+  for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 1))
+    line.insert(at + 1, "    ");
   const bool label = window->id == IDC_STATIC;
   out += "  " + (label ? std::string() : std::to_string(window->id) + " ") + line;
   if (!IsWindowEnabled(control)) out += " (disabled)";
   out += "\n";
   if (const auto* tree = std::get_if<TreeState>(&window->state))
     TreeLines(*tree, kNoTreeItem, 0, out);
+  if (const auto* view = std::get_if<ListViewState>(&window->state)) ListViewItemLines(*view, out);
 }
 
 }  // namespace
@@ -96,6 +180,12 @@ void ControlLines(HWND control, std::string& out) {
 std::string DescribeWindow(HWND window) {
   if (!IsWindow(window)) return "";
   std::string out = "[" + GetWindowText(window) + "]\n";
+  // A context menu's window is its popup; another window shows its menu bar above its controls.
+  if (const HMENU menu = GetMenu(window); menu != kNoMenu) {
+    const bool context = GetClassName(window) == kMenuClass;
+    if (!context) out += "  menu:\n";
+    MenuLines(menu, context ? 2 : 4, out);
+  }
   for (HWND control : GetChildren(window)) ControlLines(control, out);
   return out;
 }

@@ -14,6 +14,7 @@
 #include "server/automation/xl_server.h"
 #include "server/excel/server_sheet.h"
 #include "server/excel/workbook_cube.h"
+#include "ui/file_dialog.h"
 #include "xmltr/meta/meta_report_nodes.h"
 #include "xmltr/translator/xml_translator.h"
 #include "xmltr/xml/xml_element.h"
@@ -90,6 +91,13 @@ bool WriteFileReplacing(const std::string& path, const std::string& text) {
   if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(temporary.c_str());
   return ok;
+}
+
+// The report file a person picks in the open file dialog; empty when none was picked.
+std::string ChooseReportFile() {
+  ui::CFileDialog dialog(true, {}, {}, ui::OFN_LONGNAMES | ui::OFN_FILEMUSTEXIST,
+                         "Zorvane Portable Reports (*.zvx)|*.zvx|");
+  return dialog.DoModal() == ui::IDOK ? dialog.GetPathName() : std::string();
 }
 
 }  // namespace
@@ -202,8 +210,9 @@ std::int32_t XLServer::WriteZVX(const DispatchPtr& worksheet, const Variant& fil
 
 std::int32_t XLServer::ReadZVX(const DispatchPtr& workbook, const Variant& worksheet,
                                const Variant& file_name) {
-  const std::string path = file_name.Vt() == VT_BSTR ? file_name.AsBStr().Text() : std::string();
-  if (path.empty()) RaiseNotAvailable("Choosing a report file");
+  std::string path = file_name.Vt() == VT_BSTR ? file_name.AsBStr().Text() : std::string();
+  if (path.empty()) path = ChooseReportFile();
+  if (path.empty()) return 0;
   std::string text;
   if (ReadReportFile(path, text)) {
     xml_buffer_ = std::move(text);

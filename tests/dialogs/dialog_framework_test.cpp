@@ -19,6 +19,7 @@
 #include "ui/window_api.h"
 #include "win/home.h"
 #include "win/launcher_testing.h"
+#include "win/module_state.h"
 
 namespace {
 
@@ -179,6 +180,23 @@ TEST_F(DialogFramework, MoveButtonsFiveShowsCancelAtTheRightAndOkBesideIt) {
     EXPECT_EQ(ok.right, cancel.left - 7);
     EXPECT_EQ(ok.top, cancel.top);
     EXPECT_TRUE(ui::IsWindowVisible(ui::GetDlgItem(window, ui::IDOK)));
+  });
+  ui::InputSourceScope scope(body);
+  testing::internal::CaptureStderr();
+  sheet.DoModal();
+  testing::internal::GetCapturedStderr();
+}
+
+// A sheet named by a string id takes its caption from the caller's strings, and its help.
+TEST_F(DialogFramework, ASheetsCaptionIdNamesItFromTheStrings) {
+  static constexpr win::StringResource kStrings[] = {{9510, "Preferences"}};
+  const win::ModuleState program("Framework", kStrings, win::ModuleRole::Program);
+  HelpPropertyPage page(&settings_, kPage);
+  HelpPropertySheet sheet(&settings_, 9510u);
+  sheet.AddPage(&page);
+  WhileOpen body([](ui::HWND window) {
+    EXPECT_EQ(ui::GetWindowText(window), "Preferences");
+    EXPECT_TRUE(ui::IsWindowVisible(ui::GetDlgItem(window, ui::IDHELP)));
   });
   ui::InputSourceScope scope(body);
   testing::internal::CaptureStderr();

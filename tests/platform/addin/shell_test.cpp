@@ -84,7 +84,7 @@ TEST_F(ShellTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
       {"open missing.mdc", 3, "error: line 1: could not open the cube missing.mdc\n"},
       {"drill A1", 3, "error: line 1: the active worksheet is not a report of an open cube\n"},
       {"context 1 \"North", 0, "error: line 1: a quoted word is not closed\n"},
-      {"save", 0, "error: line 1: the workbook was never saved: give a file name\n"},
+      {"save", 0, "error: line 1: save: no file was chosen\n"},  // the Save As dialog unanswered
       {"save \"\"", 0, "error: line 1: no file name was given\n"},
       {"load \"\"", 0, "error: line 1: no file name was given\n"},
       {"open a.mdc; attach other.mdc", 0,

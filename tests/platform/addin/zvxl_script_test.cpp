@@ -424,6 +424,29 @@ TEST(ZvxlScripts, LinesBeginningWithAMarkAnswerTheWindowOpen) {
               ::testing::EndsWith("error: line 1: could not open the cube /no/such/cube.mdc\n"));
 }
 
+// Commands whose file is left out ask for it in a file dialog that the ">" lines answer: a report
+// written under a typed name gets the default extension, writing it again asks before replacing
+// it, and it is read back from the open dialog's list; a dialog left unanswered chooses nothing.
+TEST(ZvxlScripts, FileDialogsAskForTheFileACommandLeavesOut) {
+  const std::string home = win::HomeFolder();
+  const Outcome run = RunZvxl("drill A3\nwrite-report\n> [Save As] type 1152 \"" + home +
+                              "/r\"\n> ok\nwrite-report\n> type 1152 \"" + home +
+                              "/r\"\n> ok\n> [Save As] yes\nsheet Two\nread-report here\n"
+                              "> [Open] type 1152 \"" +
+                              home + "/r.zvx\"\n> ok\nshow\nload\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 14: load: no file was chosen\n"));
+  EXPECT_THAT(run.out,
+              ::testing::StartsWith("[Save As]\n  1090 File &name:\n  1152 edit \"Sheet1\"\n"
+                                    "  1089 Files of &type:\n"
+                                    "  1136 list: >Zorvane Portable Reports (*.zvx)\n"));
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("[Save As]\n  r.zvx already exists.\n"
+                                   "    Do you want to replace it?\n  6 <&Yes> (default)\n"));
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("4  Q1 2023      224237.5    79125  100025   45087.5\n"));
+}
+
 TEST(ZvxlScripts, AWindowLineThatFailsOrFindsNoWindowEndsTheScriptWithItsLine) {
   const struct {
     const char* script;

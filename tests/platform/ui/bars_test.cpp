@@ -4,6 +4,7 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/status_bar.h"
 #include "ui/controls/tool_bar.h"
+#include "ui/driver_step.h"
 #include "ui/resource_file.h"
 #include "ui_fixture.h"
 
@@ -46,6 +47,32 @@ TEST(ScrollBar, KeepsThePageInTheRangeAndThePositionWhereAFullPageFits) {
   EXPECT_TRUE(parent.Of(WM_COMMAND).empty());  // code is silent
 }
 
+// A person's scroll tells the parent what was done and leaves moving the bar to it; dragging the
+// thumb stops where a full page still fits.
+TEST(ScrollBar, APersonsScrollTellsTheParentAndLeavesTheBarWhereItWas) {
+  RecordingWindow parent;
+  CScrollBar across;
+  ASSERT_TRUE(across.SubclassWindow(parent.AddControl("ScrollBar", 753)));
+  across.SetScrollInfo({SIF_ALL, 0, 9999, 2500, 3000});
+  parent.AddControl("ScrollBar", 754, SBS_VERT);
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "753", "pagedown"}), "");
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "753", "9000"}), "");
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "754", "top"}), "");
+  EXPECT_THAT(
+      parent.Of(WM_HSCROLL),
+      ElementsAre(Received{WM_HSCROLL, SB_PAGEDOWN, 0}, Received{WM_HSCROLL, SB_ENDSCROLL, 0},
+                  Received{WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7500), 0},
+                  Received{WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7500), 0},
+                  Received{WM_HSCROLL, SB_ENDSCROLL, 0}));
+  EXPECT_THAT(parent.Of(WM_VSCROLL),
+              ElementsAre(Received{WM_VSCROLL, SB_TOP, 0}, Received{WM_VSCROLL, SB_ENDSCROLL, 0}));
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"expect", "753", "3000"}), "");
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "753", "sideways"}),
+            "scroll takes up, down, pageup, pagedown, top, bottom or a position");
+  parent.AddControl("Button", 1);
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "1", "up"}), "not a scroll bar");
+}
+
 TEST(StatusBar, LiesAlongTheBottomWithAPaneForEachIndicator) {
   RecordingWindow parent;
   CStatusBar bar;
@@ -69,12 +96,21 @@ TEST(StatusBar, LiesAlongTheBottomWithAPaneForEachIndicator) {
   EXPECT_FALSE(bar.SetPaneText(2, "no such pane"));
 }
 
-TEST(ToolBar, LoadsItsButtonsAndSendsAPressedCommandToItsParent) {
-  ASSERT_EQ(LoadResources("toolbar 9400\n  button 32810\n  separator\n  button 32808\nend\n"), "");
+// A toolbar of two buttons and a separator along the top of its parent.
+class ToolBarTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(LoadResources("toolbar 9400\n  button 32810\n  separator\n  button 32808\nend\n"),
+              "");
+    ASSERT_TRUE(bar.Create(&parent, "Tools", 104));
+    ASSERT_TRUE(bar.LoadToolBar(9400));
+  }
+
   RecordingWindow parent;
   CToolBar bar;
-  ASSERT_TRUE(bar.Create(&parent, "Tools", 104));
-  ASSERT_TRUE(bar.LoadToolBar(9400));
+};
+
+TEST_F(ToolBarTest, LoadsItsButtonsAndSendsAPressedCommandToItsParent) {
   EXPECT_EQ(bar.GetCount(), 3);
   EXPECT_EQ(bar.GetItemID(1), 0u);  // the separator
   EXPECT_EQ(bar.CommandToIndex(32808), 2);
@@ -90,6 +126,25 @@ TEST(ToolBar, LoadsItsButtonsAndSendsAPressedCommandToItsParent) {
   EXPECT_TRUE(PressToolBarButton(bar.m_hWnd, 32810));
   bar.HideButton(32810);
   EXPECT_FALSE(PressToolBarButton(bar.m_hWnd, 32810));
+  EXPECT_THAT(parent.Of(WM_COMMAND), ElementsAre(Received{WM_COMMAND, 32810, 0}));
+}
+
+// The driver presses a toolbar's button by its command id, as a person can.
+TEST_F(ToolBarTest, TheDriverClicksAButtonByItsCommand) {
+  bar.EnableButton(32808, false);
+  parent.AddControl("Button", 1);
+  const struct {
+    std::vector<std::string> step;
+    const char* failure;
+  } cases[] = {
+      {{"click", "104", "32810"}, ""},
+      {{"click", "104", "32808"}, "the toolbar has no button 32808 to press"},
+      {{"click", "104", "0"}, "a toolbar's button is its command id"},
+      {{"click", "104"}, "not a button"},
+      {{"click", "1", "32810"}, "not a toolbar"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RunDriverStep(parent.m_hWnd, c.step), c.failure) << c.step.back();
   EXPECT_THAT(parent.Of(WM_COMMAND), ElementsAre(Received{WM_COMMAND, 32810, 0}));
 }
 

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "ui/driver_step.h"
+#include "ui/popup_menu.h"
 #include "ui/resource_file.h"
+#include "ui/script_driver.h"
+#include "ui/window_text.h"
 #include "ui_fixture.h"
+#include "win/modal_testing.h"
 
 namespace ui {
 namespace {
@@ -101,6 +105,16 @@ TEST_F(MenuTest, AMenuCannotHoldItselfOrADeadPopup) {
   EXPECT_EQ(GetMenuItemCount(menu_), 2);
 }
 
+// Two popups made to hold each other: a search by command ends, finding what is in them.
+TEST_F(MenuTest, ASearchByCommandEndsInACycleOfPopups) {
+  const HMENU edit = GetSubMenu(menu_, 0);
+  const HMENU remove = GetSubMenu(edit, 1);
+  ASSERT_TRUE(AppendMenu(remove, MF_POPUP, edit, "&Back"));
+  EXPECT_EQ(GetMenuState(menu_, 4242, MF_BYCOMMAND), kNoMenuItem);
+  EXPECT_EQ(EnableMenuItem(menu_, 32790, MF_ENABLED), MF_GRAYED);
+  EXPECT_EQ(CheckMenuItem(menu_, 32824, MF_CHECKED), MF_UNCHECKED);  // after the cycle
+}
+
 TEST_F(MenuTest, ChoosingAnItemInitialisesTheWayAndSendsTheCommand) {
   EXPECT_EQ(RunDriverStep(window_.m_hWnd, {"menu", "Edit/Delete/Category"}), "");
   std::vector<UINT> messages;
@@ -146,6 +160,79 @@ TEST_F(MenuTest, StatesSetWhileTheMenuOpensDecide) {
   window.SetMenu(LoadMenu(kMenu));
   EXPECT_EQ(RunDriverStep(window.m_hWnd, {"menu", "Edit/Delete/Level"}), "");
   EXPECT_THAT(window.Of(WM_COMMAND), ElementsAre(Received{WM_COMMAND, 32790, 0}));
+}
+
+// A context menu opens as a window of its own, shown as its popup; the owner prepares it as it
+// opens and each popup on the way, and takes the chosen command once the menu is closed.
+TEST_F(MenuTest, AContextMenuIsChosenFromAndSendsItsCommandWhenClosed) {
+  const HMENU edit = GetSubMenu(menu_, 0);
+  class Owner : public RecordingWindow {
+  public:
+    LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+      if (message == WM_COMMAND) menu_open = !ModalRuns().empty();
+      return RecordingWindow::WindowProc(message, wparam, lparam);
+    }
+    bool menu_open = true;
+  } owner;
+  struct Show : InputSource {
+    bool Step(const ModalRun& run) override {
+      if (text.empty()) text = DescribeWindow(run.window);
+      return false;
+    }
+    std::string text;
+  } show;
+  ScriptDriver driver("[Context menu] menu \"Delete/Category\"\n");
+  InputSourceScope driven(driver);
+  InputSourceScope shown(show);
+  EXPECT_NE(TrackPopupMenu(edit, TPM_RIGHTBUTTON, 300, 200, owner.m_hWnd), 0);
+  EXPECT_THAT(driver.Failures(), ::testing::IsEmpty());
+  EXPECT_EQ(show.text,
+            "[Context menu]\n"
+            "  &Undo  Ctrl+Z\n"
+            "  &Delete\n"
+            "    &Category\n"
+            "    &Level (grayed)\n");
+  std::vector<Received> way;
+  for (const Received& r : owner.received)
+    if (r.message == WM_INITMENU || r.message == WM_INITMENUPOPUP || r.message == WM_COMMAND)
+      way.push_back(r);
+  EXPECT_THAT(way, ElementsAre(Received{WM_INITMENU, edit, 0}, Received{WM_INITMENUPOPUP, edit, 0},
+                               Received{WM_INITMENUPOPUP, GetSubMenu(edit, 1), 0},
+                               Received{WM_COMMAND, 32789, 0}));
+  EXPECT_FALSE(owner.menu_open);
+  EXPECT_TRUE(IsMenu(edit));  // the popup stays the caller's
+}
+
+// Asked for the command, the menu answers it and sends nothing; dismissed or unattended it
+// answers 0; a queued answer chooses the command of that id.
+TEST_F(MenuTest, AContextMenuAnswersItsCommandOrNothing) {
+  const HMENU edit = GetSubMenu(menu_, 0);
+  const struct {
+    const char* script;
+    int answer;
+  } cases[] = {
+      {"menu \"Undo\"\n", 57643},
+      {"key Esc\n", 0},
+      {"menu \"Delete/Level\"\n", 0},  // grayed: the step fails, the menu goes unattended
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    ScriptDriver driver(c.script);
+    InputSourceScope scope(driver);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(TrackPopupMenu(edit, TPM_RETURNCMD, 0, 0, window_.m_hWnd), c.answer) << c.script;
+    ::testing::internal::GetCapturedStderr();
+  }
+  win::QueueModalAnswer(32789);
+  EXPECT_EQ(TrackPopupMenu(edit, TPM_RETURNCMD, 0, 0, window_.m_hWnd), 32789);
+  EXPECT_TRUE(window_.Of(WM_COMMAND).empty());
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_NE(TrackPopupMenu(edit, 0, 0, 0, window_.m_hWnd), 0);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::MatchesRegex("dialog \"Context menu\" \\(owner 0x[0-9A-F]+\\) -> 0\n"));
+  EXPECT_TRUE(window_.Of(WM_COMMAND).empty());
+  EXPECT_EQ(TrackPopupMenu(kNoMenu, 0, 0, 0, window_.m_hWnd), 0);
 }
 
 }  // namespace

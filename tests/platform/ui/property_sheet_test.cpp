@@ -6,6 +6,7 @@
 #include "ui/resources.h"
 #include "ui/script_driver.h"
 #include "ui/window_text.h"
+#include "win/module_state.h"
 
 namespace ui {
 namespace {
@@ -113,6 +114,53 @@ TEST(PropertySheet, ShownAsTextWithItsPagesAndButtons) {
             "  9 <Help>\n"
             "  1091 [ ] &Shared\n"
             "  1101 edit \"\"\n");
+}
+
+// A wizard's page that tells when it is shown and answers Next as it is set to.
+class WizardPage : public Page {
+public:
+  WizardPage(int id, const char* caption, bool needs_text, std::vector<int>& shown,
+             LRESULT next = 0)
+      : Page(id, caption, needs_text), id_(id), shown_(shown), next_(next) {}
+  BOOL OnSetActive() override {
+    shown_.push_back(id_);
+    if (id_ == 9403) GetParent()->GetDlgItem(ID_WIZFINISH)->ShowWindow(SW_SHOW);
+    return TRUE;
+  }
+  LRESULT OnWizardNext() override { return next_; }
+
+private:
+  int id_;
+  std::vector<int>& shown_;
+  LRESULT next_;
+};
+
+// Back and Next go to the page before and after the one shown, or where it says; a page that
+// will not be left keeps the wizard there; Finish ends it. The caption comes from the string of
+// its id.
+TEST(PropertySheet, AWizardGoesFromPageToPageAsThePagesLetIt) {
+  static constexpr win::StringResource kStrings[] = {{9410, "Rank Wizard"}};
+  const win::ModuleState program("Wizard", kStrings, win::ModuleRole::Program);
+  std::vector<int> shown;
+  WizardPage first(9401, "&First", false, shown, 9403);
+  WizardPage second(9402, "Se&cond", true, shown);
+  WizardPage third(9403, "Third", false, shown);
+  CPropertySheet sheet(9410u);
+  sheet.SetWizardMode();
+  for (CPropertyPage* page : {&first, &second, &third}) sheet.AddPage(page);
+  ScriptDriver driver(R"([Rank Wizard] click 12323
+click 12324
+click 12323
+click 12324
+type 1101 "x"
+click 12324
+click 12325
+)");
+  InputSourceScope scope(driver);
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_THAT(shown, ElementsAre(9401, 9403, 9402, 9403));
+  EXPECT_EQ(first.oks + second.oks + third.oks, 0);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ui/controls/list_box.h"
+#include "ui/controls/list_view.h"
+#include "ui/controls/scroll_bar.h"
+#include "ui/controls/tool_bar.h"
 #include "ui/controls/tree_ctrl.h"
+#include "ui/menu.h"
 #include "ui/window_api.h"
+#include "win/module_state.h"
 
 namespace ui {
 namespace {
@@ -55,6 +60,64 @@ TEST(WindowText, ShowsEachVisibleControlWithItsIdStateAndValue) {
             "         Regions\n"
             "  1098 <&Apply> (disabled)\n"
             "  1 <OK> (default)\n");
+}
+
+// The navigator's kind of window: a menu bar above a toolbar (tool tips from the commands'
+// strings), a list view and a scroll bar.
+TEST(WindowText, ShowsTheMenuBarToolbarsListViewsAndScrollBars) {
+  static constexpr win::StringResource kStrings[] = {{32810, "Rank the rows\nRank"}};
+  const win::ModuleState program("WindowText", kStrings, win::ModuleRole::Program);
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx({0,
+                              "#32770",
+                              "Explorer",
+                              WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                              {0, 0, 400, 300},
+                              kNoWindow,
+                              0}));
+  CMenu bar, explore, suppress;
+  ASSERT_TRUE(bar.CreateMenu() && explore.CreatePopupMenu() && suppress.CreatePopupMenu());
+  suppress.AppendMenu(MF_STRING | MF_CHECKED, 32841, "Rows &and Columns");
+  suppress.AppendMenu(MF_STRING | MF_GRAYED, 32842, "&Rows Only");
+  explore.AppendMenu(MF_STRING, 32845, "&Rank...\tCtrl+R");
+  explore.AppendMenu(MF_SEPARATOR);
+  explore.AppendMenu(MF_POPUP, suppress.Detach(), "&Suppress Zeros");
+  bar.AppendMenu(MF_POPUP, explore.Detach(), "&Explore");
+  ASSERT_TRUE(frame.SetMenu(bar.Detach()));
+
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(&frame, "Tools", 104));
+  tools.SetButtons({32810, 0, 32808, 32809});
+  tools.CheckButton(32808);
+  tools.EnableButton(32809, false);
+  CListCtrl list;
+  ASSERT_TRUE(list.SubclassWindow(CreateWindowEx(
+      {0, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, {}, frame.m_hWnd, 1142})));
+  list.InsertColumn(0, "Restriction", LVCFMT_LEFT, 120);
+  list.InsertColumn(1, "Kind", LVCFMT_LEFT, 60);
+  list.InsertItem(0, "Include Years");
+  list.InsertItem(1, "Exclude 2025");
+  list.SetItemText(1, 1, "exclude");
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  CScrollBar scroll;
+  ASSERT_TRUE(scroll.SubclassWindow(
+      CreateWindowEx({0, "ScrollBar", "", WS_CHILD | WS_VISIBLE, {}, frame.m_hWnd, 245})));
+  scroll.SetScrollInfo({SIF_ALL, 0, 99, 10, 40});
+
+  EXPECT_EQ(DescribeWindow(frame.m_hWnd),
+            "[Explorer]\n"
+            "  menu:\n"
+            "    &Explore\n"
+            "      &Rank...  Ctrl+R\n"
+            "      ----\n"
+            "      &Suppress Zeros\n"
+            "        [x] Rows &and Columns\n"
+            "        &Rows Only (grayed)\n"
+            "  104 toolbar: 32810 \"Rank\" | -- | 32808 (checked) | 32809 (disabled)\n"
+            "  1142 list view: Restriction | Kind\n"
+            "       Include Years\n"
+            "      >Exclude 2025 | exclude\n"
+            "  245 scroll bar: 40 (0 to 99, page 10)\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Report files and report documents through the server's dispatch interface: worksheet names made
 // from cube names, report files written and read back into new worksheets, the workbook cube a
 // document names, and the XML buffer the add-in fills piece by piece.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "server/excel/workbook_cube.h"
 #include "server/xlserver/report_fixture.h"
+#include "ui/script_driver.h"
 #include "win/modal.h"
 #include "xmltr/meta/meta_report_nodes.h"
 #include "xmltr/translator/xml_translator.h"
@@ -119,6 +121,25 @@ TEST_F(ReportRequests, ReadZVXReadsRegularFilesOnly) {
     EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr(refused.string())}), 1);
     EXPECT_EQ(book_->Sheets().size(), 1u) << refused;
   }
+}
+
+// Without a file name the person picks the report in the open dialog; a cancelled dialog reads
+// nothing.
+TEST_F(ReportRequests, ReadZVXWithoutAFileNameAsksForOne) {
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  ASSERT_EQ(CallLong("WriteZVX", {Sheet(), BStr((folder_ / "r.zvx").string())}), 0);
+  {
+    ui::ScriptDriver person("[Open] expect 1136 \"Zorvane Portable Reports (*.zvx)\"\ncancel\n");
+    ui::InputSourceScope scope(person);
+    EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), Variant()}), 0);
+    EXPECT_THAT(person.Failures(), ::testing::IsEmpty());
+    EXPECT_EQ(book_->Sheets().size(), 1u);
+  }
+  ui::ScriptDriver person("[Open] type 1152 \"" + (folder_ / "r.zvx").string() + "\"\nok\n");
+  ui::InputSourceScope scope(person);
+  EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr("")}), 1);
+  EXPECT_THAT(person.Failures(), ::testing::IsEmpty());
+  EXPECT_EQ(book_->Sheets().size(), 2u);
 }
 
 // The connection a document names: a remote cube's text, a local folder joined with its file;
