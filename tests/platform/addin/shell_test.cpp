@@ -259,8 +259,9 @@ TEST_F(ShellTest, SavingAsXlsxWritesACopyAndTheWorkbookKeepsItsOwnFile) {
     return start;
   };
   ASSERT_EQ(Run("open sales.mdc; attach; save copy.xlsx"), 0) << err_.str();
+  // After a copy the workbook is still never saved: save asks for its file.
   EXPECT_EQ(Run("save"), 1);
-  EXPECT_THAT(err_.str(), HasSubstr("the workbook was never saved"));
+  EXPECT_THAT(err_.str(), HasSubstr("save: no file was chosen"));
   ASSERT_EQ(Run("save book.zvw; save COPY.XLSX"), 0) << err_.str();
   std::filesystem::remove("book.zvw");
   ASSERT_EQ(Run("save"), 0) << err_.str();
