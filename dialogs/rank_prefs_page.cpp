@@ -1,5 +1,7 @@
 #include "dialogs/rank_prefs_page.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "dialogs/dialogs_module.h"
@@ -12,6 +14,12 @@ namespace {
 
 constexpr std::int32_t kMostOrdinals = 9999999;
 
+// The size of a stored count; the lowest long has none of its own and is held at the highest.
+std::int32_t CountOf(std::int32_t ordinals) {
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::abs(std::int64_t{ordinals}), INT32_MAX));
+}
+
 // Only ascending (1) and descending (2) are orders; anything else is none.
 int SortOrderIndex(std::int32_t order) { return order == 1 || order == 2 ? order : 0; }
 
@@ -21,7 +29,7 @@ DRankPrefs::DRankPrefs(CSettings* settings, ui::CWnd*)
     : COptionPage(settings, IDD),
       m_nOrdinalOne(settings->GetHighestIsOne() ? 1 : 0),
       m_nShowMode(kShowAll),
-      m_nCount(std::abs(settings->GetOrdinalsToShow())),
+      m_nCount(CountOf(settings->GetOrdinalsToShow())),
       m_nSortOrder(SortOrderIndex(settings->GetSortOrdinalsOrder())),
       m_bAutoReRank(settings->GetAutoReRank()) {
   const std::int32_t ordinals = settings->GetOrdinalsToShow();

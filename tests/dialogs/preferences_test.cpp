@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -161,6 +162,12 @@ TEST_F(Preferences, TheRankPageOpensOnTheStoredOrdinalsAndStoresTheChoice) {
   Run("page Rank\nclick 1006\nok\n");
   EXPECT_EQ(settings_.ordinals_to_show, 5);
   EXPECT_TRUE(settings_.show_all_ordinals);
+
+  // The lowest long has no size of its own: held at the highest.
+  settings_.show_all_ordinals = false;
+  settings_.ordinals_to_show = INT32_MIN;
+  Run("ok\n");
+  EXPECT_EQ(settings_.ordinals_to_show, -INT32_MAX);
 }
 
 // A count of 0 means all ordinals: the page opens on All, and neither leaving it nor OK asks for
