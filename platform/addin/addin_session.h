@@ -49,6 +49,7 @@ public:
 
   excel::Application& Spreadsheet() { return *spreadsheet_; }
   XLServerDriver& Server() { return server_; }
+  ApplicationDriver& Application() { return application_; }
   excel::Workbook& ActiveWorkbook();
   excel::Worksheet& ActiveSheet();
 

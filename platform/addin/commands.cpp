@@ -505,6 +505,10 @@ void ReadReport(CommandContext& context, Args args) {
   session.SheetActivated();
 }
 
+void Preferences(CommandContext& context, Args) { context.session.Server().ShowPreferences(); }
+
+void About(CommandContext& context, Args) { context.session.Application().About(); }
+
 void Quit(CommandContext& context, Args) { context.quit = true; }
 
 void Help(CommandContext& context, Args args);
@@ -549,6 +553,9 @@ constexpr Command kCommands[] = {
      "rebuild a report file (left out: picked in a file dialog) on a new worksheet (or on the "
      "active one)",
      0, 2, ReadReport, true},
+    {"preferences", "", "show the options sheet, whose OK keeps the preferences for later sessions",
+     0, 0, Preferences},
+    {"about", "", "show the server's About box", 0, 0, About},
     {"help", "[COMMAND]", "list the commands, or show one", 0, 1, Help},
     {"quit", "", "leave zvxl", 0, 0, Quit},
 };

@@ -12,6 +12,7 @@ enum ApplicationDispid : DISPID {
   kCreateServer = 2,
   kAttachDataPump = 3,
   kDetachDataPump = 4,
+  kAbout = 9,
 };
 
 // The report server's members the add-in calls, by dispatch identifier.
@@ -28,6 +29,7 @@ enum XLServerDispid : DISPID {
   kInitCube = 25,
   kUpdateSheet = 26,
   kSetSheetProperties = 27,
+  kShowPreferences = 18,
   kRefreshSheet = 30,
   kZVError = 33,
   kOpen = 35,
@@ -61,6 +63,10 @@ void ApplicationDriver::AttachDataPump(DispatchPtr pump) {
 }
 
 void ApplicationDriver::DetachDataPump() { InvokeHelper(kDetachDataPump, kMethod, VT_EMPTY); }
+
+void ApplicationDriver::About() { InvokeHelper(kAbout, kMethod, VT_EMPTY); }
+
+void XLServerDriver::ShowPreferences() { InvokeHelper(kShowPreferences, kMethod, VT_EMPTY); }
 
 std::int32_t XLServerDriver::SetExcelVersion(std::int32_t version) {
   return Status(InvokeHelper(kSetExcelVersion, kMethod, VT_I4, version));

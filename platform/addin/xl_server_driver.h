@@ -20,6 +20,8 @@ public:
   ole::DispatchPtr CreateServer();
   void AttachDataPump(ole::DispatchPtr pump);
   void DetachDataPump();
+  // The server's About box, modal.
+  void About();
 };
 
 // The report server's requests the add-in's commands and worksheet functions use; every answer
@@ -29,6 +31,8 @@ public:
   using ole::DispatchDriver::DispatchDriver;
 
   std::int32_t SetExcelVersion(std::int32_t version);
+  // The options sheet over the user's preferences, modal.
+  void ShowPreferences();
   // The handle of the workbook's cube of that name, made (not yet open) when it has none.
   std::int32_t InitCube(const std::string& cube, ole::DispatchPtr workbook);
   // The cube's handle, 0 when it could not be opened; `location` comes back as the server names

@@ -64,6 +64,14 @@ struct NMHDR {
   UINT code = 0;
 };
 
+// UDN_DELTAPOS: the spin button's position and the step asked for; an answer other than 0 keeps
+// the position.
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos = 0;
+  int iDelta = 0;
+};
+
 // What WM_HELP points at: the control or menu item asked about and its help context.
 inline constexpr int HELPINFO_WINDOW = 1;
 inline constexpr int HELPINFO_MENUITEM = 2;

@@ -1,6 +1,7 @@
 #include "ui/user_input.h"
 
 #include "ui/controls/edit.h"
+#include "ui/controls/spin_button.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
@@ -77,6 +78,17 @@ bool SelectListItem(HWND list, int index) {
     return false;
   state->selection = index;
   SendCommandNotice(list, LBN_SELCHANGE);  // CBN_SELCHANGE has the same code
+  return true;
+}
+
+bool StepSpinButton(HWND spin, int delta) {
+  const auto* state = FindState<SpinState>(spin);
+  if (!state || !Reachable(spin)) return false;
+  NMUPDOWN step;
+  step.iPos = state->position;
+  step.iDelta = delta;
+  if (SendNotify(spin, step.hdr, UDN_DELTAPOS) != 0) return true;
+  SetSpinPosition(spin, step.iPos + step.iDelta);
   return true;
 }
 

@@ -20,6 +20,9 @@ bool PressButton(HWND dialog, int id);
 bool TypeText(HWND edit, std::string_view text);
 // Selects a list or combo item by its index: the selection-change notice goes to the parent.
 bool SelectListItem(HWND list, int index);
+// A press of a spin button's arrow (delta +1 up, -1 down): UDN_DELTAPOS goes to the parent, and
+// unless it answers non-zero the position moves within the range, writing the buddy's text.
+bool StepSpinButton(HWND spin, int delta);
 // Checks or clears a check list's item: CLBN_CHKCHANGE goes to the parent when it changes.
 bool CheckListItem(HWND list, int index, bool checked);
 // Selects or expands a tree item: a person's action notifies every time.

@@ -25,6 +25,11 @@ constexpr win::StringResource kStrings[] = {
     {IDS_APPLICATION_FRIENDLY_NAME, "Valtrane Zorvane for Excel ZVXLSrv Application"},
     {IDS_XLSERVER_FRIENDLY_NAME, "Valtrane Zorvane for Excel ZVXLSrv XLServer"},
     {IDS_RENDITION_PROFILE, "rendition.cfg"},
+    {IDS_ABOUT_TITLE, "About %1"},
+    {IDS_LEGAL_NOTICE,
+     "Warning: this computer program is protected by copyright law and international treaties. "
+     "Unauthorized reproduction or distribution of this program, or any portion of it, may "
+     "result in severe civil and criminal penalties."},
     {IDS_CONNECTION_NOT_OPEN,
      "The connection to %s has not been opened. Click OK to connect to the cube, or Cancel to "
      "return to Excel."},
@@ -78,6 +83,7 @@ constexpr win::StringResource kStrings[] = {
      "greater or equal to %ld and less than %ld"},
     {IDS_WORKSHEET_PROTECTED,
      "Zorvane for Excel can not proceed because the worksheet is protected."},
+    {IDS_COPYRIGHT_FILE, "cpyright.hlp"},
     {IDS_QUICK_TOUR_FILE, "ZVXLTour.exe"},
     {IDS_QUICK_TOUR_NOT_FOUND, "Could not find the Quick Tour file."},
     {IDS_QUICK_TOUR_PATH_NOT_FOUND, "Could not find the path to the Quick Tour file."},
@@ -117,6 +123,9 @@ constexpr win::StringResource kStrings[] = {
     {IDS_TOUR_VALUE, "Zorvane for Excel"},
     {IDS_SECTION_GRID_PROPERTIES, "Grid Properties"},
     {IDS_COLUMN_WIDTH, "Column Width"},
+    {IDS_COPYRIGHT_NOT_FOUND, "Could not find the copyright file."},
+    {IDS_COPYRIGHT_PATH_NOT_FOUND, "Could not find the path to the copyright file."},
+    {IDS_COPYRIGHT_FAILED, "An error occurred while starting the copyright file."},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // run the connection, preference and overwrite dialogs for the add-in.
 #include <algorithm>
 
+#include "dialogs/dialogs_module.h"
 #include "excel/dispids.h"
 #include "excel/wrappers.h"
 #include "nodes/sheet/sheet_manager.h"
@@ -16,11 +17,6 @@
 using namespace ole;
 
 namespace {
-
-// The dialogs library's question before a crosstab is written over a worksheet.
-constexpr const char* kOverwriteQuestion =
-    "This action may overwrite existing data and formatting in your worksheet. Do you want to "
-    "proceed?";
 
 std::string ActiveSheetName(const DispatchPtr& workbook, excel::Version version) {
   DispatchDriver book(workbook);
@@ -209,7 +205,7 @@ std::int32_t XLServer::RunWarning(const DispatchPtr& worksheet, const DispatchPt
 }
 
 std::int32_t XLServer::OverWriteWarning(const DispatchPtr& worksheet, const DispatchPtr& workbook) {
-  return RunWarning(worksheet, workbook, kOverwriteQuestion);
+  return RunWarning(worksheet, workbook, DialogsString(IDS_OVERWRITE_QUESTION));
 }
 
 std::int32_t XLServer::OnUnprotectSheet(const DispatchPtr& worksheet, const DispatchPtr& workbook) {

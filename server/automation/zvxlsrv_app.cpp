@@ -4,9 +4,11 @@
 #include <system_error>
 
 #include "server/automation/ole_object_factory.h"
+#include "server/automation/server_about_box.h"
 #include "server/automation/server_command_line.h"
 #include "server/automation/server_module.h"
 #include "server/automation/server_registration.h"
+#include "ui/wnd.h"
 #include "win/launcher.h"
 #include "win/modal.h"
 #include "win/profile.h"
@@ -77,7 +79,9 @@ bool CZVXLSrvApp::InitInstance(std::span<const std::string> params) {
     RegisterServer(ProgramFolder());
     return false;
   }
-  OnAppAbout();
+  // Started by hand: the About box is the program's only window.
+  CServerAboutBox about(settings_, nullptr);
+  about.DoModal();
   return false;
 }
 
@@ -87,6 +91,11 @@ int CZVXLSrvApp::ExitInstance() {
   server_settings_.reset();
   COleObjectFactory::RevokeAll();
   return 0;
+}
+
+void CZVXLSrvApp::OnAppAbout() {
+  CServerAboutBox about(settings_, ui::CWnd::FromHandle(win::MainWindow()));
+  about.DoModal();
 }
 
 void CZVXLSrvApp::RunHelp() {

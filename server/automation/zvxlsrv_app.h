@@ -50,8 +50,8 @@ public:
   void RunBooksOnLine();
   void RunQuickTour();
   void ShowValtraneWeb();
-  // The About box is not built yet: nothing is shown.
-  void OnAppAbout() {}
+  // The About box, modal, owned by the main window.
+  void OnAppAbout();
 
 private:
   friend class ScopedServerSettings;

@@ -1,13 +1,23 @@
 #include "server/excel/sheet_dialogs.h"
 
+#include "dialogs/break_subset_dialog.h"
+#include "dialogs/delete_subset_dialog.h"
 #include "dialogs/settings.h"
+#include "ui/wnd.h"
 #include "win/modal.h"
 
 using win::AskDialog;
 
+// Without a window of its own the dialog belongs to the application's main window.
 std::int32_t RunBreakSubsetDialog(CSettings* settings, win::HWND parent) {
-  if (settings && !settings->GetWarnBeforeBreakingSubsets()) return win::IDOK;
-  return AskDialog("DBreakSubset", parent);
+  DBreakSubset dialog(settings, ui::CWnd::FromHandle(parent));
+  return dialog.DoModal();
+}
+
+OPTIONS RunDeleteSubsetDialog(CSettings* settings, win::HWND parent) {
+  DDeleteSubset dialog(settings, ui::CWnd::FromHandle(parent));
+  if (dialog.DoModal() != win::IDOK) return ABORT_EDIT;
+  return dialog.Delete() ? DELETE_SUBSETS : BREAK_SUBSETS;
 }
 
 std::int32_t RunRankOptionsDialog(CSettings*, CRankDefinition*, std::int32_t column_label,

@@ -1,23 +1,27 @@
-// The dialogs a sheet runs modally, one function each, until the dialogs library provides them:
-// each asks the platform's modal answers for a dialog request named by the dialog's class.
+// The dialogs a sheet runs modally, one function each. Those the dialogs library does not provide
+// yet ask the platform's modal answers for a dialog request named by the dialog's class.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "nodes/sets/set_definition.h"
 #include "win/types.h"
 
 class CAdvSetDefinition;
 class CFindSetDefinition;
 class CRankDefinition;
-class CSetDefinition;
-class CSettings;
 class CSheetManager;
+class CSettings;
 class ZVDSCube;
 
 // The subset-breakage warning: IDOK when the subset may be broken. Without the preference to
 // warn it answers IDOK without showing itself.
 std::int32_t RunBreakSubsetDialog(CSettings* settings, win::HWND parent);
+
+// The question when subsets shown in the report are based on a definition that changes: delete
+// them, break them, or (any answer but OK) abort the change.
+OPTIONS RunDeleteSubsetDialog(CSettings* settings, win::HWND parent);
 
 // The rank options for a column label and a row label (label handles) of a cell. After IDOK the
 // rank-by label goes to `rank_by`: the column label when the rows are ranked (axis 0), else the

@@ -20,7 +20,11 @@ void CSpinButtonCtrl::GetRange32(std::int32_t& lower, std::int32_t& upper) const
 }
 
 std::int32_t CSpinButtonCtrl::SetPos32(std::int32_t position) {
-  auto* spin = FindState<SpinState>(m_hWnd);
+  return SetSpinPosition(m_hWnd, position);
+}
+
+std::int32_t SetSpinPosition(HWND window, std::int32_t position) {
+  auto* spin = FindState<SpinState>(window);
   if (!spin) return 0;
   const std::int32_t previous = spin->position;
   // The range may run either way (upper below lower counts down).

@@ -20,4 +20,7 @@ public:
   CWnd* GetBuddy() const;
 };
 
+// SetPos32 of any spin button's window.
+std::int32_t SetSpinPosition(HWND spin, std::int32_t position);
+
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -463,6 +464,58 @@ TEST(ZvxlScripts, AWindowLineThatFailsOrFindsNoWindowEndsTheScriptWithItsLine) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, ::testing::EndsWith(c.error));
   }
+}
+
+// A preference changed in the options sheet holds for the next zvxl: it goes to the registry
+// when the first one ends.
+TEST(ZvxlScripts, APreferenceCheckedAndAcceptedIsCheckedInTheNextSession) {
+  zvtest::ScopedHome home;  // the changed preference stays with this test
+  const Outcome changed = RunZvxl(
+      "preferences\n"
+      "> [Zorvane for Excel Options] page General\n"
+      "> expect \"Generate queries\" off\n"
+      "> check \"Generate queries\" on\n"
+      "> ok\n",
+      "sheet");
+  ASSERT_EQ(changed.status, 0) << changed.err;
+  const Outcome next = RunZvxl(
+      "preferences\n"
+      "> [Zorvane for Excel Options] expect \"Generate queries\" on\n"
+      "> cancel\n",
+      "sheet");
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_THAT(next.out, ::testing::HasSubstr("Generate queries"));
+}
+
+TEST(ZvxlScripts, AboutShowsTheVersion) {
+  const Outcome run =
+      RunZvxl("about\n> [About Zorvane for Excel] expect 1186 \"6.6 41\"\n> ok\n", "sheet");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("[About Zorvane for Excel]"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("6.6 41"));
+}
+
+// A cube that moved after a session used it: opening it by its old name asks where it is now, and
+// the path a person types opens it.
+TEST(ZvxlScripts, AMovedCubeIsOpenedFromTheTypedPath) {
+  const std::string home = win::HomeFolder();
+  const std::string before = home + "/before.mdc", after = home + "/after.mdc";
+  std::filesystem::copy_file(kCube, before);
+  const Outcome used = RunZvxl("show\n", "open \"" + before + "\"; attach");
+  ASSERT_EQ(used.status, 0) << used.err;
+  std::filesystem::rename(before, after);
+  const Outcome moved = RunZvxl("open \"" + before +
+                                    "\"\n"
+                                    "> ok\n"
+                                    "> [Missing Cube] paste 1042 \"" +
+                                    after +
+                                    "\"\n"
+                                    "> ok\n"
+                                    "attach\nshow\n",
+                                "sheet");
+  ASSERT_EQ(moved.status, 0) << moved.err;
+  EXPECT_THAT(moved.out, ::testing::HasSubstr("[Missing Cube]"));
+  EXPECT_THAT(moved.out, ::testing::EndsWith(kDefaultCrosstab));
 }
 
 }  // namespace

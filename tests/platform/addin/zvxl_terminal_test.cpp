@@ -73,6 +73,9 @@ TEST(ZvxlTerminal, AMessageBoxTakesThePromptUntilThePersonAnswersIt) {
   EXPECT_NE(terminal.Screen().find("error: no button 6"), std::string::npos) << terminal.Screen();
 
   terminal.Type("ok");
+  // The cube was not found: the person is asked where it is, and cancels.
+  ASSERT_TRUE(terminal.WaitForPrompt("[Missing Cube]> ")) << terminal.Screen();
+  terminal.Type("cancel");
   ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   EXPECT_NE(terminal.Screen().find("error: could not open the cube /no/such/cube.mdc"),
             std::string::npos)

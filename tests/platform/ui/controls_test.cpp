@@ -3,6 +3,7 @@
 #include "ui/controls/list_box.h"
 #include "ui/controls/spin_button.h"
 #include "ui/controls/tree_ctrl.h"
+#include "ui/user_input.h"
 #include "ui/window_api.h"
 #include "ui_fixture.h"
 
@@ -87,6 +88,37 @@ TEST(SpinButton, PositionIsClampedToTheRangeEitherWayAndShownInTheBuddy) {
   // The buddy's text was set by code: a single-line edit reports each change.
   EXPECT_EQ(parent.Of(WM_COMMAND).size(), 2u);
   EXPECT_EQ(spin.GetBuddy(), &buddy);
+}
+
+// A person's press of an arrow asks the parent first; an answer other than 0 keeps the position.
+TEST(SpinButton, AStepAsksTheParentAndMovesWithinTheRangeUnlessRefused) {
+  struct SpinParent : RecordingWindow {
+    using CWnd::MapNotify;
+  } parent;
+  CWnd buddy;
+  buddy.SubclassWindow(parent.AddControl("Edit", 1100));
+  CSpinButtonCtrl spin;
+  spin.SubclassWindow(parent.AddControl("msctls_updown32", 1102));
+  spin.SetBuddy(&buddy);
+  spin.SetRange32(0, 10);
+  spin.SetPos32(10);
+  int asked_delta = 0;
+  LRESULT answer = 0;
+  parent.MapNotify(UDN_DELTAPOS, 1102, [&](NMHDR& header) {
+    asked_delta = reinterpret_cast<NMUPDOWN&>(header).iDelta;
+    return answer;
+  });
+  EXPECT_TRUE(StepSpinButton(spin.m_hWnd, -1));
+  EXPECT_EQ(asked_delta, -1);
+  EXPECT_EQ(buddy.GetWindowText(), "9");
+  EXPECT_TRUE(StepSpinButton(spin.m_hWnd, 1));
+  EXPECT_TRUE(StepSpinButton(spin.m_hWnd, 1));
+  EXPECT_EQ(spin.GetPos32(), 10);  // held at the top of the range
+  answer = 1;
+  EXPECT_TRUE(StepSpinButton(spin.m_hWnd, -1));
+  EXPECT_EQ(spin.GetPos32(), 10);
+  spin.EnableWindow(false);
+  EXPECT_FALSE(StepSpinButton(spin.m_hWnd, -1));
 }
 
 }  // namespace

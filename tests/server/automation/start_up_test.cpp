@@ -8,6 +8,7 @@
 #include "server/automation/server_registration.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server_fixture.h"
+#include "support/shown_windows.h"
 
 namespace {
 
@@ -196,9 +197,11 @@ TEST_F(StartUp, AutomationServiceRegistersTheFactoriesAndWritesNothing) {
   }
 }
 
-TEST_F(StartUp, APlainStartShowsNothingAndRefreshesOnlyTheStandardRegistration) {
+TEST_F(StartUp, APlainStartShowsTheAboutBoxAndRefreshesOnlyTheStandardRegistration) {
+  zvtest::ShownWindows shown;
   Run({});
   EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(shown.names, std::vector<std::string>{"CAboutBox"});
   EXPECT_EQ(ClsidOf("ValtraneZVXLSrv.Application.Mvr1"), application_);
   EXPECT_FALSE(KeyExists(root_, "ValtraneZVXLSrv.Application\\CurVer"));
 }

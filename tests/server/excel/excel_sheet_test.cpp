@@ -13,7 +13,10 @@
 #include "nodes/support/sheet_fixture.h"
 #include "nodes/support/sheet_scenarios.h"
 #include "server/excel/excel_sheets.h"
+#include "server/excel/sheet_dialogs.h"
 #include "server/support/writer_fixture.h"
+#include "support/shown_windows.h"
+#include "ui/script_driver.h"
 #include "win/modal_testing.h"
 
 namespace {
@@ -262,20 +265,34 @@ TEST_F(ExcelSheet, ValidateDropsADeletedWorksheet) {
 TEST_F(ExcelSheet, BreakingASubsetAsksOnlyWhenThePreferenceSaysSo) {
   Start(excel::Version::kExcel97);
   auto sheet = MakeWriter();
-  win::ClearAskedModals();
+  zvtest::ShownWindows shown;
   settings_.warn_before_breaking_subsets = false;
   EXPECT_TRUE(sheet->SetBreakWarning());
-  EXPECT_TRUE(win::AskedModals().empty());
+  EXPECT_TRUE(shown.names.empty());
 
   settings_.warn_before_breaking_subsets = true;
   win::QueueModalAnswer(win::IDCANCEL);
   EXPECT_FALSE(sheet->SetBreakWarning());
   win::QueueModalAnswer(win::IDOK);
   EXPECT_TRUE(sheet->SetBreakWarning());
-  const auto asked = win::AskedModals();
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0].kind, win::ModalKind::Dialog);
-  EXPECT_EQ(asked[0].text, "DBreakSubset");
+  EXPECT_EQ(shown.names, (std::vector<std::string>{"DBreakSubset", "DBreakSubset"}));
+}
+
+TEST(SheetDialogs, TheDeleteSubsetQuestionAnswersTheEnginesOptions) {
+  TestSettings settings;
+  const struct {
+    const char* script;
+    OPTIONS answer;
+  } cases[] = {
+      {"ok\n", DELETE_SUBSETS},
+      {"click \"Break all affected subsets and leave them in the report\"\nok\n", BREAK_SUBSETS},
+      {"cancel\n", ABORT_EDIT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ui::ScriptDriver driver(c.script);
+    ui::InputSourceScope scope(driver);
+    EXPECT_EQ(RunDeleteSubsetDialog(&settings, win::kNoWindow), c.answer);
+  }
 }
 
 TEST_F(ExcelSheet, RankDialogAnswers) {

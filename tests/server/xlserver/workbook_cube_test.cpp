@@ -9,6 +9,8 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "server/automation/zvxlsrv_app_testing.h"
 #include "server/support/test_settings.h"
+#include "support/shown_windows.h"
+#include "ui/script_driver.h"
 #include "win/modal_testing.h"
 #include "xmltr/translator/xml_translator.h"
 
@@ -160,14 +162,16 @@ TEST_F(WorkbookCubeHostTest, PromptsAnswerAsTheUserDid) {
   CWorkbookCube cube("sales.mdc", book_.Get(), 8);
   win::QueueModalAnswer(win::IDNO);
   EXPECT_EQ(cube.MessageBox("Go on?", win::MB_YESNO | win::MB_ICONQUESTION), win::IDNO);
+  ui::ScriptDriver driver("[Missing Cube] paste 1042 \"found.mdc\"\nok\n");
+  ui::InputSourceScope scope(driver);
+  EXPECT_EQ(cube.FindMissingCube("gone.mdc", 0), "found.mdc");
+  zvtest::ShownWindows shown;
   win::QueueModalAnswer(win::IDCANCEL);
   EXPECT_EQ(cube.FindMissingCube("gone.mdc", 0), "");
-  win::QueueModalAnswer(win::IDOK);
-  EXPECT_EQ(cube.FindMissingCube("gone.mdc", 0), "gone.mdc");
+  EXPECT_EQ(shown.names, std::vector<std::string>{"DMissingCube"});
   const auto asked = win::AskedModals();
-  ASSERT_EQ(asked.size(), 3u);
+  ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].style, win::MB_YESNO | win::MB_ICONQUESTION);
-  EXPECT_EQ(asked[1].text, "DMissingCube");
 }
 
 TEST_F(WorkbookCubeHostTest, CubePropertiesTravelThroughTheirDocument) {

@@ -11,6 +11,7 @@
 #include "server/automation/zvxlsrv_app.h"
 #include "server/excel/workbook_cube.h"
 #include "server_fixture.h"
+#include "support/shown_windows.h"
 #include "zvds/zvds.h"
 
 namespace xlserver_test {
@@ -352,10 +353,11 @@ TEST_F(XLServerTest, UnsavedChangesOutliveThePurgeOfTheirCube) {
 TEST_F(XLServerTest, OpenOfAMissingCubeAsksWhereItIs) {
   SetVersion(excel::Version::kExcel97);
   BStr location("/nowhere/lost.mdc");
+  zvtest::ShownWindows shown;
   win::QueueModalAnswer(win::IDCANCEL);
   EXPECT_EQ(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
   EXPECT_EQ(location.Text(), "/nowhere/lost.mdc");
-  EXPECT_EQ(AskedTexts().back(), "DMissingCube");
+  EXPECT_EQ(shown.names, std::vector<std::string>{"DMissingCube"});
 }
 
 TEST_F(XLServerTest, RefreshSheetAsksBeforeConnectingACube) {
