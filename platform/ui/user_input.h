@@ -18,7 +18,8 @@ bool ClickButton(HWND button);
 bool PressButton(HWND dialog, int id);
 // Types the text at the edit's selection, one character and one EN_CHANGE at a time.
 bool TypeText(HWND edit, std::string_view text);
-// Selects a list or combo item by its index: the selection-change notice goes to the parent.
+// Selects a list or combo item by its index (in a list of multiple selection: toggles it, as a
+// click does): the selection-change notice goes to the parent.
 bool SelectListItem(HWND list, int index);
 // Checks or clears a check list's item: CLBN_CHKCHANGE goes to the parent when it changes.
 bool CheckListItem(HWND list, int index, bool checked);
