@@ -17,6 +17,7 @@
 #include "ui/script_driver.h"
 #include "ui/user_input.h"
 #include "ui/window_api.h"
+#include "while_open.h"
 #include "win/home.h"
 #include "win/launcher_testing.h"
 
@@ -48,22 +49,6 @@ void AddTemplates() {
                          {0, 0, 180, 90},
                          {{"Edit", 1101, "", ui::WS_VISIBLE | ui::WS_TABSTOP, {5, 5, 105, 17}}}});
 }
-
-// Runs the window's test body once it is open, then closes it.
-class WhileOpen : public ui::InputSource {
-public:
-  explicit WhileOpen(std::function<void(ui::HWND)> body) : body_(std::move(body)) {}
-  bool Step(const ui::ModalRun& run) override {
-    if (done_) return false;
-    done_ = true;
-    body_(run.window);
-    return ui::PressKey(run.window, ui::VK_ESCAPE);
-  }
-
-private:
-  std::function<void(ui::HWND)> body_;
-  bool done_ = false;
-};
 
 class DialogFramework : public ::testing::Test {
 protected:
