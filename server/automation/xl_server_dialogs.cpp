@@ -1,18 +1,31 @@
 #include "server/automation/xl_server_dialogs.h"
 
+#include "dialogs/cube_connections_dialog.h"
+#include "dialogs/explain_dialog.h"
 #include "server/automation/zvxlsrv_app.h"
+#include "server/excel/workbook_cube.h"
 #include "win/modal.h"
 
 using win::AskDialog;
+
+namespace {
+
+// The owner of the server's dialogs: the spreadsheet's main window.
+ui::CWnd* MainWindow() { return ui::CWnd::FromHandle(win::MainWindow()); }
+
+}  // namespace
 
 std::string RunMissingCubeDialog(const std::string& location, bool /*server_client*/) {
   return AskDialog("DMissingCube") == win::IDCANCEL ? std::string() : location;
 }
 
-std::int32_t RunCubeConnectionsDialog(const std::vector<CWorkbookCube*>& /*cubes*/,
-                                      const std::string& /*workbook_name*/,
-                                      const std::string& /*sheet_name*/) {
-  return AskDialog("DCubeConnections");
+std::int32_t RunCubeConnectionsDialog(const std::vector<CWorkbookCube*>& cubes,
+                                      const std::string& workbook_name,
+                                      const std::string& sheet_name) {
+  const std::vector<ZVDSCube*> shown(cubes.begin(), cubes.end());
+  DCubeConnections dialog(shown, ServerApp().GetSettings(), "Default", workbook_name, sheet_name,
+                          MainWindow(), RunOverWriteWarning);
+  return dialog.DoModal();
 }
 
 void RunPreferencesDialog() { AskDialog("DPreferences"); }
@@ -24,7 +37,8 @@ std::int32_t RunOverWriteWarning(const std::string& /*question*/) {
   return AskDialog("DOverWriteWarning") == win::IDOK ? win::IDOK : win::IDCANCEL;
 }
 
-void RunExplainDialog(const std::string& /*filter*/, const std::string& /*cell*/,
-                      const std::string& /*currency*/, CWorkbookCube* /*cube*/) {
-  AskDialog("DExplain");
+void RunExplainDialog(const std::string& filter, const std::string& cell,
+                      const std::string& currency, CWorkbookCube* cube) {
+  DExplain dialog(ServerApp().GetSettings(), filter, cell, currency, cube, MainWindow());
+  dialog.DoModal();
 }

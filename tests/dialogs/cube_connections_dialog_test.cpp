@@ -8,10 +8,10 @@
 #include "../server/support/test_settings.h"
 #include "nodes/support/test_cube.h"
 #include "nodes/support/test_sheet.h"
+#include "support/while_open.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/script_driver.h"
 #include "ui/window_api.h"
-#include "while_open.h"
 
 namespace {
 

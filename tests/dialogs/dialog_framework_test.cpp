@@ -12,12 +12,12 @@
 #include "dialogs/help_property_page.h"
 #include "dialogs/help_property_sheet.h"
 #include "dialogs/zvxl_file_dialog.h"
+#include "support/while_open.h"
 #include "ui/message_queue.h"
 #include "ui/resources.h"
 #include "ui/script_driver.h"
 #include "ui/user_input.h"
 #include "ui/window_api.h"
-#include "while_open.h"
 #include "win/home.h"
 #include "win/launcher_testing.h"
 

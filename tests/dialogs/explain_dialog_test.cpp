@@ -5,8 +5,8 @@
 
 #include "../server/support/test_settings.h"
 #include "nodes/support/test_cube.h"
+#include "support/while_open.h"
 #include "ui/window_api.h"
-#include "while_open.h"
 
 namespace {
 
