@@ -4,13 +4,13 @@
 #include "dialogs/explain_dialog.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server/excel/workbook_cube.h"
+#include "ui/wnd.h"
 #include "win/modal.h"
 
 using win::AskDialog;
 
 namespace {
 
-// The owner of the server's dialogs: the spreadsheet's main window.
 ui::CWnd* MainWindow() { return ui::CWnd::FromHandle(win::MainWindow()); }
 
 }  // namespace
