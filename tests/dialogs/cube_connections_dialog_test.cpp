@@ -120,7 +120,9 @@ ok)"),
 
 TEST_F(CubeConnectionsDialog, TheFirstSheetOfTheNameIsSelectedAndACubesOwnCheckIsItsAutoOpen) {
   sales_->auto_load = false;
+  sheets_[2]->SetProperties(0);
   EXPECT_EQ(Run("Sheet1", R"(expect 1017 "Sales/Sheet1"
+expect "Generate queries" "on"
 expect "Automatically open the cube with the workbook" "off"
 select 1017 "Sales"
 expect "Generate queries" "off"
