@@ -1,6 +1,7 @@
 #include "dialogs/currency_dialog.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sheet/sheet_manager.h"
@@ -18,6 +19,12 @@ ZVDSCategory* MeasuresDimension(ZVDSCube& cube) {
     if (auto* category = static_cast<ZVDSCategory*>(root); category->IsMeasure(false))
       return category;
   return nullptr;
+}
+
+// A text field of a data-server record, up to its terminator or its end.
+template <std::size_t N>
+std::string_view Field(const char (&field)[N]) {
+  return {field, ::strnlen(field, N)};
 }
 
 std::string ItemText(std::string_view text) {
@@ -82,8 +89,8 @@ void DCurrency::FillCurrencyList() {
   }
   for (std::int32_t i = 0; i < m_pCube->GetNumCurrencies(); ++i) {
     const ZVDSCube::CCurrencyHolder& currency = m_pCube->GetCurrency(i);
-    const int row = m_Currencies.InsertItem(i, ItemText(currency.record.name));
-    m_Currencies.SetItemText(row, 1, ItemText(currency.record.code));
+    const int row = m_Currencies.InsertItem(i, ItemText(Field(currency.record.name)));
+    m_Currencies.SetItemText(row, 1, ItemText(Field(currency.record.code)));
     m_Currencies.SetItemText(row, 2, ItemText(currency.symbol));
   }
 }
