@@ -306,6 +306,22 @@ void DeleteCategory(CommandContext& context, Args args) {
   throw CommandError("the server removes no category at a cell: the crosstab is unchanged");
 }
 
+void Connections(CommandContext& context, Args) {
+  context.session.Server().ShowConnectionProperties(Dispatch(context.session.ActiveWorkbook()));
+}
+
+// The query formula in the cell, explained by the cube of the active worksheet.
+void Explain(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  const excel::CellPos cell = CellArgument(args[0]);
+  const std::string& cube = ReportCube(session);
+  const excel::Cell* content = session.ActiveSheet().Cells().Find(cell);
+  const std::string formula = content ? content->formula : "";
+  if (session.Server().Explain(cube, Dispatch(session.ActiveWorkbook()), formula) == kNotFound)
+    throw CommandError(win::TerminalText(args[0]) + " holds no query formula of " +
+                       win::TerminalText(cube));
+}
+
 // The filter bar as a person sees it: the filter line of a report worksheet (one popup per
 // dimension of the sheet's context, captioned with its category), or one disabled placeholder.
 excel::CommandBar& FilterBar(AddInSession& session) {
@@ -533,6 +549,11 @@ constexpr Command kCommands[] = {
     {"delete-category", "CELL",
      "ask the server to remove the label's category (its request changes nothing)", 1, 1,
      DeleteCategory},
+    {"connections", "",
+     "show the workbook's cubes and worksheets and edit their properties (a dialog)", 0, 0,
+     Connections},
+    {"explain", "CELL", "explain the query formula in the cell: its filter, measure and currency",
+     1, 1, Explain},
     {"context", "[N [CATEGORY]]",
      "show the filter bar, open dimension N's popup, or choose CATEGORY (its caption) in it", 0, 2,
      Context},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "addin/number_format.h"
+#include "excel/cell_ref.h"
 #include "excel/worksheet.h"
 #include "win/terminal_text.h"
 
@@ -60,6 +61,20 @@ std::string Notes(const excel::Worksheet& sheet, const excel::Rect& used, std::i
   return notes;
 }
 
+// The cells' notes (comments) below the table: "Note A1:", then the note's lines indented.
+std::string CellNotes(const std::vector<std::pair<excel::CellPos, std::string>>& notes) {
+  std::string shown;
+  for (const auto& [pos, note] : notes) {
+    shown += "Note " + excel::ColumnLetters(pos.column) + std::to_string(pos.row) + ":\n";
+    for (std::size_t start = 0; start < note.size();) {
+      const std::size_t end = std::min(note.find('\n', start), note.size());
+      shown += "  " + win::TerminalText(note.substr(start, end - start)) + "\n";
+      start = end + 1;
+    }
+  }
+  return shown;
+}
+
 void EndLine(std::string& table, std::string line) {
   line.erase(line.find_last_not_of(' ') + 1);
   table += line + "\n";
@@ -81,9 +96,11 @@ std::string SheetTable(const excel::Worksheet& sheet, TableContent content) {
     grid[0][c] = {excel::ColumnLetters(used->first.column + static_cast<int>(c) - 1), false};
   for (std::size_t r = 1; r <= rows; ++r)
     grid[r][0] = {std::to_string(used->first.row + static_cast<int>(r) - 1), true};
+  std::vector<std::pair<excel::CellPos, std::string>> notes;
   sheet.Cells().ForEach(shown, [&](excel::CellPos pos, const excel::Cell& cell) {
     grid[pos.row - used->first.row + 1][pos.column - used->first.column + 1] =
         ShowCell(cell, content);
+    if (cell.comment) notes.emplace_back(pos, *cell.comment);
   });
 
   std::vector<std::size_t> widths(columns + 1, 0);
@@ -99,7 +116,7 @@ std::string SheetTable(const excel::Worksheet& sheet, TableContent content) {
     }
     EndLine(table, std::move(line));
   }
-  return table + Notes(sheet, *used, static_cast<std::int32_t>(rows));
+  return table + Notes(sheet, *used, static_cast<std::int32_t>(rows)) + CellNotes(notes);
 }
 
 }  // namespace addin

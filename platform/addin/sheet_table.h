@@ -15,7 +15,8 @@ enum class TableContent { kValues, kFormulas };
 
 // Lines ending in "\n"; "(empty)" for a worksheet that holds nothing. A used range of more than
 // about a million cells is shown from its top; notes below the table say what was left out and
-// whether the report runs into the worksheet's last row or column.
+// whether the report runs into the worksheet's last row or column, followed by the notes
+// (comments) of the cells shown.
 std::string SheetTable(const excel::Worksheet& sheet, TableContent content);
 
 }  // namespace addin

@@ -25,11 +25,13 @@ enum XLServerDispid : DISPID {
   kDeleteCategory = 8,
   kGetNumConnections = 12,
   kSetExcelVersion = 14,
+  kShowConnectionProperties = 16,
   kAttachSheet = 15,
   kInitCube = 25,
   kUpdateSheet = 26,
   kSetSheetProperties = 27,
   kShowPreferences = 18,
+  kExplain = 29,
   kRefreshSheet = 30,
   kZVError = 33,
   kOpen = 35,
@@ -147,6 +149,15 @@ std::int32_t XLServerDriver::DeleteCategory(const std::string& cube, DispatchPtr
 
 std::int32_t XLServerDriver::SetQueryContext(std::int32_t sheet, std::int32_t node) {
   return Status(InvokeHelper(kSetQueryContext, kMethod, VT_I4, sheet, node));
+}
+
+std::int32_t XLServerDriver::ShowConnectionProperties(DispatchPtr workbook) {
+  return Status(InvokeHelper(kShowConnectionProperties, kMethod, VT_I4, std::move(workbook)));
+}
+
+std::int32_t XLServerDriver::Explain(const std::string& cube, DispatchPtr workbook,
+                                     const std::string& formula) {
+  return Status(InvokeHelper(kExplain, kMethod, VT_I4, cube, std::move(workbook), formula));
 }
 
 void XLServerDriver::LoadPopup(std::int32_t sheet, DispatchPtr popup) {

@@ -60,6 +60,11 @@ public:
   std::int32_t DeleteCategory(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,
                               std::int32_t column);
   std::int32_t SetQueryContext(std::int32_t sheet, std::int32_t node);
+  // Runs the cube connections dialog over the workbook's cubes; always 0.
+  std::int32_t ShowConnectionProperties(ole::DispatchPtr workbook);
+  // Shows what the query formula asks for; 3 for no query formula or no such cube.
+  std::int32_t Explain(const std::string& cube, ole::DispatchPtr workbook,
+                       const std::string& formula);
   void LoadPopup(std::int32_t sheet, ole::DispatchPtr popup);
   std::int32_t AttachExcel8CommandBar(ole::DispatchPtr bar);
   std::int32_t SetActiveWorksheet(ole::DispatchPtr worksheet);

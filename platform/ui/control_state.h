@@ -25,6 +25,7 @@ struct ListItem {
   std::string text;
   std::uintptr_t data = 0;
   int check = 0;  // check lists only
+  bool selected = false;  // lists of multiple selection only
 };
 
 // List boxes, combo boxes and check lists.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/tab_ctrl.h"
@@ -53,15 +54,25 @@ bool IsCheckable(HWND control) {
          kind != BS_GROUPBOX;
 }
 
+// The selected items of a list of multiple selection, in list order, separated by " | ".
+std::string SelectedTexts(const ListState& list) {
+  std::string texts;
+  for (const ListItem& item : list.items)
+    if (item.selected) texts += (texts.empty() ? "" : " | ") + item.text;
+  return texts;
+}
+
 std::string ControlValue(HWND control) {
   if (IsCheckable(control)) {
     static const char* const kChecks[] = {"off", "on", "mixed"};
     const int check = FindState<ButtonState>(control)->check;
     return check >= 0 && check <= 2 ? kChecks[check] : "?";
   }
-  if (const auto* list = FindState<ListState>(control))
+  if (const auto* list = FindState<ListState>(control)) {
+    if (IsMultipleSelection(control)) return SelectedTexts(*list);
     return list->selection < 0 ? std::string()
                                : list->items[static_cast<std::size_t>(list->selection)].text;
+  }
   if (const auto* tree = FindState<TreeState>(control))
     return TreeItemPath(control, tree->selection);
   if (const auto* view = FindState<ListViewState>(control)) {

@@ -2,12 +2,14 @@
 // the C++ tests (ScriptDriver) and a person at zvxl:
 //   [Caption] <step>          the step is meant for the window with that caption
 //   expect <control> "value"  the control shows the value: its text; "on", "off" or "mixed" for a
-//                             check box; the selected item of a list or list view; the selected
+//                             check box; the selected item of a list or list view (of a list
+//                             of multiple selection: every selected item, "A | B"); the selected
 //                             path of a tree; the position of a scroll bar
 //   click <control>           type <control> "text"       paste <control> "text"
 //   click <toolbar> <id>      the toolbar's button of that command id
 //   scroll <bar> up|down|pageup|pagedown|top|bottom|<position>   (a position drags the thumb)
-//   select <control> "item"   (a list's or list view's item, a tree's path "A/B/C", a tab)
+//   select <control> "item"   (a list's or list view's item, a tree's path "A/B/C", a tab; in a
+//                             list of multiple selection it toggles the item, as a click does)
 //   expand <control> "path"   check <control> on|off      check <list> "item" on|off
 //   tab
 //   menu "File/Place In/New worksheet"   an item of the window's menu bar, by its path of texts

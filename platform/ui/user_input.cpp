@@ -1,6 +1,7 @@
 #include "ui/user_input.h"
 
 #include "ui/controls/edit.h"
+#include "ui/controls/list_box.h"
 #include "ui/controls/spin_button.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/message_queue.h"
@@ -77,6 +78,10 @@ bool SelectListItem(HWND list, int index) {
   if (!state || !Reachable(list) || index < 0 || index >= static_cast<int>(state->items.size()))
     return false;
   state->selection = index;
+  if (IsMultipleSelection(list)) {
+    ListItem& item = state->items[static_cast<std::size_t>(index)];
+    item.selected = !item.selected;
+  }
   SendCommandNotice(list, LBN_SELCHANGE);  // CBN_SELCHANGE has the same code
   return true;
 }

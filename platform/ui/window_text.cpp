@@ -1,6 +1,7 @@
 #include "ui/window_text.h"
 
 #include "ui/control_state.h"
+#include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
@@ -31,12 +32,12 @@ std::string ButtonLine(HWND control, const ButtonState& button) {
   }
 }
 
-std::string ListLine(const ListState& list) {
+std::string ListLine(const ListState& list, bool multiple) {
   const bool checks = list.check_style != 0;
   std::string line = "list:";
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     line += i == 0 ? " " : " | ";
-    if (static_cast<int>(i) == list.selection) line += ">";
+    if (multiple ? list.items[i].selected : static_cast<int>(i) == list.selection) line += ">";
     if (checks) line += list.items[i].check ? "[x] " : "[ ] ";
     line += list.items[i].text;
   }
@@ -150,7 +151,7 @@ void ControlLines(HWND control, std::string& out) {
   else if (std::holds_alternative<EditState>(window->state))
     line = "edit " + Quoted(window->text);
   else if (const auto* list = std::get_if<ListState>(&window->state))
-    line = ListLine(*list);
+    line = ListLine(*list, IsMultipleSelection(control));
   else if (std::holds_alternative<TreeState>(window->state))
     line = "tree:";
   else if (const auto* tab = std::get_if<TabState>(&window->state))

@@ -1,13 +1,14 @@
 #include "server/automation/xl_server_dialogs.h"
 
+#include "dialogs/cube_connections_dialog.h"
+#include "dialogs/explain_dialog.h"
 #include "dialogs/missing_cube_dialog.h"
 #include "dialogs/overwrite_warning_dialog.h"
 #include "dialogs/preferences.h"
 #include "server/automation/zvxlsrv_app.h"
+#include "server/excel/workbook_cube.h"
 #include "ui/wnd.h"
 #include "win/modal.h"
-
-using win::AskDialog;
 
 namespace {
 
@@ -23,10 +24,13 @@ std::string RunMissingCubeDialog(const std::string& location, bool server_client
   return connection;
 }
 
-std::int32_t RunCubeConnectionsDialog(const std::vector<CWorkbookCube*>& /*cubes*/,
-                                      const std::string& /*workbook_name*/,
-                                      const std::string& /*sheet_name*/) {
-  return AskDialog("DCubeConnections");
+std::int32_t RunCubeConnectionsDialog(const std::vector<CWorkbookCube*>& cubes,
+                                      const std::string& workbook_name,
+                                      const std::string& sheet_name) {
+  const std::vector<ZVDSCube*> shown(cubes.begin(), cubes.end());
+  DCubeConnections dialog(shown, ServerApp().GetSettings(), "Default", workbook_name, sheet_name,
+                          MainWindow(), RunOverWriteWarning);
+  return dialog.DoModal();
 }
 
 void RunPreferencesDialog() {
@@ -39,7 +43,8 @@ std::int32_t RunOverWriteWarning(const std::string& question) {
   return dialog.DoModal() == win::IDOK ? win::IDOK : win::IDCANCEL;
 }
 
-void RunExplainDialog(const std::string& /*filter*/, const std::string& /*cell*/,
-                      const std::string& /*currency*/, CWorkbookCube* /*cube*/) {
-  AskDialog("DExplain");
+void RunExplainDialog(const std::string& filter, const std::string& cell,
+                      const std::string& currency, CWorkbookCube* cube) {
+  DExplain dialog(ServerApp().GetSettings(), filter, cell, currency, cube, MainWindow());
+  dialog.DoModal();
 }

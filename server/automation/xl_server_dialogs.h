@@ -1,6 +1,5 @@
-// The dialogs the server's requests and its workbook cubes run modally, one small function each.
-// Until the dialogs library supplies them, each is asked as a modal dialog by its class name
-// (win::AskModal), so a script or the user's default answer decides; only the button comes back.
+// The dialogs the server's requests and its workbook cubes run modally, one small function each,
+// over the spreadsheet's main window.
 #pragma once
 
 #include <cstdint>

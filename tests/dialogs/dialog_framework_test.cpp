@@ -12,6 +12,7 @@
 #include "dialogs/help_property_page.h"
 #include "dialogs/help_property_sheet.h"
 #include "dialogs/zvxl_file_dialog.h"
+#include "support/while_open.h"
 #include "ui/message_queue.h"
 #include "ui/resources.h"
 #include "ui/script_driver.h"
@@ -49,22 +50,6 @@ void AddTemplates() {
                          {0, 0, 180, 90},
                          {{"Edit", 1101, "", ui::WS_VISIBLE | ui::WS_TABSTOP, {5, 5, 105, 17}}}});
 }
-
-// Runs the window's test body once it is open, then closes it.
-class WhileOpen : public ui::InputSource {
-public:
-  explicit WhileOpen(std::function<void(ui::HWND)> body) : body_(std::move(body)) {}
-  bool Step(const ui::ModalRun& run) override {
-    if (done_) return false;
-    done_ = true;
-    body_(run.window);
-    return ui::PressKey(run.window, ui::VK_ESCAPE);
-  }
-
-private:
-  std::function<void(ui::HWND)> body_;
-  bool done_ = false;
-};
 
 class DialogFramework : public ::testing::Test {
 protected:

@@ -89,6 +89,38 @@ int CListBox::FindStringExact(int start, std::string_view text) const {
   return LB_ERR;
 }
 
+bool IsMultipleSelection(HWND list) {
+  return FindState<ListState>(list) && (GetStyle(list) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+}
+
+int CListBox::GetSelCount() const {
+  if (!IsMultipleSelection(m_hWnd)) return LB_ERR;
+  return static_cast<int>(GetSelItems().size());
+}
+
+int CListBox::GetSel(int index) const {
+  const ListItem* item = Item(m_hWnd, index);
+  if (!item) return LB_ERR;
+  return IsMultipleSelection(m_hWnd) ? item->selected : index == GetCurSel();
+}
+
+int CListBox::SetSel(int index, bool select) {
+  auto* list = FindState<ListState>(m_hWnd);
+  if (!IsMultipleSelection(m_hWnd) || (index != -1 && !Item(m_hWnd, index))) return LB_ERR;
+  for (std::size_t i = 0; i < list->items.size(); ++i)
+    if (index == -1 || static_cast<int>(i) == index) list->items[i].selected = select;
+  return 0;
+}
+
+std::vector<int> CListBox::GetSelItems() const {
+  std::vector<int> selected;
+  const auto* list = FindState<ListState>(m_hWnd);
+  if (!IsMultipleSelection(m_hWnd)) return selected;
+  for (std::size_t i = 0; i < list->items.size(); ++i)
+    if (list->items[i].selected) selected.push_back(static_cast<int>(i));
+  return selected;
+}
+
 void CCheckListBox::SetCheckStyle(UINT style) {
   if (auto* list = FindState<ListState>(m_hWnd)) list->check_style = style;
 }

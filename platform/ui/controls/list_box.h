@@ -1,10 +1,12 @@
 // List boxes, combo boxes and check lists: items with texts, data and (check lists) check states,
-// and one selected item. Changes by code are silent; a person's selection or check notifies.
+// and one selected item (the caret, in a list of multiple selection, whose items are each
+// selected or not). Changes by code are silent; a person's selection or check notifies.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/wnd.h"
 
@@ -12,6 +14,11 @@ namespace ui {
 
 inline constexpr int LB_ERR = -1;
 inline constexpr int CB_ERR = -1;
+
+inline constexpr std::uint32_t LBS_NOTIFY = 0x0001;
+// A click toggles the item; with LBS_EXTENDEDSEL too, as a click with Ctrl held does.
+inline constexpr std::uint32_t LBS_MULTIPLESEL = 0x0008;
+inline constexpr std::uint32_t LBS_EXTENDEDSEL = 0x0800;
 
 class CListBox : public CWnd {
 public:
@@ -29,7 +36,18 @@ public:
   // The first item from after `start` (-1: from the top) whose text equals, without regard to
   // case; LB_ERR for none.
   int FindStringExact(int start, std::string_view text) const;
+
+  // Lists of multiple selection; LB_ERR for a list of single selection.
+  int GetSelCount() const;
+  // Whether the item is selected (positive) or not (0); LB_ERR for no such item.
+  int GetSel(int index) const;
+  // Selects or clears the item, or every item for -1.
+  int SetSel(int index, bool select = true);
+  // The indexes of the selected items, in list order.
+  std::vector<int> GetSelItems() const;
 };
+
+bool IsMultipleSelection(HWND list);
 
 class CComboBox : public CListBox {
 public:

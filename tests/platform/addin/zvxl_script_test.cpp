@@ -371,6 +371,53 @@ TEST(ZvxlScripts, ARemoteCubesReportReadsBackThroughItsServer) {
   EXPECT_THAT(read.out.substr(formulas), ::testing::HasSubstr("=ZVQuery(GetWB(), \"" + cube));
 }
 
+// The dialog shows what the query formula of the cell stands for: the filter, the cell's own
+// categories and the currency of its value.
+TEST(ZvxlScripts, ExplainShowsTheFilterTheCellAndTheCurrencyOfAQueryFormula) {
+  const Outcome run = RunZvxl("properties 0x80\nupdate\nexplain B3\n> [Explain] cancel\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr(
+                           "[Explain]\n"
+                           "  1077 -- Filter --\n"
+                           "  1029 edit \"Time . All products . World . All channels . Revenue\"\n"
+                           "  1078 -- Cell --\n"
+                           "  1030 edit \"All products . 2023\"\n"
+                           "  -- Currency --\n"
+                           "  1000 Austria\\t\"EUR\"\\t(\u20AC)\n"));
+
+  const Outcome values = RunZvxl("explain B3\n");
+  EXPECT_EQ(values.status, 1);
+  EXPECT_THAT(values.err,
+              ::testing::EndsWith("error: line 1: B3 holds no query formula of " + kCube + "\n"));
+}
+
+// With the overwrite warning turned off in the preferences, OK in the connections dialog
+// applies at once: the worksheet shows its filter information in a note on A1.
+TEST(ZvxlScripts, TheConnectionsDialogPutsTheFilterNoteOnTheWorksheet) {
+  ASSERT_EQ(RunZvxl("", "help").status, 0);  // the preferences are written with their defaults
+  const std::string registry = win::HomeFolder() + "/registry.txt";
+  std::string preferences = ReadFile(registry);
+  const std::string alert = "\"Alert before overwriting sheet\"=sz:\"";
+  const std::size_t at = preferences.find(alert + "1\"");
+  ASSERT_NE(at, std::string::npos);
+  preferences.replace(at, alert.size() + 2, alert + "0\"");
+  std::ofstream(registry) << preferences;
+
+  const Outcome run = RunZvxl(
+      "connections\n> [Properties] expect \"Show filter information on the worksheet\" off\n"
+      "> check \"Show filter information on the worksheet\" on\n> ok\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out,
+              ::testing::EndsWith(std::string(kDefaultCrosstab) + "Note A1:\n"
+                                                                  "  Filter Information:\n"
+                                                                  "  Time\n"
+                                                                  "  All products\n"
+                                                                  "  World\n"
+                                                                  "  All channels\n"
+                                                                  "  Revenue\n"
+                                                                  "  Austria \"EUR\" (\u20AC)\n"));
+}
+
 TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
   const Outcome run = RunZvxl("show\nopen \"/no/such/cube.mdc\"\nshow\n");
   EXPECT_EQ(run.status, 1);

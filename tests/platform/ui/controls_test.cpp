@@ -73,6 +73,34 @@ TEST(ListBox, FindStringExactIgnoresCaseAndWrapsFromTheStart) {
   EXPECT_EQ(combo.FindStringExact(-1, "Ascend"), CB_ERR);
 }
 
+// Code selects silently and by item; a person's click toggles one item and notifies.
+TEST(ListBox, AListOfMultipleSelectionKeepsEachItemsSelection) {
+  RecordingWindow parent;
+  CListBox list;
+  list.SubclassWindow(parent.AddControl("ListBox", 1, LBS_MULTIPLESEL));
+  for (const char* text : {"Revenue", "Cost", "Margin"}) list.AddString(text);
+  EXPECT_EQ(list.SetSel(2), 0);
+  EXPECT_EQ(list.SetSel(7), LB_ERR);
+  EXPECT_TRUE(parent.Of(WM_COMMAND).empty());
+  EXPECT_TRUE(SelectListItem(list.m_hWnd, 0));
+  EXPECT_EQ(list.GetSelItems(), (std::vector<int>{0, 2}));
+  list.InsertString(0, "Units");
+  EXPECT_EQ(list.GetSelItems(), (std::vector<int>{1, 3}));
+  EXPECT_TRUE(SelectListItem(list.m_hWnd, 3));
+  EXPECT_EQ(list.GetSelCount(), 1);
+  EXPECT_EQ(list.GetSel(1), 1);
+  EXPECT_EQ(list.GetSel(3), 0);
+  EXPECT_EQ(parent.Of(WM_COMMAND).size(), 2u);
+  list.SetSel(-1, false);
+  EXPECT_EQ(list.GetSelCount(), 0);
+
+  CListBox single;
+  single.SubclassWindow(parent.AddControl("ListBox", 2));
+  single.AddString("One");
+  EXPECT_EQ(single.GetSelCount(), LB_ERR);
+  EXPECT_EQ(single.SetSel(0), LB_ERR);
+}
+
 TEST(SpinButton, PositionIsClampedToTheRangeEitherWayAndShownInTheBuddy) {
   RecordingWindow parent;
   CWnd buddy;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/explain_dialog.h"
 #include "nodes/support/fact_sums.h"
 #include "ole/class_registry.h"
 #include "server/automation/ole_object_factory.h"
@@ -12,6 +13,8 @@
 #include "server/excel/workbook_cube.h"
 #include "server_fixture.h"
 #include "support/shown_windows.h"
+#include "support/while_open.h"
+#include "ui/window_api.h"
 #include "zvds/zvds.h"
 
 namespace xlserver_test {
@@ -294,16 +297,26 @@ TEST_F(XLServerTest, ZVErrorGivesTheCellErrorText) {
   EXPECT_EQ(valid.Text(), "");
 }
 
+// A query formula of a closed cube is explained with empty texts: nothing can be decoded.
 TEST_F(XLServerTest, ExplainNeedsAQueryFormulaOfAKnownCube) {
   SetVersion(excel::Version::kExcel97);
   CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  int explained = 0;
+  std::string texts = "?";
+  WhileOpen body([&](ui::HWND window) {
+    ++explained;
+    texts = ui::GetWindowText(ui::GetDlgItem(window, DExplain::kFilterText)) +
+            ui::GetWindowText(ui::GetDlgItem(window, DExplain::kCellText));
+  });
+  ui::InputSourceScope scope(body);
   EXPECT_EQ(CallLong("Explain", {BStr("sales.mdc"), Book(), BStr("=SUM(A1:A3)")}), 3);
   EXPECT_EQ(CallLong("Explain", {BStr("other.mdc"), Book(), BStr("=ZVQuery(GetWB())")}), 3);
-  EXPECT_TRUE(win::AskedModals().empty());
+  EXPECT_EQ(explained, 0);
   EXPECT_EQ(CallLong("Explain", {BStr("sales.mdc"), Book(),
                                  BStr("=ZVQuery(GetWB(), \"sales.mdc\", \"a!b\", \"c!d\", \"\")")}),
             0);
-  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"DExplain"});
+  EXPECT_EQ(explained, 1);
+  EXPECT_EQ(texts, "");
 }
 
 TEST_F(XLServerTest, AnEncodedContextForAForeignWorksheetIsRefusedOnce) {
