@@ -67,6 +67,11 @@ ui::BOOL DFindInCube::OnInitDialog() {
   return ui::TRUE;
 }
 
+void DFindInCube::OnOK() {
+  ui::CWnd* button = GetDlgItem(IDC_DEFAULT_BUTTON);
+  if (button && button->IsWindowVisible() && button->IsWindowEnabled()) DfltBtnClicked();
+}
+
 void DFindInCube::ShowControl(int id, bool show) {
   if (ui::CWnd* control = GetDlgItem(id)) control->ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
 }

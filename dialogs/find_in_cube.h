@@ -47,6 +47,9 @@ public:
 
   ui::BOOL OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* exchange) override;
+  // The dialog has no button 1: Enter or an answer of OK presses the default button when it is
+  // enabled.
+  void OnOK() override;
 
   // Whether the search options were shown when the dialog ended.
   bool GetLastOptionsState() const { return m_bOptions; }
