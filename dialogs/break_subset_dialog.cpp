@@ -10,6 +10,6 @@ DBreakSubset::DBreakSubset(CSettings* settings, ui::CWnd* parent)
 
 ui::BOOL DBreakSubset::OnInitDialog() {
   CPreferenceWarning::OnInitDialog();
-  SetDlgItemText(IDC_WARNING, DialogsString(IDS_BREAK_SUBSET_WARNING));
+  SetDlgItemText(IDC_WARNING, DlgsString(IDS_BREAK_SUBSET_WARNING));
   return ui::TRUE;
 }

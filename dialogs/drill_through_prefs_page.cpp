@@ -17,7 +17,7 @@ ui::BOOL DDrillThroughPrefs::OnInitDialog() {
   COptionPage::OnInitDialog();
   m_editNewReportLoc.AttachToDialogItem(IDC_NEW_REPORT_LOC, this);
   m_editNewReportLoc.SetBrowseMode(CFolderBrowseEdit::kShellMode);
-  m_editNewReportLoc.SetTitle(DialogsString(IDS_FOLDER_TITLE));
+  m_editNewReportLoc.SetTitle(DlgsString(IDS_FOLDER_TITLE));
   EnableLocation();
   return ui::TRUE;
 }

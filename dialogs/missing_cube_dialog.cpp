@@ -18,7 +18,7 @@ std::string Literal(const std::string& text) {
 
 // The message with the connection in place of its "%s", taken literally.
 std::string MissingCubeMessage(const std::string& connection) {
-  std::string message = DialogsString(IDS_MISSING_CUBE);
+  std::string message = DlgsString(IDS_MISSING_CUBE);
   const std::size_t at = message.find("%s");
   if (at != std::string::npos) message.replace(at, 2, Literal(connection));
   return message;

@@ -46,7 +46,7 @@ std::int16_t DPreferences::DoModal(std::int16_t) {
 }
 
 void DPreferences::CreatePages() {
-  m_pSheet = std::make_unique<HelpPropertySheet>(m_pSettings, DialogsString(IDS_OPTIONS_CAPTION),
+  m_pSheet = std::make_unique<HelpPropertySheet>(m_pSettings, DlgsString(IDS_OPTIONS_CAPTION),
                                                  m_pParent, 0);
   m_pGeneral = std::make_unique<DGeneral>(m_pSettings, m_pParent);
   m_pFormatting = std::make_unique<DFormatting>(m_pSettings);

@@ -45,7 +45,7 @@ ui::BOOL DRankPrefs::OnInitDialog() {
   sort_order.SubclassDlgItem(IDC_SORT_ORDER, this);
   sort_order.ResetContent();
   for (DLGS_STRING_ID id : {IDS_SORT_NONE, IDS_SORT_ASCENDING, IDS_SORT_DESCENDING})
-    sort_order.AddString(DialogsString(id));
+    sort_order.AddString(DlgsString(id));
   sort_order.UnsubclassWindow();
   COptionPage::OnInitDialog();
   EnableCount(m_nShowMode != kShowAll);

@@ -64,6 +64,14 @@ bool PressButton(HWND dialog, int id) {
 }
 
 bool TypeText(HWND edit, std::string_view text) {
+  if (IsEditableCombo(edit)) {
+    if (!Reachable(edit)) return false;
+    for (char c : text) {
+      SetWindowText(edit, GetWindowText(edit) + c);
+      SendCommandNotice(edit, CBN_EDITCHANGE);
+    }
+    return true;
+  }
   if (!FindState<EditState>(edit) || !Reachable(edit) || (GetStyle(edit) & ES_READONLY))
     return false;
   for (char c : text) {
@@ -82,6 +90,8 @@ bool SelectListItem(HWND list, int index) {
     ListItem& item = state->items[static_cast<std::size_t>(index)];
     item.selected = !item.selected;
   }
+  if (IsEditableCombo(list))
+    SetWindowText(list, state->items[static_cast<std::size_t>(index)].text);
   SendCommandNotice(list, LBN_SELCHANGE);  // CBN_SELCHANGE has the same code
   return true;
 }

@@ -16,10 +16,12 @@ bool ClickButton(HWND button);
 // Presses the dialog's button `id`, or, when it has none, sends the command as the keyboard
 // would (Enter gives IDOK, Escape IDCANCEL).
 bool PressButton(HWND dialog, int id);
-// Types the text at the edit's selection, one character and one EN_CHANGE at a time.
+// Types the text at the edit's selection, one character and one EN_CHANGE at a time; into a
+// drop-down combo's edit at its end, one character and one CBN_EDITCHANGE at a time.
 bool TypeText(HWND edit, std::string_view text);
 // Selects a list or combo item by its index (in a list of multiple selection: toggles it, as a
-// click does): the selection-change notice goes to the parent.
+// click does; a drop-down combo's edit then shows it): the selection-change notice goes to the
+// parent.
 bool SelectListItem(HWND list, int index);
 // A press of a spin button's arrow (delta +1 up, -1 down): UDN_DELTAPOS goes to the parent, and
 // unless it answers non-zero the position moves within the range, writing the buddy's text.

@@ -205,7 +205,7 @@ std::int32_t XLServer::RunWarning(const DispatchPtr& worksheet, const DispatchPt
 }
 
 std::int32_t XLServer::OverWriteWarning(const DispatchPtr& worksheet, const DispatchPtr& workbook) {
-  return RunWarning(worksheet, workbook, DialogsString(IDS_OVERWRITE_QUESTION));
+  return RunWarning(worksheet, workbook, DlgsString(IDS_OVERWRITE_QUESTION));
 }
 
 std::int32_t XLServer::OnUnprotectSheet(const DispatchPtr& worksheet, const DispatchPtr& workbook) {
