@@ -280,7 +280,7 @@ TEST_F(ExcelSheet, BreakingASubsetAsksOnlyWhenThePreferenceSaysSo) {
   EXPECT_EQ(shown.names, (std::vector<std::string>{"DBreakSubset", "DBreakSubset"}));
 }
 
-TEST(SheetDialogs, TheDeleteSubsetQuestionAnswersTheEnginesOptions) {
+TEST(DeleteSubsetQuestion, AnswersTheEnginesOptions) {
   TestSettings settings;
   const struct {
     const char* script;
