@@ -1,6 +1,8 @@
 #include "server/excel/sheet_dialogs.h"
 
+#include "dialogs/advanced_dialog.h"
 #include "dialogs/settings.h"
+#include "ui/wnd.h"
 #include "win/modal.h"
 
 using win::AskDialog;
@@ -18,9 +20,10 @@ std::int32_t RunRankOptionsDialog(CSettings*, CRankDefinition*, std::int32_t col
   return answer;
 }
 
-std::int32_t RunAdvancedSubsetDialog(CSettings*, CSheetManager*, ZVDSCube*, CAdvSetDefinition*,
-                                     win::HWND parent) {
-  return AskDialog("DAdvanced", parent);
+std::int32_t RunAdvancedSubsetDialog(CSettings* settings, CSheetManager* sheet, ZVDSCube* cube,
+                                     CAdvSetDefinition* definition, win::HWND parent) {
+  DAdvanced dialog(settings, sheet, cube, definition, ui::CWnd::FromHandle(parent));
+  return dialog.DoModal();
 }
 
 std::int32_t RunFindSubsetDialog(CSettings*, CSheetManager*, ZVDSCube*, CFindSetDefinition*,

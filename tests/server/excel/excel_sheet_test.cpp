@@ -311,12 +311,12 @@ TEST_F(ExcelSheet, SubsetDialogByTheDefinitionsOwnClass) {
   struct Case {
     CSetDefinition* definition;
     std::int32_t answer;  // 0: no dialog expected
-    const char* dialog;
+    const char* dialog;   // asked by name; empty for a dialog built as a window
     CSetDefinition::SET_STATUS status;
   };
   const Case cases[] = {
-      {&advanced, win::IDOK, "DAdvanced", CSetDefinition::SET_ACCEPTED},
-      {&advanced, win::IDCANCEL, "DAdvanced", CSetDefinition::SET_DIALOG_CANCELLED},
+      {&advanced, win::IDOK, "", CSetDefinition::SET_ACCEPTED},
+      {&advanced, win::IDCANCEL, "", CSetDefinition::SET_DIALOG_CANCELLED},
       {&find, win::IDOK, "DFindSubset", CSetDefinition::SET_ACCEPTED},
       {&parentage, win::IDCANCEL, "DParentage", CSetDefinition::SET_OK},
       {&parentage, win::IDOK, "DParentage", CSetDefinition::SET_ACCEPTED},
@@ -329,6 +329,7 @@ TEST_F(ExcelSheet, SubsetDialogByTheDefinitionsOwnClass) {
         << c.dialog;
     const auto asked = win::AskedModals();
     EXPECT_EQ(asked.empty() ? "" : asked[0].text, c.dialog);
+    EXPECT_EQ(win::PendingModalAnswers(), 0u) << c.dialog;
   }
   // The find options' state is the sheet's own and survives the dialog.
   sheet->SetOptionsState(true);
