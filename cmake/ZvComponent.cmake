@@ -88,6 +88,8 @@ function(zv_embed_resources target namespace)
     COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${output}" "-DNAMESPACE=${namespace}"
             "-DTEXTS=${texts}" -P "${ZV_CMAKE_DIR}/EmbedResources.cmake"
     DEPENDS ${texts} "${ZV_CMAKE_DIR}/EmbedResources.cmake"
-    COMMENT "Embedding the resource texts of ${target}")
+    COMMENT "Embedding the resource texts of ${target}"
+    # The list of texts holds ";", which the shell would otherwise read as the command's end.
+    VERBATIM)
   target_sources(${target} PRIVATE "${output}")
 endfunction()

@@ -85,6 +85,21 @@ int CDialog::DoModal() {
       m_lpszTemplateName.empty() ? std::to_string(m_nIDTemplate) : m_lpszTemplateName);
 }
 
+bool CDialog::Create(int template_id, CWnd* parent) {
+  m_nIDTemplate = template_id;
+  m_lpszTemplateName.clear();
+  m_pParentWnd = parent;
+  const DialogTemplate* dialog = FindDialogTemplate(template_id);
+  if (!dialog) return false;
+  const POINT corner{0, 0};
+  const bool child = (dialog->style & WS_CHILD) && parent;
+  if (!CreateFromTemplate(child ? parent->m_hWnd : ModalOwner(parent), child ? &corner : nullptr))
+    return false;
+  if (child && (dialog->style & WS_VISIBLE)) ShowWindow(SW_SHOW);
+  SendMessage(WM_INITDIALOG);
+  return true;
+}
+
 int RunModalDialog(CWnd& window, HWND owner, const std::string& name) {
   const HWND handle = window.m_hWnd;
   const ModalRun run{handle,

@@ -22,6 +22,10 @@ public:
 
   // Answers the value given to EndDialog, or -1 when the template is not found.
   virtual int DoModal();
+  // Makes the dialog without a modal run (a modeless dialog): a template with WS_CHILD gives a
+  // child of `parent` at its top-left corner, shown when the template says WS_VISIBLE; any other
+  // a popup owned by it. WM_INITDIALOG goes to it. False when the template is not found.
+  bool Create(int template_id, CWnd* parent);
   void EndDialog(int result);
 
   // Loads the dialog's data into its controls.

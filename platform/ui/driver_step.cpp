@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/tab_ctrl.h"
 #include "ui/controls/tree_ctrl.h"
@@ -51,6 +52,7 @@ bool IsCheckable(HWND control) {
 }
 
 std::string ControlValue(HWND control) {
+  if (IsEditableCombo(control)) return GetWindowText(control);
   if (IsCheckable(control)) {
     static const char* const kChecks[] = {"off", "on", "mixed"};
     const int check = FindState<ButtonState>(control)->check;
@@ -138,6 +140,16 @@ std::string CheckItem(HWND control, const std::string& item, const std::string& 
 }
 
 std::string Type(HWND control, const std::string& text, bool paste) {
+  if (IsEditableCombo(control)) {
+    SetFocus(control);
+    if (paste) {
+      SetWindowText(control, text);
+      SendCommandNotice(control, CBN_EDITCHANGE);
+      return "";
+    }
+    SetWindowText(control, "");  // entering the field selects its text, which typing replaces
+    return TypeText(control, text) ? "" : "cannot type";
+  }
   if (!FindState<EditState>(control)) return "not an edit";
   if (GetStyle(control) & ES_READONLY) return "the edit is read-only";
   SetFocus(control);

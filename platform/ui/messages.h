@@ -104,6 +104,10 @@ inline constexpr int BST_INDETERMINATE = 2;
 inline constexpr std::uint32_t ES_MULTILINE = 0x0004;
 inline constexpr std::uint32_t ES_READONLY = 0x0800;
 
+// Combo box styles (the low two bits are the kind): a drop-down combo has an edit above its list.
+inline constexpr std::uint32_t CBS_DROPDOWN = 0x0002;
+inline constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;
+
 // Positioning, showing and redrawing.
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;

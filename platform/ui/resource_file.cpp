@@ -70,6 +70,8 @@ std::uint32_t StyleFlag(const std::string& word) {
       {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
       {"ES_MULTILINE", ES_MULTILINE},
       {"ES_READONLY", ES_READONLY},
+      {"CBS_DROPDOWN", CBS_DROPDOWN},
+      {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
   };
   const auto named = kFlags.find(word);
   if (named != kFlags.end()) return named->second;

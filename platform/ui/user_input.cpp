@@ -1,6 +1,7 @@
 #include "ui/user_input.h"
 
 #include "ui/controls/edit.h"
+#include "ui/controls/list_box.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
@@ -62,6 +63,14 @@ bool PressButton(HWND dialog, int id) {
 }
 
 bool TypeText(HWND edit, std::string_view text) {
+  if (IsEditableCombo(edit)) {
+    if (!Reachable(edit)) return false;
+    for (char c : text) {
+      SetWindowText(edit, GetWindowText(edit) + c);
+      SendCommandNotice(edit, CBN_EDITCHANGE);
+    }
+    return true;
+  }
   if (!FindState<EditState>(edit) || !Reachable(edit) || (GetStyle(edit) & ES_READONLY))
     return false;
   for (char c : text) {
@@ -76,6 +85,8 @@ bool SelectListItem(HWND list, int index) {
   if (!state || !Reachable(list) || index < 0 || index >= static_cast<int>(state->items.size()))
     return false;
   state->selection = index;
+  if (IsEditableCombo(list))
+    SetWindowText(list, state->items[static_cast<std::size_t>(index)].text);
   SendCommandNotice(list, LBN_SELCHANGE);  // CBN_SELCHANGE has the same code
   return true;
 }

@@ -16,9 +16,11 @@ bool ClickButton(HWND button);
 // Presses the dialog's button `id`, or, when it has none, sends the command as the keyboard
 // would (Enter gives IDOK, Escape IDCANCEL).
 bool PressButton(HWND dialog, int id);
-// Types the text at the edit's selection, one character and one EN_CHANGE at a time.
+// Types the text at the edit's selection, one character and one EN_CHANGE at a time; into a
+// drop-down combo's edit at its end, one character and one CBN_EDITCHANGE at a time.
 bool TypeText(HWND edit, std::string_view text);
-// Selects a list or combo item by its index: the selection-change notice goes to the parent.
+// Selects a list or combo item by its index (a drop-down combo's edit then shows it): the
+// selection-change notice goes to the parent.
 bool SelectListItem(HWND list, int index);
 // Checks or clears a check list's item: CLBN_CHKCHANGE goes to the parent when it changes.
 bool CheckListItem(HWND list, int index, bool checked);

@@ -1,5 +1,7 @@
 #include "ui/controls/list_box.h"
 
+#include "ui/messages.h"
+#include "ui/window_api.h"
 #include "ui/window_table.h"
 #include "win/ascii_case.h"
 
@@ -77,7 +79,13 @@ int CListBox::SetCurSel(int index) {
     return index == -1 ? 0 : LB_ERR;
   }
   list->selection = index;
+  if (IsEditableCombo(m_hWnd)) ui::SetWindowText(m_hWnd, Item(m_hWnd, index)->text);
   return index;
+}
+
+bool IsEditableCombo(HWND window) {
+  return FindState<ListState>(window) && win::SameName(GetClassName(window), "ComboBox") &&
+         (GetStyle(window) & CBS_DROPDOWNLIST) == CBS_DROPDOWN;
 }
 
 int CListBox::FindStringExact(int start, std::string_view text) const {

@@ -25,11 +25,16 @@ public:
   int SetItemData(int index, std::uintptr_t data);
   std::uintptr_t GetItemData(int index) const;
   int GetCurSel() const;
-  int SetCurSel(int index);  // -1 clears the selection
+  // -1 clears the selection. A drop-down combo's edit shows the item selected (silently).
+  int SetCurSel(int index);
   // The first item from after `start` (-1: from the top) whose text equals, without regard to
   // case; LB_ERR for none.
   int FindStringExact(int start, std::string_view text) const;
 };
+
+// Whether the window is a combo box with an edit above its list (CBS_DROPDOWN): its window text
+// is the edit's, which a person types into (CBN_EDITCHANGE) or fills by selecting an item.
+bool IsEditableCombo(HWND window);
 
 class CComboBox : public CListBox {
 public:

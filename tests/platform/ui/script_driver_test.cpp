@@ -167,5 +167,62 @@ TEST(ScriptDriver, AnswersMessageBoxes) {
   EXPECT_THAT(driver.Failures(), IsEmpty());
 }
 
+// A drop-down combo's edit takes typing (one CBN_EDITCHANGE a character, replacing what it
+// showed) and shows the item a person or the code selects; a modeless child page made from its
+// template shows its controls among the dialog's.
+TEST(ScriptDriver, TypesIntoADropDownComboAndReachesAModelessChildPage) {
+  AddDialogTemplate(
+      {9210,
+       "DFindLike",
+       "Find",
+       WS_CAPTION,
+       0,
+       {0, 0, 200, 120},
+       {{"Static", IDC_STATIC, "Fi&nd what:", WS_VISIBLE, {5, 5, 40, 15}},
+        {"ComboBox", 1207, "", WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, {45, 5, 190, 60}},
+        {"Button", IDOK, "OK", WS_VISIBLE | BS_DEFPUSHBUTTON, {60, 100, 110, 114}}}});
+  AddDialogTemplate({9211,
+                     "DPageLike",
+                     "",
+                     WS_CHILD | WS_VISIBLE,
+                     0,
+                     {0, 0, 150, 40},
+                     {{"Button", 1211, "Ma&tch", WS_VISIBLE | BS_AUTOCHECKBOX, {5, 5, 90, 15}}}});
+  struct FindLike : CDialog {
+    FindLike() : CDialog(9210) {
+      MapControl(CBN_EDITCHANGE, 1207, [this] { texts.push_back(GetDlgItemText(1207)); });
+    }
+    BOOL OnInitDialog() override {
+      CDialog::OnInitDialog();
+      find.SubclassDlgItem(1207, this);
+      find.AddString("tent");
+      find.SetCurSel(0);
+      shown_at_start = GetDlgItemText(1207);
+      created = page.Create(9211, this);
+      return TRUE;
+    }
+    CComboBox find;
+    CDialog page;
+    std::string shown_at_start;
+    std::vector<std::string> texts;
+    bool created = false;
+  };
+  ScriptDriver driver(R"(expect "Find what:" "tent"
+type 1207 "ax"
+expect 1207 "ax"
+check Match on
+select 1207 "tent"
+expect 1207 "tent"
+ok)");
+  InputSourceScope scope(driver);
+  FindLike dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_TRUE(dialog.created);
+  EXPECT_EQ(dialog.shown_at_start, "tent");
+  EXPECT_THAT(dialog.texts, ElementsAre("a", "ax"));
+  EXPECT_FALSE(CDialog().Create(9299, nullptr));
+}
+
 }  // namespace
 }  // namespace ui

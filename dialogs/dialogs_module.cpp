@@ -1,0 +1,52 @@
+#include "dialogs/dialogs_module.h"
+
+#include "common/text.h"
+#include "win/string_table.h"
+
+namespace {
+
+constexpr win::StringResource kStrings[] = {
+    {IDS_ALL_DIMENSIONS, "All dimensions"},
+    {IDS_FOUND_HEADING, "Heading"},
+    {IDS_FOUND_HIERARCHY, "Hierarchy path"},
+    {IDS_CLEAR_RESULTS, "The results of your search will be cleared."},
+    {IDS_HIDE_OPTIONS, "Hide &Options"},
+    {IDS_SHOW_OPTIONS, "&Options >>"},
+    {IDS_MATCH_CASE, "Match case"},
+    {IDS_WHOLE_CATEGORY, "whole category"},
+    {IDS_WILDCARDS, "wildcards"},
+    {IDS_LONG_NAME, "Long name"},
+    {IDS_SHORT_NAME, "Short name"},
+    {IDS_FIND_TITLE, "%s \"%s\" (%s in %s)"},
+    {IDS_NEXT_LEVEL_CHILDREN, "Next level children of (%s)"},
+    {IDS_NEXT_TWO_LEVELS_CHILDREN, "Next two levels' children of (%s)"},
+    {IDS_LOWEST_LEVEL_CHILDREN, "Lowest level children of (%s)"},
+    {IDS_RANK_COLUMN, "Column"},
+    {IDS_RANK_SELECT_COLUMN, "&Select a column:"},
+    {IDS_RANK_ROW, "Row"},
+    {IDS_RANK_SELECT_ROW, "&Select a row:"},
+    {IDS_RANK_BY_ROW, "By r&ow:"},
+    {IDS_RANK_BY_COLUMN, "By c&olumn:"},
+    {IDS_SORT_NONE, "None"},
+    {IDS_SORT_ASCENDING, "Ascending"},
+    {IDS_SORT_DESCENDING, "Descending"},
+    {IDS_RANK_TITLE, "Rank"},
+    {IDS_SAVE_SUBSET, "Sa&ve Subset"},
+    {IDS_OK, "OK"},
+    {IDS_FIND_ALL, "&Find all"},
+    {IDS_APPLICATION_NAME, "Zorvane for Excel"},
+    {IDS_CANCEL, "Cancel"},
+};
+
+}  // namespace
+
+const win::ModuleState kDlgsModule("ZVXDlgs", kStrings);
+
+std::string DlgsString(DLGS_STRING_ID id) {
+  win::ModuleStateSwitch module(kDlgsModule);
+  return win::LoadString(id);
+}
+
+std::string FormatDlgsString(DLGS_STRING_ID id, std::initializer_list<std::string_view> args) {
+  return FormatLiteral(DlgsString(id), args);
+}
