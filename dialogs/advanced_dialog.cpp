@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "dialogs/advanced_find.h"
 #include "dialogs/find_tab.h"
 #include "dialogs/parent_tab.h"
 #include "dialogs/restrict_value_dialog.h"
 #include "dialogs/subset_images.h"
-#include "dialogs/subset_strings.h"
+#include "dialogs/dialogs_module.h"
 #include "dialogs/value_tab.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
@@ -18,7 +19,6 @@
 #include "ole/ole_exception.h"
 #include "ui/data_exchange.h"
 #include "win/modal.h"
-#include "win/string_table.h"
 
 namespace {
 
@@ -37,11 +37,6 @@ enum : int {
   IDC_RESTRICTIONS_LABEL = 1145,
   IDC_CLOSE = 1147,
 };
-
-// The find dialog of a find restriction, run on the working definition's copy.
-int RunAdvancedFind(CSettings*, DAdvanced*, ZVDSCube*, CAdvSetDefinition*, bool, std::int32_t) {
-  return ui::IDCANCEL;
-}
 
 dialogs::SubsetImage ImageOfRestriction(CSetDefinition::SUBSET_RESTRICTION_TYPE kind) {
   switch (kind) {
@@ -129,8 +124,8 @@ ui::BOOL DAdvanced::OnInitDialog() {
                   (m_pDefinition->GetType() == CSetDefinition::ADVANCED_SUBSET &&
                    m_pDefinition->NoRestrictions()));
   SetDlgItemText(IDC_DEFAULT,
-                 win::LoadString(m_bEditMode ? dialogs::IDS_OK : dialogs::IDS_SAVE_SUBSET));
-  if (m_bEditMode) SetDlgItemText(IDC_CLOSE, win::LoadString(dialogs::IDS_CANCEL));
+                 DlgsString(m_bEditMode ? IDS_ADVANCED_OK : IDS_SAVE_ADVANCED_SUBSET));
+  if (m_bEditMode) SetDlgItemText(IDC_CLOSE, DlgsString(IDS_CANCEL));
   HelpDialog::OnInitDialog();
   m_LevelList.SetCheckStyle(ui::BS_AUTOCHECKBOX);
   m_RestrictList.SetImageList(&m_Images, ui::LVSIL_SMALL);
@@ -201,7 +196,7 @@ void DAdvanced::FillPathCombo() {
       m_PathCombo.SetItemData(entry, reinterpret_cast<std::uintptr_t>(child));
     } else if (!primary) {
       primary = true;
-      const int entry = m_PathCombo.AddString(win::LoadString(dialogs::IDS_PRIMARY));
+      const int entry = m_PathCombo.AddString(DlgsString(IDS_PRIMARY_PATH));
       m_PathCombo.SetItemData(entry, reinterpret_cast<std::uintptr_t>(dimension));
     }
   }
@@ -424,8 +419,8 @@ void DAdvanced::OnValueRestrict(std::int32_t index, bool remove) {
 
 void DAdvanced::OnDeleteValueRestrict(std::int32_t index) {
   if (!m_pDefinition->CanRemoveValue(index)) {
-    win::MessageBox(m_hWnd, win::LoadString(dialogs::IDS_VALUE_IN_USE),
-                    win::LoadString(dialogs::IDS_APPLICATION), win::MB_ICONEXCLAMATION);
+    win::MessageBox(m_hWnd, DlgsString(IDS_VALUE_IN_USE),
+                    DlgsString(IDS_APPLICATION_NAME), win::MB_ICONEXCLAMATION);
     return;
   }
   auto copy = WorkingCopy();
@@ -454,9 +449,9 @@ void DAdvanced::OnGetFindRestriction(std::int32_t index) {
   auto copy = WorkingCopy();
   CFindSetDefinition* edited = At(copy->GetAllFindRestrictions(), index);
   const std::string title = edited ? edited->GetTitle() : std::string();
-  if (RunAdvancedFind(m_pSettings, this, m_pCube, copy.get(), m_pSheet->GetOptionsState(), index) !=
-      ui::IDOK)
-    return;
+  DAdvancedFind dialog(m_pSettings, this, m_pCube, copy.get(), this, m_pSheet->GetOptionsState(),
+                       index);
+  if (dialog.DoModal() != ui::IDOK) return;
   if (edited) {
     if (m_pSheet->UpdateSetsInSheet(title, edited, m_pCube))
       m_pSheet->UpDate(m_pCube, nullptr, false);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/advanced_find.h"
 #include "dialogs/custom_list.h"
 #include "dialogs/help_dialog.h"
 #include "nodes/sets/set_definition.h"
@@ -25,7 +26,7 @@ class DValueTab;
 class ZVDSCategory;
 class ZVDSCube;
 
-class DAdvanced : public HelpDialog {
+class DAdvanced : public HelpDialog, public CFindRestrictionOwner {
 public:
   static constexpr int IDD = 519;
 
@@ -54,7 +55,7 @@ public:
   void Notify(std::int32_t code, std::int32_t a, std::int32_t b);
   // The find dialog's copy of the working definition with a new find restriction last. 64 for
   // none.
-  CSetDefinition::SET_STATUS SaveSubset(CAdvSetDefinition* definition);
+  CSetDefinition::SET_STATUS SaveSubset(CAdvSetDefinition* definition) override;
 
   ui::BOOL OnInitDialog() override;
   void OnOK() override;

@@ -5,13 +5,12 @@
 
 #include "dialogs/advanced_dialog.h"
 #include "dialogs/subset_images.h"
-#include "dialogs/subset_strings.h"
+#include "dialogs/dialogs_module.h"
 #include "nodes/cube/data_server.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sets/adv_set_definition.h"
 #include "ui/data_exchange.h"
-#include "win/string_table.h"
 
 using dialogs::SubsetImage;
 
@@ -80,7 +79,7 @@ bool DParentTab::FillParentTab(ZVDSCategory* drill_root, ZVDSCategory* lowest_le
     if (!path) continue;
     const int entry =
         m_PathCombo.AddString(path->IsNonRollup() ? std::string(answer->texts[i].text)
-                                                  : win::LoadString(dialogs::IDS_PRIMARY));
+                                                  : DlgsString(IDS_PRIMARY_PATH));
     m_PathCombo.SetItemData(entry, reinterpret_cast<std::uintptr_t>(path));
     if (reinterpret_cast<std::uintptr_t>(path) == remembered) {
       m_PathCombo.SetCurSel(entry);

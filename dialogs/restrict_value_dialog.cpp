@@ -3,17 +3,15 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "dialogs/modify_dimension_dialog.h"
-#include "dialogs/subset_strings.h"
+#include "dialogs/dialogs_module.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_result.h"
 #include "nodes/sets/value_set_definition.h"
 #include "ui/controls/edit.h"
 #include "ui/data_exchange.h"
 #include "win/modal.h"
-#include "win/string_table.h"
 
 namespace {
 
@@ -50,10 +48,8 @@ int ComparisonEntry(Kind kind) {
   return -1;
 }
 
-std::string Format(std::uint32_t id, auto... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, win::LoadString(id).c_str(), args...);
-  return text;
+std::string ComparisonText(std::size_t entry) {
+  return DlgsString(static_cast<DLGS_STRING_ID>(IDS_GREATER_THAN + entry));
 }
 
 }  // namespace
@@ -111,10 +107,10 @@ ui::BOOL DRestrictValue::OnInitDialog() {
   FillDimensionSettings(categories);
   GetDlgItem(IDC_EDIT_SETTING)->EnableWindow(false);
   SetDlgItemText(IDC_DIMENSION, m_pDimensionRoot ? m_pDimensionRoot->GetTitle() : "");
-  m_RankCombo.AddString(win::LoadString(dialogs::IDS_LARGEST));
-  m_RankCombo.AddString(win::LoadString(dialogs::IDS_SMALLEST));
+  m_RankCombo.AddString(DlgsString(IDS_LARGEST));
+  m_RankCombo.AddString(DlgsString(IDS_SMALLEST));
   for (std::size_t i = 0; i < kComparisons.size(); ++i)
-    m_LimitCombo.AddString(win::LoadString(dialogs::IDS_GREATER_THAN + i));
+    m_LimitCombo.AddString(ComparisonText(i));
   SetCurSelection();
   UpdateData(false);
   // Without a measure no value can be read: nothing to accept.
@@ -185,7 +181,7 @@ void DRestrictValue::SetStateOnRadioChange() {
 void DRestrictValue::OnSelchangeLimitCombo() {
   const int entry = m_LimitCombo.GetCurSel();
   ShowSecondNumber(entry >= 0 &&
-                   m_LimitCombo.GetLBText(entry) == win::LoadString(dialogs::IDS_BETWEEN));
+                   m_LimitCombo.GetLBText(entry) == DlgsString(IDS_BETWEEN));
 }
 
 void DRestrictValue::OnSelchangeContext() {
@@ -223,8 +219,8 @@ bool DRestrictValue::WriteDefinition() {
   std::string title;
   if (GetDlgItem(IDC_RANK)->IsWindowEnabled()) {
     if (m_nCount <= 0) {
-      win::MessageBox(m_hWnd, win::LoadString(dialogs::IDS_INVALID_RANGE),
-                      win::LoadString(dialogs::IDS_APPLICATION), win::MB_ICONEXCLAMATION);
+      win::MessageBox(m_hWnd, DlgsString(IDS_INVALID_RANGE),
+                      DlgsString(IDS_APPLICATION_NAME), win::MB_ICONEXCLAMATION);
       auto* count = static_cast<ui::CEdit*>(GetDlgItem(IDC_COUNT));
       count->SetSel(0, -1);
       count->SetFocus();
@@ -233,19 +229,19 @@ bool DRestrictValue::WriteDefinition() {
     const bool smallest = m_RankCombo.GetCurSel() == 1;
     kind = smallest ? kSmallest : kLargest;
     first = m_nCount;
-    title = Format(dialogs::IDS_TOP_N_TITLE, static_cast<long>(m_nCount),
-                   win::LoadString(smallest ? dialogs::IDS_SMALLEST : dialogs::IDS_LARGEST).c_str(),
-                   measure_name.c_str());
+    title = FormatDlgsString(IDS_TOP_N_TITLE,
+                             {std::to_string(m_nCount),
+                              DlgsString(smallest ? IDS_SMALLEST : IDS_LARGEST), measure_name});
   } else {
     const int entry = std::max(m_LimitCombo.GetCurSel(), 0);
     kind = kComparisons[static_cast<std::size_t>(entry)];
     first = m_dFirst;
-    const std::string text = win::LoadString(dialogs::IDS_GREATER_THAN + entry);
+    const std::string text = ComparisonText(static_cast<std::size_t>(entry));
     const std::string number = dialogs::DbleToString(m_dFirst);
     if (kind == kBetween) {
       second = m_dSecond;
-      title = Format(dialogs::IDS_BETWEEN_TITLE, measure_name.c_str(), text.c_str(), number.c_str(),
-                     dialogs::DbleToString(m_dSecond).c_str());
+      title = FormatDlgsString(IDS_BETWEEN_TITLE,
+                               {measure_name, text, number, dialogs::DbleToString(m_dSecond)});
     } else {
       title = measure_name + " " + text + " " + number;
     }

@@ -1,12 +1,11 @@
 #include "dialogs/value_tab.h"
 
 #include "dialogs/advanced_dialog.h"
-#include "dialogs/subset_strings.h"
+#include "dialogs/dialogs_module.h"
 #include "nodes/sets/adv_set_definition.h"
 #include "nodes/sets/value_set_definition.h"
 #include "ui/data_exchange.h"
 #include "win/modal.h"
-#include "win/string_table.h"
 
 namespace {
 enum : int {
@@ -32,7 +31,7 @@ void DValueTab::DoDataExchange(ui::CDataExchange* exchange) {
 void DValueTab::FillValueTab(CAdvSetDefinition* definition) {
   if (!m_hWnd) return;
   m_ValueCombo.ResetContent();
-  m_ValueCombo.AddString(win::LoadString(dialogs::IDS_NONE));
+  m_ValueCombo.AddString(DlgsString(IDS_NO_VALUE_RESTRICTION));
   for (const CValueSetDefinition* value : definition->GetValueRestrictions())
     m_ValueCombo.AddString(value->GetName());
   m_ValueCombo.SetCurSel(definition->GetCurValRestrict() + 1);
@@ -56,8 +55,8 @@ void DValueTab::OnSelchangeValueCombo() {
 }
 
 void DValueTab::OnValueBtnRemove() {
-  const std::int32_t answer = win::MessageBox(m_hWnd, win::LoadString(dialogs::IDS_REMOVE_VALUE),
-                                              win::LoadString(dialogs::IDS_APPLICATION),
+  const std::int32_t answer = win::MessageBox(m_hWnd, DlgsString(IDS_REMOVE_VALUE),
+                                              DlgsString(IDS_APPLICATION_NAME),
                                               win::MB_YESNO | win::MB_ICONEXCLAMATION);
   if (answer != win::IDYES) return;
   Notify(DAdvanced::ADVN_DELETEVALUE, m_ValueCombo.GetCurSel() - 1, 0);
