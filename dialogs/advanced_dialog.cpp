@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "dialogs/advanced_find.h"
+#include "dialogs/dialogs_module.h"
 #include "dialogs/find_tab.h"
 #include "dialogs/parent_tab.h"
 #include "dialogs/restrict_value_dialog.h"
 #include "dialogs/subset_images.h"
-#include "dialogs/dialogs_module.h"
 #include "dialogs/value_tab.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
@@ -123,8 +123,7 @@ ui::BOOL DAdvanced::OnInitDialog() {
   m_bEditMode = !(m_pDefinition->GetType() == CSetDefinition::NO_SUBSET_TYPE ||
                   (m_pDefinition->GetType() == CSetDefinition::ADVANCED_SUBSET &&
                    m_pDefinition->NoRestrictions()));
-  SetDlgItemText(IDC_DEFAULT,
-                 DlgsString(m_bEditMode ? IDS_ADVANCED_OK : IDS_SAVE_ADVANCED_SUBSET));
+  SetDlgItemText(IDC_DEFAULT, DlgsString(m_bEditMode ? IDS_ADVANCED_OK : IDS_SAVE_ADVANCED_SUBSET));
   if (m_bEditMode) SetDlgItemText(IDC_CLOSE, DlgsString(IDS_CANCEL));
   HelpDialog::OnInitDialog();
   m_LevelList.SetCheckStyle(ui::BS_AUTOCHECKBOX);
@@ -419,8 +418,8 @@ void DAdvanced::OnValueRestrict(std::int32_t index, bool remove) {
 
 void DAdvanced::OnDeleteValueRestrict(std::int32_t index) {
   if (!m_pDefinition->CanRemoveValue(index)) {
-    win::MessageBox(m_hWnd, DlgsString(IDS_VALUE_IN_USE),
-                    DlgsString(IDS_APPLICATION_NAME), win::MB_ICONEXCLAMATION);
+    win::MessageBox(m_hWnd, DlgsString(IDS_VALUE_IN_USE), DlgsString(IDS_APPLICATION_NAME),
+                    win::MB_ICONEXCLAMATION);
     return;
   }
   auto copy = WorkingCopy();

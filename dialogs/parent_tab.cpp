@@ -4,8 +4,8 @@
 #include <array>
 
 #include "dialogs/advanced_dialog.h"
-#include "dialogs/subset_images.h"
 #include "dialogs/dialogs_module.h"
+#include "dialogs/subset_images.h"
 #include "nodes/cube/data_server.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
@@ -77,9 +77,8 @@ bool DParentTab::FillParentTab(ZVDSCategory* drill_root, ZVDSCategory* lowest_le
   for (std::uint32_t i = 0; i < answer->count; ++i) {
     ZVDSCategory* path = cube->GetCategoryNodeFromID(answer->category_ids[i]);
     if (!path) continue;
-    const int entry =
-        m_PathCombo.AddString(path->IsNonRollup() ? std::string(answer->texts[i].text)
-                                                  : DlgsString(IDS_PRIMARY_PATH));
+    const int entry = m_PathCombo.AddString(path->IsNonRollup() ? std::string(answer->texts[i].text)
+                                                                : DlgsString(IDS_PRIMARY_PATH));
     m_PathCombo.SetItemData(entry, reinterpret_cast<std::uintptr_t>(path));
     if (reinterpret_cast<std::uintptr_t>(path) == remembered) {
       m_PathCombo.SetCurSel(entry);

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "dialogs/modify_dimension_dialog.h"
 #include "dialogs/dialogs_module.h"
+#include "dialogs/modify_dimension_dialog.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_result.h"
 #include "nodes/sets/value_set_definition.h"
@@ -109,8 +109,7 @@ ui::BOOL DRestrictValue::OnInitDialog() {
   SetDlgItemText(IDC_DIMENSION, m_pDimensionRoot ? m_pDimensionRoot->GetTitle() : "");
   m_RankCombo.AddString(DlgsString(IDS_LARGEST));
   m_RankCombo.AddString(DlgsString(IDS_SMALLEST));
-  for (std::size_t i = 0; i < kComparisons.size(); ++i)
-    m_LimitCombo.AddString(ComparisonText(i));
+  for (std::size_t i = 0; i < kComparisons.size(); ++i) m_LimitCombo.AddString(ComparisonText(i));
   SetCurSelection();
   UpdateData(false);
   // Without a measure no value can be read: nothing to accept.
@@ -180,8 +179,7 @@ void DRestrictValue::SetStateOnRadioChange() {
 
 void DRestrictValue::OnSelchangeLimitCombo() {
   const int entry = m_LimitCombo.GetCurSel();
-  ShowSecondNumber(entry >= 0 &&
-                   m_LimitCombo.GetLBText(entry) == DlgsString(IDS_BETWEEN));
+  ShowSecondNumber(entry >= 0 && m_LimitCombo.GetLBText(entry) == DlgsString(IDS_BETWEEN));
 }
 
 void DRestrictValue::OnSelchangeContext() {
@@ -219,8 +217,8 @@ bool DRestrictValue::WriteDefinition() {
   std::string title;
   if (GetDlgItem(IDC_RANK)->IsWindowEnabled()) {
     if (m_nCount <= 0) {
-      win::MessageBox(m_hWnd, DlgsString(IDS_INVALID_RANGE),
-                      DlgsString(IDS_APPLICATION_NAME), win::MB_ICONEXCLAMATION);
+      win::MessageBox(m_hWnd, DlgsString(IDS_INVALID_RANGE), DlgsString(IDS_APPLICATION_NAME),
+                      win::MB_ICONEXCLAMATION);
       auto* count = static_cast<ui::CEdit*>(GetDlgItem(IDC_COUNT));
       count->SetSel(0, -1);
       count->SetFocus();

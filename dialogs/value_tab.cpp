@@ -55,9 +55,9 @@ void DValueTab::OnSelchangeValueCombo() {
 }
 
 void DValueTab::OnValueBtnRemove() {
-  const std::int32_t answer = win::MessageBox(m_hWnd, DlgsString(IDS_REMOVE_VALUE),
-                                              DlgsString(IDS_APPLICATION_NAME),
-                                              win::MB_YESNO | win::MB_ICONEXCLAMATION);
+  const std::int32_t answer =
+      win::MessageBox(m_hWnd, DlgsString(IDS_REMOVE_VALUE), DlgsString(IDS_APPLICATION_NAME),
+                      win::MB_YESNO | win::MB_ICONEXCLAMATION);
   if (answer != win::IDYES) return;
   Notify(DAdvanced::ADVN_DELETEVALUE, m_ValueCombo.GetCurSel() - 1, 0);
   UpdateButtons();

@@ -1,5 +1,6 @@
-// The dialogs a sheet runs modally, one function each, until the dialogs library provides them:
-// each asks the platform's modal answers for a dialog request named by the dialog's class.
+// The dialogs a sheet runs modally, one function each: the dialogs library's windows, and until
+// it provides the others, a dialog request named by the dialog's class to the platform's modal
+// answers.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,12 @@
 // The value restriction dialog and the dimension setting it runs, on the sales cube.
+#include "dialogs/restrict_value_dialog.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "../nodes/support/test_cube.h"
 #include "../server/support/test_settings.h"
 #include "dialogs/modify_dimension_dialog.h"
-#include "dialogs/restrict_value_dialog.h"
 #include "dialogs/subset_images.h"
 #include "nodes/sets/value_set_definition.h"
 #include "person.h"
@@ -40,7 +41,8 @@ protected:
 
 TEST_F(RestrictValue, AFreshRestrictionIsTheLargestTenOfTheFirstMeasure) {
   CValueSetDefinition value;
-  EXPECT_EQ(Run(value, R"([Restrict By Value] expect "Select categories from the dimension:" "All products"
+  EXPECT_EQ(Run(value,
+                R"([Restrict By Value] expect "Select categories from the dimension:" "All products"
 expect The "on"
 expect 1178 "Largest"
 expect 1176 "10"
@@ -52,10 +54,10 @@ ok
   EXPECT_EQ(value.GetRestrictionType(), CSetDefinition::VALUE_RESTRICTION_TYPE(1));
   EXPECT_EQ(value.GetFirstBound().GetInt32(), 10);
   EXPECT_EQ(value.GetName(), "10 Largest values of Revenue");
-  EXPECT_THAT(value.GetContextCats(),
-              ElementsAre(Category("PROD", "PROD"), Category("TIME", "TIME"),
-                          Category("REG", "WORLD"), Category("CHAN", "CHAN"),
-                          Category("MEAS", "REV")));
+  EXPECT_THAT(
+      value.GetContextCats(),
+      ElementsAre(Category("PROD", "PROD"), Category("TIME", "TIME"), Category("REG", "WORLD"),
+                  Category("CHAN", "CHAN"), Category("MEAS", "REV")));
 }
 
 TEST_F(RestrictValue, BetweenShowsTheSecondNumberAndTitlesBothBounds) {
@@ -135,7 +137,8 @@ TEST(RestrictValueWithoutMeasures, OffersNothingToAccept) {
   ui::InputSourceScope scope(driver);
   DRestrictValue dialog(&settings, world, &value, nullptr);
   EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
-  EXPECT_THAT(driver.Failures(), ElementsAre("line 1: [Restrict By Value] ok: button 1 cannot be pressed"));
+  EXPECT_THAT(driver.Failures(),
+              ElementsAre("line 1: [Restrict By Value] ok: button 1 cannot be pressed"));
   EXPECT_EQ(value.GetRestrictionType(), CSetDefinition::NO_VALUE_RESTRICTION);
 }
 
@@ -145,10 +148,8 @@ TEST(DbleToString, WholeNumbersWithinThirtyTwoBitsAsIntegersOthersWithoutTrailin
   comma.decimal_separator = ",";
   win::SetLocaleData(comma);
   const std::pair<double, const char*> cases[] = {
-      {1000, "1000"},   {-5, "-5"},
-      {2.5, "2.5"},     {-0.125, "-0.125"},
-      {3e9, "3000000000."},
-      {2147483647, "2147483647"},
+      {1000, "1000"},     {-5, "-5"},           {2.5, "2.5"},
+      {-0.125, "-0.125"}, {3e9, "3000000000."}, {2147483647, "2147483647"},
   };
   for (const auto& [x, text] : cases) EXPECT_EQ(dialogs::DbleToString(x), text) << x;
   win::SetLocaleData(win::LocaleData::EnglishUnitedStates());
@@ -174,8 +175,8 @@ TEST_F(ModifyDimension, FoldersFollowTheirItemsAndChildrenAreInsertedOnce) {
     return normal;
   };
   auto count = [](ui::HWND window) {
-    return static_cast<ui::CTreeCtrl*>(
-               ui::CWnd::FromHandle(ui::FindDriverControl(window, "1189")))->GetCount();
+    return static_cast<ui::CTreeCtrl*>(ui::CWnd::FromHandle(ui::FindDriverControl(window, "1189")))
+        ->GetCount();
   };
   dialogs_test::Person person({
       "expect \"Select a category:\" \"World\"",

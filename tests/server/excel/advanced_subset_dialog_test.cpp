@@ -22,7 +22,8 @@ std::vector<std::string> Restrictions(ui::HWND dialog) {
   auto* list = static_cast<ui::CListCtrl*>(
       ui::CWnd::FromHandle(ui::FindDriverControl(dialog, "Selected restrictions:")));
   std::vector<std::string> texts;
-  for (int item = 0; item < list->GetItemCount(); ++item) texts.push_back(list->GetItemText(item, 0));
+  for (int item = 0; item < list->GetItemCount(); ++item)
+    texts.push_back(list->GetItemText(item, 0));
   return texts;
 }
 
@@ -80,8 +81,8 @@ TEST_F(AdvancedSubsetOnSheet, EveryKindOfRestrictionThenUndoBackToTheStart) {
   // What the nested dialogs made stays in the sheet's list; no advanced subset was saved.
   std::vector<CSetDefinition::SUBSET_TYPE> kinds;
   for (const auto& subset : sheet->GetSetDefinitions()) kinds.push_back(subset->GetType());
-  EXPECT_THAT(kinds, ElementsAre(CSetDefinition::FIND_SUBSET,
-                                 CSetDefinition::VALUE_RESTRICTION_SUBSET));
+  EXPECT_THAT(kinds,
+              ElementsAre(CSetDefinition::FIND_SUBSET, CSetDefinition::VALUE_RESTRICTION_SUBSET));
 }
 
 }  // namespace
