@@ -218,6 +218,26 @@ ok
   EXPECT_EQ(definition->GetRestrictionTitle(1), "Boot finder");
 }
 
+// The find dialog opens on the restriction to edit; what it accepts is the sheet's find subset.
+TEST_F(AdvancedDialog, AFindRestrictionIsEditedInTheFindDialog) {
+  auto definition = CampingProducts();
+  CFindSetDefinition boots(2, {Category("PROD", "PROD")}, "Boot", "Boot finder", nullptr);
+  sheet_.SaveSubset(&boots);
+  definition->SetFindSelState(0, true);
+  Run(*definition, R"([Advanced Subset] page Find
+select 1155 "Boot finder"
+click Edit...
+[Find in Cube] expect "Find what:" "Boot"
+expect "Simple patterns:" "Begins with"
+type "Find what:" "Trek"
+ok
+[Advanced Subset] ok
+)");
+  const auto used = definition->GetUsedFindRestrictions();
+  ASSERT_EQ(used.size(), 1u);
+  EXPECT_EQ(used.front()->GetFindString(), "Trek");
+}
+
 TEST_F(AdvancedDialog, ValueRestrictionsAreMadeChosenAndRemoved) {
   auto definition = CampingProducts();
   Run(*definition, R"([Advanced Subset] page Value
