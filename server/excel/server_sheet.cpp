@@ -75,11 +75,14 @@ std::int32_t CServerSheet::MessageBoxA(const std::string& text, std::uint32_t st
 
 CRankDefinition::RANK_STATUS CServerSheet::ShowRankDialog(
     CRankDefinition* definition, std::int32_t& chosen, std::int32_t column_label,
-    std::int32_t row_label, std::int16_t axis, bool, bool, bool, bool, win::HWND parent) {
+    std::int32_t row_label, std::int16_t axis, bool suppress_rows, bool suppress_columns,
+    bool column_subsets, bool row_subsets, win::HWND parent) {
   win::ModuleStateSwitch module(kServerModule);
   std::int32_t rank_by = chosen;
+  // Each axis is counted with its own suppression setting.
   const std::int32_t answer =
-      RunRankOptionsDialog(Settings(), definition, column_label, row_label, axis, parent, rank_by);
+      RunRankOptionsDialog(Settings(), definition, column_label, row_label, axis, suppress_columns,
+                           suppress_rows, column_subsets, row_subsets, parent, rank_by);
   if (answer == win::IDCANCEL) return CRankDefinition::kRankCancelled;
   if (answer != win::IDOK) return CRankDefinition::kRankNotShown;
   chosen = rank_by;

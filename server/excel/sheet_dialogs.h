@@ -1,6 +1,6 @@
-// The dialogs a sheet runs modally, one function each: the dialogs library's windows, and until
-// it provides the others, a dialog request named by the dialog's class to the platform's modal
-// answers.
+// The dialogs a sheet runs modally, one function each: the dialogs library's dialogs, over the
+// parent window given (the application's main window for none). Those the library does not
+// provide yet ask the platform's modal answers for a dialog request named by the dialog's class.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,14 @@ class ZVDSCube;
 // warn it answers IDOK without showing itself.
 std::int32_t RunBreakSubsetDialog(CSettings* settings, win::HWND parent);
 
-// The rank options for a column label and a row label (label handles) of a cell. After IDOK the
-// rank-by label goes to `rank_by`: the column label when the rows are ranked (axis 0), else the
-// row label.
+// The rank options for a column label and a row label (label handles) of a cell; the suppression
+// and subset flags are those of the column axis and of the row axis. After IDOK the label to rank
+// by (a handle) goes to `rank_by`.
 std::int32_t RunRankOptionsDialog(CSettings* settings, CRankDefinition* definition,
                                   std::int32_t column_label, std::int32_t row_label,
-                                  std::int16_t axis, win::HWND parent, std::int32_t& rank_by);
+                                  std::int16_t axis, bool column_suppression, bool row_suppression,
+                                  bool column_subsets, bool row_subsets, win::HWND parent,
+                                  std::int32_t& rank_by);
 
 // The subset dialogs, each answering IDOK when the user accepted the definition.
 std::int32_t RunAdvancedSubsetDialog(CSettings* settings, CSheetManager* sheet, ZVDSCube* cube,

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/person.h"
 #include "excel/excel_testing.h"
+#include "nodes/labels/rank_definition.h"
 #include "nodes/sets/adv_set_definition.h"
 #include "nodes/sets/find_set_definition.h"
 #include "nodes/sets/value_set_definition.h"
@@ -14,6 +16,7 @@
 #include "nodes/support/sheet_scenarios.h"
 #include "server/excel/excel_sheets.h"
 #include "server/support/writer_fixture.h"
+#include "ui/script_driver.h"
 #include "win/modal_testing.h"
 
 namespace {
@@ -278,26 +281,39 @@ TEST_F(ExcelSheet, BreakingASubsetAsksOnlyWhenThePreferenceSaysSo) {
   EXPECT_EQ(asked[0].text, "DBreakSubset");
 }
 
+// A queued answer presses that button of the rank dialog: OK hands back the label the chosen axis
+// is ranked by.
 TEST_F(ExcelSheet, RankDialogAnswers) {
   Start(excel::Version::kExcel97);
   auto sheet = MakeWriter();
+  Lay(*sheet, "NestedLevelsAndADrill");
+  const auto first_label = [&](int axis) {
+    return static_cast<std::int32_t>(
+        sheet->GetRootNode(axis)->GetChildLabels().front()->GetHandle());
+  };
+  const std::int32_t column = first_label(CSheetManager::kColumnAxis);
+  const std::int32_t row = first_label(CSheetManager::kRowAxis);
   struct Case {
     std::int32_t answer;
     std::int16_t axis;
     CRankDefinition::RANK_STATUS status;
     std::int32_t chosen;
   };
-  const Case cases[] = {{win::IDOK, 0, CRankDefinition::kRankAccepted, 11},
-                        {win::IDOK, 1, CRankDefinition::kRankAccepted, 22},
-                        {win::IDCANCEL, 0, CRankDefinition::kRankCancelled, 5},
-                        {win::IDABORT, 0, CRankDefinition::kRankNotShown, 5}};
+  const Case cases[] = {{win::IDOK, 0, CRankDefinition::kRankAccepted, column},
+                        {win::IDOK, 1, CRankDefinition::kRankAccepted, row},
+                        {win::IDCANCEL, 0, CRankDefinition::kRankCancelled, 5}};
   for (const Case& c : cases) {
+    std::string shown;
+    dialogs_test::Person look({[&](ui::HWND window) { shown = ui::GetWindowText(window); }});
+    ui::InputSourceScope scope(look);
     win::QueueModalAnswer(c.answer);
+    RankDefinitionRef definition(new CRankDefinition());
     std::int32_t chosen = 5;
-    EXPECT_EQ(sheet->ShowRankDialog(nullptr, chosen, 11, 22, c.axis, false, false, false, false,
-                                    win::kNoWindow),
+    EXPECT_EQ(sheet->ShowRankDialog(definition.Get(), chosen, column, row, c.axis, false, false,
+                                    false, false, win::kNoWindow),
               c.status);
     EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(shown, "Rank");
   }
 }
 
@@ -307,30 +323,44 @@ TEST_F(ExcelSheet, SubsetDialogByTheDefinitionsOwnClass) {
   CAdvSetDefinition advanced(&sheet->GetSetDefinitions());
   CFindSetDefinition find;
   CSetDefinition parentage(CSetDefinition::PARENTAGE_SUBSET);
+  parentage.SetRootCat(cube_->GetCategoryNodeFromID(nodes_test::kCamping));
   CValueSetDefinition value;
   struct Case {
     CSetDefinition* definition;
     std::int32_t answer;  // 0: no dialog expected
-    const char* dialog;   // asked by name; empty for a dialog built as a window
+    const char* dialog;
     CSetDefinition::SET_STATUS status;
   };
   const Case cases[] = {
-      {&advanced, win::IDOK, "", CSetDefinition::SET_ACCEPTED},
-      {&advanced, win::IDCANCEL, "", CSetDefinition::SET_DIALOG_CANCELLED},
-      {&find, win::IDOK, "DFindSubset", CSetDefinition::SET_ACCEPTED},
-      {&parentage, win::IDCANCEL, "DParentage", CSetDefinition::SET_OK},
-      {&parentage, win::IDOK, "DParentage", CSetDefinition::SET_ACCEPTED},
+      {&advanced, win::IDOK, "Advanced Subset", CSetDefinition::SET_ACCEPTED},
+      {&advanced, win::IDCANCEL, "Advanced Subset", CSetDefinition::SET_DIALOG_CANCELLED},
+      {&find, win::IDCANCEL, "Find in Cube", CSetDefinition::SET_OK},
+      {&parentage, win::IDCANCEL, "Parentage Subset", CSetDefinition::SET_OK},
       {&value, 0, "", CSetDefinition::SET_NOTHING_FOUND},
   };
   for (const Case& c : cases) {
+    // A dialog of the window model shows its caption; one not built yet is asked by name.
+    std::string shown;
+    dialogs_test::Person look({[&](ui::HWND window) { shown = ui::GetWindowText(window); }});
+    ui::InputSourceScope scope(look);
     win::ClearAskedModals();
     if (c.answer) win::QueueModalAnswer(c.answer);
     EXPECT_EQ(sheet->EditSubsetDialog(win::kNoWindow, cube_.get(), c.definition), c.status)
         << c.dialog;
     const auto asked = win::AskedModals();
-    EXPECT_EQ(asked.empty() ? "" : asked[0].text, c.dialog);
-    EXPECT_EQ(win::PendingModalAnswers(), 0u) << c.dialog;
+    if (!asked.empty()) shown = asked[0].text;
+    EXPECT_EQ(shown, c.dialog);
   }
+  // An edited parentage subset is accepted once its choice was touched.
+  parentage.SetTitle("Camping");
+  parentage.AddLevel(cube_->GetCategoryNodeFromID(nodes_test::kTents));
+  ui::ScriptDriver person("[Parentage Subset] click \"Next level children\"\nok\n");
+  {
+    ui::InputSourceScope scope(person);
+    EXPECT_EQ(sheet->EditSubsetDialog(win::kNoWindow, cube_.get(), &parentage),
+              CSetDefinition::SET_ACCEPTED);
+  }
+  EXPECT_TRUE(person.Failures().empty());
   // The find options' state is the sheet's own and survives the dialog.
   sheet->SetOptionsState(true);
   win::QueueModalAnswer(win::IDCANCEL);
