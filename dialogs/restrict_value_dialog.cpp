@@ -9,7 +9,6 @@
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_result.h"
 #include "nodes/sets/value_set_definition.h"
-#include "ui/controls/edit.h"
 #include "ui/data_exchange.h"
 #include "win/modal.h"
 
@@ -89,6 +88,7 @@ void DRestrictValue::DoDataExchange(ui::CDataExchange* exchange) {
   ui::DDX_Control(exchange, IDC_SETTINGS, m_ContextList);
   ui::DDX_Control(exchange, IDC_MEASURE, m_MeasureCombo);
   ui::DDX_Control(exchange, IDC_SPIN, m_Spin);
+  ui::DDX_Control(exchange, IDC_COUNT, m_CountEdit);
   ui::DDX_Radio(exchange, IDC_RADIO_TOP, m_nRadio);
   ui::DDX_Text(exchange, IDC_COUNT, m_nCount);
   ui::DDX_Text(exchange, IDC_FIRST, m_dFirst);
@@ -219,9 +219,8 @@ bool DRestrictValue::WriteDefinition() {
     if (m_nCount <= 0) {
       win::MessageBox(m_hWnd, DlgsString(IDS_INVALID_RANGE), DlgsString(IDS_APPLICATION_NAME),
                       win::MB_ICONEXCLAMATION);
-      auto* count = static_cast<ui::CEdit*>(GetDlgItem(IDC_COUNT));
-      count->SetSel(0, -1);
-      count->SetFocus();
+      m_CountEdit.SetSel(0, -1);
+      m_CountEdit.SetFocus();
       return false;
     }
     const bool smallest = m_RankCombo.GetCurSel() == 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/help_dialog.h"
+#include "ui/controls/edit.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/spin_button.h"
 
@@ -46,6 +47,7 @@ private:
   ui::CListBox m_ContextList;
   ui::CComboBox m_MeasureCombo;
   ui::CSpinButtonCtrl m_Spin;
+  ui::CEdit m_CountEdit;
   int m_nRadio = -1;
   std::int32_t m_nCount = 10;
   double m_dFirst = 1000.0;
