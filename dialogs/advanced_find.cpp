@@ -23,23 +23,14 @@ CFindSetDefinition* DAdvancedFind::EditedRestriction() const {
 
 void DAdvancedFind::CreateTabs() {
   ZVDSCategory* dimension = nullptr;
-  if (const CFindSetDefinition* edited = EditedRestriction()) {
-    if (edited->GetSearchDimensions().size() == 1) dimension = edited->GetSearchDimensions()[0];
-  } else if (m_pAdvanced) {
+  if (const CFindSetDefinition* edited = EditedRestriction())
+    dimension = OnlyDimension(*edited);
+  else if (m_pAdvanced)
     dimension = m_pAdvanced->GetRootCatPtr();
-  }
   CreateCubeTab(dimension, false);
 }
 
-void DAdvancedFind::SetupButtons() {
-  if (m_nMode == kNewRestriction) {
-    SetDlgItemText(IDC_DEFAULT_BUTTON, DlgsString(IDS_SAVE_SUBSET));
-  } else {
-    SetDlgItemText(IDC_DEFAULT_BUTTON, DlgsString(IDS_OK));
-    SetDlgItemText(ui::IDCANCEL, DlgsString(IDS_CANCEL));
-  }
-  if (m_nMode != kNewRestriction) ShowControl(IDC_SAVE_SUBSET, false);
-}
+void DAdvancedFind::SetupButtons() { LabelButtons(kNewRestriction, DlgsString(IDS_SAVE_SUBSET)); }
 
 void DAdvancedFind::ResetControlData() {
   m_cbFindText.ResetContent();

@@ -83,6 +83,21 @@ void DFindInCube::CreateCubeTab(ZVDSCategory* dimension, bool enabled) {
     m_pCubeTab->MoveWindow(ScreenToClient(list->GetWindowRect()));
 }
 
+ZVDSCategory* DFindInCube::OnlyDimension(const CFindSetDefinition& find) {
+  const std::vector<ZVDSCategory*>& dimensions = find.GetSearchDimensions();
+  return dimensions.size() == 1 ? dimensions.front() : nullptr;
+}
+
+void DFindInCube::LabelButtons(MODE mode, const std::string& text) {
+  if (m_nMode == mode) {
+    SetDlgItemText(IDC_DEFAULT_BUTTON, text);
+  } else {
+    SetDlgItemText(IDC_DEFAULT_BUTTON, DlgsString(IDS_OK));
+    SetDlgItemText(ui::IDCANCEL, DlgsString(IDS_CANCEL));
+  }
+  if (m_nMode != kNewRestriction) ShowControl(IDC_SAVE_SUBSET, false);
+}
+
 void DFindInCube::CreateFoundList() {
   const std::int32_t width = m_lcFound.GetClientRect().Width();
   m_lcFound.InsertColumn(0, DlgsString(IDS_FOUND_HEADING), ui::LVCFMT_LEFT, width / 3);

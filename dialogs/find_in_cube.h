@@ -69,6 +69,11 @@ protected:
 
   // The search page over the found list's place.
   void CreateCubeTab(ZVDSCategory* dimension, bool enabled);
+  // The find's only search dimension; null when it searches several or none.
+  static ZVDSCategory* OnlyDimension(const CFindSetDefinition& find);
+  // In `mode` the default button reads `text`; in any other it reads "OK" and Close "Cancel".
+  // "Save Subset" stays (hidden until a search) only for a new find restriction.
+  void LabelButtons(MODE mode, const std::string& text);
   // The fields from a find: its text, pattern and options.
   void LoadControls(const CFindSetDefinition& find);
   // A find built from the fields goes to AddFindRestriction; a find subset takes its title as

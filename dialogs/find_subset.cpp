@@ -23,22 +23,14 @@ void DFindSubset::CreateTabs() {
   ZVDSCategory* dimension = nullptr;
   bool enabled = true;
   if (m_pFind) {
-    if (m_pFind->GetSearchDimensions().size() == 1) dimension = m_pFind->GetSearchDimensions()[0];
+    dimension = OnlyDimension(*m_pFind);
     // Advanced subsets that use the find subset restrict their own dimension by it.
     enabled = !m_pFind->IsUsedByAny();
   }
   CreateCubeTab(dimension, enabled);
 }
 
-void DFindSubset::SetupButtons() {
-  if (m_nMode == kSearch) {
-    SetDlgItemText(IDC_DEFAULT_BUTTON, DlgsString(IDS_FIND_ALL));
-  } else {
-    SetDlgItemText(IDC_DEFAULT_BUTTON, DlgsString(IDS_OK));
-    SetDlgItemText(ui::IDCANCEL, DlgsString(IDS_CANCEL));
-  }
-  if (m_nMode != kNewRestriction) ShowControl(IDC_SAVE_SUBSET, false);
-}
+void DFindSubset::SetupButtons() { LabelButtons(kSearch, DlgsString(IDS_FIND_ALL)); }
 
 void DFindSubset::ResetControlData() {
   const std::string edited = m_pFind ? m_pFind->GetFindString() : std::string();

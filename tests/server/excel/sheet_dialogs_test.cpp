@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dialogs/person.h"
+#include "nodes/labels/rank_definition.h"
 #include "nodes/sets/find_set_definition.h"
 #include "nodes/support/fact_sums.h"
 #include "nodes/support/sheet_fixture.h"
@@ -89,6 +90,30 @@ TEST_F(SheetDialogs, RankTopThreeDescendingThroughTheDialog) {
   for (std::int32_t row = 2; !Shown(row, 1).empty(); ++row)
     shown.push_back({Shown(row, 1), Shown(row, 2), Shown(row, 3)});
   EXPECT_EQ(shown, expected);
+}
+
+// The rank dialog counts the ranked rows with the rows' own suppression setting, which the engine
+// passes before the columns'.
+TEST_F(SheetDialogs, RankableRowsAreCountedWithTheRowsSuppression) {
+  Layout({210, 211, 212, 213}, nodes_test::kJanuary2023);
+  CLabelRoot* rows = sheet_->GetRootNode(CSheetManager::kRowAxis);
+  rows->GetChildLabels().front()->Suppress(true);
+  const auto handle = [](CLabelNode* label) {
+    return static_cast<std::int32_t>(label->GetHandle());
+  };
+  const std::int32_t column =
+      handle(sheet_->GetRootNode(CSheetManager::kColumnAxis)->GetChildLabels().front());
+  for (const auto& [suppress_rows, count] : {std::pair{true, "3"}, std::pair{false, "4"}}) {
+    Person person({std::string("expect 1100 ") + count, "cancel"});
+    ui::InputSourceScope scope(person);
+    RankDefinitionRef definition(new CRankDefinition());
+    std::int32_t chosen = 0;
+    EXPECT_EQ(sheet_->ShowRankDialog(definition.Get(), chosen, column,
+                                     handle(rows->GetChildLabels().back()), 0, suppress_rows,
+                                     !suppress_rows, false, false, ui::kNoWindow),
+              CRankDefinition::kRankCancelled);
+    EXPECT_TRUE(person.Done());
+  }
 }
 
 // Creating a parentage subset saves one subset per press of "Save Subset", each under its own
