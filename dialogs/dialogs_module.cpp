@@ -22,7 +22,18 @@ constexpr win::StringResource kStrings[] = {
     {IDS_NEXT_LEVEL_CHILDREN, "Next level children of (%s)"},
     {IDS_NEXT_TWO_LEVELS_CHILDREN, "Next two levels' children of (%s)"},
     {IDS_LOWEST_LEVEL_CHILDREN, "Lowest level children of (%s)"},
+    {IDS_PRIMARY_PATH, "Primary"},
     {IDS_OPTIONS_CAPTION, "Zorvane for Excel Options"},
+    {IDS_LARGEST, "Largest"},
+    {IDS_SMALLEST, "Smallest"},
+    {IDS_GREATER_THAN, "greater than"},
+    {IDS_LESS_THAN, "less than"},
+    {IDS_BETWEEN, "between"},
+    {IDS_GREATER_OR_EQUAL, "greater than or equal"},
+    {IDS_LESS_OR_EQUAL, "less than or equal"},
+    {IDS_EQUALS, "equals"},
+    {IDS_TOP_N_TITLE, "%ld %s values of %s"},
+    {IDS_BETWEEN_TITLE, "%s %s %s and %s"},
     {IDS_RANK_COLUMN, "Column"},
     {IDS_RANK_SELECT_COLUMN, "&Select a column:"},
     {IDS_RANK_ROW, "Row"},
@@ -33,6 +44,7 @@ constexpr win::StringResource kStrings[] = {
     {IDS_SORT_ASCENDING, "Ascending"},
     {IDS_SORT_DESCENDING, "Descending"},
     {IDS_RANK_TITLE, "Rank"},
+    {IDS_NO_VALUE_RESTRICTION, "None"},
     {IDS_OVERWRITE_QUESTION,
      "This action may overwrite existing data and formatting in your worksheet. Do you want to "
      "proceed?"},
@@ -42,10 +54,18 @@ constexpr win::StringResource kStrings[] = {
     {IDS_FOLDER_TITLE, "Folder:"},
     {IDS_BREAK_SUBSET_WARNING, "You are about to break a subset in this Zorvane standard report."},
     {IDS_APPLICATION_NAME, "Zorvane for Excel"},
+    {IDS_VALUE_IN_USE,
+     "The Value Restriction is used by one or more other Advanced Subsets. It cannot be removed."},
     {IDS_MISSING_CUBE,
      "Zorvane for Excel was unable to access the requested cube:\n\n%s\n\nType the name of an "
      "alternative cube below or click Browse."},
+    {IDS_INVALID_RANGE, "A value in the range is invalid."},
     {IDS_CANCEL, "Cancel"},
+    {IDS_ADVANCED_OK, "OK"},
+    {IDS_SAVE_ADVANCED_SUBSET, "Save Su&bset"},
+    {IDS_REMOVE_VALUE,
+     "Removing this Value Restriction will delete it from this Advanced Subset. Are you sure you "
+     "want to remove this Value Restriction?"},
 };
 
 }  // namespace

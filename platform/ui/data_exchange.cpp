@@ -28,6 +28,19 @@ std::optional<std::int32_t> ParseInt(const std::string& text) {
   return value;
 }
 
+// The C locale's number, as the class library reads it whatever the user's locale.
+std::optional<double> ParseDouble(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  const std::size_t end = text.find_last_not_of(" \t");
+  if (start == std::string::npos) return std::nullopt;
+  const char* first = text.data() + start;
+  if (*first == '+') ++first;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(first, text.data() + end + 1, value);
+  if (error != std::errc() || stop != text.data() + end + 1) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 HWND CDataExchange::PrepareCtrl(int id) {
@@ -57,6 +70,20 @@ void DDX_Text(CDataExchange* exchange, int id, std::int32_t& value) {
   }
   const std::optional<std::int32_t> parsed = ParseInt(GetWindowText(control));
   if (!parsed) exchange->Fail("Please enter an integer.");
+  value = *parsed;
+}
+
+void DDX_Text(CDataExchange* exchange, int id, double& value) {
+  const HWND control = exchange->PrepareCtrl(id);
+  if (!exchange->m_bSaveAndValidate) {
+    char text[32];
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    SetWindowText(control, std::string(text, written.ptr));
+    return;
+  }
+  const std::optional<double> parsed = ParseDouble(GetWindowText(control));
+  if (!parsed) exchange->Fail("Please enter a number.");
   value = *parsed;
 }
 

@@ -34,6 +34,8 @@ struct DataExchangeFailure {};
 
 void DDX_Text(CDataExchange* exchange, int id, std::string& value);
 void DDX_Text(CDataExchange* exchange, int id, std::int32_t& value);
+// Written with up to 15 significant digits; read in the C locale ("2.5" whatever the user's).
+void DDX_Text(CDataExchange* exchange, int id, double& value);
 void DDX_Check(CDataExchange* exchange, int id, int& value);
 // The index of the checked button of the group that starts at `id`; -1 for none.
 void DDX_Radio(CDataExchange* exchange, int id, int& value);

@@ -1,5 +1,6 @@
 #include "server/excel/sheet_dialogs.h"
 
+#include "dialogs/advanced_dialog.h"
 #include "dialogs/break_subset_dialog.h"
 #include "dialogs/delete_subset_dialog.h"
 #include "dialogs/find_subset.h"
@@ -35,9 +36,10 @@ std::int32_t RunRankOptionsDialog(CSettings* settings, CRankDefinition* definiti
   return answer;
 }
 
-std::int32_t RunAdvancedSubsetDialog(CSettings*, CSheetManager*, ZVDSCube*, CAdvSetDefinition*,
-                                     win::HWND parent) {
-  return AskDialog("DAdvanced", parent);
+std::int32_t RunAdvancedSubsetDialog(CSettings* settings, CSheetManager* sheet, ZVDSCube* cube,
+                                     CAdvSetDefinition* definition, win::HWND parent) {
+  DAdvanced dialog(settings, sheet, cube, definition, ui::CWnd::FromHandle(parent));
+  return dialog.DoModal();
 }
 
 std::int32_t RunFindSubsetDialog(CSettings* settings, CSheetManager* sheet, ZVDSCube* cube,

@@ -88,5 +88,35 @@ ok
   EXPECT_EQ(dialog.order, 1);
 }
 
+TEST(DataExchange, NumbersWithAFractionReadInTheCLocale) {
+  constexpr int kNumber = 9601;
+  AddDialogTemplate({kNumber,
+                     "DNumber",
+                     "Number",
+                     WS_CAPTION,
+                     0,
+                     {0, 0, 100, 40},
+                     {{"Edit", 1181, "", WS_VISIBLE | WS_TABSTOP, {5, 5, 60, 17}}}});
+  struct Number : CDialog {
+    Number() : CDialog(kNumber) {}
+    void DoDataExchange(CDataExchange* exchange) override { DDX_Text(exchange, 1181, value); }
+    double value = 1000.0;
+  };
+  ScriptDriver driver(R"([Number] expect 1181 "1000"
+type 1181 "2,5"
+ok
+[Zorvane for Excel] expect 65535 "Please enter a number."
+ok
+type 1181 " +2.5 "
+ok
+)");
+  win::SetApplicationName("Zorvane for Excel");
+  InputSourceScope scope(driver);
+  Number dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_EQ(dialog.value, 2.5);
+}
+
 }  // namespace
 }  // namespace ui

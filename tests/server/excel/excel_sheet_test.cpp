@@ -348,8 +348,8 @@ TEST_F(ExcelSheet, SubsetDialogByTheDefinitionsOwnClass) {
     CSetDefinition::SET_STATUS status;
   };
   const Case cases[] = {
-      {&advanced, win::IDOK, "DAdvanced", CSetDefinition::SET_ACCEPTED},
-      {&advanced, win::IDCANCEL, "DAdvanced", CSetDefinition::SET_DIALOG_CANCELLED},
+      {&advanced, win::IDOK, "Advanced Subset", CSetDefinition::SET_ACCEPTED},
+      {&advanced, win::IDCANCEL, "Advanced Subset", CSetDefinition::SET_DIALOG_CANCELLED},
       {&find, win::IDCANCEL, "Find in Cube", CSetDefinition::SET_OK},
       {&parentage, win::IDCANCEL, "Parentage Subset", CSetDefinition::SET_OK},
       {&value, 0, "", CSetDefinition::SET_NOTHING_FOUND},
