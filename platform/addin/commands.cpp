@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 
+#include "addin/addin_macros.h"
 #include "addin/addin_session.h"
 #include "addin/sheet_table.h"
 #include "excel/cell_ref.h"
@@ -254,6 +255,9 @@ void Refresh(CommandContext& context, Args args) {
   const std::string cube = args.empty() ? (known ? *known : "") : CubeName(args[0]);
   CheckStatus(session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
               "a cube that could be opened");
+  // Query formulas outside the crosstab show what they showed when the workbook was saved until
+  // they are calculated again.
+  RecalcQueryFormulas(session.ActiveSheet());
 }
 
 void RefreshFormulas(CommandContext& context, Args) {
@@ -450,13 +454,23 @@ void Save(CommandContext& context, Args args) {
   const std::string path = args.empty()
                                ? (std::filesystem::path(book.Path()) / book.Name()).string()
                                : FullPath(args[0]);
-  FileRequest("save", [&] { excel::SaveWorkbookFile(book, path); });
+  FileRequest("save", [&] {
+    AddInMacros(context.session).SaveWorkbook(book);
+    excel::SaveWorkbookFile(book, path);
+  });
 }
 
+// The workbook opens whatever its Auto_Open does; a run that stopped at an error is the command's
+// error, after the modules' own message box, since its reports were not all rebuilt.
 void Load(CommandContext& context, Args args) {
   const std::string path = FullPath(args[0]);
-  FileRequest("load", [&] { context.session.Spreadsheet().OpenWorkbook(path); });
+  ole::Ref<excel::Workbook> book;
+  FileRequest("load", [&] { book = context.session.Spreadsheet().OpenWorkbook(path); });
+  const MacroOutcome opened = AddInMacros(context.session).OpenWorkbook(*book);
   context.session.SheetActivated();
+  if (!opened.error.empty())
+    throw CommandError("load: the workbook's Auto_Open stopped at " +
+                       win::TerminalText(opened.error));
 }
 
 void WriteReport(CommandContext& context, Args args) {
