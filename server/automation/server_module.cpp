@@ -33,6 +33,8 @@ constexpr win::StringResource kStrings[] = {
      "a maximum of %ld rows by %ld columns. Please reduce the number of rows or columns "
      "appropriately."},
     {IDS_NOT_ZVXL_WORKSHEET, "This worksheet was not created by Zorvane for Excel."},
+    {IDS_MODULE_FILE_FAILED,
+     "Could not open the temporary file while saving.\nFile name: %s\nError code: %d"},
     {IDS_NO_CUBE_REFERENCE, "Could not find a reference to the cube %s."},
     {IDS_ESTABLISHING_CONNECTION, "Establishing the connection to %s"},
     {IDS_UPDATING_WORKSHEET, "Updating the worksheet %d%%"},
@@ -49,6 +51,9 @@ constexpr win::StringResource kStrings[] = {
     {IDS_SUPPRESS_OVERFLOW_VALUES, "Overflow Values"},
     {IDS_SUPPRESS_ZEROS, "Zeros"},
     {IDS_INDENT_CATEGORIES, "Indent Categories"},
+    {IDS_DISK_FULL, "The disk is full"},
+    {IDS_ACCESS_DENIED, "Access denied"},
+    {IDS_INVALID_PATH, "Invalid path"},
     {IDS_LABEL_TOO_LONG,
      "=ZVQueryLabel(GetWB(), \"%s\", \"#LABEL_TOO_LONG\", \"#LABEL_TOO_LONG\", "
      "\"#LABEL_TOO_LONG\")"},
@@ -102,6 +107,12 @@ constexpr win::StringResource kStrings[] = {
     {IDS_NEW_REPORT_LOC, "New Report Loc"},
     {IDS_DELETE_LOG, "Delete Log"},
     {IDS_WARN_BEFORE_BREAKING_SUBSETS, "Warn before breaking subsets"},
+    {IDS_SAVE_CONNECTIONS_FAILED,
+     "Error: could not save Zorvane Cube connection information. This workbook may not update "
+     "when re-opened."},
+    {IDS_ADDIN_NOT_INSTALLED,
+     "Workbook contains Zorvane for Excel data but the Zorvane for Excel add-in is not installed. "
+     "The workbook will be opened with Zorvane for Excel information removed."},
     {IDS_DOCUMENTATION_VALUE, "Documentation"},
     {IDS_TOUR_VALUE, "Zorvane for Excel"},
     {IDS_SECTION_GRID_PROPERTIES, "Grid Properties"},

@@ -169,6 +169,27 @@ public:
   // The name made free among the workbook's worksheets; an empty name stays empty.
   void MakeUniqueSheetName(const ole::DispatchPtr& workbook, std::string& name);
 
+  // Saving a workbook's cubes and reports as macro modules (xl_server_save.cpp).
+
+  // Writes the module files that rebuild the workbook's cubes and reports when it opens; answers
+  // how many (0 when nothing needed saving or a file failed).
+  std::int32_t Save(const ole::DispatchPtr& workbook);
+  // The path of a file of the last save; null outside the list.
+  ole::BStr GetFileNameAtIndex(std::int32_t index);
+  // The texts of a cube's or a report's modules, the chain procedures of its XML last first and
+  // then the module; answers how many, 0 (texts untouched) without a name, cube or sheet. A
+  // report whose XML cannot be built answers 0 too.
+  static std::int32_t BuildCubeModules(const std::string& name, CWorkbookCube* cube,
+                                       std::vector<std::string>& texts);
+  static std::int32_t BuildReportModules(const std::string& name, CSheetManager* sheet,
+                                         CWorkbookCube* cube, std::vector<std::string>& texts);
+  // Appends the procedures that hand `xml` to AppendXML in pieces, the last first, named `base`
+  // followed by `index`, `index` + 1, ...; answers the first one's name, empty for no text.
+  static std::string BuildXMLChain(const std::string& xml, const std::string& base,
+                                   std::int32_t index, std::vector<std::string>& texts);
+  // Writes the text to a new module file of its own; false, after telling the user, on failure.
+  static bool WriteModuleFile(const std::string& text, std::string& path);
+
   // Report files and report documents (xl_server_reports.cpp).
 
   // Rebuilds the report or cube properties of the XML buffer, which is emptied whatever happens.
@@ -247,7 +268,15 @@ private:
   CWorkbookCube* OpenForRefresh(const std::string& location, const ole::DispatchPtr& workbook,
                                 std::string& current);
 
+  // Whether a cube of the workbook still has a report worksheet.
+  bool HoldsReports(ole::Dispatch* workbook);
+  // Writes the modules of the workbook's cubes and reports, then the main module, to files
+  // listed in file_names_; false at the first file that fails.
+  bool WriteWorkbookModules(ole::Dispatch* workbook);
+
   std::vector<CubeRef> cubes_;
+  // The module files of the last save, for the add-in to import.
+  std::vector<std::string> file_names_;
   // The workbooks with unsaved changes. The server keeps them, not the cubes, since a purge may
   // drop the cube a change was made with while the change is still unsaved.
   std::vector<ole::DispatchPtr> dirty_workbooks_;

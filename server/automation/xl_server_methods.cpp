@@ -61,6 +61,8 @@ void XLServer::DeclareMethods() {
          &XLServer::SetCubeProperties);
   Method("Explain", 29, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH, VT_BSTR>, &XLServer::Explain);
   Method("RefreshSheet", 30, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>, &XLServer::RefreshSheet);
+  Method("Save", 31, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::Save);
+  Method("GetFileNameAtIndex", 32, Returns<VT_BSTR>, Params<VT_I4>, &XLServer::GetFileNameAtIndex);
   Method("ZVError", 33, Returns<VT_EMPTY>, Params<VT_I4, kRefBStr>, &XLServer::ZVError);
   Method("Open", 35, Returns<VT_I4>, Params<kRefBStr, VT_DISPATCH, VT_I4>, &XLServer::Open);
   Method("SetFormat", 36, Returns<VT_EMPTY>, Params<VT_BSTR, VT_DISPATCH, VT_BSTR>,
@@ -110,9 +112,6 @@ void XLServer::DeclareLaterMethods() {
   using V = Variant;
   Method("ShowNavigator", 1, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
          NotAvailable<I, B, D>("ShowNavigator"));
-  Method("Save", 31, Returns<VT_I4>, Params<VT_DISPATCH>, NotAvailable<I, D>("Save"));
-  Method("GetFileNameAtIndex", 32, Returns<VT_BSTR>, Params<VT_I4>,
-         NotAvailable<B, I>("GetFileNameAtIndex"));
   Method("SaveAs", 34, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,
          NotAvailable<I, D, D>("SaveAs"));
   Method("ExplainDataOnly", 47, Returns<VT_I4>, Params<VT_DISPATCH, VT_I4, VT_I4>,

@@ -97,8 +97,8 @@ TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
 }
 
 TEST_F(XLServerTest, MethodsOfLaterWorkSayTheyAreNotAvailable) {
-  ExpectRaises([&] { CallLong("Save", {Book()}); }, XLServer::kNotAvailableCode,
-               "Save is not available in this build.");
+  ExpectRaises([&] { CallLong("SaveAs", {Sheet(), Book()}); }, XLServer::kNotAvailableCode,
+               "SaveAs is not available in this build.");
 }
 
 TEST_F(XLServerTest, TheClassMakesServersThatKeepTheProcessAlive) {
