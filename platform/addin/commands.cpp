@@ -437,6 +437,15 @@ void Sheet(CommandContext& context, Args args) {
   session.ActivateSheet(*left, *sheet);
 }
 
+// As a person renames the worksheet on its tab.
+void Rename(CommandContext& context, Args args) {
+  try {
+    context.session.ActiveSheet().SetName(args[0]);
+  } catch (const win::PlatformException& e) {
+    throw CommandError("rename: " + win::TerminalText(e.what()));
+  }
+}
+
 // The spreadsheet names a file in its messages by the bytes it was given: the path as typed.
 template <class Request>
 void FileRequest(const char* command, Request request) {
@@ -526,6 +535,7 @@ constexpr Command kCommands[] = {
      "print the active worksheet as a table (or its formulas), under its filter line", 0, 1, Show},
     {"enter", "CELL TEXT", "type the text into the cell, e.g. a copied query formula", 2, 2, Enter},
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
+    {"rename", "NAME", "rename the active worksheet", 1, 1, Rename},
     {"save", "[FILE]", "save the workbook (to FILE)", 0, 1, Save, true},
     {"load", "FILE", "open a saved workbook", 1, 1, Load, true},
     {"write-report", "FILE", "write the active worksheet's report to a report file", 1, 1,

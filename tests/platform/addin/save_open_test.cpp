@@ -32,6 +32,13 @@ protected:
   }
   excel::Workbook& Book() { return session_.ActiveWorkbook(); }
   std::string BookPath() const { return win::HomeFolder() + "/book.zvw"; }
+  // The saved workbook under another name: the spreadsheet opens no second workbook of the name
+  // of the one still open.
+  std::string Copy(const std::string& name) const {
+    const std::string copy = win::HomeFolder() + "/" + name;
+    std::filesystem::copy_file(BookPath(), copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+  }
 };
 
 TEST_F(SaveOpenTest, ASaveImportsTheServersModulesInOrderInPlaceOfTheAddInsFormerOnes) {
@@ -77,23 +84,23 @@ TEST_F(SaveOpenTest, ALoadRunsAutoOpenWhichHandsTheDocumentsToTheServer) {
   Book().Sheets().front()->SetName("Report");
   ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
   State().calls.clear();
-  ASSERT_EQ(Run("load \"" + BookPath() + "\"\n"), 0) << err_.str();
+  ASSERT_EQ(Run("load \"" + Copy("copy.zvw") + "\"\n"), 0) << err_.str();
   EXPECT_THAT(State().calls,
               ::testing::IsSupersetOf({"PurgeConnections()", "AppendXML(BSTR:<Cube/>|)",
-                                       "ExecuteXML(book.zvw,none)", "AppendXML(BSTR:<Report/>|)",
-                                       "ExecuteXML(book.zvw,Report)"}));
+                                       "ExecuteXML(copy.zvw,none)", "AppendXML(BSTR:<Report/>|)",
+                                       "ExecuteXML(copy.zvw,Report)"}));
 }
 
 TEST_F(SaveOpenTest, ALoadWhoseAutoOpenStopsSaysSoAfterTheModulesBox) {
   State().module_texts[1] = "Sub OpenReport0()\r\n Shell \"rm -rf /\"\r\nEnd Sub\r\n";
   ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
   win::ClearAskedModals();
-  EXPECT_EQ(Run("load \"" + BookPath() + "\"\n"), 1);
+  EXPECT_EQ(Run("load \"" + Copy("stops.zvw") + "\"\n"), 1);
   EXPECT_THAT(err_.str(), ::testing::HasSubstr("load: the workbook's Auto_Open stopped at Module2, "
                                                "line 2: Sub or Function not defined: Shell"));
   ASSERT_EQ(win::AskedModals().size(), 1u);
   EXPECT_EQ(win::AskedModals().front().text, "not installed");
-  EXPECT_EQ(session_.ActiveWorkbook().Name(), "book.zvw") << "the workbook is open";
+  EXPECT_EQ(session_.ActiveWorkbook().Name(), "stops.zvw") << "the workbook is open";
 }
 
 }  // namespace
