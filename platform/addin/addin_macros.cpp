@@ -22,10 +22,14 @@ using namespace ole;
 namespace {
 
 constexpr const char* kMacroNames[] = {
-    "IsInstalled",          "Purge",
-    "UpdateLinksToZVQ",     "AppendXML",
-    "ExecuteXML",           "OnZVXLSaveHandler",
-    "OnZVXLDoubleClickHandler", "OnZVXLSetSheetActive",
+    "IsInstalled",
+    "Purge",
+    "UpdateLinksToZVQ",
+    "AppendXML",
+    "ExecuteXML",
+    "OnZVXLSaveHandler",
+    "OnZVXLDoubleClickHandler",
+    "OnZVXLSetSheetActive",
     "OnZVXLSetSheetNotActive",
 };
 
@@ -80,12 +84,12 @@ Variant AddInMacros::RunMacro(std::string_view name, std::vector<Variant> args) 
     // The query functions are registered by name, not linked to a file of the add-in, so there
     // is no link to bring up to date.
     if (is("UpdateLinksToZVQ")) return Variant(std::int32_t{0});
+    if (is("OnZVXLDoubleClickHandler")) return DoubleClick();
     if (is("OnZVXLSaveHandler")) SaveWorkbook(session_.ActiveWorkbook());
-    else if (is("OnZVXLDoubleClickHandler")) return DoubleClick();
-    else if (is("OnZVXLSetSheetActive")) session_.SheetActivated();
-    else if (is("OnZVXLSetSheetNotActive") && session_.FilterBar())
+    if (is("OnZVXLSetSheetActive")) session_.SheetActivated();
+    if (is("OnZVXLSetSheetNotActive") && session_.FilterBar())
       session_.Server().SetInactiveWorksheet(DispatchPtr(&session_.ActiveSheet()));
-    else if (!HasMacro(name)) Fail("The macro '" + std::string(name) + "' cannot be found.");
+    if (!HasMacro(name)) Fail("The macro '" + std::string(name) + "' cannot be found.");
     return Variant();
   } catch (const CommandError& e) {
     Fail(e.what());
@@ -96,7 +100,8 @@ Variant AddInMacros::RunMacro(std::string_view name, std::vector<Variant> args) 
 // document names, within the size of the largest document the server reads.
 Variant AddInMacros::AppendXML(std::vector<Variant>& args) {
   CheckArgumentCount("AppendXML", args, 1);
-  if (args[0].Vt() != (VT_ARRAY | VT_BSTR)) Fail("Type mismatch: AppendXML takes an array of texts");
+  if (args[0].Vt() != (VT_ARRAY | VT_BSTR))
+    Fail("Type mismatch: AppendXML takes an array of texts");
   const SafeArray& strings = args[0].AsArray();
   std::int32_t lower = 0, upper = -1;
   strings.GetLBound(1, lower);
@@ -120,14 +125,18 @@ Variant AddInMacros::ExecuteXML(std::vector<Variant>& args) {
   Ref<excel::Worksheet> sheet;
   if (index != -1) {
     sheet = book.Sheet(index);
-    if (!sheet) Fail("Subscript out of range: the workbook has no worksheet " + std::to_string(index));
+    if (!sheet)
+      Fail("Subscript out of range: the workbook has no worksheet " + std::to_string(index));
   }
   const std::string cube = session_.DocumentCube(std::exchange(document_, {}));
   session_.Server().ExecuteXML(DispatchPtr(&book), sheet ? Variant(DispatchPtr(sheet)) : Variant());
   // The commands name the worksheet's cube, else the workbook's, as for a report file read.
   if (cube.empty()) return Variant();
-  if (sheet) session_.SetCube(*sheet, cube);
-  else session_.SetCube(book, cube);
+  if (sheet) {
+    session_.SetCube(*sheet, cube);
+  } else {
+    session_.SetCube(book, cube);
+  }
   return Variant();
 }
 
@@ -136,8 +145,8 @@ Variant AddInMacros::DoubleClick() {
   const std::string* cube = session_.CubeOf(sheet);
   if (!cube) cube = session_.CubeOf(session_.ActiveWorkbook());
   const excel::CellPos cell = sheet.ActiveCell();
-  return Variant(session_.Server().ZVDrill(cube ? *cube : "", DispatchPtr(&sheet), cell.row,
-                                           cell.column));
+  return Variant(
+      session_.Server().ZVDrill(cube ? *cube : "", DispatchPtr(&sheet), cell.row, cell.column));
 }
 
 // Two open workbooks may share a name here (one saved and opened again): the active one, which

@@ -131,8 +131,9 @@ std::optional<Variant> ConstantNamed(const std::string& name) {
 }
 
 excel::Worksheet& SheetOf(const Variant& value) {
-  auto* sheet = value.Vt() == VT_DISPATCH ? dynamic_cast<excel::Worksheet*>(value.AsDispatch().Get())
-                                          : nullptr;
+  auto* sheet = value.Vt() == VT_DISPATCH
+                    ? dynamic_cast<excel::Worksheet*>(value.AsDispatch().Get())
+                    : nullptr;
   if (!sheet || !sheet->Book()) Fail("Object variable not set: a worksheet is needed");
   return *sheet;
 }
@@ -355,8 +356,11 @@ void Execution::Dim(Frame& frame, Cursor& c) {
   switch (variable.type) {
     case VarType::kLong: variable.value = Variant(std::int32_t{0}); break;
     case VarType::kString: variable.value = Variant(""); break;
-    case VarType::kWorksheet: case VarType::kRange: variable.value = Variant(DispatchPtr()); break;
-    case VarType::kStringArray: variable.strings.resize(static_cast<std::size_t>(*bound) + 1); break;
+    case VarType::kWorksheet:
+    case VarType::kRange: variable.value = Variant(DispatchPtr()); break;
+    case VarType::kStringArray:
+      variable.strings.resize(static_cast<std::size_t>(*bound) + 1);
+      break;
     case VarType::kVariant: break;
   }
   if (!frame.variables.emplace(win::FoldName(name), std::move(variable)).second)
@@ -386,8 +390,8 @@ void Execution::SetObject(Frame& frame, Cursor& c) {
     c.ExpectSymbol('.');
     c.Expect("Find");
     c.ExpectSymbol('(');
-    const Variant found = Invoke(UsedRange(sheet), excel::dispid::kFind, DISPATCH_METHOD,
-                                 Arguments(frame, c, ')'));
+    const Variant found =
+        Invoke(UsedRange(sheet), excel::dispid::kFind, DISPATCH_METHOD, Arguments(frame, c, ')'));
     c.ExpectSymbol(')');
     object = found.Vt() == VT_DISPATCH ? found : Variant(DispatchPtr());
   }

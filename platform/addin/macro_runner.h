@@ -39,7 +39,8 @@ public:
 
 struct MacroLimits {
   // Deep enough for the chain of the largest document the server reads (64 MiB in procedures of
-  // 500 constants of 255 characters: 527 procedures, each calling the next).
+  // 500 constants of 255 characters, each calling the next: about 530, or a thousand when half
+  // the characters are doubled quotation marks).
   std::size_t call_depth = 1024;
   std::size_t statements = std::size_t{1} << 22;
   // The text the procedures' variables hold at once: a chain holds its whole document.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "ui/script_words.h"
 #include "win/ascii_case.h"
 
 namespace addin {
@@ -13,23 +14,6 @@ bool IsWordChar(char c) { return IsWordStart(c) || std::isdigit(static_cast<unsi
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 constexpr std::string_view kSymbols = "(),.=&:-";
-
-// A string literal from its opening quotation mark; leaves `pos` after it.
-std::optional<std::string> StringLiteral(std::string_view line, std::size_t& pos) {
-  std::string value;
-  for (++pos; pos < line.size(); ++pos) {
-    if (line[pos] != '"') {
-      value += line[pos];
-    } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
-      value += '"';
-      ++pos;
-    } else {
-      ++pos;
-      return value;
-    }
-  }
-  return std::nullopt;
-}
 
 template <class Pred>
 std::string Run(std::string_view line, std::size_t& pos, Pred pred) {
@@ -149,7 +133,8 @@ std::optional<std::vector<MacroToken>> TokenizeMacroLine(std::string_view line) 
     } else if (c == '\'') {
       break;
     } else if (c == '"') {
-      std::optional<std::string> value = StringLiteral(line, pos);
+      // The language doubles a quotation mark inside a string, as the scripts' words do.
+      std::optional<std::string> value = ui::ReadQuotedWord(line, pos);
       if (!value) return std::nullopt;
       tokens.push_back({MacroToken::Kind::kString, std::move(*value)});
     } else if (IsWordStart(c)) {

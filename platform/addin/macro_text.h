@@ -54,7 +54,7 @@ struct MacroProcedure {
   std::string name;
   std::string module;
   std::vector<MacroParameter> parameters;
-  std::vector<MacroLine> lines;                // the body, between "Sub" and "End Sub"
+  std::vector<MacroLine> lines;               // the body, between "Sub" and "End Sub"
   std::map<std::string, std::size_t> labels;  // by folded name
 };
 

@@ -130,7 +130,10 @@ const std::string kMain = Module({
 // A chain procedure as the server cuts one: the constants, the empty last element, the next link.
 std::string Chain(const std::string& name, std::initializer_list<std::string> pieces,
                   const std::string& next = "") {
-  std::vector<std::string> lines = {"", "", "Sub " + name + "()", "",
+  std::vector<std::string> lines = {"",
+                                    "",
+                                    "Sub " + name + "()",
+                                    "",
                                     " Dim strXML(" + std::to_string(pieces.size()) + ") As String",
                                     ""};
   int j = 0;
@@ -145,19 +148,45 @@ std::string Chain(const std::string& name, std::initializer_list<std::string> pi
 }
 
 const std::string kCube = Module({
-    "", "", "Sub OpenCube0()", "", " Run \"OpenCube0ChainXML0\"", "",
-    " Run \"ExecuteXML\", ThisWorkbook.Name, -1", "", "End Sub", "", "",
+    "",
+    "",
+    "Sub OpenCube0()",
+    "",
+    " Run \"OpenCube0ChainXML0\"",
+    "",
+    " Run \"ExecuteXML\", ThisWorkbook.Name, -1",
+    "",
+    "End Sub",
+    "",
+    "",
 });
 
 std::string Report(const std::string& quoted_title) {
   return Module({
-      "", "", "Sub OpenReport0()", "", " Dim wSheet As Worksheet", " Dim lSheetIndex As Long",
-      " Dim lIndex As Long", "", " Run \"OpenReport0ChainXML0\"", "", " 'Get our sheet index",
+      "",
+      "",
+      "Sub OpenReport0()",
+      "",
+      " Dim wSheet As Worksheet",
+      " Dim lSheetIndex As Long",
+      " Dim lIndex As Long",
+      "",
+      " Run \"OpenReport0ChainXML0\"",
+      "",
+      " 'Get our sheet index",
       " Set wSheet = ThisWorkbook.Worksheets(" + quoted_title + ")",
-      " lSheetIndex = wSheet.Index", "", " Run \"ExecuteXML\", ThisWorkbook.Name, lSheetIndex", "",
-      " 'Set up the event handlers", " wSheet.OnDoubleClick = \"OnZVXLDoubleClickHandler\"",
+      " lSheetIndex = wSheet.Index",
+      "",
+      " Run \"ExecuteXML\", ThisWorkbook.Name, lSheetIndex",
+      "",
+      " 'Set up the event handlers",
+      " wSheet.OnDoubleClick = \"OnZVXLDoubleClickHandler\"",
       " wSheet.OnSheetActivate = \"OnZVXLSetSheetActive\"",
-      " wSheet.OnSheetDeactivate = \"OnZVXLSetSheetNotActive\"", "", "End Sub", "", "",
+      " wSheet.OnSheetDeactivate = \"OnZVXLSetSheetNotActive\"",
+      "",
+      "End Sub",
+      "",
+      "",
   });
 }
 
@@ -179,8 +208,8 @@ protected:
   addin::MacroOutcome RunBody(const std::string& body, const std::string& more = "",
                               addin::MacroLimits limits = {}) {
     return Run({"Sub Auto_Open()\r\n On Error GoTo ErrorHandler\r\n" + body +
-                    "\r\n Run \"Purge\"\r\n Exit Sub\r\n ErrorHandler:\r\n    MsgBox \"" +
-                    kNotInstalled + "\"\r\nEnd Sub\r\n" + more},
+                "\r\n Run \"Purge\"\r\n Exit Sub\r\n ErrorHandler:\r\n    MsgBox \"" +
+                kNotInstalled + "\"\r\nEnd Sub\r\n" + more},
                limits);
   }
 
@@ -208,11 +237,10 @@ TEST_F(MacroRunnerTest, TheServersModulesHandTheirDocumentsBackAndSetTheHandlers
 
   EXPECT_TRUE(outcome.found);
   EXPECT_EQ(outcome.error, "");
-  EXPECT_THAT(host_.calls,
-              ::testing::ElementsAre("IsInstalled()", "Purge()", "UpdateLinksToZVQ()",
-                                     "AppendXML(<Cube/>|)", "ExecuteXML(Book1,-1)",
-                                     "AppendXML(<R |a=\"|)", "AppendXML(b\"||)",
-                                     "ExecuteXML(Book1,1)"));
+  EXPECT_THAT(host_.calls, ::testing::ElementsAre("IsInstalled()", "Purge()", "UpdateLinksToZVQ()",
+                                                  "AppendXML(<Cube/>|)", "ExecuteXML(Book1,-1)",
+                                                  "AppendXML(<R |a=\"|)", "AppendXML(b\"||)",
+                                                  "ExecuteXML(Book1,1)"));
   EXPECT_EQ(book_->OnSave(), "OnZVXLSaveHandler");
   const excel::Worksheet& report = *book_->Sheets().front();
   EXPECT_EQ(report.Handlers().at(628), "OnZVXLDoubleClickHandler");
@@ -283,8 +311,8 @@ TEST_F(MacroRunnerTest, AcceptedStatementsDoWhatTheyDo) {
 TEST_F(MacroRunnerTest, RefusedStatementsEndInTheModulesErrorBox) {
   const std::string recursion = "Sub Again()\r\n Run \"Again\"\r\nEnd Sub\r\n";
   const std::string big = " Dim s(3) As String\r\n s(0) = \"" + std::string(400, 'x') +
-                          "\"\r\n s(1) = \"" + std::string(400, 'y') +
-                          "\"\r\n s(2) = \"" + std::string(400, 'z') + "\"";
+                          "\"\r\n s(1) = \"" + std::string(400, 'y') + "\"\r\n s(2) = \"" +
+                          std::string(400, 'z') + "\"";
   const struct {
     const char* what;
     std::string body;
@@ -315,8 +343,8 @@ TEST_F(MacroRunnerTest, RefusedStatementsEndInTheModulesErrorBox) {
     EXPECT_THAT(outcome.error, ::testing::StartsWith("Module1, line "));
     EXPECT_TRUE(outcome.handled);
     EXPECT_THAT(host_.calls, ::testing::Not(::testing::Contains("Purge()")));
-    EXPECT_THAT(BoxesShown(), ::testing::ElementsAre(std::string("Microsoft Excel: ") +
-                                                     kNotInstalled));
+    EXPECT_THAT(BoxesShown(),
+                ::testing::ElementsAre(std::string("Microsoft Excel: ") + kNotInstalled));
   }
 }
 

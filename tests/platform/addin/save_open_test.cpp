@@ -19,7 +19,8 @@ const std::string kReportModule =
     " Run \"AppendXML\", strXML\r\n Run \"ExecuteXML\", ThisWorkbook.Name, 1\r\nEnd Sub\r\n";
 const std::string kMainModule =
     "Sub Auto_Open()\r\n On Error GoTo ErrorHandler\r\n Dim lRes As Long\r\n"
-    " lRes = Run(\"IsInstalled\")\r\n lRes = Run(\"Purge\")\r\n lRes = Run(\"UpdateLinksToZVQ\")\r\n"
+    " lRes = Run(\"IsInstalled\")\r\n lRes = Run(\"Purge\")\r\n lRes = "
+    "Run(\"UpdateLinksToZVQ\")\r\n"
     " Run \"OpenCube0\"\r\n Run \"OpenReport0\"\r\n Exit Sub\r\n ErrorHandler:\r\n"
     "    MsgBox \"not installed\"\r\nEnd Sub\r\n";
 
@@ -47,11 +48,11 @@ TEST_F(SaveOpenTest, ASaveImportsTheServersModulesInOrderInPlaceOfTheAddInsForme
   ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
 
   EXPECT_THAT(State().calls, ::testing::Contains("Save(Book1)"));
-  EXPECT_EQ(Book().Modules(), (std::vector<excel::MacroModule>{
-                                  {"Module1", "Sub Mine()\r\nEnd Sub\r\n", false},
-                                  {"Module2", kCubeModule, true},
-                                  {"Module3", kReportModule, true},
-                                  {"Module4", kMainModule, true}}));
+  EXPECT_EQ(Book().Modules(),
+            (std::vector<excel::MacroModule>{{"Module1", "Sub Mine()\r\nEnd Sub\r\n", false},
+                                             {"Module2", kCubeModule, true},
+                                             {"Module3", kReportModule, true},
+                                             {"Module4", kMainModule, true}}));
   for (const std::string& file : State().module_files)
     EXPECT_FALSE(std::filesystem::exists(file)) << file;
   EXPECT_TRUE(std::filesystem::exists(BookPath()));

@@ -305,8 +305,8 @@ TEST(ZvxlScripts, ACopiedQueryFormulaCachesTheValueItShows) {
 // cube, typed with its quotes doubled for the shell, its cached value replaced by "stale"; and the
 // cached value the crosstab gave it.
 std::pair<std::string, std::string> CopiedQueryFormula(const std::string& cube) {
-  const Outcome copied = RunZvxl("properties 0x80\nupdate\nshow formulas\n",
-                                 "open \"" + cube + "\"; attach");
+  const Outcome copied =
+      RunZvxl("properties 0x80\nupdate\nshow formulas\n", "open \"" + cube + "\"; attach");
   EXPECT_EQ(copied.status, 0) << copied.err;
   const std::regex query(
       "=ZVQuery\\(GetWB\\(\\), \"[^\"]*\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\"");
@@ -360,9 +360,8 @@ TEST(ZvxlScripts, TwoCubesWithTwoReportsEachOpenAgain) {
               "\nsheet B1\nattach\ncontext 3 Europe\nsheet B2\nattach\ndrill A3\n" + shows +
               "save " + book + "\n");
   ASSERT_EQ(saved.status, 0) << saved.err;
-  const Outcome loaded =
-      RunZvxl(shows + "sheet B2\ndrill A4\nupdate\nsheet A2\nupdate\nrefresh\nshow\n",
-              "load " + book);
+  const Outcome loaded = RunZvxl(
+      shows + "sheet B2\ndrill A4\nupdate\nsheet A2\nupdate\nrefresh\nshow\n", "load " + book);
   ASSERT_EQ(loaded.status, 0) << loaded.err;
   EXPECT_THAT(loaded.out, ::testing::StartsWith(saved.out));
   EXPECT_EQ(ExpectFactSums(saved.out), 12 + 18 + 12 + 28);
@@ -410,9 +409,8 @@ TEST(ZvxlScripts, RefreshShowsTheNumbersOfAChangedCube) {
   ASSERT_EQ(saved.status, 0) << saved.err;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "UPDATE fact SET revenue_cents = revenue_cents * 2 + 100",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE fact SET revenue_cents = revenue_cents * 2 + 100", nullptr,
+                         nullptr, nullptr),
             SQLITE_OK)
       << sqlite3_errmsg(db);
   sqlite3_close(db);
