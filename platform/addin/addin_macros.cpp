@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "addin/addin_session.h"
 #include "excel/dispids.h"

@@ -522,8 +522,14 @@ void Execution::Member(Frame& frame, const std::string& name, Cursor& c) {
   c.Expect("UsedRange");
   c.ExpectSymbol('.');
   c.Expect("Replace");
-  Invoke(UsedRange(sheet), excel::dispid::kReplace, DISPATCH_METHOD, Arguments(frame, c, '\0'));
+  std::vector<Variant> args = Arguments(frame, c, '\0');
   c.End();
+  // The modules replace a text by itself, to have the formulas calculated again; no module
+  // rewrites the workbook's cells.
+  if (args.size() < 2 || args[0].Vt() != VT_BSTR || args[1].Vt() != VT_BSTR ||
+      args[0].AsBStr().Text() != args[1].AsBStr().Text())
+    Fail("Replace of a text by another: the macro runner only replaces a text by itself");
+  Invoke(UsedRange(sheet), excel::dispid::kReplace, DISPATCH_METHOD, std::move(args));
 }
 
 // A number, a text, a constant, "ThisWorkbook.Name", "Run(...)", a variable or "V.Index".
@@ -637,6 +643,10 @@ MacroOutcome MacroRunner::Run(std::string_view procedure) {
     outcome.handled = false;
     win::MessageBox(win::kNoWindow, outcome.error, kSpreadsheetCaption, win::MB_OK);
   }
+  // The spreadsheet draws again when the macros end, however they ended.
+  if (outcome.found && book_.App())
+    Invoke(DispatchPtr(book_.App()), excel::dispid::kScreenUpdating, DISPATCH_PROPERTYPUT,
+           {Variant::Bool(true)});
   return outcome;
 }
 

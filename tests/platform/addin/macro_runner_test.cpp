@@ -332,19 +332,25 @@ TEST_F(MacroRunnerTest, RefusedStatementsEndInTheModulesErrorBox) {
       {"a missing sheet", " Dim w As Worksheet\r\n Set w = ThisWorkbook.Worksheets(\"No\")", "",
        "Subscript out of range"},
       {"a huge array", " Dim s(100000) As String", "", "array bound"},
+      {"a rewrite of the cells",
+       " Dim w As Worksheet\r\n Set w = ThisWorkbook.Worksheets(1)\r\n"
+       " w.UsedRange.Replace \"=ZVQ\", \"=X\", xlPart, , True",
+       "", "only replaces a text by itself"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     host_.calls.clear();
     book_->Modules().clear();
     win::ClearAskedModals();
-    const addin::MacroOutcome outcome = RunBody(c.body, c.more, {.held_text = 1000});
+    const addin::MacroOutcome outcome = RunBody(
+        " Application.ScreenUpdating = False\r\n" + c.body, c.more, {.held_text = 1000});
     EXPECT_THAT(outcome.error, ::testing::HasSubstr(c.error));
     EXPECT_THAT(outcome.error, ::testing::StartsWith("Module1, line "));
     EXPECT_TRUE(outcome.handled);
     EXPECT_THAT(host_.calls, ::testing::Not(::testing::Contains("Purge()")));
     EXPECT_THAT(BoxesShown(),
                 ::testing::ElementsAre(std::string("Microsoft Excel: ") + kNotInstalled));
+    EXPECT_TRUE(app_->ScreenUpdating()) << "the spreadsheet draws again when the macros end";
   }
 }
 
