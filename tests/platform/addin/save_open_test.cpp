@@ -26,7 +26,8 @@ const std::string kMainModule =
 
 class SaveOpenTest : public AddInTest {
 protected:
-  SaveOpenTest() {
+  explicit SaveOpenTest(excel::Version version = excel::Version::kExcel2000)
+      : AddInTest(version) {
     const std::string home = win::HomeFolder();
     State().module_files = {home + "/ZVXLTmp1", home + "/ZVXLTmp2", home + "/ZVXLTmp3"};
     State().module_texts = {kCubeModule, kReportModule, kMainModule};
@@ -90,6 +91,18 @@ TEST_F(SaveOpenTest, ALoadRunsAutoOpenWhichHandsTheDocumentsToTheServer) {
               ::testing::IsSupersetOf({"PurgeConnections()", "AppendXML(BSTR:<Cube/>|)",
                                        "ExecuteXML(copy.zvw,none)", "AppendXML(BSTR:<Report/>|)",
                                        "ExecuteXML(copy.zvw,Report)"}));
+}
+
+// Excel 95's macros hand the server arrays of VARIANTs.
+class SaveOpenTest95 : public SaveOpenTest {
+protected:
+  SaveOpenTest95() : SaveOpenTest(excel::Version::kExcel95) {}
+};
+
+TEST_F(SaveOpenTest95, TheDocumentsGoAsArraysOfVariants) {
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+  ASSERT_EQ(Run("load \"" + Copy("copy95.zvw") + "\"\n"), 0) << err_.str();
+  EXPECT_THAT(State().calls, ::testing::Contains("AppendXML(VARIANT:<Cube/>|)"));
 }
 
 TEST_F(SaveOpenTest, ALoadWhoseAutoOpenStopsSaysSoAfterTheModulesBox) {
