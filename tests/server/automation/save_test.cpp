@@ -294,10 +294,10 @@ TEST_F(SaveModules, AWorkbookWithReportsGetsNewModulesAtEverySave) {
   const ole::Ref<excel::Worksheet> sheet = AddReport("North");
   ASSERT_EQ(Save(Book()), 5);
   const std::vector<fs::path> earlier{FileName(0).Text(), FileName(4).Text()};
-  sheet->SetName("Renamed");
+  sheet->SetName("\tRenamed");
   ASSERT_FALSE(Call("GetDirty", {}).AsBool());
   ASSERT_EQ(Save(Book()), 5);
-  EXPECT_NE(Files(5)[3].find("Worksheets(\"Renamed\")"), std::string::npos);
+  EXPECT_NE(Files(5)[3].find("Worksheets(Chr(9) & \"Renamed\")"), std::string::npos);
   // The files of the earlier save are gone.
   for (const fs::path& path : earlier) EXPECT_FALSE(fs::exists(path)) << path;
 }
