@@ -68,6 +68,14 @@ public:
   std::string ReportCube(const std::string& path) const {
     return report_cube_reader_ ? report_cube_reader_(path) : std::string();
   }
+  // Likewise for a report or cube-properties document a saved workbook's modules hand over.
+  using DocumentCubeReader = std::function<std::string(const std::string& text)>;
+  void SetDocumentCubeReader(DocumentCubeReader reader) {
+    document_cube_reader_ = std::move(reader);
+  }
+  std::string DocumentCube(const std::string& text) const {
+    return document_cube_reader_ ? document_cube_reader_(text) : std::string();
+  }
 
   // The property word the shell last gave the worksheet; null when it gave none, and the word is
   // still the one the server started it with from the user's preferences.
@@ -96,6 +104,7 @@ private:
   std::vector<std::pair<ole::Ref<excel::Workbook>, std::string>> cubes_;
   std::vector<std::pair<ole::Ref<excel::Worksheet>, std::string>> sheet_cubes_;
   ReportCubeReader report_cube_reader_;
+  DocumentCubeReader document_cube_reader_;
   std::vector<std::pair<ole::Ref<excel::Worksheet>, std::int32_t>> properties_;
 };
 

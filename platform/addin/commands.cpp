@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 
+#include "addin/addin_macros.h"
 #include "addin/addin_session.h"
 #include "addin/file_question.h"
 #include "addin/sheet_table.h"
@@ -266,6 +267,9 @@ void Refresh(CommandContext& context, Args args) {
   const std::string cube = args.empty() ? (known ? *known : "") : CubeName(args[0]);
   CheckStatus(session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
               "a cube that could be opened");
+  // Query formulas outside the crosstab show what they showed when the workbook was saved until
+  // they are calculated again.
+  RecalcQueryFormulas(session.ActiveSheet());
 }
 
 void RefreshFormulas(CommandContext& context, Args) {
@@ -461,6 +465,15 @@ void Sheet(CommandContext& context, Args args) {
   session.ActivateSheet(*left, *sheet);
 }
 
+// As a person renames the worksheet on its tab.
+void Rename(CommandContext& context, Args args) {
+  try {
+    context.session.ActiveSheet().SetName(args[0]);
+  } catch (const win::PlatformException& e) {
+    throw CommandError("rename: " + win::TerminalText(e.what()));
+  }
+}
+
 // The spreadsheet names a file in its messages by the bytes it was given: the path as typed.
 template <class Request>
 void FileRequest(const char* command, Request request) {
@@ -482,13 +495,23 @@ void Save(CommandContext& context, Args args) {
   // report is saved into it.
   if (!args.empty() && excel::IsXlsxFileName(path))
     return FileRequest("save", [&] { excel::SaveXlsxFile(book, path); });
-  FileRequest("save", [&] { excel::SaveWorkbookFile(book, path); });
+  FileRequest("save", [&] {
+    AddInMacros(context.session).SaveWorkbook(book);
+    excel::SaveWorkbookFile(book, path);
+  });
 }
 
+// The workbook opens whatever its Auto_Open does; a run that stopped at an error is the command's
+// error, after the modules' own message box, since its reports were not all rebuilt.
 void Load(CommandContext& context, Args args) {
   const std::string path = FullPath(FileArgument(args, "load", {true, kWorkbookFilter, "zvw"}));
-  FileRequest("load", [&] { context.session.Spreadsheet().OpenWorkbook(path); });
+  ole::Ref<excel::Workbook> book;
+  FileRequest("load", [&] { book = context.session.Spreadsheet().OpenWorkbook(path); });
+  const MacroOutcome opened = AddInMacros(context.session).OpenWorkbook(*book);
   context.session.SheetActivated();
+  if (!opened.error.empty())
+    throw CommandError("load: the workbook's Auto_Open stopped at " +
+                       win::TerminalText(opened.error));
 }
 
 void WriteReport(CommandContext& context, Args args) {
@@ -561,6 +584,7 @@ constexpr Command kCommands[] = {
      "print the active worksheet as a table (or its formulas), under its filter line", 0, 1, Show},
     {"enter", "CELL TEXT", "type the text into the cell, e.g. a copied query formula", 2, 2, Enter},
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
+    {"rename", "NAME", "rename the active worksheet", 1, 1, Rename},
     {"save", "[FILE]",
      "save the workbook (to FILE; never saved: picked in a file dialog; FILE.xlsx: a copy for "
      "other spreadsheets)",

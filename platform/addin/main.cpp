@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   InstallServerWhenMissing(server);
   addin::AddInSession session(options->version);
   session.SetReportCubeReader(&XLServer::GetReportFileCube);
+  session.SetDocumentCubeReader(&XLServer::GetDocumentCube);
   try {
     session.Connect();
   } catch (const std::exception& e) {

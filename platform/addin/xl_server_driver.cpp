@@ -33,6 +33,8 @@ enum XLServerDispid : DISPID {
   kShowPreferences = 18,
   kExplain = 29,
   kRefreshSheet = 30,
+  kSave = 31,
+  kGetFileNameAtIndex = 32,
   kZVError = 33,
   kOpen = 35,
   kGetSheetDisp = 37,
@@ -40,8 +42,11 @@ enum XLServerDispid : DISPID {
   kAttachExcel8CommandBar = 41,
   kSetActiveWorksheet = 42,
   kSetInactiveWorksheet = 43,
+  kPurgeConnections = 46,
   kWriteZVX = 52,
   kLoadPopup = 53,
+  kExecuteXML = 56,
+  kAppendXML = 57,
   kReadZVX = 60,
 };
 
@@ -128,6 +133,26 @@ std::int32_t XLServerDriver::UpdateFormulasInWBook(DispatchPtr workbook) {
 
 std::int32_t XLServerDriver::RefreshSheet(const std::string& cube, DispatchPtr worksheet) {
   return Status(InvokeHelper(kRefreshSheet, kMethod, VT_I4, cube, std::move(worksheet)));
+}
+
+std::int32_t XLServerDriver::Save(DispatchPtr workbook) {
+  return Status(InvokeHelper(kSave, kMethod, VT_I4, std::move(workbook)));
+}
+
+std::string XLServerDriver::GetFileNameAtIndex(std::int32_t index) {
+  return InvokeHelper(kGetFileNameAtIndex, kMethod, VT_BSTR, index).AsBStr().Text();
+}
+
+std::int32_t XLServerDriver::PurgeConnections() {
+  return Status(InvokeHelper(kPurgeConnections, kMethod, VT_I4));
+}
+
+void XLServerDriver::AppendXML(Variant strings) {
+  InvokeHelper(kAppendXML, kMethod, VT_EMPTY, std::move(strings));
+}
+
+void XLServerDriver::ExecuteXML(DispatchPtr workbook, Variant worksheet) {
+  InvokeHelper(kExecuteXML, kMethod, VT_EMPTY, std::move(workbook), std::move(worksheet));
 }
 
 std::int32_t XLServerDriver::ZVDrill(const std::string& cube, DispatchPtr worksheet,

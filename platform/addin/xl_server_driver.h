@@ -53,6 +53,15 @@ public:
   // The report file rebuilt on the worksheet, or on a new one when none is given.
   std::int32_t ReadZVX(ole::DispatchPtr workbook, ole::DispatchPtr worksheet,
                        const std::string& path);
+  // The number of module files the workbook's reports were written to; 0 when none were.
+  std::int32_t Save(ole::DispatchPtr workbook);
+  // The path of a module file of the last Save; empty past the last.
+  std::string GetFileNameAtIndex(std::int32_t index);
+  std::int32_t PurgeConnections();
+  // A piece of a document, as an array of texts of the spreadsheet version's kind.
+  void AppendXML(ole::Variant strings);
+  // The document gathered rebuilt for the workbook, on the worksheet when one is given.
+  void ExecuteXML(ole::DispatchPtr workbook, ole::Variant worksheet);
   std::int32_t ZVDrill(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,
                        std::int32_t column);
   std::int32_t DeleteLevel(const std::string& cube, ole::DispatchPtr worksheet, std::int32_t row,

@@ -71,8 +71,16 @@ Ref<Workbook> Application::AddWorkbook() {
   return book;
 }
 
+// Workbooks are known by their names (to the user, and to the add-in's server), so two open
+// workbooks never share one.
 Ref<Workbook> Application::OpenWorkbook(const std::string& path) {
   auto book = ReadWorkbookFile(*this, path);
+  for (const auto& open : workbooks_) {
+    if (win::SameName(open->Name(), book->Name())) {
+      Raise("A document with the name '" + book->Name() +
+            "' is already open. You cannot open two documents with the same name.");
+    }
+  }
   workbooks_.push_back(book);
   active_workbook_ = book.Get();
   return book;

@@ -33,7 +33,7 @@ public:
   // A new empty workbook with one sheet, named "Book1", "Book2", ... and made active.
   ole::Ref<Workbook> AddWorkbook();
   // Opens a saved workbook (excel/workbook_file.h) and makes it active; raises with a message
-  // for a file that cannot be read, leaving nothing open.
+  // for a file that cannot be read or one named as an open workbook, leaving nothing open.
   ole::Ref<Workbook> OpenWorkbook(const std::string& path);
   const std::vector<ole::Ref<Workbook>>& Workbooks() const { return workbooks_; }
   // Called by a closing workbook.

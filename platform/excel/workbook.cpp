@@ -10,6 +10,8 @@
 #include "excel/worksheet.h"
 #include "ole/coercion.h"
 #include "win/ascii_case.h"
+#include "win/error_codes.h"
+#include "win/home.h"
 
 namespace excel {
 
@@ -71,6 +73,24 @@ void Workbook::DeleteSheet(Worksheet& sheet) {
 
 void Workbook::SaveAs(const std::string& path) { SaveWorkbookFile(*this, path); }
 
+MacroModule& Workbook::ImportModuleFile(const std::string& path, bool from_addin) {
+  if (modules_.size() >= kMaxModules) Raise("The workbook holds too many modules to import one.");
+  win::UniqueFd fd;
+  std::string text;
+  std::uint32_t status = win::OpenRegularFile(path, fd);
+  if (status == win::ERROR_SUCCESS) status = win::ReadWholeFile(fd.get(), kMaxModuleText, text);
+  if (status != win::ERROR_SUCCESS) {
+    Raise("The module file " + path + " could not be imported (error " + std::to_string(status) +
+          ").");
+  }
+  modules_.push_back({UnusedModuleName(), std::move(text), from_addin});
+  return modules_.back();
+}
+
+void Workbook::RemoveAddInModules() {
+  std::erase_if(modules_, [](const MacroModule& module) { return module.from_addin; });
+}
+
 void Workbook::Close() {
   if (!app_) return;
   const Ref<Workbook> keep(this);
@@ -85,6 +105,15 @@ std::string Workbook::UnusedSheetName() const {
   for (auto n = static_cast<std::int32_t>(sheets_.size()) + 1;; ++n) {
     std::string name = "Sheet" + std::to_string(n);
     if (!SheetNamed(name)) return name;
+  }
+}
+
+std::string Workbook::UnusedModuleName() const {
+  for (std::size_t n = 1;; ++n) {
+    std::string name = "Module" + std::to_string(n);
+    if (std::none_of(modules_.begin(), modules_.end(),
+                     [&](const MacroModule& module) { return win::SameName(module.name, name); }))
+      return name;
   }
 }
 

@@ -2,6 +2,7 @@
 // imported into it. Closing it leaves every reference to it and its sheets dead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +14,15 @@ namespace excel {
 
 class Worksheet;
 
+// Limits the workbook file keeps (excel/workbook_file.h).
+inline constexpr std::size_t kMaxModules = 1024;
+inline constexpr std::size_t kMaxModuleText = 1024 * 1024;
+
 struct MacroModule {
   std::string name;
   std::string text;
+  // Imported by the add-in when it saved the workbook; its next save replaces these.
+  bool from_addin = false;
   friend bool operator==(const MacroModule&, const MacroModule&) = default;
 };
 
@@ -49,12 +56,20 @@ public:
 
   std::vector<MacroModule>& Modules() { return modules_; }
   const std::vector<MacroModule>& Modules() const { return modules_; }
+  // Imports the module file as the spreadsheet does: a new module named "Module<n>" with the
+  // lowest n no module has, holding the file's text. Only a regular file is read, not through a
+  // link; raises for a file that cannot be read, one over kMaxModuleText or a workbook that holds
+  // kMaxModules modules already.
+  MacroModule& ImportModuleFile(const std::string& path, bool from_addin);
+  // Removes the modules the add-in imported, keeping every other.
+  void RemoveAddInModules();
 
   // Detaches the workbook from the application and every sheet from the workbook.
   void Close();
 
 private:
   std::string UnusedSheetName() const;
+  std::string UnusedModuleName() const;
 
   Application* app_;
   std::string name_;

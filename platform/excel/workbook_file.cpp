@@ -29,8 +29,7 @@ namespace {
 
 constexpr std::string_view kMagic = "ZVXL-WORKBOOK\t1";
 constexpr std::size_t kMaxSheets = 1024;
-constexpr std::size_t kMaxModules = 1024;
-constexpr std::size_t kMaxFieldLength = 1024 * 1024;
+constexpr std::size_t kMaxFieldLength = kMaxModuleText;
 
 // Tabs, line ends, backslashes and other control bytes are written as escapes, so a record is
 // one line of tab-separated fields whatever its texts hold.
@@ -249,12 +248,17 @@ private:
     } else if (kind == "cell") {
       ReadCell(fields);
     } else if (kind == "module") {
-      Expect(fields, 2);
-      if (book_->Modules().size() == kMaxModules) Fail("there are too many modules");
-      book_->Modules().push_back({fields[1], fields[2]});
+      ReadModule(fields);
     } else {
       Fail("\"" + kind + "\" is no record of a workbook");
     }
+  }
+
+  // Files written before the add-in's mark have two fields: modules of the user's own.
+  void ReadModule(const std::vector<std::string>& fields) {
+    if (fields.size() != 3) Expect(fields, 3);
+    if (book_->Modules().size() == kMaxModules) Fail("there are too many modules");
+    book_->Modules().push_back({fields[1], fields[2], fields.size() == 4 && Flag(fields[3])});
   }
 
   void ReadSheet(const std::vector<std::string>& fields) {
@@ -342,7 +346,8 @@ std::string WorkbookText(const Workbook& book) {
                                       cell.comment.has_value(), cell.comment.value_or(""));
                            });
   }
-  for (const MacroModule& module : book.Modules()) out.Line("module", module.name, module.text);
+  for (const MacroModule& module : book.Modules())
+    out.Line("module", module.name, module.text, module.from_addin);
   return out.Finish();
 }
 

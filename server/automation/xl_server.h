@@ -204,6 +204,9 @@ public:
   // The cube a report file names, as a workbook cube of it is titled; empty for a file that is
   // not a report (or is read as ReadZVX would skip it).
   static std::string GetReportFileCube(const std::string& path);
+  // The cube a report or cube-properties document names, titled the same way; empty for a text
+  // that is neither.
+  static std::string GetDocumentCube(const std::string& text);
 
   // The filter command bar of Excel 97 and 2000.
 

@@ -160,14 +160,26 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
   if (sheet->GetAutoUpdate()) sheet->UpDate(cube, nullptr, false);
 }
 
+namespace {
+
+// The cube-properties node extends the report node, so both name their cube alike.
+std::string DocumentCube(const std::string& text, bool cube_properties_too) {
+  XMLTranslator translator;
+  const CMetaNode* document = translator.ReadXML(text);
+  const std::uint64_t type = document ? document->Type() : kMetaNull;
+  if (type != kMetaReportRoot && !(cube_properties_too && type == kMetaCubeRoot)) return {};
+  return ConnectionOf(static_cast<const CMetaReportNode&>(*document));
+}
+
+}  // namespace
+
 std::string XLServer::GetReportFileCube(const std::string& path) {
   std::string text;
   if (!ReadReportFile(path, text)) return {};
-  XMLTranslator translator;
-  const CMetaNode* document = translator.ReadXML(text);
-  if (!document || document->Type() != kMetaReportRoot) return {};
-  return ConnectionOf(static_cast<const CMetaReportNode&>(*document));
+  return DocumentCube(text, false);
 }
+
+std::string XLServer::GetDocumentCube(const std::string& text) { return DocumentCube(text, true); }
 
 CWorkbookCube* XLServer::FindReportCube(CMetaNode* document, const DispatchPtr& workbook,
                                         const std::string& connection) {

@@ -22,6 +22,8 @@ protected:
     State().calls.clear();
     State().opened.clear();
     State().attached.clear();
+    State().module_files.clear();
+    State().module_texts.clear();
   }
   ~AddInTest() override { State().attached.clear(); }
 

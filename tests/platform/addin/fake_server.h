@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ole/dispatch_driver.h"
 #include "ole/dispatch_object.h"
 #include "ole/ole_exception.h"
+#include "ole/safe_array.h"
 #include "pump/data_pump.h"
 #include "win/registry.h"
 
@@ -38,6 +40,8 @@ struct FakeState {
   ole::Ref<excel::CommandBar> bar;  // the filter bar the server was given
   std::vector<std::string> opened;  // the cubes Open opened, by the names it gave back
   std::vector<DispatchPtr> attached;  // the worksheets of the one cube's sheet list
+  std::vector<std::string> module_files;  // the files Save answers, written as it answers them
+  std::vector<std::string> module_texts;  // what Save writes into them (none: left as they are)
 };
 
 inline FakeState& State() {
@@ -175,6 +179,37 @@ public:
            [](const DispatchPtr& sheet) {
              Record("SetInactiveWorksheet(" + Name(sheet) + ")");
              return 0;
+           });
+    Method("Save", 31, Returns<VT_I4>, Params<VT_DISPATCH>, [](const DispatchPtr& book) {
+      Record("Save(" + Name(book) + ")");
+      for (std::size_t i = 0; i < State().module_texts.size(); ++i)
+        std::ofstream(State().module_files.at(i), std::ios::binary) << State().module_texts[i];
+      return static_cast<std::int32_t>(State().module_files.size());
+    });
+    Method("GetFileNameAtIndex", 32, Returns<VT_BSTR>, Params<VT_I4>, [](std::int32_t index) {
+      const auto& files = State().module_files;
+      return index >= 0 && index < std::ssize(files) ? BStr(files[static_cast<std::size_t>(index)])
+                                                     : BStr();
+    });
+    Method("PurgeConnections", 46, Returns<VT_I4>, Params<>, [] {
+      Record("PurgeConnections()");
+      return 0;
+    });
+    Method("AppendXML", 57, Returns<VT_EMPTY>, Params<VT_VARIANT>, [](const Variant& strings) {
+      std::string texts;
+      const SafeArray& array = strings.AsArray();
+      for (std::uint32_t i = 0; i < array.ElementCount(); ++i) {
+        Variant element;
+        array.Get(static_cast<std::int32_t>(i), element);
+        texts += (i ? "|" : "") + element.AsBStr().Text();
+      }
+      Record(std::string("AppendXML(") + (array.ElementType() == VT_BSTR ? "BSTR" : "VARIANT") +
+             ":" + texts + ")");
+    });
+    Method("ExecuteXML", 56, Returns<VT_EMPTY>, Params<VT_DISPATCH, VT_VARIANT>,
+           [](const DispatchPtr& book, const Variant& sheet) {
+             Record("ExecuteXML(" + Name(book) + "," +
+                    (sheet.Vt() == VT_DISPATCH ? Name(sheet.AsDispatch()) : "none") + ")");
            });
     Method("LoadPopup", 53, Returns<VT_EMPTY>, Params<VT_I4, VT_DISPATCH>,
            [](std::int32_t sheet, const DispatchPtr& popup) {

@@ -244,7 +244,12 @@ TEST_F(ShellTest, TheWorkbookIsSavedAndOpenedAgainWithItsCells) {
   ASSERT_EQ(Run("open sales.mdc; attach; sheet Notes; sheet; save " + book + "; save"), 0)
       << err_.str();
   EXPECT_EQ(out_.str(), "  Sheet1\n* Notes\n");
-  ASSERT_EQ(Run("load " + book + "; sheet; sheet Sheet1; show formulas"), 0) << err_.str();
+  // The spreadsheet opens no second workbook of an open one's name.
+  EXPECT_EQ(Run("load " + book), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("A document with the name 'my book.zvw' is already open."));
+  const std::string copy = win::HomeFolder() + "/copy.zvw";
+  std::filesystem::copy_file(win::HomeFolder() + "/my book.zvw", copy);
+  ASSERT_EQ(Run("load " + copy + "; sheet; sheet Sheet1; show formulas"), 0) << err_.str();
   EXPECT_EQ(session_.Spreadsheet().Workbooks().size(), 2u);
   EXPECT_THAT(out_.str(), HasSubstr("* Sheet1\n  Notes\n"));
   EXPECT_THAT(out_.str(), HasSubstr("2  Canada  =ZVQuery(GetWB(), \"" + kCube));

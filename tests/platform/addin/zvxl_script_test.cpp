@@ -76,8 +76,8 @@ Filter ParseFilterLine(const std::string& line) {
 // scaled: money in cents).
 class FactSums {
 public:
-  explicit FactSums(const Filter& filter) : filter_(filter) {
-    EXPECT_EQ(sqlite3_open_v2(kCube.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  explicit FactSums(const Filter& filter, const std::string& cube = kCube) : filter_(filter) {
+    EXPECT_EQ(sqlite3_open_v2(cube.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     const std::string column = ReadMeasure(filter.measure);
     // The measure's column is a name of the cube file's own schema, not a value to bind.
     const std::string sql = R"(
@@ -138,7 +138,7 @@ private:
 // Checks every number of the printed crosstabs (time down, products across, labels in row 1 and
 // column A), each against the facts under the filter its filter line names; answers how many were
 // checked.
-int ExpectFactSums(const std::string& printed) {
+int ExpectFactSums(const std::string& printed, const std::string& cube = kCube) {
   std::vector<std::pair<Filter, std::vector<std::vector<std::string>>>> tables;
   std::istringstream lines(printed);
   const std::regex gap(" {2,}");
@@ -153,7 +153,7 @@ int ExpectFactSums(const std::string& printed) {
   }
   int checked = 0;
   for (const auto& [filter, rows] : tables) {
-    FactSums facts(filter);
+    FactSums facts(filter, cube);
     // rows[0]: column letters; rows[1]: the row number, then the product labels.
     for (std::size_t r = 2; r < rows.size(); ++r) {
       for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
@@ -301,17 +301,126 @@ TEST(ZvxlScripts, ACopiedQueryFormulaCachesTheValueItShows) {
   EXPECT_THAT(run.out, ::testing::HasSubstr("\", \"" + key + "\", \"" + cached + "\", \"EUR\")"));
 }
 
-TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReport) {
-  const std::string book = win::HomeFolder() + "/report.zvw";
-  const Outcome run = RunZvxl("drill A3\nsave \"" + book + "\"\nload \"" + book + "\"\nshow\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out,
-              ::testing::StartsWith("   A        B             C        D       E\n"
-                                    "1           All products  Camping  Hiking  Winter\n"
-                                    "2  Time        1751312.5   602200  794100  355012.5\n"
-                                    "3  2023         916087.5   323200  405800  187087.5\n"
-                                    "4  Q1 2023      224237.5    79125  100025   45087.5\n"));
-  EXPECT_EQ(ExpectFactSums(run.out), 28);
+// The query formula of C3 (2023, Camping) of the default crosstab laid out as formulas over the
+// cube, typed with its quotes doubled for the shell, its cached value replaced by "stale"; and the
+// cached value the crosstab gave it.
+std::pair<std::string, std::string> CopiedQueryFormula(const std::string& cube) {
+  const Outcome copied =
+      RunZvxl("properties 0x80\nupdate\nshow formulas\n", "open \"" + cube + "\"; attach");
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  const std::regex query(
+      "=ZVQuery\\(GetWB\\(\\), \"[^\"]*\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\"");
+  const std::string row3 = copied.out.substr(copied.out.find("\n3  "));
+  std::sregex_iterator match(row3.begin(), row3.end(), query);
+  if (match == std::sregex_iterator() || ++match == std::sregex_iterator()) return {};
+  const std::string context = (*match)[1], key = (*match)[2], cached = (*match)[3];
+  return {"=ZVQuery(GetWB(), \"\"" + cube + "\"\", \"\"" + context + "\"\", \"\"" + key +
+              "\"\", \"\"stale\"\", \"\"EUR\"\")",
+          cached};
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// A report saved by one zvxl (query formulas, drilled, a query formula copied beside it, another
+// context) comes back alive in another: the same table, drilling works, and the copied formula
+// keeps the value it showed as its cached argument.
+TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReportInANewSession) {
+  const auto [typed, cached] = CopiedQueryFormula(kCube);
+  ASSERT_FALSE(typed.empty());
+  const std::string book = Quoted(win::HomeFolder() + "/book.zvw");
+  const Outcome saved = RunZvxl("properties 0x80\nupdate\ndrill A3\nenter H2 \"" + typed +
+                                "\"\ncontext 3 Europe\nshow\nsave " + book + "\nquit\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_THAT(saved.out, ::testing::StartsWith("Filter: Time | All products | Europe"));
+
+  const Outcome loaded = RunZvxl("show\nshow formulas\ndrill A4\nshow\n", "load " + book);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_THAT(loaded.out, ::testing::StartsWith(saved.out));
+  const std::string formulas = loaded.out.substr(saved.out.size());
+  EXPECT_THAT(formulas, ::testing::HasSubstr("\", \"" + cached + "\", \"EUR\")"))
+      << "H2 caches the value it showed, as the crosstab cached it";
+  const std::string drilled = formulas.substr(formulas.find("Filter: ", 1));
+  EXPECT_THAT(drilled, ::testing::HasSubstr("\n 5  Jan 2023 "));
+  const std::string row2 = saved.out.substr(saved.out.find("\n2  ") + 1);
+  const std::string shown = row2.substr(0, row2.find('\n'));
+  EXPECT_DOUBLE_EQ(std::stod(shown.substr(shown.rfind(' ') + 1)),
+                   FactSums({}).Sum("2023", "Camping"));
+  EXPECT_EQ(ExpectFactSums(saved.out), 28);
+  EXPECT_EQ(ExpectFactSums(drilled), 40);
+}
+
+// Two cubes of one workbook with two reports each come back, each worked through its own cube.
+TEST(ZvxlScripts, TwoCubesWithTwoReportsEachOpenAgain) {
+  const std::string other = win::HomeFolder() + "/other.mdc";
+  std::filesystem::copy_file(kCube, other, std::filesystem::copy_options::overwrite_existing);
+  const std::string book = Quoted(win::HomeFolder() + "/two.zvw");
+  const std::string shows = "sheet Sheet1\nshow\nsheet A2\nshow\nsheet B1\nshow\nsheet B2\nshow\n";
+  const Outcome saved =
+      RunZvxl("sheet A2\nattach\ndrill C1\nopen " + Quoted(other) +
+              "\nsheet B1\nattach\ncontext 3 Europe\nsheet B2\nattach\ndrill A3\n" + shows +
+              "save " + book + "\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const Outcome loaded = RunZvxl(
+      shows + "sheet B2\ndrill A4\nupdate\nsheet A2\nupdate\nrefresh\nshow\n", "load " + book);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_THAT(loaded.out, ::testing::StartsWith(saved.out));
+  EXPECT_EQ(ExpectFactSums(saved.out), 12 + 18 + 12 + 28);
+  EXPECT_THAT(loaded.out.substr(saved.out.size()), ::testing::HasSubstr("Camping  Tents"));
+}
+
+// A report worksheet renamed after its workbook was saved is found under its new name once the
+// workbook is saved again.
+TEST(ZvxlScripts, AReportWorksheetRenamedBetweenTwoSavesOpensAgain) {
+  const std::string book = Quoted(win::HomeFolder() + "/renamed.zvw");
+  const Outcome first = RunZvxl("drill A3\nshow\nsave " + book + "\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const Outcome second = RunZvxl("rename \"Sales \"\"2023\"\"\"\nsave\n", "load " + book);
+  ASSERT_EQ(second.status, 0) << second.err;
+  const Outcome third = RunZvxl("sheet\nshow\ndrill A4\n", "load " + book);
+  ASSERT_EQ(third.status, 0) << third.err;
+  EXPECT_EQ(third.out, "* Sales \"2023\"\n" + first.out);
+}
+
+// A cube moved away after the save: the question for its new place is answered as without a
+// person, nothing is rebuilt, the cells keep their values and the worksheet is no report.
+TEST(ZvxlScripts, AWorkbookWhoseCubeMovedAwayKeepsItsValues) {
+  const std::string moved = win::HomeFolder() + "/moved.mdc";
+  std::filesystem::copy_file(kCube, moved, std::filesystem::copy_options::overwrite_existing);
+  const std::string book = Quoted(win::HomeFolder() + "/moved.zvw");
+  const Outcome saved =
+      RunZvxl("drill A3\nshow\nsave " + book + "\n", "open " + Quoted(moved) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  std::filesystem::rename(moved, win::HomeFolder() + "/gone.mdc");
+  const Outcome loaded = RunZvxl("show\ndrill A4\n", "load " + book);
+  EXPECT_EQ(loaded.status, 1);
+  EXPECT_EQ(loaded.out, saved.out.substr(saved.out.find('\n') + 1)) << "no filter line: no report";
+  EXPECT_THAT(loaded.err, ::testing::EndsWith("error: line 2: the active worksheet is not a report "
+                                              "of an open cube\n"));
+}
+
+// The cube's facts changed after the save: the reopened query formulas show what they showed
+// until refresh calculates them again from the cube.
+TEST(ZvxlScripts, RefreshShowsTheNumbersOfAChangedCube) {
+  const std::string cube = win::HomeFolder() + "/changed.mdc";
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  const std::string book = Quoted(win::HomeFolder() + "/changed.zvw");
+  const Outcome saved = RunZvxl("properties 0x80\nupdate\nshow\nsave " + book + "\n",
+                                "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE fact SET revenue_cents = revenue_cents * 2 + 100", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  const Outcome loaded = RunZvxl("show\nrefresh\nshow\n", "load " + book);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  ASSERT_THAT(loaded.out, ::testing::StartsWith(saved.out));
+  const std::string refreshed = loaded.out.substr(saved.out.size());
+  EXPECT_NE(refreshed, saved.out);
+  EXPECT_EQ(ExpectFactSums(refreshed, cube), 12);
 }
 
 // A drilled report written to a file by one zvxl and read by another over its default crosstab

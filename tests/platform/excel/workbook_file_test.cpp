@@ -45,6 +45,7 @@ protected:
         .Add()
         .Protect("pw");
     book_->Modules().push_back({"Module1", "Sub Auto_Open()\r\nEnd Sub\r\n"});
+    book_->Modules().push_back({"Module2", "Sub OpenCube0()\r\nEnd Sub\r\n", true});
   }
 
   std::string Saved(const std::string& name) {
@@ -105,6 +106,7 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
       {"no header", Sealed("hello\n" + sheet), "(line 1): it is not a workbook"},
       {"unknown record", Sealed(header + sheet + "chart\t1\n"), "(line 3): \"chart\""},
       {"field count", Sealed(header + "sheet\tS\t0\n"), "takes 4 fields"},
+      {"module fields", Sealed(header + sheet + "module\tM\n"), "takes 3 fields"},
       {"bad escape", Sealed(header + "sheet\tS\\q\t0\t\t1\n"), "bad escape"},
       {"row past 97", Sealed(header + sheet + "cell\t65537\t1\t-" + empty_cell),
        "not a number from 1 to 65536"},
@@ -131,6 +133,33 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
   }
   EXPECT_EQ(app_->Workbooks().size(), 1u) << "nothing was opened";
   EXPECT_THROW(app_->OpenWorkbook("missing.xls"), DispatchException);
+}
+
+TEST_F(WorkbookFileTest, AModuleOfAnOlderFileIsTheUsersOwn) {
+  Write("old.xls", Sealed("ZVXL-WORKBOOK\t1\nsheet\tS\t0\t\t1\nmodule\tMine\tSub A()\n"));
+  const auto book = app_->OpenWorkbook("old.xls");
+  EXPECT_EQ(book->Modules(), (std::vector<MacroModule>{{"Mine", "Sub A()", false}}));
+}
+
+// Imported modules are named as the spreadsheet names them; the add-in's go, the user's stay.
+TEST_F(WorkbookFileTest, ModuleFilesAreImportedAndTheAddInsRemoved) {
+  Write("a.bas", "Sub A()\r\nEnd Sub\r\n");
+  book_->Modules().push_back({"module1", "Sub Mine()"});
+  EXPECT_EQ(book_->ImportModuleFile(win::HomeFolder() + "/a.bas", true).name, "Module2");
+  EXPECT_EQ(book_->ImportModuleFile(win::HomeFolder() + "/a.bas", false).name, "Module3");
+  EXPECT_EQ(book_->Modules()[1].text, "Sub A()\r\nEnd Sub\r\n");
+  book_->RemoveAddInModules();
+  ASSERT_EQ(book_->Modules().size(), 2u);
+  EXPECT_EQ(book_->ImportModuleFile(win::HomeFolder() + "/a.bas", true).name, "Module2");
+
+  std::filesystem::create_symlink(win::HomeFolder() + "/a.bas", win::HomeFolder() + "/link.bas");
+  Write("big.bas", std::string(kMaxModuleText + 1, 'x'));
+  for (const char* refused : {"link.bas", "big.bas", "missing.bas"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(book_->ImportModuleFile(win::HomeFolder() + "/" + refused, true),
+                 DispatchException);
+  }
+  EXPECT_EQ(book_->Modules().size(), 3u);
 }
 
 // Whatever the writer writes, the reader reads: a workbook beyond the reader's limits is refused

@@ -1,0 +1,70 @@
+// The spreadsheet's macro runner, as far as the modules the server writes into a saved workbook
+// need it: procedure calls (directly and through Run), Dim, string constants joined with Chr(n),
+// the worksheet lookup and its Index, the workbook's and worksheets' handler assignments, On Error
+// GoTo with its label and MsgBox, Application.ScreenUpdating, Exit Sub and Exit For, and the
+// recalculation block (For Each over the worksheets, UsedRange.Find, IsError, IsMissing,
+// UsedRange.Replace). The module text is outside input: the runner knows no statement that
+// touches files or processes, bounds the call depth, the statements run and the text held, and
+// treats any other statement as a run-time error, which the procedure's own error handler takes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/macro_text.h"
+#include "ole/variant.h"
+
+namespace excel {
+class Workbook;
+}
+
+namespace addin {
+
+// The caption of the spreadsheet's own message boxes.
+inline constexpr const char* kSpreadsheetCaption = "Microsoft Excel";
+
+// The largest document the server reads.
+inline constexpr std::size_t kMaxDocumentText = std::size_t{64} << 20;
+
+// What the modules call outside their workbook: the add-in's macros.
+class MacroHost {
+public:
+  virtual ~MacroHost() = default;
+  virtual bool HasMacro(std::string_view name) const = 0;
+  // Raises MacroError for a failure of the macro.
+  virtual ole::Variant RunMacro(std::string_view name, std::vector<ole::Variant> args) = 0;
+};
+
+struct MacroLimits {
+  // Deep enough for the chain of the largest document the server reads (64 MiB in procedures of
+  // 500 constants of 255 characters, each calling the next: about 530, or a thousand when half
+  // the characters are doubled quotation marks).
+  std::size_t call_depth = 1024;
+  std::size_t statements = std::size_t{1} << 22;
+  // The text the procedures' variables hold at once: a chain holds its whole document.
+  std::size_t held_text = kMaxDocumentText;
+};
+
+struct MacroOutcome {
+  bool found = false;    // the workbook has the procedure
+  std::string error;     // the first error, "MODULE, line N: why"; empty when none
+  bool handled = false;  // an error handler of the modules took it
+};
+
+class MacroRunner {
+public:
+  MacroRunner(excel::Workbook& book, MacroHost& host, MacroLimits limits = {});
+
+  // Runs the workbook's procedure without arguments. An error that no handler of the modules
+  // takes ends the run and is shown in the spreadsheet's own message box.
+  MacroOutcome Run(std::string_view procedure);
+
+private:
+  excel::Workbook& book_;
+  MacroHost& host_;
+  MacroLimits limits_;
+};
+
+}  // namespace addin

@@ -1,0 +1,121 @@
+// The add-in's save handler and the workbook's Auto_Open, against the fake server: `save` imports
+// the module files the server wrote, in order, in place of the add-in's former modules, and
+// deletes them; `load` runs the modules, which hand their documents to the server.
+#include <filesystem>
+
+#include "addin_fixture.h"
+#include "excel/workbook.h"
+#include "win/home.h"
+#include "win/modal_testing.h"
+
+namespace addin_test {
+namespace {
+
+const std::string kCubeModule =
+    "Sub OpenCube0()\r\n Dim strXML(1) As String\r\n strXML(0) = \"<Cube/>\"\r\n"
+    " Run \"AppendXML\", strXML\r\n Run \"ExecuteXML\", ThisWorkbook.Name, -1\r\nEnd Sub\r\n";
+const std::string kReportModule =
+    "Sub OpenReport0()\r\n Dim strXML(1) As String\r\n strXML(0) = \"<Report/>\"\r\n"
+    " Run \"AppendXML\", strXML\r\n Run \"ExecuteXML\", ThisWorkbook.Name, 1\r\nEnd Sub\r\n";
+const std::string kMainModule =
+    "Sub Auto_Open()\r\n On Error GoTo ErrorHandler\r\n Dim lRes As Long\r\n"
+    " lRes = Run(\"IsInstalled\")\r\n lRes = Run(\"Purge\")\r\n lRes = "
+    "Run(\"UpdateLinksToZVQ\")\r\n"
+    " Run \"OpenCube0\"\r\n Run \"OpenReport0\"\r\n Exit Sub\r\n ErrorHandler:\r\n"
+    "    MsgBox \"not installed\"\r\nEnd Sub\r\n";
+
+class SaveOpenTest : public AddInTest {
+protected:
+  explicit SaveOpenTest(excel::Version version = excel::Version::kExcel2000)
+      : AddInTest(version) {
+    const std::string home = win::HomeFolder();
+    State().module_files = {home + "/ZVXLTmp1", home + "/ZVXLTmp2", home + "/ZVXLTmp3"};
+    State().module_texts = {kCubeModule, kReportModule, kMainModule};
+  }
+  excel::Workbook& Book() { return session_.ActiveWorkbook(); }
+  std::string BookPath() const { return win::HomeFolder() + "/book.zvw"; }
+  // The saved workbook under another name: the spreadsheet opens no second workbook of the name
+  // of the one still open.
+  std::string Copy(const std::string& name) const {
+    const std::string copy = win::HomeFolder() + "/" + name;
+    std::filesystem::copy_file(BookPath(), copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+  }
+};
+
+TEST_F(SaveOpenTest, ASaveImportsTheServersModulesInOrderInPlaceOfTheAddInsFormerOnes) {
+  Book().Modules() = {{"Module1", "Sub Mine()\r\nEnd Sub\r\n", false},
+                      {"Module2", "Sub Auto_Open()\r\nEnd Sub\r\n", true}};
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+
+  EXPECT_THAT(State().calls, ::testing::Contains("Save(Book1)"));
+  EXPECT_EQ(Book().Modules(),
+            (std::vector<excel::MacroModule>{{"Module1", "Sub Mine()\r\nEnd Sub\r\n", false},
+                                             {"Module2", kCubeModule, true},
+                                             {"Module3", kReportModule, true},
+                                             {"Module4", kMainModule, true}}));
+  for (const std::string& file : State().module_files)
+    EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_TRUE(std::filesystem::exists(BookPath()));
+}
+
+TEST_F(SaveOpenTest, ASaveWithoutModulesKeepsTheFormerOnes) {
+  State().module_files.clear();
+  State().module_texts.clear();
+  const std::vector<excel::MacroModule> former = {{"Module1", "Sub Auto_Open()\r\nEnd Sub", true}};
+  Book().Modules() = former;
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+  EXPECT_EQ(Book().Modules(), former);
+}
+
+// A file that cannot be imported fails the save: nothing is written, the modules stay and the
+// other files are deleted.
+TEST_F(SaveOpenTest, AModuleFileThatCannotBeImportedFailsTheSave) {
+  State().module_texts.pop_back();
+  const std::vector<excel::MacroModule> former = {{"Module1", "Sub Auto_Open()\r\nEnd Sub", true}};
+  Book().Modules() = former;
+  const std::string path = win::HomeFolder() + "/failed.zvw";
+  EXPECT_EQ(Run("save \"" + path + "\"\n"), 1);
+  EXPECT_THAT(err_.str(), ::testing::HasSubstr("the reports could not be saved into the workbook"));
+  EXPECT_EQ(Book().Modules(), former);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(State().module_files.front()));
+}
+
+TEST_F(SaveOpenTest, ALoadRunsAutoOpenWhichHandsTheDocumentsToTheServer) {
+  Book().Sheets().front()->SetName("Report");
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+  State().calls.clear();
+  ASSERT_EQ(Run("load \"" + Copy("copy.zvw") + "\"\n"), 0) << err_.str();
+  EXPECT_THAT(State().calls,
+              ::testing::IsSupersetOf({"PurgeConnections()", "AppendXML(BSTR:<Cube/>|)",
+                                       "ExecuteXML(copy.zvw,none)", "AppendXML(BSTR:<Report/>|)",
+                                       "ExecuteXML(copy.zvw,Report)"}));
+}
+
+// Excel 95's macros hand the server arrays of VARIANTs.
+class SaveOpenTest95 : public SaveOpenTest {
+protected:
+  SaveOpenTest95() : SaveOpenTest(excel::Version::kExcel95) {}
+};
+
+TEST_F(SaveOpenTest95, TheDocumentsGoAsArraysOfVariants) {
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+  ASSERT_EQ(Run("load \"" + Copy("copy95.zvw") + "\"\n"), 0) << err_.str();
+  EXPECT_THAT(State().calls, ::testing::Contains("AppendXML(VARIANT:<Cube/>|)"));
+}
+
+TEST_F(SaveOpenTest, ALoadWhoseAutoOpenStopsSaysSoAfterTheModulesBox) {
+  State().module_texts[1] = "Sub OpenReport0()\r\n Shell \"rm -rf /\"\r\nEnd Sub\r\n";
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+  win::ClearAskedModals();
+  EXPECT_EQ(Run("load \"" + Copy("stops.zvw") + "\"\n"), 1);
+  EXPECT_THAT(err_.str(), ::testing::HasSubstr("load: the workbook's Auto_Open stopped at Module2, "
+                                               "line 2: Sub or Function not defined: Shell"));
+  ASSERT_EQ(win::AskedModals().size(), 1u);
+  EXPECT_EQ(win::AskedModals().front().text, "not installed");
+  EXPECT_EQ(session_.ActiveWorkbook().Name(), "stops.zvw") << "the workbook is open";
+}
+
+}  // namespace
+}  // namespace addin_test
