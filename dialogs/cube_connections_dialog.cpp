@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "dialogs/dialogs_module.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sheet/sheet_manager.h"
 
 namespace {
 
 constexpr const char* kCubesOpenIn = "Cubes open in ";
-constexpr const char* kOverwriteQuestion =
-    "This action may overwrite existing data and formatting in your worksheet. Do you want to "
-    "proceed?";
 constexpr int kCubeBitmap = 510;
 constexpr ui::COLORREF kWhite = 0xFFFFFF;
 
@@ -181,7 +179,7 @@ void DCubeConnections::Apply(const CConnectionInfo& item) {
 void DCubeConnections::OnOK() {
   const bool redraws =
       std::ranges::any_of(m_Items, [this](const auto& item) { return IsSheetChanged(*item); });
-  if (redraws && m_OverWriteWarning(kOverwriteQuestion) != ui::IDOK) return;
+  if (redraws && m_OverWriteWarning(DlgsString(IDS_OVERWRITE_QUESTION)) != ui::IDOK) return;
   for (const auto& item : m_Items) Apply(*item);
   CleanUp();
   EndDialog(ui::IDOK);

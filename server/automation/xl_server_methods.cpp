@@ -109,7 +109,6 @@ void XLServer::DeclareLaterMethods() {
   using B = BStr;
   using D = DispatchPtr;
   using I = std::int32_t;
-  using V = Variant;
   Method("ShowNavigator", 1, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
          NotAvailable<I, B, D>("ShowNavigator"));
   Method("SaveAs", 34, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,

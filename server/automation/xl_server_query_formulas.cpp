@@ -28,7 +28,8 @@ constexpr std::string_view kLabelPrefix = "=ZVQueryLabel(";
 enum class QueryKind { kNone, kValue, kLabel };
 
 // Both calls carry the cube and the cached text at the same places, so one position serves both.
-static_assert(ZVQ_CUBE == ZVQLABEL_CUBE && ZVQ_CACHED_VALUE == ZVQLABEL_CACHED_LABEL);
+static_assert(int{ZVQ_CUBE} == int{ZVQLABEL_CUBE} &&
+              int{ZVQ_CACHED_VALUE} == int{ZVQLABEL_CACHED_LABEL});
 
 // Only a formula that begins with one of the two calls is a query formula: text that merely
 // mentions one, or a formula that calls one inside another, is the user's own.

@@ -500,10 +500,25 @@ TEST(ZvxlScripts, ExplainShowsTheFilterTheCellAndTheCurrencyOfAQueryFormula) {
               ::testing::EndsWith("error: line 1: B3 holds no query formula of " + kCube + "\n"));
 }
 
-// With the overwrite warning turned off in the preferences, OK in the connections dialog
-// applies at once: the worksheet shows its filter information in a note on A1.
+// OK in the connections dialog asks the overwrite warning, unless the preferences turned it off,
+// and then the worksheet shows its filter information in a note on A1.
 TEST(ZvxlScripts, TheConnectionsDialogPutsTheFilterNoteOnTheWorksheet) {
-  ASSERT_EQ(RunZvxl("", "help").status, 0);  // the preferences are written with their defaults
+  const std::string show_filter =
+      "connections\n> [Properties] expect \"Show filter information on the worksheet\" off\n"
+      "> check \"Show filter information on the worksheet\" on\n> ok\n";
+  const std::string noted = std::string(kDefaultCrosstab) + "Note A1:\n"
+                                                            "  Filter Information:\n"
+                                                            "  Time\n"
+                                                            "  All products\n"
+                                                            "  World\n"
+                                                            "  All channels\n"
+                                                            "  Revenue\n"
+                                                            "  Austria \"EUR\" (\u20AC)\n";
+
+  const Outcome warned = RunZvxl(show_filter + "> [Overwrite Worksheet] click Yes\nshow\n");
+  ASSERT_EQ(warned.status, 0) << warned.err;
+  EXPECT_THAT(warned.out, ::testing::EndsWith(noted));
+
   const std::string registry = win::HomeFolder() + "/registry.txt";
   std::string preferences = ReadFile(registry);
   const std::string alert = "\"Alert before overwriting sheet\"=sz:\"";
@@ -511,20 +526,11 @@ TEST(ZvxlScripts, TheConnectionsDialogPutsTheFilterNoteOnTheWorksheet) {
   ASSERT_NE(at, std::string::npos);
   preferences.replace(at, alert.size() + 2, alert + "0\"");
   std::ofstream(registry) << preferences;
-
-  const Outcome run = RunZvxl(
-      "connections\n> [Properties] expect \"Show filter information on the worksheet\" off\n"
-      "> check \"Show filter information on the worksheet\" on\n> ok\nshow\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out,
-              ::testing::EndsWith(std::string(kDefaultCrosstab) + "Note A1:\n"
-                                                                  "  Filter Information:\n"
-                                                                  "  Time\n"
-                                                                  "  All products\n"
-                                                                  "  World\n"
-                                                                  "  All channels\n"
-                                                                  "  Revenue\n"
-                                                                  "  Austria \"EUR\" (\u20AC)\n"));
+  // A new session starts without the note; no warning is asked now (a step answering it would be
+  // left over and fail the script).
+  const Outcome unwarned = RunZvxl(show_filter + "show\n");
+  ASSERT_EQ(unwarned.status, 0) << unwarned.err;
+  EXPECT_THAT(unwarned.out, ::testing::EndsWith(noted));
 }
 
 TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
