@@ -381,8 +381,9 @@ TEST(ZvxlScripts, AReportWorksheetRenamedBetweenTwoSavesOpensAgain) {
   EXPECT_EQ(third.out, "* Sales \"2023\"\n" + first.out);
 }
 
-// A cube moved away after the save: the question for its new place is answered as without a
-// person, nothing is rebuilt, the cells keep their values and the worksheet is no report.
+// A cube moved away after the save: the question for its new place answered as without a person
+// rebuilds nothing, the cells keep their values and the worksheet is no report; answered with the
+// new place, it rebuilds the report.
 TEST(ZvxlScripts, AWorkbookWhoseCubeMovedAwayKeepsItsValues) {
   const std::string moved = win::HomeFolder() + "/moved.mdc";
   std::filesystem::copy_file(kCube, moved, std::filesystem::copy_options::overwrite_existing);
@@ -396,6 +397,15 @@ TEST(ZvxlScripts, AWorkbookWhoseCubeMovedAwayKeepsItsValues) {
   EXPECT_EQ(loaded.out, saved.out.substr(saved.out.find('\n') + 1)) << "no filter line: no report";
   EXPECT_THAT(loaded.err, ::testing::EndsWith("error: line 2: the active worksheet is not a report "
                                               "of an open cube\n"));
+
+  // A person who knows the new place types it, and the report comes back whole.
+  const Outcome found = RunZvxl("load " + book + "\n> ok\n> [Missing Cube] paste 1042 " +
+                                    Quoted(win::HomeFolder() + "/gone.mdc") +
+                                    "\n> ok\nshow\ndrill A4\n",
+                                "sheet");
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_THAT(found.out, ::testing::HasSubstr("[Missing Cube]"));
+  EXPECT_THAT(found.out, ::testing::HasSubstr(saved.out));
 }
 
 // The cube's facts changed after the save: the reopened query formulas show what they showed
