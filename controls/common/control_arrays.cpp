@@ -37,12 +37,16 @@ std::string TextAt(const ole::SafeArray* array, std::uint32_t position) {
   return element.AsBStr().Text();
 }
 
-ole::SafeArray& ByRefArray(const ole::Variant& argument, const ArrayCheck& check) {
+ole::SafeArray& ByRefArray(const ole::Variant& argument, ole::VARTYPE element_type,
+                           std::uint16_t code, const char* text) {
   ole::SafeArray* array = argument.Target<ole::SafeArray>();
-  if (!array || argument.Vt() != (ole::VT_BYREF | ole::VT_ARRAY | check.element_type))
-    throw ole::DispatchException(check.type_code, check.type_text);
-  if (array->GetDim() != 1) throw ole::DispatchException(check.dims_code, check.dims_text);
+  if (!array || argument.Vt() != (ole::VT_BYREF | ole::VT_ARRAY | element_type))
+    throw ole::DispatchException(code, text);
   return *array;
+}
+
+void RequireOneDimension(const ole::SafeArray& array, std::uint16_t code, const char* text) {
+  if (array.GetDim() != 1) throw ole::DispatchException(code, text);
 }
 
 void FillArray(ole::SafeArray& array, const std::vector<ole::Variant>& values) {

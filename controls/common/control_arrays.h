@@ -18,17 +18,12 @@ std::uint32_t ArrayCount(const ole::SafeArray* array);
 std::int32_t LongAt(const ole::SafeArray* array, std::uint32_t position, std::int32_t fallback);
 std::string TextAt(const ole::SafeArray* array, std::uint32_t position);
 
-// The by-reference 32-bit array the caller passed for the control to fill, checked as the
-// controls' array parameters are: a wrong type raises `type_code` with `type_text`, more or
-// fewer dimensions than one `dims_code` with `dims_text`.
-struct ArrayCheck {
-  ole::VARTYPE element_type;
-  std::uint16_t type_code;
-  const char* type_text;
-  std::uint16_t dims_code;
-  const char* dims_text;
-};
-ole::SafeArray& ByRefArray(const ole::Variant& argument, const ArrayCheck& check);
+// The by-reference array the caller passed for the control to fill: raises the dispatch
+// exception (code, text) when the argument is anything else.
+ole::SafeArray& ByRefArray(const ole::Variant& argument, ole::VARTYPE element_type,
+                           std::uint16_t code, const char* text);
+// Raises the dispatch exception (code, text) unless the array has one dimension.
+void RequireOneDimension(const ole::SafeArray& array, std::uint16_t code, const char* text);
 
 // Makes the caller's array hold exactly these values with lower bound 0.
 void FillArray(ole::SafeArray& array, const std::vector<ole::Variant>& values);
