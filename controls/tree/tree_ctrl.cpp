@@ -80,6 +80,12 @@ CZVTreeCtrl::CZVTreeCtrl() : COleControl("ZVTree") {
     OnKeyDown(static_cast<ui::UINT>(key));
     return 0;
   });
+  MapMessage(ui::WM_SETFOCUS, [this](ui::WPARAM, ui::LPARAM) {
+    // The root is not for the keyboard unless selectable; without children it keeps the focus.
+    if (!options_.selectable_root && root_ && focused_ == root_.get() && !root_->children.empty())
+      focused_ = root_->children.front().get();
+    return 0;
+  });
   MapMessage(ui::WM_TIMER, [this](ui::WPARAM id, ui::LPARAM) {
     if (id == kTreeDragTimer) OnDragTimer();
     return 0;

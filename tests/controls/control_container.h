@@ -12,11 +12,27 @@
 #include "ole/dispatch.h"
 #include "ole/dispatch_driver.h"
 #include "ole/ole_exception.h"
+#include "ole/safe_array.h"
 #include "ole/variant.h"
 #include "ui/messages.h"
 #include "ui/wnd.h"
 
 namespace controls::testing {
+
+// One-dimensional arrays by value, lower bound 0, as containers pass them.
+inline ole::Variant Longs(const std::vector<std::int32_t>& values) {
+  ole::SafeArray array(ole::VT_I4, {0, static_cast<std::uint32_t>(values.size())});
+  for (std::size_t i = 0; i < values.size(); ++i)
+    array.Put(static_cast<std::int32_t>(i), ole::Variant(values[i]));
+  return ole::Variant(std::move(array));
+}
+
+inline ole::Variant Texts(const std::vector<std::string>& values) {
+  ole::SafeArray array(ole::VT_BSTR, {0, static_cast<std::uint32_t>(values.size())});
+  for (std::size_t i = 0; i < values.size(); ++i)
+    array.Put(static_cast<std::int32_t>(i), ole::Variant(values[i]));
+  return ole::Variant(std::move(array));
+}
 
 class RecordingSink : public ole::Dispatch {
 public:

@@ -16,24 +16,12 @@ namespace {
 
 using controls::testing::ContainerWindow;
 using controls::testing::CreateHosted;
+using controls::testing::Longs;
 using controls::testing::RecordingSink;
+using controls::testing::Texts;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
-
-ole::Variant Longs(const std::vector<std::int32_t>& values) {
-  ole::SafeArray array(ole::VT_I4, {0, static_cast<std::uint32_t>(values.size())});
-  for (std::size_t i = 0; i < values.size(); ++i)
-    array.Put(static_cast<std::int32_t>(i), ole::Variant(values[i]));
-  return ole::Variant(std::move(array));
-}
-
-ole::Variant Texts(const std::vector<std::string>& values) {
-  ole::SafeArray array(ole::VT_BSTR, {0, static_cast<std::uint32_t>(values.size())});
-  for (std::size_t i = 0; i < values.size(); ++i)
-    array.Put(static_cast<std::int32_t>(i), ole::Variant(values[i]));
-  return ole::Variant(std::move(array));
-}
 
 constexpr std::int32_t kLineId = 750;
 

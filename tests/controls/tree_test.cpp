@@ -13,25 +13,13 @@ namespace {
 
 using controls::testing::ContainerWindow;
 using controls::testing::CreateHosted;
+using controls::testing::Longs;
 using controls::testing::RecordingSink;
+using controls::testing::Texts;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::int32_t kTreeId = 753;
-
-ole::Variant Longs(const std::vector<std::int32_t>& values) {
-  ole::SafeArray array(ole::VT_I4, {0, static_cast<std::uint32_t>(values.size())});
-  for (std::size_t i = 0; i < values.size(); ++i)
-    array.Put(static_cast<std::int32_t>(i), ole::Variant(values[i]));
-  return ole::Variant(std::move(array));
-}
-
-ole::Variant Texts(const std::vector<std::string>& values) {
-  ole::SafeArray array(ole::VT_BSTR, {0, static_cast<std::uint32_t>(values.size())});
-  for (std::size_t i = 0; i < values.size(); ++i)
-    array.Put(static_cast<std::int32_t>(i), ole::Variant(values[i]));
-  return ole::Variant(std::move(array));
-}
 
 class TreeTest : public ::testing::Test {
 protected:
@@ -249,6 +237,35 @@ TEST_F(TreeTest, APressHeldFor200msStartsADrag) {
   ui::SendMouse(tree->m_hWnd, ui::WM_LBUTTONDOWN, at);
   ui::AdvanceClock(200);
   EXPECT_THAT(sink->Dispids(), ElementsAre(kTreeSelectionChange, kTreeBeginDrag, kTreeEndDrag));
+}
+
+TEST_F(TreeTest, ARefusingTargetShowsTheNoDropCursor) {
+  struct Target : ui::DropTarget {
+    ui::DROPEFFECT effect = ui::DROPEFFECT_NONE;
+    ui::DROPEFFECT DragOver(ui::POINT, ui::DROPEFFECT) override {
+      ui::SetCursor(effect == ui::DROPEFFECT_NONE ? 0 : 7);  // the target's own cursor
+      return effect;
+    }
+    ui::DROPEFFECT Drop(ui::POINT, ui::DROPEFFECT) override { return effect; }
+  } target;
+  ui::RegisterDragDrop(container.m_hWnd, &target);
+  BuildFamily();
+  const ui::POINT at = tree->LabelPoint(*tree->FindNode(10));
+  const ui::POINT over = ui::ClientToScreen(tree->m_hWnd, at);
+
+  ui::QueueDragStep({ui::DragStep::Hover, over});
+  ui::QueueDragStep({ui::DragStep::Cancel, {}});
+  ui::SendMouse(tree->m_hWnd, ui::WM_LBUTTONDOWN, at);
+  ui::AdvanceClock(200);
+  EXPECT_EQ(ui::GetCursor(), 203);
+
+  target.effect = ui::DROPEFFECT_COPY;
+  ui::QueueDragStep({ui::DragStep::Hover, over});
+  ui::QueueDragStep({ui::DragStep::Drop, over});
+  ui::SendMouse(tree->m_hWnd, ui::WM_LBUTTONDOWN, at);
+  ui::AdvanceClock(200);
+  EXPECT_EQ(ui::GetCursor(), 7);
+  ui::RevokeDragDrop(container.m_hWnd);
 }
 
 TEST_F(TreeTest, ContextMenuAndDeleteKeyReachTheContainer) {
