@@ -72,6 +72,11 @@ CZVTreeCtrl::CZVTreeCtrl() : COleControl("ZVTree") {
     OnLButtonUp(ui::PointFromLParam(lparam));
     return 0;
   });
+  MapMessage(ui::WM_LBUTTONDBLCLK, [this](ui::WPARAM, ui::LPARAM lparam) {
+    const Hit hit = HitTest(ui::PointFromLParam(lparam));
+    if (!Blocked(hit.node)) Expand(*hit.node, !hit.node->expanded);
+    return 0;
+  });
   MapMessage(ui::WM_CONTEXTMENU, [this](ui::WPARAM, ui::LPARAM lparam) {
     OnContextMenu(ui::PointFromLParam(lparam));
     return 0;

@@ -173,8 +173,12 @@ TEST_F(TreeTest, TheRootCannotBeClickedUnlessSelectable) {
   BuildFamily();
   sink->events.clear();
   ui::SendMouse(tree->m_hWnd, ui::WM_LBUTTONDOWN, tree->LabelPoint(*tree->Root()));
+  ui::SendMouse(tree->m_hWnd, ui::WM_LBUTTONDBLCLK, tree->LabelPoint(*tree->Root()));
   EXPECT_THAT(sink->events, IsEmpty());
+  EXPECT_TRUE(tree->Root()->expanded);
   EXPECT_THAT(Selected(), IsEmpty());
+  ui::SendMouse(tree->m_hWnd, ui::WM_LBUTTONDBLCLK, tree->LabelPoint(*tree->FindNode(20)));
+  EXPECT_TRUE(tree->FindNode(20)->expanded);
   tree->SendMessage(ui::WM_KEYDOWN, VK_HOME);
   EXPECT_EQ(tree->Focused()->node_id, 10);
 }
