@@ -16,6 +16,7 @@
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
 #include "excel/xlsx_writer.h"
+#include "outside/publishing_utility.h"
 #include "win/ascii_case.h"
 #include "win/code_page.h"
 #include "win/exception.h"
@@ -548,6 +549,24 @@ void Preferences(CommandContext& context, Args) { context.session.Server().ShowP
 
 void About(CommandContext& context, Args) { context.session.Application().About(); }
 
+void Publish(CommandContext& context, Args) {
+  CheckStatus(context.session.Server().PublishToMarqen(Dispatch(context.session.ActiveSheet())),
+              "a cube");
+}
+
+void Portal(CommandContext& context, Args) {
+  const std::vector<std::string> documents = outside::ListPortal();
+  if (documents.empty()) context.out << "nothing published\n";
+  for (const std::string& document : documents)
+    context.out << win::TerminalUtf8Text(document) << "\n";
+}
+
+// The launchers of the installation's documents: nothing is started, the launcher only says what.
+void Books(CommandContext& context, Args) { context.session.Application().RunBooksOnLine(); }
+void Tour(CommandContext& context, Args) { context.session.Application().RunQuickTour(); }
+void Web(CommandContext& context, Args) { context.session.Application().ShowValtraneWeb(); }
+void HelpFile(CommandContext& context, Args) { context.session.Application().RunHelp(); }
+
 void Quit(CommandContext& context, Args) { context.quit = true; }
 
 void Help(CommandContext& context, Args args);
@@ -601,6 +620,13 @@ constexpr Command kCommands[] = {
     {"preferences", "", "show the options sheet, whose OK keeps the preferences for later sessions",
      0, 0, Preferences},
     {"about", "", "show the server's About box", 0, 0, About},
+    {"publish", "", "publish the active worksheet's report of a remote cube to the portal", 0, 0,
+     Publish},
+    {"portal", "", "list the documents published to the portal", 0, 0, Portal},
+    {"books", "", "open the on-line book", 0, 0, Books},
+    {"tour", "", "start the quick tour", 0, 0, Tour},
+    {"web", "", "open the web page", 0, 0, Web},
+    {"helpfile", "", "open the contents of the help file", 0, 0, HelpFile},
     {"help", "[COMMAND]", "list the commands, or show one", 0, 1, Help},
     {"quit", "", "leave zvxl", 0, 0, Quit},
 };

@@ -12,6 +12,10 @@ enum ApplicationDispid : DISPID {
   kCreateServer = 2,
   kAttachDataPump = 3,
   kDetachDataPump = 4,
+  kRunHelp = 5,
+  kRunBooksOnLine = 6,
+  kRunQuickTour = 7,
+  kShowValtraneWeb = 8,
   kAbout = 9,
 };
 
@@ -26,6 +30,7 @@ enum XLServerDispid : DISPID {
   kGetNumConnections = 12,
   kSetExcelVersion = 14,
   kShowConnectionProperties = 16,
+  kPublishToMarqen = 61,
   kAttachSheet = 15,
   kInitCube = 25,
   kUpdateSheet = 26,
@@ -72,6 +77,10 @@ void ApplicationDriver::AttachDataPump(DispatchPtr pump) {
 void ApplicationDriver::DetachDataPump() { InvokeHelper(kDetachDataPump, kMethod, VT_EMPTY); }
 
 void ApplicationDriver::About() { InvokeHelper(kAbout, kMethod, VT_EMPTY); }
+void ApplicationDriver::RunHelp() { InvokeHelper(kRunHelp, kMethod, VT_EMPTY); }
+void ApplicationDriver::RunBooksOnLine() { InvokeHelper(kRunBooksOnLine, kMethod, VT_EMPTY); }
+void ApplicationDriver::RunQuickTour() { InvokeHelper(kRunQuickTour, kMethod, VT_EMPTY); }
+void ApplicationDriver::ShowValtraneWeb() { InvokeHelper(kShowValtraneWeb, kMethod, VT_EMPTY); }
 
 void XLServerDriver::ShowPreferences() { InvokeHelper(kShowPreferences, kMethod, VT_EMPTY); }
 
@@ -178,6 +187,10 @@ std::int32_t XLServerDriver::SetQueryContext(std::int32_t sheet, std::int32_t no
 
 std::int32_t XLServerDriver::ShowConnectionProperties(DispatchPtr workbook) {
   return Status(InvokeHelper(kShowConnectionProperties, kMethod, VT_I4, std::move(workbook)));
+}
+
+std::int32_t XLServerDriver::PublishToMarqen(DispatchPtr worksheet) {
+  return Status(InvokeHelper(kPublishToMarqen, kMethod, VT_I4, std::move(worksheet)));
 }
 
 std::int32_t XLServerDriver::Explain(const std::string& cube, DispatchPtr workbook,

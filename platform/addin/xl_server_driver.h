@@ -22,6 +22,11 @@ public:
   void DetachDataPump();
   // The server's About box, modal.
   void About();
+  // The installation's help file, on-line book, quick tour and web page.
+  void RunHelp();
+  void RunBooksOnLine();
+  void RunQuickTour();
+  void ShowValtraneWeb();
 };
 
 // The report server's requests the add-in's commands and worksheet functions use; every answer
@@ -71,6 +76,8 @@ public:
   std::int32_t SetQueryContext(std::int32_t sheet, std::int32_t node);
   // Runs the cube connections dialog over the workbook's cubes; always 0.
   std::int32_t ShowConnectionProperties(ole::DispatchPtr workbook);
+  // Publishes the worksheet's report through the publishing utility; 3 without a report.
+  std::int32_t PublishToMarqen(ole::DispatchPtr worksheet);
   // Shows what the query formula asks for; 3 for no query formula or no such cube.
   std::int32_t Explain(const std::string& cube, ole::DispatchPtr workbook,
                        const std::string& formula);

@@ -193,6 +193,8 @@ std::int32_t RegOpenKeyEx(HKEY key, const char* subkey, std::uint32_t /*options*
   *result = nullptr;
   Target target;
   if (const std::int32_t status = Resolve(key, subkey, 0, target)) return status;
+  if (const std::int32_t status = Store().faults().AccessFault(target.Full(), access))
+    return status;
   const std::int32_t status = Store().Read([&](const RegistryTree& tree) -> std::int32_t {
     std::int32_t found = ERROR_SUCCESS;
     FindKey(tree, target, found);
@@ -209,6 +211,8 @@ std::int32_t RegCreateKeyEx(HKEY key, const char* subkey, std::uint32_t /*reserv
   *result = nullptr;
   Target target;
   if (const std::int32_t status = Resolve(key, subkey, 0, target)) return status;
+  if (const std::int32_t status = Store().faults().AccessFault(target.Full(), access))
+    return status;
   bool created = false;
   const std::int32_t status = Store().Change([&](RegistryTree& tree) -> std::int32_t {
     RegistryKey* found = nullptr;

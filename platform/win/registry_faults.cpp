@@ -1,6 +1,7 @@
 #include "win/registry_faults.h"
 
 #include "win/last_error.h"
+#include "win/registry.h"
 
 namespace win {
 
@@ -18,6 +19,14 @@ std::int32_t RegistryFaults::CallFault(const RegistryPath& target) {
   if (const std::int32_t status = calls_.Take()) return status;
   for (const auto& [path, status] : paths_) {
     if (target.IsAtOrBelow(path)) return status;
+  }
+  return ERROR_SUCCESS;
+}
+
+std::int32_t RegistryFaults::AccessFault(const RegistryPath& target, std::uint32_t access) const {
+  if ((access & ~KEY_READ) == 0) return ERROR_SUCCESS;
+  for (const RegistryPath& path : read_only_) {
+    if (target.IsAtOrBelow(path)) return ERROR_ACCESS_DENIED;
   }
   return ERROR_SUCCESS;
 }

@@ -173,6 +173,13 @@ bool FailRegistryCallsOn(std::string_view key_path, std::int32_t status) {
   return true;
 }
 
+bool DenyRegistryWritesOn(std::string_view key_path) {
+  std::optional<RegistryPath> path = ParseRegistryPath(key_path);
+  if (!path) return false;
+  RegistryStore::Instance().faults().DenyWritesOn(std::move(*path));
+  return true;
+}
+
 void FailNextRegistrySaves(int count, std::int32_t status) {
   RegistryStore::Instance().faults().FailNextSaves(count, status);
 }

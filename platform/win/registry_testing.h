@@ -13,6 +13,11 @@ void FailNextRegistryCalls(int count, std::int32_t status);
 // answers `status` and does nothing, until the registry is reset. False for a path below no hive.
 bool FailRegistryCallsOn(std::string_view key_path, std::int32_t status);
 
+// As for a user without administrator rights: opening or creating the key `key_path` or a key
+// below it asking for more than KEY_READ answers ERROR_ACCESS_DENIED, until the registry is
+// reset. False for a path below no hive.
+bool DenyRegistryWritesOn(std::string_view key_path);
+
 // The next `count` saves of the registry file fail with `status`; the change is then not made.
 void FailNextRegistrySaves(int count, std::int32_t status);
 

@@ -147,28 +147,32 @@ void CServerSettings::DeleteUserPreferences() {
   changed_ = false;
 }
 
-bool CServerSettings::ReadDocumentationValue(SERVER_STRING_ID key, SERVER_STRING_ID value,
-                                             std::string& text) {
+bool CServerSettings::ReadMachineText(const std::string& key, const std::string& value,
+                                      std::string& text) {
   constexpr std::uint32_t kBytes = 1024;
   win::HKEY machine = nullptr;
   if (win::RegConnectRegistry(nullptr, win::HKEY_LOCAL_MACHINE, &machine) != win::ERROR_SUCCESS)
     return false;
   win::HKEY opened = nullptr;
-  const std::string key_name = FormatLiteral(ServerString(key), {rendition_key_});
   bool read = false;
-  if (win::RegOpenKeyEx(machine, key_name.c_str(), 0, win::KEY_ALL_ACCESS, &opened) ==
-      win::ERROR_SUCCESS) {
+  if (win::RegOpenKeyEx(machine, key.c_str(), 0, win::KEY_READ, &opened) == win::ERROR_SUCCESS) {
     std::vector<std::uint8_t> buffer(kBytes);
     std::uint32_t type = win::REG_NONE;
     std::uint32_t size = kBytes;
-    read = win::RegQueryValueEx(opened, ServerString(value).c_str(), nullptr, &type, buffer.data(),
-                                &size) == win::ERROR_SUCCESS &&
+    read = win::RegQueryValueEx(opened, value.c_str(), nullptr, &type, buffer.data(), &size) ==
+               win::ERROR_SUCCESS &&
            type == win::REG_SZ;
     if (read) text.assign(reinterpret_cast<const char*>(buffer.data()), size > 0 ? size - 1 : 0);
     win::RegCloseKey(opened);
   }
   win::RegCloseKey(machine);
   return read;
+}
+
+bool CServerSettings::ReadDocumentationValue(SERVER_STRING_ID key, SERVER_STRING_ID value,
+                                             std::string& text) {
+  return ReadMachineText(FormatLiteral(ServerString(key), {rendition_key_}), ServerString(value),
+                         text);
 }
 
 // Paths on this platform are joined with '/'; the folders come from the installation's keys.
@@ -200,13 +204,74 @@ std::string CServerSettings::GetDocumentationFolder() {
                            IDS_DOCUMENTATION_VALUE, "");
 }
 
-// The book's name is added whether or not the folder was found, so a missing folder gives the
-// book's name alone after the separator.
+// A missing folder leaves the book's path empty, so that its launcher reports it and the next
+// request looks again, rather than naming a book at the root of the file system for good.
 std::string CServerSettings::GetOnlineBooksPath() {
-  if (online_books_path_.empty() && !rendition_key_.empty()) {
-    std::string folder;
-    ReadDocumentationValue(IDS_RENDITION_LOCATIONS_KEY, IDS_DOCUMENTATION_VALUE, folder);
-    online_books_path_ = folder + "/" + ServerString(IDS_ONLINE_BOOKS_FILE);
+  return DocumentationPath(online_books_path_, IDS_RENDITION_LOCATIONS_KEY, IDS_DOCUMENTATION_VALUE,
+                           ServerString(IDS_ONLINE_BOOKS_FILE));
+}
+
+std::string CServerSettings::LinkMenu::Target(std::size_t index) const {
+  if (!loaded || title.empty() || titles.size() <= index || targets.size() <= index ||
+      titles[index].empty())
+    return {};
+  return targets[index];
+}
+
+std::string CServerSettings::ProductKey(SERVER_STRING_ID name) const {
+  return "SOFTWARE\\" + rendition_key_ + "\\" + ServerString(name);
+}
+
+void CServerSettings::LoadWebSupportMenu() {
+  static constexpr SERVER_STRING_ID kLinkKeys[kWebLinks] = {
+      IDS_LINK_FAQS,         IDS_LINK_ONLINE_SUPPORT,
+      IDS_LINK_WHATS_NEW,    IDS_LINK_SERVICES_AND_TRAINING,
+      IDS_LINK_COMPANY_NEWS, IDS_LINK_HOME_PAGE};
+  web_support_.loaded = true;
+  const std::string key = ProductKey(IDS_WEB_SUPPORT_KEY);
+  std::string title;
+  if (!ReadMachineText(key, "Title", title) || title.empty()) return;
+  web_support_.title = title;
+  web_support_.titles.assign(kWebLinks, {});
+  web_support_.targets.assign(kWebLinks, {});
+  for (std::size_t i = 0; i < kWebLinks; ++i) {
+    const std::string link_key = key + "\\" + ServerString(kLinkKeys[i]);
+    std::string link_title, url;
+    if (ReadMachineText(link_key, "Title", link_title) && ReadMachineText(link_key, "URL", url) &&
+        !link_title.empty() && !url.empty()) {
+      web_support_.titles[i] = link_title;
+      web_support_.targets[i] = url;
+    }
   }
-  return online_books_path_;
+}
+
+void CServerSettings::LoadBooksMenu() {
+  books_.loaded = true;
+  const std::string key = ProductKey(IDS_BOOKS_KEY);
+  std::string title;
+  ReadMachineText(key, "Title", title);
+  if (title.empty()) return;
+  books_.title = title;
+  books_.titles.assign(1, {});
+  books_.targets.assign(1, {});
+  const std::string file = ServerString(IDS_BOOK_FILE);
+  std::string book_title;
+  if (ReadMachineText(key, file, book_title) && !book_title.empty()) {
+    books_.titles[0] = book_title;
+    books_.targets[0] = file;
+  }
+}
+
+void CServerSettings::GetWebSupportMenu(std::string& title, std::vector<std::string>& items) {
+  win::ModuleStateSwitch module(kServerModule);
+  if (!web_support_.loaded) LoadWebSupportMenu();
+  title = web_support_.title;
+  items = web_support_.titles;
+}
+
+void CServerSettings::GetBooksMenu(std::string& title, std::vector<std::string>& items) {
+  win::ModuleStateSwitch module(kServerModule);
+  if (!books_.loaded) LoadBooksMenu();
+  title = books_.title;
+  items = books_.titles;
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "dialogs/settings.h"
 #include "server/automation/registry_section.h"
@@ -35,6 +36,17 @@ public:
   std::string GetQuickTourPath() override;
   std::string GetOnTheWebPath() override;
   std::string GetDocumentationFolder();
+
+  // The menus of the installation's web-support links (six, in the order of `kWebLinks`) and of
+  // its books (one), read on the first request: the menu's title and the items' titles, empty
+  // for an item not found.
+  void GetWebSupportMenu(std::string& title, std::vector<std::string>& items);
+  void GetBooksMenu(std::string& title, std::vector<std::string>& items);
+  // The link's URL, and the first book's file name; empty unless its menu was read and has a
+  // title, and the item has one. Neither reads the menu.
+  std::string GetWebLinkURL(std::size_t index) const { return web_support_.Target(index); }
+  std::string GetFirstBookFile() const { return books_.Target(0); }
+  static constexpr std::size_t kWebLinks = 6;
 
   bool GetAutoLoad() override { return Get(&CServerSettings::auto_load_); }
   bool GetAutoUpdateCategories() override { return Get(&CServerSettings::auto_update_categories_); }
@@ -126,8 +138,23 @@ private:
   void Save();
   void LoadSection(const Section& section);
   void SaveSection(const Section& section);
+  // A menu of links from the installation's keys: its title and, index-aligned, the items'
+  // titles and targets (URLs or file names).
+  struct LinkMenu {
+    bool loaded = false;
+    std::string title;
+    std::vector<std::string> titles, targets;
+    std::string Target(std::size_t index) const;
+  };
+  // The text of the value in the key of HKEY_LOCAL_MACHINE, or nothing. Keys are opened for
+  // reading: a user without administrator rights may not open them for more.
+  static bool ReadMachineText(const std::string& key, const std::string& value, std::string& text);
   // The text of `value` in the key `key` (a format with the rendition key), or nothing.
   bool ReadDocumentationValue(SERVER_STRING_ID key, SERVER_STRING_ID value, std::string& text);
+  // "SOFTWARE\<rendition key>\<name>".
+  std::string ProductKey(SERVER_STRING_ID name) const;
+  void LoadWebSupportMenu();
+  void LoadBooksMenu();
   // The folder of `value` followed by `file`, kept in `cache` once found.
   std::string DocumentationPath(std::string& cache, SERVER_STRING_ID key, SERVER_STRING_ID value,
                                 std::string_view file);
@@ -156,6 +183,7 @@ private:
   std::string rendition_key_;
   std::string help_file_path_, online_books_path_, quick_tour_path_, on_the_web_path_,
       documentation_folder_;
+  LinkMenu web_support_, books_;
 
   bool changed_ = false;
 

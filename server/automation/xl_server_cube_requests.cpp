@@ -11,6 +11,7 @@
 #include "server/automation/server_module.h"
 #include "server/automation/xl_server.h"
 #include "server/automation/xl_server_dialogs.h"
+#include "server/excel/server_sheet.h"
 #include "server/excel/workbook_cube.h"
 #include "win/modal.h"
 
@@ -227,7 +228,11 @@ std::int32_t XLServer::ConvertToQuery(const DispatchPtr&) {
 std::int32_t XLServer::PublishToMarqen(const DispatchPtr& worksheet) {
   if (!worksheet) throw DispatchException(3, "Invalid sheet ID (pointer).");
   if (excel_version_ < 7 || excel_version_ > 9) return 0;
-  CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), nullptr);
-  if (!cube || !cube->FindSheet(worksheet.Get())) return 3;
-  RaiseNotAvailable("PublishToMarqen");
+  const DispatchPtr self(this);
+  // The utility's dialogs may run requests that close the workbook: the cube stays for the call.
+  const CubeRef held = Hold(FindCubeBySheet(worksheet.Get(), nullptr));
+  CSheetManager* sheet = held ? held->FindSheet(worksheet.Get()) : nullptr;
+  if (!sheet) return 3;
+  static_cast<CServerSheet*>(sheet)->PublishToMarqen(held.get());
+  return 0;
 }

@@ -1,8 +1,10 @@
 #include "server/automation/zvxlsrv_app.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/help_support.h"
 #include "server/automation/ole_object_factory.h"
 #include "server/automation/server_about_box.h"
 #include "server/automation/server_command_line.h"
@@ -134,4 +136,56 @@ void CZVXLSrvApp::ShowValtraneWeb() {
   OpenDocument({&CSettings::GetOnTheWebPath, IDS_ON_THE_WEB_NOT_FOUND,
                 IDS_ON_THE_WEB_PATH_NOT_FOUND, IDS_ON_THE_WEB_FAILED, "", win::SW_SHOWNORMAL,
                 false});
+}
+
+// Only the navigator's controls 1 to 9 have help of the help file's own.
+void CZVXLSrvApp::RunContextHelp(const ui::HELPINFO* info) {
+  if (!settings_ || !info || info->hItemHandle == ui::kNoWindow) return;
+  if (settings_->GetHelpFilePath().empty()) return;
+  dialogs::ShowContextHelp(*settings_, info, [](int id) { return id >= 1 && id <= 9; });
+}
+
+namespace {
+
+bool IsUsableMenu(const std::string& title, const std::vector<std::string>& items) {
+  return !title.empty() &&
+         std::ranges::any_of(items, [](const std::string& item) { return !item.empty(); });
+}
+
+}  // namespace
+
+bool CZVXLSrvApp::GetValtraneOnWebMenu(std::string& title, std::vector<std::string>& items) {
+  if (!server_settings_) return false;
+  server_settings_->GetWebSupportMenu(title, items);
+  return IsUsableMenu(title, items);
+}
+
+bool CZVXLSrvApp::GetBooksForPrintingMenu(std::string& title, std::vector<std::string>& items) {
+  if (!server_settings_) return false;
+  server_settings_->GetBooksMenu(title, items);
+  return IsUsableMenu(title, items);
+}
+
+// Shown, not hidden: a browser or reader opened hidden leaves the person nothing to read.
+void CZVXLSrvApp::OpenWebLink(std::size_t index) {
+  if (!server_settings_) return;
+  const std::string url = server_settings_->GetWebLinkURL(index);
+  if (url.empty()) return;
+  if (win::ShellExecute(win::MainWindow(), "open", url, "", "", win::SW_SHOWNORMAL) <= 32)
+    win::AfxMessageBox(ServerString(IDS_BROWSER_FAILED), win::MB_OK | win::MB_ICONEXCLAMATION);
+}
+
+void CZVXLSrvApp::OpenDiscoverBook() {
+  if (!server_settings_) return;
+  const std::string folder = server_settings_->GetDocumentationFolder();
+  const std::string file = server_settings_->GetFirstBookFile();
+  if (folder.empty() || file.empty()) return;
+  const std::string path = folder + file;
+  const std::int32_t result =
+      win::ShellExecute(win::MainWindow(), "open", path, "", "", win::SW_SHOWNORMAL);
+  if (result == win::SE_ERR_NOASSOC)
+    win::AfxMessageBox(ServerString(IDS_PDF_READER_MISSING), win::MB_OK | win::MB_ICONEXCLAMATION);
+  else if (result == win::SE_ERR_FNF)
+    win::AfxMessageBox(path + ServerString(IDS_BOOK_FILE_NOT_FOUND),
+                       win::MB_OK | win::MB_ICONEXCLAMATION);
 }

@@ -9,10 +9,12 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dialogs/settings.h"
 #include "ole/dispatch_driver.h"
 #include "server/automation/server_settings.h"
+#include "ui/messages.h"
 
 class CZVXLSrvApp {
 public:
@@ -50,6 +52,20 @@ public:
   void RunBooksOnLine();
   void RunQuickTour();
   void ShowValtraneWeb();
+  // Context help of a control of the navigator window, from the help file.
+  void RunContextHelp(const ui::HELPINFO* info);
+  // The web-support and books menus: true when the menu has a title and an item.
+  bool GetValtraneOnWebMenu(std::string& title, std::vector<std::string>& items);
+  bool GetBooksForPrintingMenu(std::string& title, std::vector<std::string>& items);
+  // The web-support links, in the menu's order; each opens its URL when it has one.
+  void OpenFAQs() { OpenWebLink(0); }
+  void OpenOnlineSupport() { OpenWebLink(1); }
+  void OpenWhatsNew() { OpenWebLink(2); }
+  void OpenServicesAndTraining() { OpenWebLink(3); }
+  void OpenCompanyNews() { OpenWebLink(4); }
+  void OpenHomePage() { OpenWebLink(5); }
+  // The first book of the books menu, from the documentation folder.
+  void OpenDiscoverBook();
   // The About box, modal, owned by the main window.
   void OnAppAbout();
 
@@ -59,6 +75,7 @@ private:
 
   struct DocumentLauncher;
   void OpenDocument(const DocumentLauncher& launcher);
+  void OpenWebLink(std::size_t index);
   void ReadRenditionKey();
 
   std::unique_ptr<CServerSettings> server_settings_;

@@ -18,6 +18,9 @@ class CMetaNode;
 class CMetaSheetPropsNode;
 class CSettings;
 class ZVDSCategory;
+namespace outside {
+struct ZVCDeployment;
+}
 
 class CServerSheet : public CSheetManager, public CDrillThroughSheet {
 public:
@@ -59,6 +62,18 @@ public:
   // Rebuilds the sheet from a read report node. 1, with nothing changed, for a null node or one
   // lacking its column or row labels, filter or settings; else 0. The worksheet is not updated.
   std::int32_t ApplyReportXML(ZVDSCube* cube, CMetaNode* report);
+
+  // Publishing (server_sheet_publish.cpp).
+
+  // Publishes the sheet's report of a remote cube through the publishing utility, which fills
+  // the sheet's deployment record and news item; a local cube is refused with a message. The
+  // caller keeps the cube alive across the call: the utility's dialogs run requests that may
+  // free this sheet, so nothing of it is touched once the utility runs but through a new look-up.
+  void PublishToMarqen(ZVDSCube* cube);
+  // The utility's request for the report document: the sheet takes the deployment record when
+  // one is given and answers its report; true in every case.
+  static bool PublishCallback(void* context, std::string& report,
+                              const outside::ZVCDeployment* deployment);
 
   // The engine's questions to the user.
   bool SetBreakWarning() override;

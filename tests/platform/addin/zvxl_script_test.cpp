@@ -17,6 +17,7 @@
 
 #include "support/scoped_home.h"
 #include "win/home.h"
+#include "win/registry.h"
 
 namespace {
 
@@ -38,10 +39,11 @@ const std::string kOpenAndAttach = "open \"" + kCube + "\"; attach";
 // Runs zvxl on the script after it has run the first commands: by default it opens the sample
 // cube and lays out its default crosstab on the first worksheet, as `make run` does. A zvxl that
 // hangs is ended after two minutes.
-Outcome RunZvxl(const std::string& script, const std::string& first = kOpenAndAttach) {
+Outcome RunZvxl(const std::string& script, const std::string& first = kOpenAndAttach,
+                const std::string& program = ZVXL_PROGRAM) {
   const std::string home = win::HomeFolder();
   std::ofstream(home + "/script.zvxl") << script;
-  const std::string command = "timeout 120 '" ZVXL_PROGRAM "' -cmd '" + first + "' '" + home +
+  const std::string command = "timeout 120 '" + program + "' -cmd '" + first + "' '" + home +
                               "/script.zvxl' >'" + home + "/out.txt' 2>'" + home + "/err.txt'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home + "/out.txt"),
@@ -688,6 +690,68 @@ TEST(ZvxlScripts, AMovedCubeIsOpenedFromTheTypedPath) {
   ASSERT_EQ(moved.status, 0) << moved.err;
   EXPECT_THAT(moved.out, ::testing::HasSubstr("[Missing Cube]"));
   EXPECT_THAT(moved.out, ::testing::EndsWith(kDefaultCrosstab));
+}
+
+// A report of a remote cube is published under the news item a person names in the utility's
+// dialog: the portal then holds one document, the one write-report writes.
+TEST(ZvxlScripts, APublishedRemoteReportIsThePortalsOneDocument) {
+  zvtest::ScopedHome fresh;
+  const std::string home = win::HomeFolder();
+  std::ofstream(home + "/zvds-servers.ini") << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
+  const Outcome run = RunZvxl(
+      "portal\npublish\n> [Publish to Marqen] type 1001 \"Q1 sales\"\n"
+      "> ok\nportal\nwrite-report \"" +
+          home + "/r.zvx\"\n",
+      "open \"ZVDSRemote;Sample server;sales.mdc\"; attach");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("nothing published\n"));
+  EXPECT_THAT(run.out, ::testing::EndsWith("Sample server/sales.mdc/Q1 sales.xml\n"));
+  EXPECT_EQ(ReadFile(home + "/portal/Sample server/sales.mdc/Q1 sales.xml"),
+            ReadFile(home + "/r.zvx"));
+}
+
+TEST(ZvxlScripts, PublishingALocalCubesReportIsRefused) {
+  zvtest::ScopedHome fresh;
+  const Outcome run = RunZvxl("publish\nportal\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, ::testing::HasSubstr("This option is not available for local cubes"));
+  EXPECT_THAT(run.out, ::testing::EndsWith("nothing published\n"));
+}
+
+// The installation names its documentation in the machine's keys, found through the rendition
+// that "rendition.cfg" beside the program names; without them the book cannot be started.
+TEST(ZvxlScripts, BooksOpensTheInstallationsBookOrSaysItCannot) {
+  zvtest::ScopedHome fresh;
+  const std::string home = win::HomeFolder();
+  const Outcome missing = RunZvxl("books\n", "sheet");
+  ASSERT_EQ(missing.status, 0) << missing.err;
+  EXPECT_THAT(
+      missing.err,
+      ::testing::HasSubstr("An error occurred while starting Zorvane for Excel on-line books."));
+
+  // An installation of its own: the program with its profile, and the documentation's key.
+  const std::filesystem::path installed = std::filesystem::path(home) / "installed";
+  std::filesystem::create_directory(installed);
+  const std::filesystem::path built(ZVXL_PROGRAM);
+  std::filesystem::copy_file(built, installed / "zvxl");
+  std::filesystem::copy_file(built.parent_path() / "ZVXDPmp.DLL", installed / "ZVXDPmp.DLL");
+  std::ofstream(installed / "rendition.cfg")
+      << "[Rendition]\nBase Rendition Company=Valtrane\nBase Rendition Name=ZVXL\n";
+  win::HKEY key = nullptr;
+  ASSERT_EQ(
+      win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Valtrane\\ZVXL\\Rendition Locations",
+                          0, nullptr, 0, win::KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      win::ERROR_SUCCESS);
+  const std::string folder = "/opt/zvxl/doc";
+  win::RegSetValueEx(key, "Documentation", 0, win::REG_SZ,
+                     reinterpret_cast<const std::uint8_t*>(folder.c_str()),
+                     static_cast<std::uint32_t>(folder.size() + 1));
+  win::RegCloseKey(key);
+
+  const Outcome found = RunZvxl("books\n", "sheet", (installed / "zvxl").string());
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_THAT(found.err, ::testing::Not(::testing::HasSubstr("An error occurred")));
+  EXPECT_THAT(found.err, ::testing::HasSubstr("/opt/zvxl/doc/zvxl_disc.pdf"));
 }
 
 }  // namespace

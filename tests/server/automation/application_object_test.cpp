@@ -11,7 +11,11 @@
 #include "server/automation/zvxlsrv_app.h"
 #include "server/automation/zvxlsrv_app_auto_proxy.h"
 #include "server_fixture.h"
+#include "ui/messages.h"
+#include "win/launcher.h"
+#include "win/launcher_testing.h"
 #include "win/modal.h"
+#include "win/modal_testing.h"
 
 namespace {
 
@@ -149,6 +153,112 @@ TEST_F(ApplicationObject, LaunchersOpenTheInstallationsDocuments) {
                           "An error occurred while starting the Quick Tour.",
                           "Could not find Zorvane for Excel on-line books.",
                           "Could not find the path to Zorvane for Excel on-line books."}));
+}
+
+// The books launcher without a documentation folder reports that it cannot start the book, and
+// finds the folder once it is there.
+TEST_F(ApplicationObject, TheBooksLauncherWithoutAFolderReportsAndLooksAgain) {
+  const std::string locations = "SOFTWARE\\Valtrane\\ZVXL\\Rendition Locations";
+  static_cast<CServerSettings*>(ServerApp().GetSettings())->SetRenditionKey("Valtrane\\ZVXL");
+  Call(CZVXLSrvAppAutoProxy::kRunBooksOnLine);
+  EXPECT_TRUE(win::LaunchRequests().empty());
+  SetText(win::HKEY_LOCAL_MACHINE, locations, "Documentation", "/opt/zvxl/doc");
+  Call(CZVXLSrvAppAutoProxy::kRunBooksOnLine);
+  ASSERT_EQ(win::LaunchRequests().size(), 1u);
+  EXPECT_EQ(win::LaunchRequests()[0].file, "/opt/zvxl/doc/zvxl_disc.pdf");
+  ASSERT_EQ(win::AskedModals().size(), 1u);
+  EXPECT_EQ(win::AskedModals()[0].text,
+            "An error occurred while starting Zorvane for Excel on-line books.");
+}
+
+class LinkMenus : public ApplicationObject {
+protected:
+  LinkMenus() {
+    static_cast<CServerSettings*>(ServerApp().GetSettings())->SetRenditionKey("Valtrane\\ZVXL");
+    const std::string product = "SOFTWARE\\Valtrane\\ZVXL";
+    SetText(win::HKEY_LOCAL_MACHINE, product + "\\Rendition Locations", "Documentation",
+            "/opt/zvxl/doc");
+    SetText(win::HKEY_LOCAL_MACHINE, product + "\\WebSupport", "Title", "On the Web");
+    SetText(win::HKEY_LOCAL_MACHINE, product + "\\WebSupport\\Home Page", "Title", "Home");
+    SetText(win::HKEY_LOCAL_MACHINE, product + "\\WebSupport\\Home Page", "URL",
+            "https://home.invalid/");
+    SetText(win::HKEY_LOCAL_MACHINE, product + "\\Books", "Title", "Books for printing");
+    SetText(win::HKEY_LOCAL_MACHINE, product + "\\Books", "zvxl_disc.pdf", "Discovering");
+    win::SetMainWindow(kMain);
+  }
+  static constexpr win::HWND kMain = 55;
+  std::string title_;
+  std::vector<std::string> items_;
+};
+
+// Links open shown (a browser opened hidden shows the person nothing), and only once the menu
+// was read; a failure to open is reported.
+TEST_F(LinkMenus, AWebLinkOpensItsURLShownOnceItsMenuWasRead) {
+  ServerApp().OpenHomePage();
+  EXPECT_TRUE(win::LaunchRequests().empty());
+  ASSERT_TRUE(ServerApp().GetValtraneOnWebMenu(title_, items_));
+  EXPECT_EQ(title_, "On the Web");
+  ServerApp().OpenFAQs();  // no such link: nothing
+  ServerApp().OpenHomePage();
+  win::QueueShellExecuteResult(win::SE_ERR_FNF);
+  ServerApp().OpenHomePage();
+  const std::vector<win::LaunchRequest> launched = win::LaunchRequests();
+  ASSERT_EQ(launched.size(), 2u);
+  EXPECT_EQ(launched[0], (win::LaunchRequest{.owner = kMain,
+                                             .verb = "open",
+                                             .file = "https://home.invalid/",
+                                             .show = win::SW_SHOWNORMAL}));
+  ASSERT_EQ(win::AskedModals().size(), 1u);
+  EXPECT_EQ(win::AskedModals()[0].text, "An error occurred while opening the Internet browser.");
+}
+
+TEST_F(LinkMenus, TheFirstBookOpensShownFromTheDocumentationFolder) {
+  ServerApp().OpenDiscoverBook();
+  EXPECT_TRUE(win::LaunchRequests().empty());
+  ASSERT_TRUE(ServerApp().GetBooksForPrintingMenu(title_, items_));
+  EXPECT_EQ(items_, std::vector<std::string>{"Discovering"});
+  ServerApp().OpenDiscoverBook();
+  win::QueueShellExecuteResult(win::SE_ERR_NOASSOC);
+  ServerApp().OpenDiscoverBook();
+  win::QueueShellExecuteResult(win::SE_ERR_FNF);
+  ServerApp().OpenDiscoverBook();
+  win::QueueShellExecuteResult(win::SE_ERR_ACCESSDENIED);
+  ServerApp().OpenDiscoverBook();
+  ASSERT_EQ(win::LaunchRequests().size(), 4u);
+  EXPECT_EQ(win::LaunchRequests()[0].file, "/opt/zvxl/doc/zvxl_disc.pdf");
+  EXPECT_EQ(win::LaunchRequests()[0].show, win::SW_SHOWNORMAL);
+  std::vector<std::string> messages;
+  for (const win::ModalRequest& request : win::AskedModals()) messages.push_back(request.text);
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "Acrobat Reader needs to be installed in order to open a PDF file.",
+                          "/opt/zvxl/doc/zvxl_disc.pdfThe file could not be found. Please make "
+                          "sure that the file exists in the specified path."}));
+}
+
+TEST_F(LinkMenus, ContextHelpIsTheControlsPopupOrTheHelpFilesOwnForControlsOneToNine) {
+  const struct {
+    int control;
+    std::uint32_t context;
+    bool asked;
+    std::uint32_t command;
+  } cases[] = {
+      {1011, 77, true, win::HELP_CONTEXTPOPUP},
+      {3, 0, true, win::HELP_WM_HELP},
+      {10, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    win::ClearLaunchRequests();
+    ui::HELPINFO info;
+    info.iCtrlId = c.control;
+    info.hItemHandle = 90;
+    info.dwContextId = c.context;
+    ServerApp().RunContextHelp(&info);
+    ASSERT_EQ(win::LaunchRequests().size(), c.asked ? 1u : 0u) << c.control;
+    if (!c.asked) continue;
+    EXPECT_EQ(win::LaunchRequests()[0].file, "/opt/zvxl/doc/zvxlsrv.hlp");
+    EXPECT_EQ(win::LaunchRequests()[0].command, c.command);
+    EXPECT_EQ(win::LaunchRequests()[0].owner, 90);
+  }
 }
 
 }  // namespace

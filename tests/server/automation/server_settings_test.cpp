@@ -208,6 +208,7 @@ protected:
 
   const win::HKEY machine_ = win::HKEY_LOCAL_MACHINE;
   const std::string locations_ = "SOFTWARE\\Valtrane\\ZVXL\\Rendition Locations";
+  const std::string kWebSupport = "SOFTWARE\\Valtrane\\ZVXL\\WebSupport";
   CServerSettings settings_;
 };
 
@@ -221,13 +222,82 @@ TEST_F(DocumentationPaths, ComeFromTheInstallationsFolders) {
   EXPECT_EQ(settings_.GetDocumentationFolder(), "/opt/zvxl/doc/");
 }
 
-TEST_F(DocumentationPaths, AMissingFolderIsLookedForAgainButTheBookIsNamedAnyway) {
+// A missing folder gives no book at the root of the file system, and is looked for again.
+TEST_F(DocumentationPaths, AMissingFolderIsLookedForAgain) {
   SetText(machine_, locations_, "Other", "x");
   EXPECT_EQ(settings_.GetHelpFilePath(), "");
-  EXPECT_EQ(settings_.GetOnlineBooksPath(), "/zvxl_disc.pdf");
+  EXPECT_EQ(settings_.GetOnlineBooksPath(), "");
   SetText(machine_, locations_, "Documentation", "/opt/zvxl/doc");
   EXPECT_EQ(settings_.GetHelpFilePath(), "/opt/zvxl/doc/zvxlsrv.hlp");
-  EXPECT_EQ(settings_.GetOnlineBooksPath(), "/zvxl_disc.pdf");
+  EXPECT_EQ(settings_.GetOnlineBooksPath(), "/opt/zvxl/doc/zvxl_disc.pdf");
+}
+
+// A user without administrator rights may read the installation's keys, but not open them for
+// more.
+TEST_F(DocumentationPaths, AreReadWithoutAdministratorRights) {
+  SetText(machine_, locations_, "Documentation", "/opt/zvxl/doc");
+  SetText(machine_, kWebSupport, "Title", "On the Web");
+  SetText(machine_, kWebSupport + "\\Home Page", "Title", "Home");
+  SetText(machine_, kWebSupport + "\\Home Page", "URL", "https://example.invalid/");
+  ASSERT_TRUE(win::testing::DenyRegistryWritesOn("HKEY_LOCAL_MACHINE\\SOFTWARE"));
+  EXPECT_EQ(settings_.GetHelpFilePath(), "/opt/zvxl/doc/zvxlsrv.hlp");
+  std::string title;
+  std::vector<std::string> items;
+  settings_.GetWebSupportMenu(title, items);
+  EXPECT_EQ(title, "On the Web");
+  EXPECT_EQ(settings_.GetWebLinkURL(5), "https://example.invalid/");
+}
+
+TEST_F(DocumentationPaths, WebLinksNeedTheirMenuTitleAndBothOfTheirTexts) {
+  EXPECT_EQ(settings_.GetWebLinkURL(0), "");  // never read before the menu is asked for
+  SetText(machine_, kWebSupport, "Title", "On the Web");
+  SetText(machine_, kWebSupport + "\\Frequently Asked Questions", "Title", "FAQ");
+  SetText(machine_, kWebSupport + "\\Frequently Asked Questions", "URL", "https://faq.invalid/");
+  SetText(machine_, kWebSupport + "\\Whats New", "Title", "New");                     // no URL
+  SetText(machine_, kWebSupport + "\\Company News", "URL", "https://news.invalid/");  // no title
+  EXPECT_EQ(settings_.GetWebLinkURL(0), "");
+  std::string title;
+  std::vector<std::string> items;
+  settings_.GetWebSupportMenu(title, items);
+  EXPECT_EQ(title, "On the Web");
+  EXPECT_EQ(items, (std::vector<std::string>{"FAQ", "", "", "", "", ""}));
+  EXPECT_EQ(settings_.GetWebLinkURL(0), "https://faq.invalid/");
+  EXPECT_EQ(settings_.GetWebLinkURL(2), "");
+  EXPECT_EQ(settings_.GetWebLinkURL(4), "");
+  EXPECT_EQ(settings_.GetWebLinkURL(6), "");
+  // Read once: later changes are not seen.
+  SetText(machine_, kWebSupport, "Title", "Changed");
+  settings_.GetWebSupportMenu(title, items);
+  EXPECT_EQ(title, "On the Web");
+}
+
+TEST_F(DocumentationPaths, TheBooksMenuNamesTheBookUnderItsTitle) {
+  const struct {
+    const char* menu_title;  // null: not written
+    const char* book_title;
+    std::vector<std::string> items;
+    const char* file;
+  } cases[] = {
+      {"Books", "Discovering Zorvane", {"Discovering Zorvane"}, "zvxl_disc.pdf"},
+      {"Books", nullptr, {""}, ""},
+      {nullptr, "Discovering Zorvane", {}, ""},
+      {"", "Discovering Zorvane", {}, ""},
+  };
+  int installation = 0;
+  for (const auto& c : cases) {
+    // An installation of its own for each case.
+    const std::string rendition = "Valtrane\\Case" + std::to_string(++installation);
+    const std::string books = "SOFTWARE\\" + rendition + "\\Books";
+    if (c.menu_title) SetText(machine_, books, "Title", c.menu_title);
+    if (c.book_title) SetText(machine_, books, "zvxl_disc.pdf", c.book_title);
+    CServerSettings settings;
+    settings.SetRenditionKey(rendition);
+    std::string title;
+    std::vector<std::string> items;
+    settings.GetBooksMenu(title, items);
+    EXPECT_EQ(items, c.items) << (c.menu_title ? c.menu_title : "(none)");
+    EXPECT_EQ(settings.GetFirstBookFile(), c.file);
+  }
 }
 
 }  // namespace
