@@ -123,6 +123,7 @@ constexpr win::StringResource kStrings[] = {
     {IDS_TOUR_VALUE, "Zorvane for Excel"},
     {IDS_SECTION_GRID_PROPERTIES, "Grid Properties"},
     {IDS_COLUMN_WIDTH, "Column Width"},
+    {IDS_REPORT_NOT_OPENED, "The report could not be opened."},
     {IDS_COPYRIGHT_NOT_FOUND, "Could not find the copyright file."},
     {IDS_COPYRIGHT_PATH_NOT_FOUND, "Could not find the path to the copyright file."},
     {IDS_COPYRIGHT_FAILED, "An error occurred while starting the copyright file."},
