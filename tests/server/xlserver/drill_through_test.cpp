@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "drillthrough/drill_target.h"
 #include "nodes/cube/zvds_category.h"
 #include "report_fixture.h"
 #include "server/excel/server_sheet.h"
@@ -38,6 +39,13 @@ public:
 private:
   std::function<void()> body_;
   bool done_ = false;
+};
+
+class ReportTarget : public CDrillTarget {
+public:
+  explicit ReportTarget(std::string identifier) { identifier_ = std::move(identifier); }
+  void Execute(const std::uint32_t*, std::intptr_t, int) override {}
+  int Validate(int, std::intptr_t) override { return 1; }
 };
 
 class DrillThrough : public ReportFixture {
@@ -195,6 +203,21 @@ TEST_F(DrillThrough, ADrilledSheetIsFoundByCubeAndMeasure) {
   EXPECT_EQ(server_->FindDrillThroughSheet("other.mdc", kRevenue, handed), nullptr);
   ExpectRaises([&] { server_->FindDrillThroughSheet(name_.Text(), kRevenue, 0); }, 3,
                "Invalid pointer.");
+}
+
+TEST_F(DrillThrough, OnlyALowerCaseZvxIsAPortableReport) {
+  struct {
+    ole::DispatchPtr workbook, worksheet;
+  } source{Book(), Report()};
+  const auto handed = reinterpret_cast<std::intptr_t>(&source);
+  // Without the desktop client installed, a desktop report opens nothing.
+  ReportTarget desktop("/nowhere/EUROPE.ZVX");
+  EXPECT_EQ(server_->OpenReportTarget(&desktop, handed), 0);
+  EXPECT_EQ(book_->Sheets().size(), 1u);
+  ReportTarget portable("/nowhere/europe.zvx");
+  server_->OpenReportTarget(&portable, handed);
+  EXPECT_EQ(book_->Sheets().size(), 2u);
+  ExpectRaises([&] { server_->OpenReportTarget(nullptr, handed); }, 3, "Invalid pointer.");
 }
 
 TEST(LocateFile, TheFilterFollowsTheExtensionFromTheLastDot) {
