@@ -340,7 +340,8 @@ void Select(CommandContext& context, Args args) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     const std::string part = text.substr(start, comma - start);
     const std::optional<excel::Rect> area = excel::ParseRangeName(part);
-    if (!area) throw CommandError("not a range: " + win::TerminalText(part) + " (write e.g. B3:C5)");
+    if (!area)
+      throw CommandError("not a range: " + win::TerminalText(part) + " (write e.g. B3:C5)");
     areas.push_back(*area);
     start = comma + 1;
   }

@@ -247,8 +247,7 @@ public:
   CDrillTarget* ChooseTarget(const CDrillTargetList& targets) override;
   std::int32_t ApplyDrillContext(CDrillThroughSheet* part, const std::string& context,
                                  const std::string& measure_label) override;
-  CDrillThroughSheet* FindDrillThroughSheet(const std::string& connection,
-                                            std::uint32_t measure_id,
+  CDrillThroughSheet* FindDrillThroughSheet(const std::string& connection, std::uint32_t measure_id,
                                             std::intptr_t source) override;
   void ShowError(const std::string& message) override;
   std::int32_t OpenPortableReportTarget(CDrillTarget* target, std::intptr_t source);
@@ -301,9 +300,8 @@ private:
                           const std::string& question);
   // The cube of the location for the workbook, opened with the data server's two texts;
   // 16-bit status of the data server's open.
-  std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook,
-                         CWorkbookCube*& cube, const std::string& first = {},
-                         const std::string& second = {});
+  std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook, CWorkbookCube*& cube,
+                         const std::string& first = {}, const std::string& second = {});
   CWorkbookCube* NewCube(const std::string& name, ole::Dispatch* workbook);
   // The first cube of exactly that name for the workbook; without one, message 61464 is shown.
   CWorkbookCube* FindReferencedCube(const std::string& name, ole::Dispatch* workbook);

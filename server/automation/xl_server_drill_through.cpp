@@ -122,8 +122,7 @@ CServerSheet* XLServer::FindServerSheet(CWorkbookCube* cube, Dispatch* worksheet
 CellRect XLServer::ActiveCellOf(const DispatchPtr& worksheet) {
   const auto version = static_cast<excel::Version>(excel_version_);
   try {
-    excel::XlApplication application(excel::XlWorksheet(worksheet, version).Application(),
-                                     version);
+    excel::XlApplication application(excel::XlWorksheet(worksheet, version).Application(), version);
     return ParseXLR1C1RangeString(application.ActiveCell().Address(true), true);
   } catch (const win::PlatformException&) {
     return {};
@@ -341,8 +340,7 @@ std::int32_t XLServer::SetDrillContext(CWorkbookCube& cube, CServerSheet& sheet,
                                        const std::vector<ZVDSCategory*>& nodes,
                                        const std::string& measure_code) {
   CQueryContext* query = sheet.GetPointerToQueryContext();
-  const std::int32_t status =
-      query->Set(DrilledContext(cube, *query, nodes, measure_code), &cube);
+  const std::int32_t status = query->Set(DrilledContext(cube, *query, nodes, measure_code), &cube);
   if (status != 0) return status;
   sheet.UpDate(&cube, nullptr, false);
   if (IsFilterBarAlive()) ShowFilterLine(cube, sheet);

@@ -517,7 +517,9 @@ TEST(ZvxlScripts, DrillThroughOpensTheSubCubeOnceAndConvertWritesQueryFormulasOn
   const Outcome run = RunZvxl(
       "select C3\ndrill-through\n"
       "> [Drill Through] select 1000 \"Zorvane Cubes/sales-europe.cub\"\n> ok\n"
-      "> [Locate a specific file] type 1152 \"" + sub_cube + "\"\n> ok\n"
+      "> [Locate a specific file] type 1152 \"" +
+      sub_cube +
+      "\"\n> ok\n"
       "show\nsheet Sheet1\ndrill-default D3\nsheet\n"
       "sheet Sheet1\nselect B3:C5,E4\nconvert\nshow formulas\nshow\n"
       "explain C3\n> [Explain] cancel\n");
@@ -550,15 +552,15 @@ TEST(ZvxlScripts, DrillThroughOpensTheSubCubeOnceAndConvertWritesQueryFormulasOn
   ASSERT_NE(explain, std::string::npos) << run.out;
   // The formulas show the values the crosstab showed.
   EXPECT_EQ(run.out.substr(values, explain - values), kDefaultCrosstab);
-  EXPECT_THAT(run.out.substr(explain),
-              ::testing::StartsWith(
-                  "[Explain]\n"
-                  "  1077 -- Filter --\n"
-                  "  1029 edit \"Time . All products . World . All channels . Revenue\"\n"
-                  "  1078 -- Cell --\n"
-                  "  1030 edit \"Camping . 2023\"\n"
-                  "  -- Currency --\n"
-                  "  1000 Austria\\t\"EUR\"\\t(\u20AC)\n"));
+  EXPECT_THAT(
+      run.out.substr(explain),
+      ::testing::StartsWith("[Explain]\n"
+                            "  1077 -- Filter --\n"
+                            "  1029 edit \"Time . All products . World . All channels . Revenue\"\n"
+                            "  1078 -- Cell --\n"
+                            "  1030 edit \"Camping . 2023\"\n"
+                            "  -- Currency --\n"
+                            "  1000 Austria\\t\"EUR\"\\t(\u20AC)\n"));
 }
 
 // OK in the connections dialog asks the overwrite warning, unless the preferences turned it off,

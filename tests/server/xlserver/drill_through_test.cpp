@@ -17,9 +17,9 @@
 namespace xlserver_test {
 namespace {
 
-using ::testing::IsEmpty;
 using ole::BStr;
 using ole::Variant;
+using ::testing::IsEmpty;
 
 constexpr std::uint32_t kCamping = 201, kNorway = 303, kRevenue = 501;
 constexpr const char* kChooseSubCube = "select 1000 \"Zorvane Cubes/sales-europe.cub\"\nok\n";
@@ -123,8 +123,11 @@ TEST_F(DrillThrough, NothingIsAskedOutsideTheCrosstabBeforeTheVersionOrOnACancel
   EXPECT_EQ(Drill("DrillThrough", ""), 0);
   EXPECT_THAT(AskedTexts(), IsEmpty());
 
-  ExpectRaises([&] { CallLong("DrillThrough", {ole::DispatchPtr(), BStr(""), BStr("")}); }, 3,
-               "Invalid sheet ID (pointer).");
+  ExpectRaises(
+      [&] {
+        CallLong("DrillThrough", {ole::DispatchPtr(), BStr(""), BStr("")});
+      },
+      3, "Invalid sheet ID (pointer).");
 
   // A report worksheet of a workbook whose cube was not connected yet.
   CallLong("InitCube", {name_, OtherBook()});
@@ -142,8 +145,9 @@ TEST_F(DrillThrough, ARequestBeforeTheVersionTouchesNothing) {
   ole::DispatchDriver driver{ole::DispatchPtr(fresh)};
   ole::DISPID dispid = ole::DISPID_UNKNOWN;
   ASSERT_EQ(fresh->GetIDsOfNames("DrillThrough", dispid), ole::S_OK);
-  EXPECT_EQ(driver.InvokeHelperV(dispid, ole::DISPATCH_METHOD, ole::VT_VARIANT,
-                                 {Sheet(), BStr(""), BStr("")})
+  EXPECT_EQ(driver
+                .InvokeHelperV(dispid, ole::DISPATCH_METHOD, ole::VT_VARIANT,
+                               {Sheet(), BStr(""), BStr("")})
                 .AsI4(),
             0);
   EXPECT_THAT(AskedTexts(), IsEmpty());
