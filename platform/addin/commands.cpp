@@ -315,16 +315,63 @@ void Connections(CommandContext& context, Args) {
   context.session.Server().ShowConnectionProperties(Dispatch(context.session.ActiveWorkbook()));
 }
 
-// The query formula in the cell, explained by the cube of the active worksheet.
+// The query formula in the cell, explained by the cube of the active worksheet; a crosstab cell
+// that shows its value, explained by its report.
 void Explain(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
-  const std::string& cube = ReportCube(session);
   const excel::Cell* content = session.ActiveSheet().Cells().Find(cell);
   const std::string formula = content ? content->formula : "";
+  if (!formula.starts_with("=ZVQuery(") &&
+      session.Server().ExplainDataOnly(Dispatch(session.ActiveSheet()), cell.column, cell.row) !=
+          kNotFound)
+    return;
+  const std::string& cube = ReportCube(session);
   if (session.Server().Explain(cube, Dispatch(session.ActiveWorkbook()), formula) == kNotFound)
     throw CommandError(win::TerminalText(args[0]) + " holds no query formula of " +
                        win::TerminalText(cube));
+}
+
+// The areas, comma-separated ("B3:C5,E4"), selected on the active worksheet as a person selects
+// them: the first area's top left cell becomes the active cell.
+void Select(CommandContext& context, Args args) {
+  std::vector<excel::Rect> areas;
+  const std::string& text = args[0];
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string part = text.substr(start, comma - start);
+    const std::optional<excel::Rect> area = excel::ParseRangeName(part);
+    if (!area)
+      throw CommandError("not a range: " + win::TerminalText(part) + " (write e.g. B3:C5)");
+    areas.push_back(*area);
+    start = comma + 1;
+  }
+  try {
+    context.session.ActiveSheet().Select(areas, areas.front().first);
+  } catch (const win::PlatformException& e) {
+    throw CommandError("select: " + win::TerminalText(e.what()));
+  }
+}
+
+void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
+  AddInSession& session = context.session;
+  if (!args.empty()) {
+    const excel::CellPos cell = CellArgument(args[0]);
+    session.ActiveSheet().Select({excel::Rect{cell, cell}}, cell);
+  }
+  session.Server().DrillThrough(Dispatch(session.ActiveSheet()), to_default);
+  // The target may have opened on a worksheet of its own, which is now the active one.
+  session.SheetActivated();
+}
+
+void DrillThrough(CommandContext& context, Args args) { DrillThroughFrom(context, args, false); }
+
+void DrillDefault(CommandContext& context, Args args) { DrillThroughFrom(context, args, true); }
+
+void Convert(CommandContext& context, Args) {
+  AddInSession& session = context.session;
+  if (session.Server().ConvertToQuery(Dispatch(session.ActiveSheet())) == kNotFound)
+    throw CommandError("the active worksheet is not a report of an open cube");
 }
 
 // The filter bar as a person sees it: the filter line of a report worksheet (one popup per
@@ -594,8 +641,18 @@ constexpr Command kCommands[] = {
     {"connections", "",
      "show the workbook's cubes and worksheets and edit their properties (a dialog)", 0, 0,
      Connections},
-    {"explain", "CELL", "explain the query formula in the cell: its filter, measure and currency",
-     1, 1, Explain},
+    {"explain", "CELL",
+     "explain the query formula or crosstab cell in the cell: its filter, labels and currency", 1,
+     1, Explain},
+    {"select", "RANGE[,RANGE]", "select cells of the active worksheet, e.g. select B3:C5,E4", 1, 1,
+     Select},
+    {"drill-through", "[CELL]",
+     "drill through from the cell (left out: the active cell), choosing among its targets", 0, 1,
+     DrillThrough},
+    {"drill-default", "[CELL]",
+     "drill through from the cell (left out: the active cell) to the target chosen last", 0, 1,
+     DrillDefault},
+    {"convert", "", "write the selected crosstab cells as query formulas", 0, 0, Convert},
     {"context", "[N [CATEGORY]]",
      "show the filter bar, open dimension N's popup, or choose CATEGORY (its caption) in it", 0, 2,
      Context},

@@ -47,11 +47,15 @@ enum XLServerDispid : DISPID {
   kAttachExcel8CommandBar = 41,
   kSetActiveWorksheet = 42,
   kSetInactiveWorksheet = 43,
+  kConvertToQuery = 45,
   kPurgeConnections = 46,
+  kExplainDataOnly = 47,
   kWriteZVX = 52,
   kLoadPopup = 53,
   kExecuteXML = 56,
   kAppendXML = 57,
+  kDrillThrough = 58,
+  kDrillThroughToDefault = 59,
   kReadZVX = 60,
 };
 
@@ -196,6 +200,20 @@ std::int32_t XLServerDriver::PublishToMarqen(DispatchPtr worksheet) {
 std::int32_t XLServerDriver::Explain(const std::string& cube, DispatchPtr workbook,
                                      const std::string& formula) {
   return Status(InvokeHelper(kExplain, kMethod, VT_I4, cube, std::move(workbook), formula));
+}
+
+std::int32_t XLServerDriver::ExplainDataOnly(DispatchPtr worksheet, std::int32_t column,
+                                             std::int32_t row) {
+  return Status(InvokeHelper(kExplainDataOnly, kMethod, VT_I4, std::move(worksheet), column, row));
+}
+
+std::int32_t XLServerDriver::ConvertToQuery(DispatchPtr worksheet) {
+  return Status(InvokeHelper(kConvertToQuery, kMethod, VT_I4, std::move(worksheet)));
+}
+
+std::int32_t XLServerDriver::DrillThrough(DispatchPtr worksheet, bool to_default) {
+  return Status(InvokeHelper(to_default ? kDrillThroughToDefault : kDrillThrough, kMethod, VT_I4,
+                             std::move(worksheet), std::string(), std::string()));
 }
 
 void XLServerDriver::LoadPopup(std::int32_t sheet, DispatchPtr popup) {

@@ -81,6 +81,12 @@ public:
   // Shows what the query formula asks for; 3 for no query formula or no such cube.
   std::int32_t Explain(const std::string& cube, ole::DispatchPtr workbook,
                        const std::string& formula);
+  // Shows what the crosstab cell stands for; 3 outside the crosstab or without a report.
+  std::int32_t ExplainDataOnly(ole::DispatchPtr worksheet, std::int32_t column, std::int32_t row);
+  // Writes the selected crosstab cells as query formulas; 3 without a report.
+  std::int32_t ConvertToQuery(ole::DispatchPtr worksheet);
+  // Drills through from the active cell, to the default target when asked; always 0.
+  std::int32_t DrillThrough(ole::DispatchPtr worksheet, bool to_default);
   void LoadPopup(std::int32_t sheet, ole::DispatchPtr popup);
   std::int32_t AttachExcel8CommandBar(ole::DispatchPtr bar);
   std::int32_t SetActiveWorksheet(ole::DispatchPtr worksheet);

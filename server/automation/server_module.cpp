@@ -137,6 +137,7 @@ constexpr win::StringResource kStrings[] = {
     {IDS_BOOK_FILE_NOT_FOUND,
      "The file could not be found. Please make sure that the file exists in the specified path."},
     {IDS_PDF_READER_MISSING, "Acrobat Reader needs to be installed in order to open a PDF file."},
+    {IDS_REPORT_NOT_OPENED, "The report could not be opened."},
     {IDS_COPYRIGHT_NOT_FOUND, "Could not find the copyright file."},
     {IDS_COPYRIGHT_PATH_NOT_FOUND, "Could not find the path to the copyright file."},
     {IDS_COPYRIGHT_FAILED, "An error occurred while starting the copyright file."},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "drillthrough/drill_through.h"
 #include "excel/wrappers.h"
 #include "nodes/cube/bes_stream.h"
 #include "nodes/cube/zvds_category.h"
@@ -35,7 +36,7 @@ constexpr std::uint16_t kInvalidHandleCode = 3;
 
 }  // namespace
 
-XLServer::XLServer() {
+XLServer::XLServer() : drill_through_(std::make_unique<CDrillThrough>()) {
   ServerApp().LockApp();
   DeclareMethods();
   DeclareLaterMethods();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/cell_range.h"
+#include "drillthrough/drill_through_svr.h"
 #include "nodes/cube/base_type_node.h"
 #include "ole/bstr.h"
 #include "ole/dispatch_object.h"
@@ -20,13 +21,15 @@
 #include "ole/safe_array.h"
 #include "ole/variant.h"
 
+class CDrillThrough;
 class CLabelNode;
 class CMetaNode;
+class CServerSheet;
 class CSheetManager;
 class CWorkbookCube;
 class ZVDSCategory;
 
-class XLServer : public ole::DispatchObject {
+class XLServer : public ole::DispatchObject, public CDrillThroughSvr {
 public:
   XLServer();
   ~XLServer() override;
@@ -118,6 +121,12 @@ public:
   std::int32_t SetActiveWorksheet(const ole::DispatchPtr& worksheet);
   std::int32_t SetInactiveWorksheet(const ole::DispatchPtr& worksheet);
   std::int32_t ConvertToQuery(const ole::DispatchPtr& worksheet);
+  std::int32_t ExplainDataOnly(const ole::DispatchPtr& worksheet, std::int32_t column,
+                               std::int32_t row);
+  std::int32_t DrillThrough(const ole::DispatchPtr& worksheet, const ole::BStr& context,
+                            const ole::BStr& measure);
+  std::int32_t DrillThroughToDefault(const ole::DispatchPtr& worksheet, const ole::BStr& context,
+                                     const ole::BStr& measure);
   // Asks nothing and does nothing: always 1.
   std::int32_t InitialiseAttachSheet(const ole::DispatchPtr&, bool) { return 1; }
   std::int32_t PurgeConnections();
@@ -219,12 +228,55 @@ public:
   // Clears the bar and shows the sheet's filter line, one popup per context dimension.
   void ShowFilterLine(CWorkbookCube& cube, CSheetManager& sheet);
 
+  // Cell commands on a report's crosstab (xl_server_cell_requests.cpp).
+
+  // Writes the selected crosstab cells again as query formulas: 0, or 3 when it does not start.
+  std::int32_t ConvertToQueryExcel7(const ole::DispatchPtr& worksheet);
+  std::int32_t ConvertToQueryExcel8(const ole::DispatchPtr& worksheet);
+  std::int32_t ConvertToQueryExcel9(const ole::DispatchPtr& worksheet);
+
+  // Drill-through requests and the engine's callbacks (xl_server_drill_through.cpp).
+
+  void DrillFromActiveCell(const ole::DispatchPtr& worksheet, bool force);
+  void DrillFromQuery(const ole::DispatchPtr& worksheet, const std::string& context,
+                      const std::string& measure, bool force);
+  std::int32_t OpenReportTarget(CDrillTarget* target, std::intptr_t source) override;
+  CDrillThroughSheet* OpenCubeTarget(CDrillTarget* target, std::intptr_t source) override;
+  std::string GetDefaultDirectory(std::intptr_t source) override;
+  std::string LocateFile(const std::string& file) override;
+  CDrillTarget* ChooseTarget(const CDrillTargetList& targets) override;
+  std::int32_t ApplyDrillContext(CDrillThroughSheet* part, const std::string& context,
+                                 const std::string& measure_label) override;
+  CDrillThroughSheet* FindDrillThroughSheet(const std::string& connection, std::uint32_t measure_id,
+                                            std::intptr_t source) override;
+  void ShowError(const std::string& message) override;
+  std::int32_t OpenPortableReportTarget(CDrillTarget* target, std::intptr_t source);
+  std::int32_t OpenDesktopReportTarget(CDrillTarget* target, std::intptr_t source);
+  // For each category with a dimension root, both titled: "<dimension>\t<category>\n".
+  static std::string BuildReportFilter(const std::vector<ZVDSCategory*>& categories);
+  // The file dialog's filter for a file of that name; the extension is taken from the last dot.
+  static std::string LocateFileFilter(const std::string& file);
+
   // 1 when the cube is open, else the user's answer to connecting it (1 OK, 2 Cancel); 2 without
   // a cube.
   std::int32_t ConfirmConnect(CWorkbookCube* cube);
 
 private:
   using CubeRef = std::shared_ptr<CWorkbookCube>;
+
+  // What the drill-through engine hands back to the callbacks: the drilled cell's workbook and
+  // worksheet. The sheet manager is looked up again from them each time, since a prompt may let
+  // a nested request purge it.
+  struct DrillSource {
+    ole::DispatchPtr workbook;
+    ole::DispatchPtr worksheet;
+  };
+  // A drilled cell as the engine takes it: category IDs ending in 0, the measure and its label.
+  struct DrillCell {
+    std::vector<std::uint32_t> ids;
+    std::uint32_t measure_id = 0xFFFFFFFF;
+    std::string measure_label;
+  };
 
   void DeclareMethods();
   void DeclareLaterMethods();
@@ -246,9 +298,10 @@ private:
                                                              ole::Dispatch* worksheet);
   std::int32_t RunWarning(const ole::DispatchPtr& worksheet, const ole::DispatchPtr& workbook,
                           const std::string& question);
-  // The cube of the location for the workbook, opened; 16-bit status of the data server's open.
-  std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook,
-                         CWorkbookCube*& cube);
+  // The cube of the location for the workbook, opened with the data server's two texts;
+  // 16-bit status of the data server's open.
+  std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook, CWorkbookCube*& cube,
+                         const std::string& first = {}, const std::string& second = {});
   CWorkbookCube* NewCube(const std::string& name, ole::Dispatch* workbook);
   // The first cube of exactly that name for the workbook; without one, message 61464 is shown.
   CWorkbookCube* FindReferencedCube(const std::string& name, ole::Dispatch* workbook);
@@ -274,7 +327,40 @@ private:
   // listed in file_names_; false at the first file that fails.
   bool WriteWorkbookModules(ole::Dispatch* workbook);
 
+  // The cube, opened when it is closed and the user agrees to connect it: 0 (`cube` is then the
+  // cube opened), 2 when the user declined, 3 when it did not open.
+  std::int32_t ConnectCube(CubeRef& cube, const ole::DispatchPtr& workbook);
+  // The cube with a sheet for the worksheet, connected as above; null when none or not open.
+  CubeRef ConnectSheetCube(const ole::DispatchPtr& worksheet, const ole::DispatchPtr& workbook);
+  // The server sheet of the worksheet in the cube; null when it has none (any more).
+  static CServerSheet* FindServerSheet(CWorkbookCube* cube, ole::Dispatch* worksheet);
+  // The application's active cell as a one-based rectangle (column left, row top); all 0 when
+  // the spreadsheet fails.
+  CellRect ActiveCellOf(const ole::DispatchPtr& worksheet);
+  // Whether drill-through may start from the cell: inside the crosstab, not under a rank or
+  // calculated label.
+  static bool IsDrillableCell(CWorkbookCube* cube, CServerSheet* sheet, const CellRect& cell);
+  void RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const DrillSource& source,
+                const DrillCell& cell, bool force);
+  std::int32_t RequestDrill(const ole::DispatchPtr& worksheet, const ole::BStr& context,
+                            const ole::BStr& measure, bool force);
+  // Whether the drilled worksheet is still a report of an open workbook: a prompt may have let
+  // the user close it.
+  bool IsSourceAlive(const DrillSource& source);
+  // The source the engine handed back; the "Invalid pointer." exception for null.
+  static const DrillSource& SourceOf(std::intptr_t source);
+  // The workbook cube and server sheet that carry the part; both null when none does.
+  std::pair<CWorkbookCube*, CServerSheet*> FindDrillPart(CDrillThroughSheet* part);
+  // Puts the nodes (and the measure) in the sheet's context and updates it: the context's status.
+  std::int32_t SetDrillContext(CWorkbookCube& cube, CServerSheet& sheet,
+                               const std::vector<ZVDSCategory*>& nodes,
+                               const std::string& measure_code);
+  // The converting of ConvertToQueryExcel7/8/9; `show_filter` after opening a closed cube.
+  std::int32_t ConvertSelection(const ole::DispatchPtr& worksheet, bool show_filter);
+
   std::vector<CubeRef> cubes_;
+  // The drill-through engine, which keeps each sheet's targets and default target.
+  std::unique_ptr<CDrillThrough> drill_through_;
   // The module files of the last save, for the add-in to import.
   std::vector<std::string> file_names_;
   // The workbooks with unsaved changes. The server keeps them, not the cubes, since a purge may

@@ -220,11 +220,6 @@ std::int32_t XLServer::UpdateWBAdHocQueries(const BStr& cube_name, const Dispatc
   return RepointQueryFormulas(cube_name.Text(), mapped->second, workbook, true, true, true);
 }
 
-std::int32_t XLServer::ConvertToQuery(const DispatchPtr&) {
-  if (excel_version_ < 7 || excel_version_ > 9) return 0;
-  RaiseNotAvailable("ConvertToQuery");
-}
-
 std::int32_t XLServer::PublishToMarqen(const DispatchPtr& worksheet) {
   if (!worksheet) throw DispatchException(3, "Invalid sheet ID (pointer).");
   if (excel_version_ < 7 || excel_version_ > 9) return 0;

@@ -1,12 +1,14 @@
 #include "server/automation/xl_server_dialogs.h"
 
 #include "dialogs/cube_connections_dialog.h"
+#include "dialogs/drill_through_dialog.h"
 #include "dialogs/explain_dialog.h"
 #include "dialogs/missing_cube_dialog.h"
 #include "dialogs/overwrite_warning_dialog.h"
 #include "dialogs/preferences.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server/excel/workbook_cube.h"
+#include "ui/file_dialog.h"
 #include "ui/wnd.h"
 #include "win/modal.h"
 
@@ -47,4 +49,16 @@ void RunExplainDialog(const std::string& filter, const std::string& cell,
                       const std::string& currency, CWorkbookCube* cube) {
   DExplain dialog(ServerApp().GetSettings(), filter, cell, currency, cube, MainWindow());
   dialog.DoModal();
+}
+
+CDrillTarget* RunDrillThroughChooser(const std::vector<CDrillTarget*>& targets) {
+  DDrillThrough dialog(ServerApp().GetSettings(), targets, MainWindow());
+  dialog.DoModal();
+  return dialog.GetSelectedTarget();
+}
+
+std::string RunLocateFileDialog(const std::string& file, const std::string& filter) {
+  ui::CFileDialog dialog(true, {}, file, ui::OFN_HIDEREADONLY, filter, MainWindow());
+  dialog.m_ofn.lpstrTitle = "Locate a specific file";
+  return dialog.DoModal() == ui::IDOK ? dialog.GetPathName() : file;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CDrillTarget;
 class CWorkbookCube;
 
 // The missing-cube dialog: the connection the user accepts, or empty after Cancel. The dialog's
@@ -22,3 +23,8 @@ std::int32_t RunOverWriteWarning(const std::string& question);
 // The explanation of a query cell.
 void RunExplainDialog(const std::string& filter, const std::string& cell,
                       const std::string& currency, CWorkbookCube* cube);
+// The drill-through chooser over the targets: the one chosen, null after Cancel.
+CDrillTarget* RunDrillThroughChooser(const std::vector<CDrillTarget*>& targets);
+// The file the user points to in the open file dialog, offered the name and the filter; the
+// name itself after Cancel.
+std::string RunLocateFileDialog(const std::string& file, const std::string& filter);

@@ -81,6 +81,8 @@ void XLServer::DeclareMethods() {
          &XLServer::SetInactiveWorksheet);
   Method("ConvertToQuery", 45, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::ConvertToQuery);
   Method("PurgeConnections", 46, Returns<VT_I4>, Params<>, &XLServer::PurgeConnections);
+  Method("ExplainDataOnly", 47, Returns<VT_I4>, Params<VT_DISPATCH, VT_I4, VT_I4>,
+         &XLServer::ExplainDataOnly);
   Method("OverWriteWarning", 48, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,
          &XLServer::OverWriteWarning);
   Method("OnUnprotectSheet", 49, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,
@@ -99,6 +101,10 @@ void XLServer::DeclareMethods() {
   Method("ExecuteXML", 56, Returns<VT_EMPTY>, Params<VT_DISPATCH, VT_VARIANT>,
          &XLServer::ExecuteXML);
   Method("AppendXML", 57, Returns<VT_EMPTY>, Params<VT_VARIANT>, &XLServer::AppendXML);
+  Method("DrillThrough", 58, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, VT_BSTR>,
+         &XLServer::DrillThrough);
+  Method("DrillThroughToDefault", 59, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, VT_BSTR>,
+         &XLServer::DrillThroughToDefault);
   Method("ReadZVX", 60, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT, VT_VARIANT>,
          &XLServer::ReadZVX);
 }
@@ -113,10 +119,4 @@ void XLServer::DeclareLaterMethods() {
          NotAvailable<I, B, D>("ShowNavigator"));
   Method("SaveAs", 34, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,
          NotAvailable<I, D, D>("SaveAs"));
-  Method("ExplainDataOnly", 47, Returns<VT_I4>, Params<VT_DISPATCH, VT_I4, VT_I4>,
-         NotAvailable<I, D, I, I>("ExplainDataOnly"));
-  Method("DrillThrough", 58, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, VT_BSTR>,
-         NotAvailable<I, D, B, B>("DrillThrough"));
-  Method("DrillThroughToDefault", 59, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, VT_BSTR>,
-         NotAvailable<I, D, B, B>("DrillThroughToDefault"));
 }

@@ -82,7 +82,8 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
 }
 
 std::uint16_t XLServer::OpenCube(const std::string& location, Dispatch* workbook,
-                                 CWorkbookCube*& cube) {
+                                 CWorkbookCube*& cube, const std::string& first,
+                                 const std::string& second) {
   win::WaitCursor wait;
   excel::XlApplication application = ApplicationOf(workbook, excel_version_);
   if (!application.IsNull()) {
@@ -94,7 +95,7 @@ std::uint16_t XLServer::OpenCube(const std::string& location, Dispatch* workbook
   const CubeRef held = Hold(cube);
   std::uint16_t status = 0;
   std::uint16_t connection = cube->GetConnection();
-  if (!cube->IsOpen()) status = cube->Open(data_server_, connection, "", "");
+  if (!cube->IsOpen()) status = cube->Open(data_server_, connection, first, second);
   if (!application.IsNull()) application.SetStatusBar(Variant::Bool(false));
   if (status != 0) return status;
   cube->UpdateSubcube(data_server_, install_type_ == 2);

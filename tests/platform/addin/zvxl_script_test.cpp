@@ -506,10 +506,63 @@ TEST(ZvxlScripts, ExplainShowsTheFilterTheCellAndTheCurrencyOfAQueryFormula) {
                            "  -- Currency --\n"
                            "  1000 Austria\\t\"EUR\"\\t(\u20AC)\n"));
 
-  const Outcome values = RunZvxl("explain B3\n");
-  EXPECT_EQ(values.status, 1);
-  EXPECT_THAT(values.err,
-              ::testing::EndsWith("error: line 1: B3 holds no query formula of " + kCube + "\n"));
+  const Outcome outside = RunZvxl("explain A9\n");
+  EXPECT_EQ(outside.status, 1);
+  EXPECT_THAT(outside.err,
+              ::testing::EndsWith("error: line 1: A9 holds no query formula of " + kCube + "\n"));
+}
+
+// Drill-through from a crosstab cell opens the chosen sub-cube on a worksheet of its own, filtered
+// to the drilled cell; the default drill from another cell goes to that worksheet again.
+TEST(ZvxlScripts, DrillThroughOpensTheSubCubeOnceAndConvertWritesQueryFormulasOnlyWhereSelected) {
+  const std::string sub_cube = ZVDS_SAMPLES_DIR "/sales-europe.cub";
+  const Outcome run = RunZvxl(
+      "select C3\ndrill-through\n"
+      "> [Drill Through] select 1000 \"Zorvane Cubes/sales-europe.cub\"\n> ok\n"
+      "> [Locate a specific file] type 1152 \"" +
+      sub_cube +
+      "\"\n> ok\n"
+      "show\nsheet Sheet1\ndrill-default D3\nsheet\n"
+      "sheet Sheet1\nselect B3:C5,E4\nconvert\nshow formulas\nshow\n"
+      "explain C3\n> [Explain] cancel\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t drilled = run.out.find("Filter: 2024 | Camping | Europe | Online | Revenue\n");
+  ASSERT_NE(drilled, std::string::npos) << run.out;
+  const std::size_t sheets = run.out.find("* sales-europe\n  Sheet1\n", drilled);
+  ASSERT_NE(sheets, std::string::npos) << run.out;
+  EXPECT_EQ(ExpectFactSums(run.out.substr(drilled, sheets - drilled), sub_cube), 20);
+
+  const std::size_t formulas = run.out.find("Filter: ", sheets);
+  const std::size_t values = run.out.find("Filter: ", formulas + 1);
+  ASSERT_NE(values, std::string::npos) << run.out;
+  std::istringstream table(run.out.substr(formulas, values - formulas));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(table, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 6u) << run.out;
+  // B3, C3, B4, C4 and E4 hold query formulas; nothing else does.
+  const auto count = [](const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = line.find("=ZVQuery("); at != std::string::npos;
+         at = line.find("=ZVQuery(", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count(rows[3]), 0u);
+  EXPECT_EQ(count(rows[4]), 2u);
+  EXPECT_EQ(count(rows[5]), 3u);
+  const std::size_t explain = run.out.find("[Explain]", values);
+  ASSERT_NE(explain, std::string::npos) << run.out;
+  // The formulas show the values the crosstab showed.
+  EXPECT_EQ(run.out.substr(values, explain - values), kDefaultCrosstab);
+  EXPECT_THAT(
+      run.out.substr(explain),
+      ::testing::StartsWith("[Explain]\n"
+                            "  1077 -- Filter --\n"
+                            "  1029 edit \"Time . All products . World . All channels . Revenue\"\n"
+                            "  1078 -- Cell --\n"
+                            "  1030 edit \"Camping . 2023\"\n"
+                            "  -- Currency --\n"
+                            "  1000 Austria\\t\"EUR\"\\t(\u20AC)\n"));
 }
 
 // OK in the connections dialog asks the overwrite warning, unless the preferences turned it off,
