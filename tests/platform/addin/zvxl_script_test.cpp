@@ -321,6 +321,48 @@ std::pair<std::string, std::string> CopiedQueryFormula(const std::string& cube) 
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// The open dialog's answer to `open` without a name: the location a person types.
+std::string OpenThroughDialog(const std::string& location) {
+  return "open\n> [Open] type 1001 " + Quoted(location) + "\n> ok\n";
+}
+
+// A drilled sheet's sub-cube saved through save-as (its "!" left out of the name) opens in a new
+// zvxl through the open dialog, and every number of its crosstab is the sum of the sub-cube
+// file's own facts.
+TEST(ZvxlScripts, ASubCubeSavedThroughSaveAsOpensInANewSession) {
+  const std::string home = win::HomeFolder();
+  const Outcome saved =
+      RunZvxl("drill A3\nsave-as\n> [Save As] type 1152 " + Quoted(home + "/sub!.mdc") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  ASSERT_TRUE(std::filesystem::is_regular_file(home + "/sub.mdc"));
+  const Outcome opened = RunZvxl(OpenThroughDialog(home + "/sub.mdc") + "attach\nshow\n", "sheet");
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  const std::string crosstab = opened.out.substr(opened.out.find("Filter: "));
+  EXPECT_EQ(crosstab, kDefaultCrosstab);
+  EXPECT_EQ(ExpectFactSums(crosstab, home + "/sub.mdc"), 12);
+}
+
+// A report saved through save-as (the extension given by the dialog) opens in a new zvxl through
+// the open dialog on a new worksheet, as it was; so does the desktop product's sample report.
+TEST(ZvxlScripts, AReportSavedThroughSaveAsOpensInANewSession) {
+  const std::string home = win::HomeFolder();
+  const Outcome saved = RunZvxl("drill A3\nshow\nsave-as\n> [Save As] type 1152 " +
+                                Quoted(home + "/saved") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const Outcome opened = RunZvxl(OpenThroughDialog(home + "/saved.zvx") + "show\nsheet\n", "sheet");
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_THAT(opened.out, ::testing::HasSubstr(saved.out.substr(0, saved.out.find("[Save As]"))));
+  EXPECT_THAT(opened.out, ::testing::HasSubstr("* Sheet1 (2)"));
+
+  const Outcome desktop =
+      RunZvxl(OpenThroughDialog(ZVDS_SAMPLES_DIR "/sales-desktop.zvx") + "show\n", "sheet");
+  ASSERT_EQ(desktop.status, 0) << desktop.err;
+  const std::string crosstab = desktop.out.substr(desktop.out.find("Filter: "));
+  EXPECT_EQ(ExpectFactSums(crosstab), 28);
+  for (const auto& entry : std::filesystem::directory_iterator(home))
+    EXPECT_NE(entry.path().extension(), ".tmp") << "the converter's file is gone";
+}
+
 // A report saved by one zvxl (query formulas, drilled, a query formula copied beside it, another
 // context) comes back alive in another: the same table, drilling works, and the copied formula
 // keeps the value it showed as its cached argument.
