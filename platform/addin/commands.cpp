@@ -543,7 +543,8 @@ void SaveAs(CommandContext& context, Args) {
   const std::int32_t status =
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
   if (status == 3) throw CommandError("save-as: the file is an open cube's; nothing was saved");
-  if (status != 0) throw CommandError("save-as: the server answered status " + std::to_string(status));
+  if (status != 0)
+    throw CommandError("save-as: the server answered status " + std::to_string(status));
 }
 
 void ReadReport(CommandContext& context, Args args) {

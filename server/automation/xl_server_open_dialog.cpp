@@ -1,5 +1,7 @@
 // The cube and report open dialog of the data server's dialog library, and the question for a
 // cube that is not where a workbook knew it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <span>
 
@@ -26,6 +28,13 @@ std::string CurrentFolder() {
   return folder;
 }
 
+// A block the other side gives: as long as its first bytes say, never longer than a block may be.
+std::span<const std::uint8_t> ReceivedBlock(const std::uint8_t* bytes) {
+  std::size_t length = 0;
+  for (int i = 0; i < 4; ++i) length = (length << 8) | bytes[i];
+  return std::span(bytes, std::min(length, BESStream::kMaxLength));
+}
+
 // The group of cube files: where to look and what the data server can open.
 void WriteCubeGroup(BESStream& request, std::string_view title) {
   request.WriteUserMark(2);
@@ -42,12 +51,7 @@ public:
   DialogAnswer(const DialogAnswer&) = delete;
   DialogAnswer& operator=(const DialogAnswer&) = delete;
 
-  // The block, as long as its first bytes say, never longer than a block may be.
-  BESStream Stream() const {
-    std::size_t length = 0;
-    for (int i = 0; i < 4; ++i) length = (length << 8) | bytes_[i];
-    return BESStream(std::span(bytes_, std::min(length, BESStream::kMaxLength)));
-  }
+  BESStream Stream() const { return BESStream(ReceivedBlock(bytes_)); }
 
 private:
   const std::uint8_t* bytes_;
@@ -71,11 +75,8 @@ std::vector<std::uint8_t> XLServer::BuildOpenDialogRequest(bool offer_reports) c
     WriteCubeGroup(request, ServerString(IDS_CUBES_GROUP) + " (*.mdc)");
   }
   const std::uint8_t* file_types = nullptr;
-  if (zvdsGetFileTypes(0, &file_types) == ZVDS_OK && file_types) {
-    std::size_t length = 0;
-    for (int i = 0; i < 4; ++i) length = (length << 8) | file_types[i];
-    request.Append(std::span(file_types, std::min(length, BESStream::kMaxLength)));
-  }
+  if (zvdsGetFileTypes(0, &file_types) == ZVDS_OK && file_types)
+    request.Append(ReceivedBlock(file_types));
   request.Close();
   return {request.GetData(), request.GetData() + request.GetLength()};
 }

@@ -61,8 +61,7 @@ bool XLServer::ReadReportFile(const std::string& path, std::string& text) {
          win::ReadWholeFile(file.get(), kMaxXMLTextLength, text) == win::ERROR_SUCCESS;
 }
 
-std::string XLServer::GetReportCubeLocation(const std::string& path,
-                                            const DispatchPtr& workbook) {
+std::string XLServer::GetReportCubeLocation(const std::string& path, const DispatchPtr& workbook) {
   std::string text;
   if (!ReadReportFile(path, text)) return path;
   XMLTranslator translator;
@@ -72,8 +71,8 @@ std::string XLServer::GetReportCubeLocation(const std::string& path,
   return cube ? cube->GetTitle() : std::string();
 }
 
-std::uint16_t XLServer::ConvertPortableReport(const std::string& path,
-                                              const DispatchPtr& workbook, bool report) {
+std::uint16_t XLServer::ConvertPortableReport(const std::string& path, const DispatchPtr& workbook,
+                                              bool report) {
   win::WaitCursor wait;
   if (report) {
     std::string unused;

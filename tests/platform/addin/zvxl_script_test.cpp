@@ -331,8 +331,8 @@ std::string OpenThroughDialog(const std::string& location) {
 // file's own facts.
 TEST(ZvxlScripts, ASubCubeSavedThroughSaveAsOpensInANewSession) {
   const std::string home = win::HomeFolder();
-  const Outcome saved =
-      RunZvxl("drill A3\nsave-as\n> [Save As] type 1152 " + Quoted(home + "/sub!.mdc") + "\n> ok\n");
+  const Outcome saved = RunZvxl("drill A3\nsave-as\n> [Save As] type 1152 " +
+                                Quoted(home + "/sub!.mdc") + "\n> ok\n");
   ASSERT_EQ(saved.status, 0) << saved.err;
   ASSERT_TRUE(std::filesystem::is_regular_file(home + "/sub.mdc"));
   const Outcome opened = RunZvxl(OpenThroughDialog(home + "/sub.mdc") + "attach\nshow\n", "sheet");

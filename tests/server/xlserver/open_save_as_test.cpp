@@ -3,10 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -108,7 +106,8 @@ TEST_F(OpenDialogRequests, AnswersAreReadByTheirRules) {
   zvds::ParamBlockWriter cut_short(11, 1);
   cut_short.UserMark(0);
   cut_short.String("/cubes/other.mdc");
-  for (std::vector<std::uint8_t> bad : {other_type.Close(), other_mark.Close(), cut_short.Close()}) {
+  for (std::vector<std::uint8_t> bad :
+       {other_type.Close(), other_mark.Close(), cut_short.Close()}) {
     zvrmdlg::testing::SetOpenDialogRawAnswer(bad);
     win::QueueModalAnswer(win::IDOK);
     std::string location = "kept";
@@ -182,7 +181,6 @@ TEST_F(PortableReports, AChosenReportIsConvertedAndRebuilt) {
 TEST_F(PortableReports, OnlyALowerCaseExtensionIsAReport) {
   const std::string capitals = (home_ / "R.ZVX").string();
   std::filesystem::copy_file(report_, capitals);
-  const outside::CReportConverter before = outside::testing::LastConversion();
   EXPECT_EQ(OpenChosen(capitals), 0);
   EXPECT_EQ(book_->Sheets().size(), 1u);
   EXPECT_NE(outside::testing::LastConversion().m_strSourceFile, capitals);
@@ -223,8 +221,8 @@ TEST_F(SaveAsRequests, TheFiltersFollowTheCube) {
   const std::filesystem::path folder = home_ / "cubes";
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(SamplePath("sales.mdc"), folder / "sales.mdc");
-  ASSERT_TRUE(win::WritePrivateProfileString("Cubes-1", "Folder", folder.c_str(),
-                                             "zvds-servers.ini"));
+  ASSERT_TRUE(
+      win::WritePrivateProfileString("Cubes-1", "Folder", folder.c_str(), "zvds-servers.ini"));
   const std::string services = (home_ / "services.mdc").string();
   std::filesystem::copy_file(SamplePath("sales.mdc"), services);
   sqlite3* db = nullptr;
@@ -252,11 +250,14 @@ TEST_F(SaveAsRequests, TheFiltersFollowTheCube) {
     ASSERT_NE(CallLong("Open", {Variant::ByRef(&name), ole::DispatchPtr(book), 1}), 0);
     ASSERT_EQ(CallLong("AttachSheet", {name, sheet, Variant::Bool(true)}), 0);
     const std::string offered = c.second_pair.empty() ? "Zorvane Cube (*.mdc)" : c.second_pair;
-    ui::ScriptDriver person("[Save As] expect 1136 \"Zorvane Portable Report (*.zvx)\"\n"
-                            "select 1136 \"" + offered + "\"\ncancel\n");
+    ui::ScriptDriver person(
+        "[Save As] expect 1136 \"Zorvane Portable Report (*.zvx)\"\n"
+        "select 1136 \"" +
+        offered + "\"\ncancel\n");
     ui::InputSourceScope scope(person);
     EXPECT_EQ(CallLong("SaveAs", {sheet, ole::DispatchPtr(book)}), 0);
-    EXPECT_EQ(person.Failures().empty(), !c.second_pair.empty()) << testing::PrintToString(person.Failures());
+    EXPECT_EQ(person.Failures().empty(), !c.second_pair.empty())
+        << testing::PrintToString(person.Failures());
   }
 }
 
@@ -272,9 +273,8 @@ TEST_F(SaveAsRequests, ReportsAndSubCubesGoWhereTheyMay) {
   EXPECT_FALSE(std::filesystem::exists(home_ / "sub!.mdc"));
 
   const std::filesystem::path cube = SamplePath("sales.mdc");
-  for (const std::string& over :
-       {cube.string(), (cube.parent_path() / "sales!.mdc").string(),
-        (cube.parent_path() / "." / "sales.mdc").string()}) {
+  for (const std::string& over : {cube.string(), (cube.parent_path() / "sales!.mdc").string(),
+                                  (cube.parent_path() / "." / "sales.mdc").string()}) {
     SCOPED_TRACE(over);
     win::ClearAskedModals();
     EXPECT_EQ(SaveAs("[Save As] type 1152 \"" + over + "\"\nok\n" +
