@@ -391,6 +391,32 @@ TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReportInANewSession) {
   EXPECT_EQ(ExpectFactSums(drilled), 40);
 }
 
+// A workbook saved against a copy of the cube, with a query formula beside its crosstab, loads
+// after the copy moved: the path typed in the missing-cube dialog brings the report back, and the
+// formula outside the crosstab names the new path once the worksheet is refreshed.
+TEST(ZvxlScripts, AMovedCubesWorkbookRepointsItsQueryFormulas) {
+  const std::string home = win::HomeFolder();
+  const std::string copy = home + "/copy.mdc", moved = home + "/moved-copy.mdc";
+  std::filesystem::copy_file(kCube, copy);
+  const auto [typed, cached] = CopiedQueryFormula(copy);
+  ASSERT_FALSE(typed.empty());
+  const std::string book = Quoted(home + "/copy.zvw");
+  const Outcome saved = RunZvxl("enter H2 \"" + typed + "\"\nshow\nsave " + book + "\n",
+                                "open " + Quoted(copy) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  std::filesystem::rename(copy, moved);
+  const Outcome loaded = RunZvxl("load " + book + "\n> ok\n> [Missing Cube] paste 1042 " +
+                                     Quoted(moved) + "\n> ok\nshow\nrefresh\nshow formulas\n",
+                                 "sheet");
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_THAT(loaded.out, ::testing::HasSubstr(saved.out));
+  const std::string formulas = loaded.out.substr(loaded.out.rfind("Filter: "));
+  const std::string row2 = formulas.substr(formulas.find("\n2  ") + 1);
+  EXPECT_THAT(row2.substr(0, row2.find('\n')),
+              ::testing::HasSubstr("=ZVQuery(GetWB(), \"" + moved + "\""));
+  EXPECT_THAT(formulas, ::testing::Not(::testing::HasSubstr("\"" + copy + "\"")));
+}
+
 // Two cubes of one workbook with two reports each come back, each worked through its own cube.
 TEST(ZvxlScripts, TwoCubesWithTwoReportsEachOpenAgain) {
   const std::string other = win::HomeFolder() + "/other.mdc";
