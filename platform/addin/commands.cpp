@@ -93,7 +93,6 @@ excel::CellPos CellArgument(const std::string& name) {
   return *cell;
 }
 
-constexpr const char* kCubeFilter = "Zorvane Cubes (*.mdc)|*.mdc|";
 constexpr const char* kWorkbookFilter = "Workbooks (*.zvw)|*.zvw|All Files (*.*)|*.*|";
 constexpr const char* kReportFilter = "Zorvane Portable Reports (*.zvx)|*.zvx|";
 
@@ -107,15 +106,28 @@ void CheckStatus(std::int32_t status, const std::string& what) {
   if (status != 0) throw CommandError("the server answered status " + std::to_string(status));
 }
 
+// Without a name the server asks its open dialog, where a person picks a cube or a portable
+// report; a report comes back on a new worksheet, which becomes the active one.
+void OpenThroughDialog(AddInSession& session, excel::Workbook& book) {
+  const std::size_t sheets = book.Sheets().size();
+  std::string location;
+  if (session.Server().Open(location, Dispatch(book)) != 0) {
+    session.SetCube(book, location);
+    return;
+  }
+  if (book.Sheets().size() == sheets) throw CommandError("open: nothing was opened");
+  session.SheetActivated();
+}
+
 void Open(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   excel::Workbook& book = session.ActiveWorkbook();
-  const std::string typed = FileArgument(args, "open", {true, kCubeFilter, "mdc"});
-  std::string location = CubeName(typed);
+  if (args.empty()) return OpenThroughDialog(session, book);
+  std::string location = CubeName(args[0]);
   // A cube the workbook does not know yet is made first; Open then connects it.
   session.Server().InitCube(location, Dispatch(book));
   if (session.Server().Open(location, Dispatch(book)) == 0)
-    throw CommandError("could not open the cube " + win::TerminalText(typed));
+    throw CommandError("could not open the cube " + win::TerminalText(args[0]));
   session.SetCube(book, location);
 }
 
@@ -574,6 +586,15 @@ void WriteReport(CommandContext& context, Args args) {
   CheckStatus(status, "a cube");
 }
 
+void SaveAs(CommandContext& context, Args) {
+  AddInSession& session = context.session;
+  const std::int32_t status =
+      session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
+  if (status == 3) throw CommandError("save-as: the file is an open cube's; nothing was saved");
+  if (status != 0)
+    throw CommandError("save-as: the server answered status " + std::to_string(status));
+}
+
 void ReadReport(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   // "here" alone asks for the file and reads it onto the active worksheet.
@@ -620,8 +641,9 @@ void Help(CommandContext& context, Args args);
 
 constexpr Command kCommands[] = {
     {"open", "[CUBE]",
-     "open a cube file (left out: picked in a file dialog) for the active workbook", 0, 1, Open,
-     true},
+     "open a cube file for the active workbook (left out: a cube or a report picked in the "
+     "server's open dialog)",
+     0, 1, Open, true},
     {"attach", "[CUBE]", "attach the active worksheet to the cube and lay out its crosstab", 0, 1,
      Attach, true},
     {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update, true},
@@ -670,6 +692,10 @@ constexpr Command kCommands[] = {
     {"write-report", "[FILE]",
      "write the active worksheet's report to a report file (left out: picked in a file dialog)", 0,
      1, WriteReport, true},
+    {"save-as", "",
+     "save the active worksheet's report, or the sub-cube it shows, under a name the save dialog "
+     "asks for",
+     0, 0, SaveAs, true},
     {"read-report", "[FILE] [here]",
      "rebuild a report file (left out: picked in a file dialog) on a new worksheet (or on the "
      "active one)",

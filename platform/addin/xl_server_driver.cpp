@@ -41,6 +41,7 @@ enum XLServerDispid : DISPID {
   kSave = 31,
   kGetFileNameAtIndex = 32,
   kZVError = 33,
+  kSaveAs = 34,
   kOpen = 35,
   kGetSheetDisp = 37,
   kUpdateFormulasInWBook = 38,
@@ -131,6 +132,10 @@ std::int32_t XLServerDriver::SetSheetProperties(const std::string& cube, Dispatc
 
 std::int32_t XLServerDriver::WriteZVX(DispatchPtr worksheet, const std::string& path) {
   return Status(InvokeHelper(kWriteZVX, kMethod, VT_I4, std::move(worksheet), BStr(path)));
+}
+
+std::int32_t XLServerDriver::SaveAs(DispatchPtr worksheet, DispatchPtr workbook) {
+  return Status(InvokeHelper(kSaveAs, kMethod, VT_I4, std::move(worksheet), std::move(workbook)));
 }
 
 // The worksheet goes as a reference to it, or as an empty VARIANT for a new worksheet.

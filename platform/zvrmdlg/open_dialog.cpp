@@ -1,6 +1,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zvds/param_block.h"
@@ -20,6 +21,7 @@ struct OpenDialogState {
   bool first_flag = false;
   bool second_flag = false;
   std::vector<std::uint8_t> last_request;
+  std::vector<std::uint8_t> raw_answer;
   // Answers handed out, by the address of their first byte.
   std::map<const std::uint8_t*, std::unique_ptr<std::vector<std::uint8_t>>> answers;
 };
@@ -60,6 +62,10 @@ void SetOpenDialogChoice(std::string location, bool first_flag, bool second_flag
   state.second_flag = second_flag;
 }
 
+void SetOpenDialogRawAnswer(std::vector<std::uint8_t> bytes) {
+  State().raw_answer = std::move(bytes);
+}
+
 std::vector<std::uint8_t> LastOpenDialogRequest() { return State().last_request; }
 
 std::size_t LiveDialogAnswers() { return State().answers.size(); }
@@ -73,6 +79,10 @@ std::uint16_t zvdsOpenDialog(win::HWND parent, const std::uint8_t* request,
   if (!CopyRequest(request, state.last_request)) return ZVDS_E_BAD_PARAMETERS;
   const auto location = zvrmdlg::AskChoice("zvdsOpenDialog", parent, state.location);
   if (!location) return ZVDS_E_CANCELLED;
+  if (!state.raw_answer.empty()) {
+    *answer = KeepAnswer(std::exchange(state.raw_answer, {}));
+    return ZVDS_OK;
+  }
   zvds::ParamBlockWriter block(kAnswerType, kVersion);
   block.UserMark(0);
   block.String(*location);

@@ -20,6 +20,7 @@
 #include "ole/handle_table.h"
 #include "ole/safe_array.h"
 #include "ole/variant.h"
+#include "win/home.h"
 
 class CDrillThrough;
 class CLabelNode;
@@ -147,6 +148,10 @@ public:
   void AppendXML(const ole::Variant& strings);
   std::int32_t ReadZVX(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
                        const ole::Variant& file_name);
+  // Saves the worksheet's report as a report file, or its sub-cube as a cube file, under a name
+  // the save dialog asks for: 0, 3 when the name is an open cube's file, or the sub-cube save's
+  // status.
+  std::int32_t SaveAs(const ole::DispatchPtr& worksheet, const ole::DispatchPtr& workbook);
 
   // Query formulas outside the crosstabs (xl_server_query_formulas.cpp).
 
@@ -198,6 +203,33 @@ public:
                                    std::int32_t index, std::vector<std::string>& texts);
   // Writes the text to a new module file of its own; false, after telling the user, on failure.
   static bool WriteModuleFile(const std::string& text, std::string& path);
+
+  // The cube and report open dialog (xl_server_open_dialog.cpp).
+
+  // The dialog library's request: the report group first when reports are offered, the cube
+  // group, and the data server's file types.
+  std::vector<std::uint8_t> BuildOpenDialogRequest(bool offer_reports) const;
+  // Asks for a cube or a report: 0 with the location chosen (and `second_flag`, which a true
+  // first flag clears), the dialog library's status, or 3 for an answer that cannot be read.
+  std::uint16_t ShowOpenDialog(std::string& location, bool offer_reports, bool& second_flag);
+  // Asks where a cube is now: the missing-cube dialog for a known location, the open dialog
+  // without one (which may set `report`). 0, 2 with the location emptied when none was given,
+  // or the open dialog's status.
+  std::uint16_t FindMissingCube(std::string& location, bool& report);
+
+  // Portable reports (xl_server_portable_reports.cpp).
+
+  // Rebuilds the report file on a new worksheet of the workbook, converted by the report
+  // converter: 0, 3 when it cannot be built, or the open dialog's status.
+  std::uint16_t ConvertPortableReport(const std::string& path, const ole::DispatchPtr& workbook,
+                                      bool report);
+  // The title of the workbook cube the report file names (opened when it opens by itself); empty
+  // for a text that names none, the path itself for a file that cannot be read.
+  std::string GetReportCubeLocation(const std::string& path, const ole::DispatchPtr& workbook);
+  // Opens a report file for reading: a regular file, not reached through a link.
+  static bool OpenReportFile(win::UniqueFd& file, const std::string& path);
+  // Its whole text, no longer than a document may be.
+  static bool ReadReportFile(const std::string& path, std::string& text);
 
   // Report files and report documents (xl_server_reports.cpp).
 
@@ -303,6 +335,8 @@ private:
   std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook, CWorkbookCube*& cube,
                          const std::string& first = {}, const std::string& second = {});
   CWorkbookCube* NewCube(const std::string& name, ole::Dispatch* workbook);
+  // Whether the file is an open cube's, by name or as the file system resolves both.
+  bool IsOpenCubeFile(const std::string& file);
   // The first cube of exactly that name for the workbook; without one, message 61464 is shown.
   CWorkbookCube* FindReferencedCube(const std::string& name, ole::Dispatch* workbook);
   // A node of the kind under the parent (which owns it); null for a kind no request makes.

@@ -6,6 +6,7 @@
 #include "dialogs/missing_cube_dialog.h"
 #include "dialogs/overwrite_warning_dialog.h"
 #include "dialogs/preferences.h"
+#include "dialogs/zvxl_file_dialog.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server/excel/workbook_cube.h"
 #include "ui/file_dialog.h"
@@ -24,6 +25,14 @@ std::string RunMissingCubeDialog(const std::string& location, bool server_client
   std::string connection;
   dialog.GetConnectionString(connection);
   return connection;
+}
+
+std::string RunSaveAsDialog(const std::string& file_name, const std::string& filter) {
+  // Long names, an existing folder, asked before a file is replaced, no read-only box.
+  constexpr std::uint32_t kFlags = 0x200806;
+  ZVXLFileDialog dialog(false, "zvx", file_name, filter, kFlags, MainWindow());
+  if (dialog.DoModal() != win::IDOK) return std::string();
+  return dialog.GetTrueFileName();
 }
 
 std::int32_t RunCubeConnectionsDialog(const std::vector<CWorkbookCube*>& cubes,

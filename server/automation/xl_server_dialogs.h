@@ -16,6 +16,8 @@ std::string RunMissingCubeDialog(const std::string& location, bool server_client
 std::int32_t RunCubeConnectionsDialog(const std::vector<CWorkbookCube*>& cubes,
                                       const std::string& workbook_name,
                                       const std::string& sheet_name);
+// The save dialog of a report or its sub-cube: the file chosen, empty when none was.
+std::string RunSaveAsDialog(const std::string& file_name, const std::string& filter);
 // The preferences; their answer is not used.
 void RunPreferencesDialog();
 // The overwrite warning with its question: 1 to go on, 2 to stop.

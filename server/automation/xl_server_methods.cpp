@@ -64,6 +64,7 @@ void XLServer::DeclareMethods() {
   Method("Save", 31, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::Save);
   Method("GetFileNameAtIndex", 32, Returns<VT_BSTR>, Params<VT_I4>, &XLServer::GetFileNameAtIndex);
   Method("ZVError", 33, Returns<VT_EMPTY>, Params<VT_I4, kRefBStr>, &XLServer::ZVError);
+  Method("SaveAs", 34, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>, &XLServer::SaveAs);
   Method("Open", 35, Returns<VT_I4>, Params<kRefBStr, VT_DISPATCH, VT_I4>, &XLServer::Open);
   Method("SetFormat", 36, Returns<VT_EMPTY>, Params<VT_BSTR, VT_DISPATCH, VT_BSTR>,
          &XLServer::SetFormat);
@@ -112,11 +113,6 @@ void XLServer::DeclareMethods() {
 // The methods whose requests come with later work; each raises "not available in this build"
 // with the code kNotAvailableCode.
 void XLServer::DeclareLaterMethods() {
-  using B = BStr;
-  using D = DispatchPtr;
-  using I = std::int32_t;
   Method("ShowNavigator", 1, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
-         NotAvailable<I, B, D>("ShowNavigator"));
-  Method("SaveAs", 34, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,
-         NotAvailable<I, D, D>("SaveAs"));
+         NotAvailable<std::int32_t, BStr, DispatchPtr>("ShowNavigator"));
 }

@@ -1,6 +1,7 @@
 // Opening a cube for a workbook: the workbook cube is found or made and connected through the
-// data server; a cube that cannot be found is asked for in the missing-cube dialog, and the
-// location the user gives is remembered for the workbook's other documents.
+// data server; a cube that cannot be found is asked for in the missing-cube dialog (or, without
+// a location, in the open dialog, which may pick a portable report), and the location the user
+// gives is remembered for the workbook's other documents.
 #include <algorithm>
 #include <array>
 
@@ -50,16 +51,17 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
     }
     if (status == kStatusCancelled) return 0;
   }
-  // The cube is not where the workbook knew it: ask the user where it is now.
-  if (path.empty()) {
-    RaiseNotAvailable("The cube open dialog");
-  }
-  const std::string found = RunMissingCubeDialog(path, install_type_ == 2);
+  // The cube is not where the workbook knew it (or no location was given): ask the user.
+  std::string found = path;
+  bool report = false;
+  const std::uint16_t asked = FindMissingCube(found, report);
   if (found.ends_with(".zvx")) {
-    RaiseNotAvailable("Opening portable reports");
+    ConvertPortableReport(found, workbook, report);
+    return 0;
   }
-  if (found.empty()) return 0;
-  cube_names_[path] = found;
+  if (asked != 0 || found.empty()) return 0;
+  // Only a location a workbook knew is looked up again; an empty one would match every text.
+  if (!path.empty()) cube_names_[path] = found;
   if (cube) cube->SetTitle(found);
   cube = FindCube(found, workbook.Get());
   std::uint16_t status = 0;

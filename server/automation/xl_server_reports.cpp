@@ -1,8 +1,6 @@
 // Report documents in and out of the server: the XML buffer the add-in fills piece by piece and
 // has rebuilt into a report sheet or a cube's properties, report files written from a sheet and
 // read back, and the workbook cube a document names.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,27 +49,6 @@ std::string ConnectionOf(const CMetaReportNode& document) {
     case 1: return document.m_strCubeLocation + document.m_strCubeName;
     default: return {};
   }
-}
-
-// The whole file, when it is a regular file (not reached through a link) no larger than a
-// document may be.
-bool ReadReportFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status {};
-  bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-            static_cast<std::uint64_t>(status.st_size) <= kMaxXMLTextLength;
-  text.clear();
-  char block[65536];
-  while (ok) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    text.append(block, static_cast<std::size_t>(got));
-    ok = text.size() <= kMaxXMLTextLength;
-  }
-  ::close(fd);
-  return ok;
 }
 
 // Written beside the target and renamed over it, so a failed write never leaves the former file

@@ -323,6 +323,48 @@ std::pair<std::string, std::string> CopiedQueryFormula(const std::string& cube) 
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// The open dialog's answer to `open` without a name: the location a person types.
+std::string OpenThroughDialog(const std::string& location) {
+  return "open\n> [Open] type 1001 " + Quoted(location) + "\n> ok\n";
+}
+
+// A drilled sheet's sub-cube saved through save-as (its "!" left out of the name) opens in a new
+// zvxl through the open dialog, and every number of its crosstab is the sum of the sub-cube
+// file's own facts.
+TEST(ZvxlScripts, ASubCubeSavedThroughSaveAsOpensInANewSession) {
+  const std::string home = win::HomeFolder();
+  const Outcome saved = RunZvxl("drill A3\nsave-as\n> [Save As] type 1152 " +
+                                Quoted(home + "/sub!.mdc") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  ASSERT_TRUE(std::filesystem::is_regular_file(home + "/sub.mdc"));
+  const Outcome opened = RunZvxl(OpenThroughDialog(home + "/sub.mdc") + "attach\nshow\n", "sheet");
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  const std::string crosstab = opened.out.substr(opened.out.find("Filter: "));
+  EXPECT_EQ(crosstab, kDefaultCrosstab);
+  EXPECT_EQ(ExpectFactSums(crosstab, home + "/sub.mdc"), 12);
+}
+
+// A report saved through save-as (the extension given by the dialog) opens in a new zvxl through
+// the open dialog on a new worksheet, as it was; so does the desktop product's sample report.
+TEST(ZvxlScripts, AReportSavedThroughSaveAsOpensInANewSession) {
+  const std::string home = win::HomeFolder();
+  const Outcome saved = RunZvxl("drill A3\nshow\nsave-as\n> [Save As] type 1152 " +
+                                Quoted(home + "/saved") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const Outcome opened = RunZvxl(OpenThroughDialog(home + "/saved.zvx") + "show\nsheet\n", "sheet");
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_THAT(opened.out, ::testing::HasSubstr(saved.out.substr(0, saved.out.find("[Save As]"))));
+  EXPECT_THAT(opened.out, ::testing::HasSubstr("* Sheet1 (2)"));
+
+  const Outcome desktop =
+      RunZvxl(OpenThroughDialog(ZVDS_SAMPLES_DIR "/sales-desktop.zvx") + "show\n", "sheet");
+  ASSERT_EQ(desktop.status, 0) << desktop.err;
+  const std::string crosstab = desktop.out.substr(desktop.out.find("Filter: "));
+  EXPECT_EQ(ExpectFactSums(crosstab), 28);
+  for (const auto& entry : std::filesystem::directory_iterator(home))
+    EXPECT_NE(entry.path().extension(), ".tmp") << "the converter's file is gone";
+}
+
 // A report saved by one zvxl (query formulas, drilled, a query formula copied beside it, another
 // context) comes back alive in another: the same table, drilling works, and the copied formula
 // keeps the value it showed as its cached argument.
@@ -349,6 +391,32 @@ TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReportInANewSession) {
                    FactSums({}).Sum("2023", "Camping"));
   EXPECT_EQ(ExpectFactSums(saved.out), 28);
   EXPECT_EQ(ExpectFactSums(drilled), 40);
+}
+
+// A workbook saved against a copy of the cube, with a query formula beside its crosstab, loads
+// after the copy moved: the path typed in the missing-cube dialog brings the report back, and the
+// formula outside the crosstab names the new path once the worksheet is refreshed.
+TEST(ZvxlScripts, AMovedCubesWorkbookRepointsItsQueryFormulas) {
+  const std::string home = win::HomeFolder();
+  const std::string copy = home + "/copy.mdc", moved = home + "/moved-copy.mdc";
+  std::filesystem::copy_file(kCube, copy);
+  const auto [typed, cached] = CopiedQueryFormula(copy);
+  ASSERT_FALSE(typed.empty());
+  const std::string book = Quoted(home + "/copy.zvw");
+  const Outcome saved = RunZvxl("enter H2 \"" + typed + "\"\nshow\nsave " + book + "\n",
+                                "open " + Quoted(copy) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  std::filesystem::rename(copy, moved);
+  const Outcome loaded = RunZvxl("load " + book + "\n> ok\n> [Missing Cube] paste 1042 " +
+                                     Quoted(moved) + "\n> ok\nshow\nrefresh\nshow formulas\n",
+                                 "sheet");
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_THAT(loaded.out, ::testing::HasSubstr(saved.out));
+  const std::string formulas = loaded.out.substr(loaded.out.rfind("Filter: "));
+  const std::string row2 = formulas.substr(formulas.find("\n2  ") + 1);
+  EXPECT_THAT(row2.substr(0, row2.find('\n')),
+              ::testing::HasSubstr("=ZVQuery(GetWB(), \"" + moved + "\""));
+  EXPECT_THAT(formulas, ::testing::Not(::testing::HasSubstr("\"" + copy + "\"")));
 }
 
 // Two cubes of one workbook with two reports each come back, each worked through its own cube.

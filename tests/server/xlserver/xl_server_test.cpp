@@ -101,8 +101,11 @@ TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
 }
 
 TEST_F(XLServerTest, MethodsOfLaterWorkSayTheyAreNotAvailable) {
-  ExpectRaises([&] { CallLong("SaveAs", {Sheet(), Book()}); }, XLServer::kNotAvailableCode,
-               "SaveAs is not available in this build.");
+  ExpectRaises(
+      [&] {
+        CallLong("ExplainDataOnly", {Sheet(), 1, 1});
+      },
+      XLServer::kNotAvailableCode, "ExplainDataOnly is not available in this build.");
 }
 
 TEST_F(XLServerTest, TheClassMakesServersThatKeepTheProcessAlive) {

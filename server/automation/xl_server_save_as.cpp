@@ -1,0 +1,82 @@
+// Saving a report worksheet under a new name: its report as a portable report file, or the
+// sub-cube it shows as a cube file of the kind its cube's data server makes.
+#include <algorithm>
+#include <filesystem>
+
+#include "nodes/sheet/sheet_manager.h"
+#include "server/automation/server_module.h"
+#include "server/automation/xl_server.h"
+#include "server/automation/xl_server_dialogs.h"
+#include "server/excel/workbook_cube.h"
+#include "win/ascii_case.h"
+#include "win/modal.h"
+#include "zvds/zvds.h"
+
+using namespace ole;
+
+namespace {
+
+constexpr std::int32_t kStatusFileOpen = 3;
+
+// The report file first; a second pair for the sub-cube when the cube lets one be taken and its
+// kind of file is known.
+std::string SaveAsFilter(const CWorkbookCube& cube) {
+  std::string filter = ServerString(IDS_PORTABLE_REPORT_FILTER) + "|*.zvx|";
+  if (!cube.IsExtractionPermitted()) return filter;
+  if (zvdsGetDBType(cube.GetServerType()) == ZVDS_DBTYPE_CUB)
+    filter += ServerString(IDS_CUB_FILE_FILTER) + "|*.cub|";
+  else if (cube.GetCubeType() == ZVDSCube::CUBE_MDC)
+    filter += ServerString(IDS_CUBE_FILE_FILTER) + "|*.mdc|";
+  return filter;
+}
+
+// A cube file's name cannot hold "!"; the folders keep theirs.
+std::string WithoutBangs(const std::string& file) {
+  std::filesystem::path path(file);
+  std::string name = path.filename().string();
+  std::erase(name, '!');
+  return path.replace_filename(name).string();
+}
+
+bool IsSameFile(const std::string& one, const std::string& other) {
+  std::error_code error;
+  return std::filesystem::equivalent(one, other, error);
+}
+
+}  // namespace
+
+// The name compared as the server knows its cubes, and the file it resolves to compared with
+// every open cube's file, so that no other spelling of an open cube's path is written over.
+bool XLServer::IsOpenCubeFile(const std::string& file) {
+  if (IsCubeOpen(file)) return true;
+  return std::ranges::any_of(cubes_, [&](const CubeRef& cube) {
+    return cube->IsOpen() && IsSameFile(file, cube->GetTitle());
+  });
+}
+
+std::int32_t XLServer::SaveAs(const DispatchPtr& worksheet, const DispatchPtr& workbook) {
+  const DispatchPtr self(this);
+  CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), workbook.Get());
+  CSheetManager* sheet = cube ? cube->FindSheet(worksheet.Get()) : nullptr;
+  if (!sheet) return 0;
+  const CubeRef held = Hold(cube);
+  if (!cube->IsOpen()) {
+    win::AfxMessageBox(ServerString(IDS_SAVE_UNOPENED_CUBE), win::MB_ICONEXCLAMATION);
+    return 0;
+  }
+  std::string file = RunSaveAsDialog(sheet->GetTitle(), SaveAsFilter(*cube));
+  if (file.empty()) return 0;
+  const std::string extension = std::filesystem::path(file).extension().string();
+  const bool cube_file = win::SameName(extension, ".mdc") || win::SameName(extension, ".cub");
+  if (cube_file) file = WithoutBangs(file);
+  if (IsOpenCubeFile(file)) {
+    win::AfxMessageBox(FormatServerString(IDS_UNABLE_TO_SAVE_FILE, {file, "File Open"}),
+                       win::MB_ICONEXCLAMATION);
+    return kStatusFileOpen;
+  }
+  if (win::SameName(extension, ".zvx")) {
+    WriteReportFile(sheet, file);
+    return 0;
+  }
+  return cube_file ? cube->SaveSubCube(worksheet.Get(), file) : 0;
+}
