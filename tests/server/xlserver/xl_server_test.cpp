@@ -103,9 +103,9 @@ TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
 TEST_F(XLServerTest, MethodsOfLaterWorkSayTheyAreNotAvailable) {
   ExpectRaises(
       [&] {
-        CallLong("ExplainDataOnly", {Sheet(), 1, 1});
+        CallLong("ShowNavigator", {ole::Variant(ole::BStr("sales.mdc")), Sheet()});
       },
-      XLServer::kNotAvailableCode, "ExplainDataOnly is not available in this build.");
+      XLServer::kNotAvailableCode, "ShowNavigator is not available in this build.");
 }
 
 TEST_F(XLServerTest, TheClassMakesServersThatKeepTheProcessAlive) {
