@@ -128,7 +128,7 @@ std::int32_t zvPublishToMarqen(win::HWND parent, const std::string& cube, const 
   testing::PublishCall& call = Calls().emplace_back(testing::PublishCall{
       parent, cube, server, dimension_codes, dimension_titles,
       deployment ? *deployment : ZVCDeployment{}, currency_mode ? *currency_mode : 0, flag,
-      news_item ? *news_item : std::string()});
+      news_item ? *news_item : std::string(), std::string()});
   EnterTemplate();
   const std::string proposed = news_item && !news_item->empty() ? *news_item : cube;
   PublishDialog dialog(ui::CWnd::FromHandle(parent), server + " / " + cube, proposed,

@@ -41,15 +41,6 @@ bool MarkAsServerReport(std::string& text) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(fd, text.data(), text.size());
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
 }  // namespace
 
 namespace testing {
@@ -72,7 +63,7 @@ std::int32_t CReportConverter::ConvertReport() {
   // The target is the caller's own new file: it is written, never made or followed.
   const win::UniqueFd target(
       ::open(m_strTargetFile.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
-  if (!target || !WriteAll(target.get(), text)) return kTargetError;
+  if (!target || win::WriteAll(target.get(), text) != win::ERROR_SUCCESS) return kTargetError;
   return kSucceeded;
 }
 

@@ -133,18 +133,6 @@ std::string RandomHex() {
   return text;
 }
 
-std::uint32_t WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return StatusFromErrno(errno);
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return ERROR_SUCCESS;
-}
-
 std::uint32_t InjectedAtomicWriteFault() {
   if (atomic_write_faults.remaining <= 0) return ERROR_SUCCESS;
   --atomic_write_faults.remaining;
@@ -366,6 +354,18 @@ std::uint32_t WriteFileAtomically(const std::string& path, std::string_view cont
   UniqueFd folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : StatusFromErrno(errno);
   return ReplaceAt(folder.get(), leaf, content, mode);
+}
+
+std::uint32_t WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return StatusFromErrno(errno);
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return ERROR_SUCCESS;
 }
 
 std::uint32_t ReadWholeFile(int fd, std::size_t max_bytes, std::string& content) {

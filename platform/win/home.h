@@ -76,6 +76,9 @@ std::uint32_t WriteFileAtomically(const std::string& path, std::string_view cont
 // Deletes the home file `name` (a link of that name is removed, never followed).
 std::uint32_t DeleteHomeFile(std::string_view name);
 
+// Writes all of `content` to an open file, going on after interrupted and partial writes.
+std::uint32_t WriteAll(int fd, std::string_view content);
+
 // Reads an open file from its current position to its end; ERROR_FILE_TOO_LARGE (and nothing
 // read) when it holds more than `max_bytes`.
 std::uint32_t ReadWholeFile(int fd, std::size_t max_bytes, std::string& content);

@@ -1,8 +1,6 @@
 // Report documents in and out of the server: the XML buffer the add-in fills piece by piece and
 // has rebuilt into a report sheet or a cube's properties, report files written from a sheet and
 // read back, and the workbook cube a document names.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "server/excel/server_sheet.h"
 #include "server/excel/workbook_cube.h"
 #include "ui/file_dialog.h"
+#include "win/home.h"
 #include "xmltr/meta/meta_report_nodes.h"
 #include "xmltr/translator/xml_translator.h"
 #include "xmltr/xml/xml_element.h"
@@ -49,25 +48,6 @@ std::string ConnectionOf(const CMetaReportNode& document) {
     case 1: return document.m_strCubeLocation + document.m_strCubeName;
     default: return {};
   }
-}
-
-// Written beside the target and renamed over it, so a failed write never leaves the former file
-// cut short.
-bool WriteFileReplacing(const std::string& path, const std::string& text) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t written = 0; ok && written < text.size();) {
-    const ssize_t put = ::write(fd, text.data() + written, text.size() - written);
-    ok = put > 0;
-    if (ok) written += static_cast<std::size_t>(put);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
 }
 
 // The report file a person picks in the open file dialog; empty when none was picked.
@@ -185,7 +165,8 @@ std::int32_t XLServer::WriteReportFile(CSheetManager* sheet, const std::string& 
   const std::string title = sheet->GetTitle();
   const std::string text = static_cast<CServerSheet*>(sheet)->GetReportXML(cube, &title);
   if (text.empty()) return 1;
-  return WriteFileReplacing(path, text) ? 0 : 1;
+  // Replaced atomically: a failed write never leaves the former file cut short.
+  return win::WriteFileAtomically(path, text) == win::ERROR_SUCCESS ? 0 : 1;
 }
 
 std::int32_t XLServer::WriteZVX(const DispatchPtr& worksheet, const Variant& file_name) {

@@ -274,13 +274,9 @@ void ShowModuleFileFailure(const std::string& path, std::uint32_t status) {
   win::AfxMessageBox(text);
 }
 
-std::uint32_t WriteAll(win::UniqueFd file, std::string_view text) {
-  std::uint32_t status = win::ERROR_SUCCESS;
-  while (!text.empty() && status == win::ERROR_SUCCESS) {
-    const ssize_t written = ::write(file.get(), text.data(), text.size());
-    if (written < 0 && errno != EINTR) status = win::StatusFromErrno(errno);
-    if (written > 0) text.remove_prefix(static_cast<std::size_t>(written));
-  }
+// Writes the text and closes the file, so a failed close counts as a failed write.
+std::uint32_t WriteAndClose(win::UniqueFd file, std::string_view text) {
+  std::uint32_t status = win::WriteAll(file.get(), text);
   if (::close(file.release()) != 0 && status == win::ERROR_SUCCESS) {
     status = win::StatusFromErrno(errno);
   }
@@ -443,7 +439,7 @@ bool XLServer::WriteModuleFile(const std::string& text, std::string& path) {
   }
   path = home + "/" + HomeName(leaf);
   const bool created = status == win::ERROR_SUCCESS;
-  if (created) status = WriteAll(std::move(file), text);
+  if (created) status = WriteAndClose(std::move(file), text);
   if (status == win::ERROR_SUCCESS) return true;
   // A file cut short must not be imported as if it were whole.
   if (created) win::DeleteHomeFile(HomeName(leaf));

@@ -110,8 +110,12 @@ TEST_F(DialogFramework, ContextHelpPopsUpAContextOrTheFilesHelpForStandardButton
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].file, "zvxl.hlp");
     EXPECT_EQ(requests[0].command, c.command);
-    if (c.command == win::HELP_CONTEXTPOPUP) EXPECT_EQ(requests[0].data, 555u);
-    if (c.command == win::HELP_WM_HELP) EXPECT_THAT(requests[0].help_ids, IsEmpty());
+    if (c.command == win::HELP_CONTEXTPOPUP) {
+      EXPECT_EQ(requests[0].data, 555u);
+    }
+    if (c.command == win::HELP_WM_HELP) {
+      EXPECT_THAT(requests[0].help_ids, IsEmpty());
+    }
   }
 }
 
