@@ -99,8 +99,8 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   }
   const auto start = std::chrono::steady_clock::now();
   auto model = std::make_shared<CubeModel>();
-  if (const auto status = LoadCubeFile(path, *model, explanation,
-                                       cube.cluster ? FactRows::kSkip : FactRows::kRead))
+  if (const auto status =
+          LoadCubeFile(path, *model, explanation, cube.cluster ? FactRows::kSkip : FactRows::kRead))
     return Fail(0, status, explanation);
   std::uint64_t cluster_rows = 0;
   if (cube.cluster) {
@@ -119,7 +119,8 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   connection.model = std::move(model);
   FillInfo(connection, remote);
   if (cube.cluster)
-    connection.info.fact_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(cluster_rows, 0xFFFFFFFF));
+    connection.info.fact_count =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(cluster_rows, 0xFFFFFFFF));
   return ZVDS_OK;
 }
 

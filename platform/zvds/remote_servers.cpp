@@ -121,16 +121,16 @@ std::uint16_t FindClusterServer(const std::string& server, ClusterServer& cluste
                   " http addresses and Database= in " + kServersFile + ".";
     return ZVDS_E_UNKNOWN_SERVER;
   }
-  const long seconds = std::clamp<long>(
-      static_cast<std::int32_t>(win::GetPrivateProfileInt(server.c_str(), "Timeout",
-                                                    kDefaultTimeoutSeconds, kServersFile)),
-      1,
-      kMaxTimeoutSeconds);
+  const long seconds =
+      std::clamp<long>(static_cast<std::int32_t>(win::GetPrivateProfileInt(
+                           server.c_str(), "Timeout", kDefaultTimeoutSeconds, kServersFile)),
+                       1, kMaxTimeoutSeconds);
   if (const auto status = ReadClusterAccount(server, cluster.account, explanation)) return status;
   cluster.urls = std::move(urls);
   cluster.database = database;
   cluster.client = std::make_shared<ClusterClient>(cluster.urls, cluster.account, database);
-  cluster.cluster = win::Windows1252ToUtf8(win::ReadProfileText(kServersFile, server, "Cluster", ""));
+  cluster.cluster =
+      win::Windows1252ToUtf8(win::ReadProfileText(kServersFile, server, "Cluster", ""));
   cluster.timeout_ms = seconds * 1000;
   return ZVDS_OK;
 }

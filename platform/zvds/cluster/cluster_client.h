@@ -10,7 +10,7 @@
 namespace zvds {
 
 struct ClusterAccount {
-  std::string user;      // empty: the cluster's default account
+  std::string user;  // empty: the cluster's default account
   std::string password;
 };
 

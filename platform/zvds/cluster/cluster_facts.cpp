@@ -17,12 +17,13 @@ constexpr char kMaxQueryBytes[] = "268435456";
 
 std::string List(const std::vector<std::uint64_t>& values) {
   std::string out = "[";
-  for (std::size_t i = 0; i < values.size(); ++i)
-    out += (i ? "," : "") + std::to_string(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
   return out + "]";
 }
 
-std::string Column(const std::string& name) { return QuoteClusterName(win::Windows1252ToUtf8(name)); }
+std::string Column(const std::string& name) {
+  return QuoteClusterName(win::Windows1252ToUtf8(name));
+}
 
 // For a spread: the combination steps of a fact row's leaf, one entry per slot holding it, as
 // an index into the distinct step lists (0 for a leaf no cell covers).
@@ -36,16 +37,16 @@ std::string StepsOf(const ClusterSpread& spread, const std::string& column) {
     if (added) all += (all.size() > 1 ? "," : "") + List(steps);
     numbers.push_back(it->second);
   }
-  const std::string number = "transform(toUInt64(" + column + "), " + List(ids) + ", " +
-                             List(numbers) + ", toUInt64(0))";
+  const std::string number =
+      "transform(toUInt64(" + column + "), " + List(ids) + ", " + List(numbers) + ", toUInt64(0))";
   return "arrayElement(CAST(" + all + "] AS Array(Array(UInt64))), " + number + ")";
 }
 
 // The values of a measure in the group, in fact row order.
 std::string InRowOrder(const std::string& column, const char* type, std::size_t m) {
   return "(arrayMap(zvds_t -> zvds_t.2, arraySort(groupArrayIf((toUInt64(" +
-         QuoteClusterName(kFactRowColumn) + "), " + type + "(assumeNotNull(" + column + "))), isNotNull(" +
-         column + ")))) AS zvds_values" + std::to_string(m) + ")";
+         QuoteClusterName(kFactRowColumn) + "), " + type + "(assumeNotNull(" + column +
+         "))), isNotNull(" + column + ")))) AS zvds_values" + std::to_string(m) + ")";
 }
 
 // An addition in row order that leaves 64 bits: the running sum changes sign against both the
@@ -53,8 +54,8 @@ std::string InRowOrder(const std::string& column, const char* type, std::size_t 
 std::string OverflowIn(const std::string& values) {
   return "toUInt8(arrayExists((zvds_p, zvds_x, zvds_s) -> "
          "bitAnd(bitXor(zvds_p, zvds_s), bitXor(zvds_x, zvds_s)) < 0, "
-         "arrayPopBack(arrayPushFront(arrayCumSum(" + values + "), toInt64(0))), " + values +
-         ", arrayCumSum(" + values + ")))";
+         "arrayPopBack(arrayPushFront(arrayCumSum(" +
+         values + "), toInt64(0))), " + values + ", arrayCumSum(" + values + ")))";
 }
 
 class Reader {
@@ -147,8 +148,7 @@ std::string ClusterFacts::SumQuery(const CubeModel& model, const ClusterBlock& b
         sql += ", toInt64(ifNull(sum(" + column + "), 0)), " +
                OverflowIn(InRowOrder(column, "toInt64", m));
         break;
-      default:
-        sql += ", toInt64(ifNull(sum(" + column + "), 0))";
+      default: sql += ", toInt64(ifNull(sum(" + column + "), 0))";
     }
   }
   sql += " FROM " + QuoteClusterName(client_->database()) + "." + QuoteClusterName(table_) +

@@ -22,7 +22,7 @@ inline constexpr std::uint64_t kClusterRunRows = 32768;
 // leaves the cells cover, each with the steps it adds to the key of a slot combination; a fact
 // row adds into every combination its leaves lead to.
 struct ClusterSpread {
-  std::uint32_t dimension = kNone;           // index
+  std::uint32_t dimension = kNone;  // index
   std::vector<std::uint32_t> leaf_ids;
   std::vector<std::vector<std::uint64_t>> steps;  // per leaf
 };

@@ -44,7 +44,8 @@ private:
 
 template <typename T>
 void Append(std::string& bytes, T value) {
-  const auto bits = std::bit_cast<std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>>(value);
+  const auto bits =
+      std::bit_cast<std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>>(value);
   for (std::size_t i = 0; i < sizeof(T); ++i) bytes += static_cast<char>(bits >> (8 * i));
 }
 
@@ -67,8 +68,7 @@ std::uint16_t Loader::DefineTables(std::string& explanation) const {
   const std::string local = table_ + "_local";
   const std::vector<std::string> statements{
       "CREATE DATABASE IF NOT EXISTS " + QuoteClusterName(server_.database),
-      "DROP TABLE IF EXISTS " + Qualified(table_),
-      "DROP TABLE IF EXISTS " + Qualified(local),
+      "DROP TABLE IF EXISTS " + Qualified(table_), "DROP TABLE IF EXISTS " + Qualified(local),
       "CREATE TABLE " + Qualified(local) + " (" + Columns() + ") ENGINE = MergeTree ORDER BY " +
           QuoteClusterName(kFactRowColumn),
       "CREATE TABLE " + Qualified(table_) + " AS " + Qualified(local) + " ENGINE = Distributed(" +

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "cluster_fixture.h"
+#include "platform/zvds/cell_fixture.h"
 #include "zvds/cluster/cluster_client.h"
 #include "zvds/cube_loader.h"
 
@@ -38,19 +39,6 @@ std::vector<std::uint32_t> Sampled(const zvds::CubeModel& model, std::uint32_t d
   return some;
 }
 
-std::vector<std::uint8_t> Expressions(const std::vector<std::vector<std::uint32_t>>& cells) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& cell : cells) {
-    for (std::uint32_t id : cell) {
-      bytes.push_back(28);
-      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
-    }
-    bytes.push_back(27);
-    bytes.push_back(1);
-  }
-  return bytes;
-}
-
 struct Crosstab {
   std::string name;
   std::vector<std::uint32_t> context;  // zero-terminated
@@ -74,8 +62,8 @@ std::vector<Crosstab> CrosstabsOf(const zvds::CubeModel& model) {
       const auto columns = Sampled(model, dimensions[b], 24);
       for (int with_context = 0; with_context < 2; ++with_context) {
         Crosstab crosstab;
-        crosstab.name = model.dimensions[dimensions[a]].code + " by " +
-                        model.dimensions[dimensions[b]].code;
+        crosstab.name =
+            model.dimensions[dimensions[a]].code + " by " + model.dimensions[dimensions[b]].code;
         if (with_context) {
           const std::uint32_t other = dimensions[(b + 1) % dimensions.size()];
           const auto& root = model.categories[model.dimensions[other].root];
@@ -95,7 +83,7 @@ std::vector<Crosstab> CrosstabsOf(const zvds::CubeModel& model) {
 }
 
 std::vector<ZVDS_RESULT> Answer(std::uint16_t connection, const Crosstab& crosstab) {
-  const auto expressions = Expressions(crosstab.cells);
+  const auto expressions = zvds_test::CellExpressions(crosstab.cells);
   std::vector<ZVDS_RESULT> results(crosstab.cells.size());
   EXPECT_EQ(zvdsXQuery(connection, crosstab.context.data(), expressions.data(),
                        static_cast<std::uint32_t>(crosstab.cells.size()), 0, results.data(),
@@ -147,9 +135,8 @@ TEST_P(ClusterAnswers, EveryCrosstabCellEqualsTheCubeFilesAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ClusterAnswers,
-                         ::testing::Values("sales.mdc", "sales-europe.cub", "wide.mdc",
-                                           "staff.mdc", "checks.mdc", "currencies.mdc",
-                                           "one-dimension.mdc"));
+                         ::testing::Values("sales.mdc", "sales-europe.cub", "wide.mdc", "staff.mdc",
+                                           "checks.mdc", "currencies.mdc", "one-dimension.mdc"));
 
 // The sales cube with 100 000 generated fact rows: runs of rows on both shards, doubles whose sums
 // depend on their order, 64-bit sums that leave their range in some cells, missing values.

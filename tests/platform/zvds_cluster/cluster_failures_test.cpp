@@ -37,8 +37,7 @@ protected:
 
 TEST_F(ClusterFailures, AnAddressThatIsDownGivesWayToTheNextAndAllDownIsAClearStatus) {
   const std::string dead = DeadUrl();
-  UseCluster(ClusterEntry("Failover", dead + ", " + ShardUrl(1)) +
-             ClusterEntry("Down", dead, 2));
+  UseCluster(ClusterEntry("Failover", dead + ", " + ShardUrl(1)) + ClusterEntry("Down", dead, 2));
   Session session;
   OpenCube cube(session, "ZVDSRemote;Failover;sales.mdc");
   ASSERT_NE(cube.connection, 0) << Explanation(0);
@@ -64,7 +63,8 @@ TEST_F(ClusterFailures, AnAnswerCutOffOrNeverGivenIsAClearStatusWithinTheTimeLim
 }
 
 TEST_F(ClusterFailures, CredentialsComeOnlyFromAPrivateFileAndAreNeverShown) {
-  const std::string password_file = std::string(std::getenv("ZVDS_CLUSTER_FOLDER")) + "/zvds-password";
+  const std::string password_file =
+      std::string(std::getenv("ZVDS_CLUSTER_FOLDER")) + "/zvds-password";
   std::string password;
   std::getline(std::ifstream(password_file), password);
   ASSERT_FALSE(password.empty());
@@ -82,7 +82,8 @@ TEST_F(ClusterFailures, CredentialsComeOnlyFromAPrivateFileAndAreNeverShown) {
   for (const Case& c : cases) {
     WriteCredentials(c.credentials, c.mode);
     OpenCube cube(session, "ZVDSRemote;Cluster;sales.mdc");
-    EXPECT_EQ(cube.connection == 0 ? zvdsGetError(0) : std::uint16_t{ZVDS_OK}, c.status) << Explanation(0);
+    EXPECT_EQ(cube.connection == 0 ? zvdsGetError(0) : std::uint16_t{ZVDS_OK}, c.status)
+        << Explanation(0);
     EXPECT_THAT(Explanation(0), ::testing::Not(::testing::HasSubstr(password)));
   }
   std::filesystem::remove(Home() + "/zvds-credentials.ini");
@@ -103,8 +104,8 @@ TEST_F(ClusterFailures, ZZAShardStoppedWhileTheCubeIsOpenIsAClearStatus) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(QueryOneCell(cube.connection), ZVDS_E_READ_FAILED);
   EXPECT_THAT(Explanation(cube.connection), ::testing::HasSubstr("The cluster of server"));
-  const std::string start = std::string(std::getenv("ZVDS_CLUSTER_TOOL")) + " start '" + folder +
-                            "' >/dev/null";
+  const std::string start =
+      std::string(std::getenv("ZVDS_CLUSTER_TOOL")) + " start '" + folder + "' >/dev/null";
   EXPECT_EQ(std::system(start.c_str()), 0);
   EXPECT_EQ(QueryOneCell(cube.connection), ZVDS_OK) << Explanation(cube.connection);
 }
@@ -119,7 +120,8 @@ TEST(ZvxlOnAFailingCluster, ReportsTheStatusAndGoesOn) {
   const std::string out = Home() + "/out.txt";
   const std::string command = std::string("timeout 60 '") + ZVXL_PROGRAM +
                               "' -cmd 'open \"ZVDSRemote;Fake;sales.mdc\"; attach; show; "
-                              "sheet Later; sheet' >'" + out + "' 2>&1";
+                              "sheet Later; sheet' >'" +
+                              out + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream file(out);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/zvds/zvds_fixture.h"
 #include "zvds/cluster/cluster_loader.h"
 #include "zvds/zvds.h"
 
@@ -35,10 +36,6 @@ inline std::string ShardUrl(int shard) {
 }
 
 inline std::string Home() { return std::getenv("ZVXL_HOME"); }
-
-inline std::string SamplePath(const std::string& file) {
-  return std::string(ZVDS_SAMPLES_DIR) + "/" + file;
-}
 
 // The folder of the servers' metadata files.
 inline std::string CubeFolder() {
@@ -78,37 +75,10 @@ inline void LoadIntoCluster(const std::string& path, const std::string& as) {
       << explanation;
 }
 
-inline std::string Explanation(std::uint16_t connection) {
-  std::vector<char> buffer(4096);
-  zvdsExplain(connection, buffer.data(), static_cast<std::uint16_t>(buffer.size()));
-  return buffer.data();
-}
-
-class Session {
-public:
-  Session() : handle_(zvdsInitialEx(0, answer_)) {}
-  ~Session() { zvdsFinal(handle_); }
-  std::uint32_t handle() const { return handle_; }
-
-private:
-  std::uint8_t answer_[ZVDS_INIT_ANSWER_SIZE] = {};
-  std::uint32_t handle_;
-};
-
-class OpenCube {
-public:
-  OpenCube(const Session& session, const std::string& name) {
-    connection = zvdsOpenEx(session.handle(), name.c_str(), 0, 0, nullptr, nullptr, 0, 0, 0,
-                            &info, &answer);
-  }
-  ~OpenCube() {
-    zvdsDestroyAllocatedObject(connection, ZVDS_OBJECT_OPEN_ANSWER, &answer);
-    zvdsClose(connection);
-  }
-  std::uint16_t connection = 0;
-  ZVDS_CUBE_INFO info{};
-  ZVDS_OPEN_ANSWER answer{};
-};
+using zvds_test::Explanation;
+using zvds_test::OpenCube;
+using zvds_test::SamplePath;
+using zvds_test::Session;
 
 // A node on a loopback port that answers each request by the next of its behaviours: the row
 // count of a cube (so that opening succeeds), an answer cut off in the middle, or no answer at all
@@ -166,10 +136,12 @@ private:
       const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
       if (got <= 0) return;
       request.append(buffer, static_cast<std::size_t>(got));
-      if (body_at == std::string::npos && (body_at = request.find("\r\n\r\n")) != std::string::npos) {
+      if (body_at == std::string::npos &&
+          (body_at = request.find("\r\n\r\n")) != std::string::npos) {
         body_at += 4;
         const std::size_t field = request.find("Content-Length: ");
-        if (field != std::string::npos && field < body_at) length = std::stoul(request.substr(field + 16));
+        if (field != std::string::npos && field < body_at)
+          length = std::stoul(request.substr(field + 16));
       }
     }
   }
