@@ -22,10 +22,11 @@ PEER_THREADS ?= 8
 PEER_FACTS ?= 1000000 5000000
 PEER_PASSES ?= 10
 CLUSTER_DIR ?= build/cluster
+CLUSTER_FACTS ?= 50000000
 
 CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-.PHONY: all test build run bootstrap bench bench-peer fuzz fuzz-build clean cluster cluster-stop
+.PHONY: all test build run bootstrap bench bench-peer bench-cluster fuzz fuzz-build clean cluster cluster-stop
 
 all: build
 
@@ -71,6 +72,14 @@ cluster: bootstrap
 
 cluster-stop:
 	tools/cluster stop $(CLUSTER_DIR)
+
+# The benchmark crosstab over CLUSTER_FACTS facts from the local cluster against the same cube
+# opened locally (bench/zvds/zvds_cluster_bench.cpp), in one run, in a home folder of its own.
+bench-cluster: bootstrap $(BENCH_DIR)/build.ninja
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target zvds_cluster_bench
+	tools/cluster start $(CLUSTER_DIR)
+	home=$$(mktemp -d) && ZVXL_HOME=$$home $(BENCH_DIR)/bench/zvds/zvds_cluster_bench \
+	  $(CLUSTER_FACTS) $${CLUSTER_PORT:-18120}; status=$$?; rm -rf "$$home"; exit $$status
 
 # The fuzz targets are a clang project of their own (fuzz/CMakeLists.txt).
 fuzz-build: bootstrap
