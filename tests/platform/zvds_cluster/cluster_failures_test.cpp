@@ -89,8 +89,8 @@ TEST_F(ClusterFailures, CredentialsComeOnlyFromAPrivateFileAndAreNeverShown) {
   std::filesystem::remove(Home() + "/zvds-credentials.ini");
 }
 
-// Runs after the others: stops a shard while a cube is open, then starts it again.
-TEST_F(ClusterFailures, ZZAShardStoppedWhileTheCubeIsOpenIsAClearStatus) {
+// Stops a shard while a cube is open, then starts it again for the tests after it.
+TEST_F(ClusterFailures, AShardStoppedWhileTheCubeIsOpenIsAClearStatus) {
   Session session;
   LoadIntoCluster(SamplePath("sales.mdc"), "sales.mdc");
   OpenCube cube(session, "ZVDSRemote;Cluster;sales.mdc");
