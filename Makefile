@@ -5,6 +5,8 @@
 # build folder of its own; `make bench` builds and runs the benchmarks, `make bench-peer` the data
 # server against its peer; `make fuzz` builds the fuzz targets with clang and libFuzzer and runs
 # each for FUZZ_SECONDS; `make fuzz-build` only builds them (CI does, so they keep building).
+# `make cluster` starts a local two-shard column-store cluster (tools/cluster), `make cluster-stop`
+# stops it.
 
 JOBS      ?= $(shell nproc)
 SANITIZE  ?=
@@ -19,10 +21,12 @@ PEER_DIR  ?= build/peer
 PEER_THREADS ?= 8
 PEER_FACTS ?= 1000000 5000000
 PEER_PASSES ?= 10
+CLUSTER_DIR ?= build/cluster
+CLUSTER_FACTS ?= 50000000
 
 CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-.PHONY: all test build run bootstrap bench bench-peer fuzz fuzz-build clean
+.PHONY: all test build run bootstrap bench bench-peer bench-cluster fuzz fuzz-build clean cluster cluster-stop
 
 all: build
 
@@ -60,6 +64,22 @@ bench-peer: bootstrap $(BENCH_DIR)/build.ninja
 	  ZVDS_THREADS=$(PEER_THREADS) $(BENCH_DIR)/bench/zvds/zvds_crosstab_answers $$facts $(PEER_PASSES) $$answers; \
 	  NODE_PATH=$(PEER_DIR)/node_modules node bench/zvds/peer/crosstab_peer.js $$answers $(PEER_THREADS) $(PEER_PASSES); \
 	done
+
+# A local column-store cluster of two shards (tools/cluster) in CLUSTER_DIR, for trying remote cubes
+# whose facts live there (docs/cube-format.md); `make cluster-stop` stops it and removes nothing.
+cluster: bootstrap
+	tools/cluster start $(CLUSTER_DIR)
+
+cluster-stop:
+	tools/cluster stop $(CLUSTER_DIR)
+
+# The benchmark crosstab over CLUSTER_FACTS facts from the local cluster against the same cube
+# opened locally (bench/zvds/zvds_cluster_bench.cpp), in one run, in a home folder of its own.
+bench-cluster: bootstrap $(BENCH_DIR)/build.ninja
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target zvds_cluster_bench
+	tools/cluster start $(CLUSTER_DIR)
+	home=$$(mktemp -d) && ZVXL_HOME=$$home $(BENCH_DIR)/bench/zvds/zvds_cluster_bench \
+	  $(CLUSTER_FACTS) $${CLUSTER_PORT:-18120}; status=$$?; rm -rf "$$home"; exit $$status
 
 # The fuzz targets are a clang project of their own (fuzz/CMakeLists.txt).
 fuzz-build: bootstrap

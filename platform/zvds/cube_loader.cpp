@@ -27,8 +27,9 @@ constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 class CubeLoader {
 public:
   // `file_size` is the file's size in bytes as found before opening it.
-  CubeLoader(Database& db, CubeModel& model, std::uint64_t file_size)
-      : db_(db), model_(model), file_size_(file_size) {}
+  CubeLoader(Database& db, CubeModel& model, std::uint64_t file_size,
+             FactRows fact_rows = FactRows::kRead)
+      : db_(db), model_(model), file_size_(file_size), fact_rows_(fact_rows) {}
 
   std::uint16_t Load(std::string& explanation);
 
@@ -81,6 +82,7 @@ private:
   Database& db_;
   CubeModel& model_;
   std::uint64_t file_size_;
+  FactRows fact_rows_;
   std::uint16_t status_ = ZVDS_OK;
   std::string explanation_;
 
@@ -797,6 +799,7 @@ bool CubeLoader::LoadFacts() {
     kinds += model_.measures[m].record.value_kind == ZVDS_VALUE_DOUBLE ? 'q' : 'n';
     model_.facts.columns.push_back(FactColumn{m, {}, {}, {}, {}, true});
   }
+  if (fact_rows_ == FactRows::kSkip) return true;
   if (dims.empty() && model_.facts.columns.empty()) select += "1";
   select += " FROM fact";
   return ForEachRow(select, kinds, [&](Statement& s) {
@@ -857,7 +860,8 @@ std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
 
 }  // namespace
 
-std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation) {
+std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
+                           FactRows rows) {
   std::uint64_t size = 0;
   if (const auto status = CheckFileHead(path, size, explanation)) return status;
   Database db;
@@ -867,7 +871,7 @@ std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::strin
     return ZVDS_E_NOT_A_CUBE;
   }
   CubeModel loaded;
-  if (const auto status = CubeLoader(db, loaded, size).Load(explanation)) {
+  if (const auto status = CubeLoader(db, loaded, size, rows).Load(explanation)) {
     explanation = path + ": " + explanation;
     return status;
   }

@@ -23,9 +23,14 @@ inline constexpr std::size_t kMaxTextBytes = 4096;
 inline constexpr std::size_t kMaxFactRows = 50'000'000;
 inline constexpr std::size_t kMaxCalculationDepth = 16;
 
+// Whether the fact rows are read, or only the fact table's columns checked (a cube whose facts
+// live in a cluster table).
+enum class FactRows { kRead, kSkip };
+
 // `path` is in the file system's encoding (UTF-8). Answers ZVDS_OK with the model filled, or a
 // status with the explanation (UTF-8); the file is never written.
-std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation);
+std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
+                           FactRows rows = FactRows::kRead);
 
 // The same for the bytes of a cube file held in memory (a sub-cube before it is written).
 std::uint16_t LoadCubeBytes(const std::string& bytes, CubeModel& model, std::string& explanation);
