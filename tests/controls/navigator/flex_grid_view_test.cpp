@@ -27,7 +27,7 @@ public:
                    m_hWnd,
                    kGridControlId});
     MapMessage(ui::WM_NOTIFY, [this](ui::WPARAM, ui::LPARAM lparam) {
-      return view.OnGridEvent(*reinterpret_cast<const ui::NMHDR*>(lparam));
+      return view.OnGridEvent(*reinterpret_cast<ui::NMHDR*>(lparam));
     });
   }
 
