@@ -636,9 +636,15 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
 void CFlexGridView::OnKeyUp(std::int16_t& key_code, std::int16_t shift) {
   const auto key = static_cast<ui::UINT>(key_code);
   if (key == ui::VK_SHIFT && grid_) {
-    const GridCell end = ClampToReport({grid_->GetRowSel() + top_, grid_->GetColSel() + left_});
-    selection_.end_row = end.row;
-    selection_.end_col = end.col;
+    // The grid's corner is taken where the keys moved it. Where it still stands where the
+    // selection was shown, the selection's end is kept: it may lie beyond the viewport, which
+    // the grid cannot show.
+    const std::int32_t row_sel = grid_->GetRowSel();
+    const std::int32_t col_sel = grid_->GetColSel();
+    if (row_sel != std::clamp(selection_.end_row - top_, 0, std::max(0, GridRows() - 1)))
+      selection_.end_row = ClampRow(row_sel + top_);
+    if (col_sel != std::clamp(selection_.end_col - left_, 0, std::max(0, GridCols() - 1)))
+      selection_.end_col = ClampCol(col_sel + left_);
   }
   if (key == ui::VK_CONTROL && shift == 0) control_key_ = false;
 }

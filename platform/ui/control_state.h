@@ -130,9 +130,9 @@ struct GridState {
   std::int32_t col = 1;
   std::int32_t row_sel = 1;
   std::int32_t col_sel = 1;
-  std::vector<std::string> texts;  // rows x cols
-  std::vector<std::int32_t> col_widths;
-  std::vector<std::int32_t> row_heights;
+  std::vector<std::string> texts = std::vector<std::string>(4);  // rows x cols
+  std::vector<std::int32_t> col_widths = {-1, -1};
+  std::vector<std::int32_t> row_heights = {-1, -1};
   std::int32_t default_col_width = 960;
   std::int32_t default_row_height = 240;
   std::int32_t focus_rect = 1;
