@@ -103,6 +103,12 @@ std::int32_t RowsPerTick(std::int32_t distance, double step, std::int32_t page) 
   return std::max(1, static_cast<std::int32_t>(page * factor));
 }
 
+// The selection grows on one side: the end moves when it lies on that side of the anchor,
+// otherwise the anchor does.
+void MoveEdge(std::int32_t& anchor, std::int32_t& end, bool lower_side, std::int32_t target) {
+  ((end < anchor) == lower_side ? end : anchor) = target;
+}
+
 std::int32_t ScrollPart(std::int64_t value, std::int64_t total) {
   return total > 0 ? static_cast<std::int32_t>(value * kScrollRange / total) : 0;
 }
@@ -446,32 +452,12 @@ GridCell CFlexGridView::ClampToReport(GridCell cell) const {
   return {ClampRow(cell.row), ClampCol(cell.col)};
 }
 
-void CFlexGridView::ExtendUp(std::int32_t target) {
-  if (selection_.end_row < selection_.anchor_row)
-    selection_.end_row = ClampRow(target);
-  else
-    selection_.anchor_row = ClampRow(target);
+void CFlexGridView::ExtendRows(bool up, std::int32_t target) {
+  MoveEdge(selection_.anchor_row, selection_.end_row, up, ClampRow(target));
 }
 
-void CFlexGridView::ExtendDown(std::int32_t target) {
-  if (selection_.end_row < selection_.anchor_row)
-    selection_.anchor_row = ClampRow(target);
-  else
-    selection_.end_row = ClampRow(target);
-}
-
-void CFlexGridView::ExtendLeft(std::int32_t target) {
-  if (selection_.end_col < selection_.anchor_col)
-    selection_.end_col = ClampCol(target);
-  else
-    selection_.anchor_col = ClampCol(target);
-}
-
-void CFlexGridView::ExtendRight(std::int32_t target) {
-  if (selection_.end_col >= selection_.anchor_col)
-    selection_.end_col = ClampCol(target);
-  else
-    selection_.anchor_col = ClampCol(target);
+void CFlexGridView::ExtendCols(bool left, std::int32_t target) {
+  MoveEdge(selection_.anchor_col, selection_.end_col, left, ClampCol(target));
 }
 
 ui::LRESULT CFlexGridView::OnGridEvent(ui::NMHDR& header) {
@@ -599,9 +585,9 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
         selection_.end_row = selection_.anchor_row;
         selection_.end_col = ClampCol(selection_.anchor_col);
       } else if (up) {
-        ExtendUp(std::min(selection_.anchor_row, selection_.end_row) - rows);
+        ExtendRows(true, std::min(selection_.anchor_row, selection_.end_row) - rows);
       } else {
-        ExtendDown(std::max(selection_.anchor_row, selection_.end_row) + rows);
+        ExtendRows(false, std::max(selection_.anchor_row, selection_.end_row) + rows);
       }
       OnScroll(true, up ? ui::SB_PAGEUP : ui::SB_PAGEDOWN, 0);
       break;
@@ -610,7 +596,7 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
       if (!extend) {
         selection_.anchor_col = selection_.end_col = ClampCol(report_cols_ - 1);
       } else {
-        ExtendRight(report_cols_ - 1);
+        ExtendCols(false, report_cols_ - 1);
       }
       ScrollTo(false, report_cols_ - GridCols());
       break;
@@ -618,7 +604,7 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
       if (!extend)
         selection_.anchor_col = selection_.end_col = 0;
       else
-        ExtendLeft(0);
+        ExtendCols(true, 0);
       ScrollTo(false, 0);
       break;
     case ui::VK_DELETE:
@@ -662,9 +648,9 @@ void CFlexGridView::OnTimer() {
     const std::int32_t n =
         RowsPerTick(up ? rect.top - cursor.y : cursor.y - rect.bottom, step, GridRows());
     if (up)
-      ExtendUp(std::min(selection_.anchor_row, selection_.end_row) - n);
+      ExtendRows(true, std::min(selection_.anchor_row, selection_.end_row) - n);
     else
-      ExtendDown(std::max(selection_.anchor_row, selection_.end_row) + n);
+      ExtendRows(false, std::max(selection_.anchor_row, selection_.end_row) + n);
     ScrollTo(true, up ? top_ - n : top_ + n, within_columns);
     outside = true;
   }
@@ -673,9 +659,9 @@ void CFlexGridView::OnTimer() {
     const std::int32_t n =
         RowsPerTick(left ? rect.left - cursor.x : cursor.x - rect.right, step, GridCols());
     if (left)
-      ExtendLeft(std::min(selection_.anchor_col, selection_.end_col) - n);
+      ExtendCols(true, std::min(selection_.anchor_col, selection_.end_col) - n);
     else
-      ExtendRight(std::max(selection_.anchor_col, selection_.end_col) + n);
+      ExtendCols(false, std::max(selection_.anchor_col, selection_.end_col) + n);
     ScrollTo(false, left ? left_ - n : left_ + n);
     outside = true;
   }

@@ -82,6 +82,8 @@ public:
   // The grid's current cell in report coordinates.
   GridCell CurrentCell() const;
   std::string CurrentCellText() const;
+  // The cell under the mouse in report coordinates; -1, -1 without a grid.
+  GridCell MouseCell() const;
   // The text at a grid position; false outside the grid.
   bool GridText(std::int32_t row, std::int32_t col, std::string& text) const;
 
@@ -126,15 +128,12 @@ private:
 
   std::int32_t GridRows() const;
   std::int32_t GridCols() const;
-  GridCell MouseCell() const;
   GridCell ClampToReport(GridCell cell) const;
   std::int32_t ClampRow(std::int32_t row) const;
   std::int32_t ClampCol(std::int32_t col) const;
-  // The selection grows from its upper (lower, left, right) edge to the target.
-  void ExtendUp(std::int32_t target);
-  void ExtendDown(std::int32_t target);
-  void ExtendLeft(std::int32_t target);
-  void ExtendRight(std::int32_t target);
+  // The selection grows upwards or downwards (leftwards or rightwards) to the target.
+  void ExtendRows(bool up, std::int32_t target);
+  void ExtendCols(bool left, std::int32_t target);
   // The drop type and cursor of a drag over the cell's zone.
   void UpdateDropType(std::int32_t region, std::int32_t drop_types);
 

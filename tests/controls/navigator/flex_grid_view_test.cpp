@@ -406,6 +406,11 @@ TEST_F(GridViewTest, PageKeysMoveAndExtendTheSelection) {
   EXPECT_EQ(view.TopRow(), 0);
   Key(ui::VK_PRIOR);
   EXPECT_EQ(view.Selection(), (GridSelection{0, 2, 0, 2}));
+  // Far down the report the anchor moves a page, not back into the first page's rows.
+  for (int page = 0; page < 3; ++page) Key(ui::VK_NEXT);
+  EXPECT_EQ(view.Selection(), (GridSelection{60, 2, 60, 2}));
+  KeyWith(ui::VK_SHIFT, ui::VK_PRIOR);
+  EXPECT_EQ(view.Selection(), (GridSelection{40, 2, 60, 2}));
 }
 
 TEST_F(GridViewTest, EndAndHomeSelectToTheReportsEdges) {
