@@ -256,11 +256,12 @@ void CFlexGridView::LayoutScrollBars() {
   col_slack_ = 1;
   const std::int32_t rows = GridRows();
   const std::int32_t cols = GridCols();
-  bool vertical = report_rows_ > 0 && report_rows_ + row_slack_ - 1 >= rows;
+  bool vertical = report_rows_ > 0 && std::int64_t{report_rows_} + row_slack_ - 1 >= rows;
   if (vertical) col_slack_ = 2;
-  const bool horizontal = report_cols_ > 0 && report_cols_ + col_slack_ - 1 >= cols;
+  const bool horizontal = report_cols_ > 0 && std::int64_t{report_cols_} + col_slack_ - 1 >= cols;
   if (horizontal) row_slack_ = 2;
-  if (horizontal && !vertical && report_rows_ > 0) vertical = report_rows_ + row_slack_ - 1 >= rows;
+  if (horizontal && !vertical && report_rows_ > 0)
+    vertical = std::int64_t{report_rows_} + row_slack_ - 1 >= rows;
 
   const ui::RECT client = GetClientRect();
   const std::int32_t bar_width = ui::GetSystemMetrics(ui::SM_CXVSCROLL);
@@ -294,27 +295,30 @@ void CFlexGridView::ShowBar(ui::CScrollBar& bar, const ui::RECT& place, const Ax
 
 void CFlexGridView::OnScroll(bool vertical, ui::UINT code, std::int32_t position) {
   const Axis axis = vertical ? Vertical() : Horizontal();
-  const std::int32_t last = axis.report + axis.slack - axis.count;
-  std::int32_t first = axis.first;
+  const std::int64_t last = std::int64_t{axis.report} + axis.slack - axis.count;
+  std::int64_t first = axis.first;
   switch (code) {
-    case ui::SB_LINEUP: first = std::max(first - 1, 0); break;
+    case ui::SB_LINEUP: first = std::max<std::int64_t>(first - 1, 0); break;
     case ui::SB_LINEDOWN: first = std::min(first + 1, last); break;
-    case ui::SB_PAGEUP: first = std::max(first - axis.count, 0); break;
-    case ui::SB_PAGEDOWN: first = std::max(std::min(first + axis.count, last), 0); break;
+    case ui::SB_PAGEUP: first = std::max<std::int64_t>(first - axis.count, 0); break;
+    case ui::SB_PAGEDOWN:
+      first = std::max<std::int64_t>(std::min(first + axis.count, last), 0);
+      break;
     case ui::SB_THUMBTRACK:
-      first = static_cast<std::int32_t>(
-          std::floor((std::int64_t{axis.report} + axis.slack) * position * 0.0001 + 0.5));
+      first = static_cast<std::int64_t>(std::floor(
+          static_cast<double>(std::int64_t{axis.report} + axis.slack) * position * 0.0001 + 0.5));
       break;
     default: return;
   }
   ScrollTo(vertical, first);
 }
 
-void CFlexGridView::ScrollTo(bool vertical, std::int32_t first, bool refresh) {
+void CFlexGridView::ScrollTo(bool vertical, std::int64_t target, bool refresh) {
   const Axis axis = vertical ? Vertical() : Horizontal();
   // A report smaller than the viewport, or none yet, has nothing to scroll over.
-  const std::int32_t last = std::max(0, axis.report + axis.slack - axis.count);
-  first = std::clamp(first, 0, last);
+  const std::int64_t last =
+      std::max<std::int64_t>(0, std::int64_t{axis.report} + axis.slack - axis.count);
+  const auto first = static_cast<std::int32_t>(std::clamp<std::int64_t>(target, 0, last));
   if (first != axis.first) {
     axis.first = first;
     LayoutScrollBars();
@@ -336,15 +340,17 @@ void CFlexGridView::TestViewport() {
 void CFlexGridView::SetReportSize(std::int32_t rows, std::int32_t cols) {
   const bool rows_shrank = report_rows_ > rows;
   const bool cols_shrank = report_cols_ > cols;
-  report_rows_ = rows;
-  report_cols_ = cols;
+  // A size below 0 is no size.
+  report_rows_ = std::max(-1, rows);
+  report_cols_ = std::max(-1, cols);
   LayoutScrollBars();
   const GridCell before{top_, left_};
   if (left_ > 0 && cols_shrank && report_cols_ - left_ < GridCols())
     left_ = std::max(0, report_cols_ - GridCols());
   if (top_ > 0 && rows_shrank && report_rows_ - top_ < GridRows()) {
-    top_ = std::clamp(std::max(0, report_rows_ - GridRows()), 0,
-                      std::max(0, report_rows_ + row_slack_ - GridRows()));
+    top_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::max(0, report_rows_ - GridRows()), 0,
+        std::max<std::int64_t>(0, std::int64_t{report_rows_} + row_slack_ - GridRows())));
     LayoutScrollBars();
   }
   if (before != GridCell{top_, left_}) TestViewport();
@@ -440,23 +446,23 @@ GridCell CFlexGridView::MouseCell() const {
   return {grid_->GetMouseRow() + top_, grid_->GetMouseCol() + left_};
 }
 
-std::int32_t CFlexGridView::ClampRow(std::int32_t row) const {
-  return std::clamp(row, 0, std::max(0, report_rows_ - 1));
+std::int32_t CFlexGridView::ClampRow(std::int64_t row) const {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(row, 0, std::max(0, report_rows_ - 1)));
 }
 
-std::int32_t CFlexGridView::ClampCol(std::int32_t col) const {
-  return std::clamp(col, 0, std::max(0, report_cols_ - 1));
+std::int32_t CFlexGridView::ClampCol(std::int64_t col) const {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(col, 0, std::max(0, report_cols_ - 1)));
 }
 
 GridCell CFlexGridView::ClampToReport(GridCell cell) const {
   return {ClampRow(cell.row), ClampCol(cell.col)};
 }
 
-void CFlexGridView::ExtendRows(bool up, std::int32_t target) {
+void CFlexGridView::ExtendRows(bool up, std::int64_t target) {
   MoveEdge(selection_.anchor_row, selection_.end_row, up, ClampRow(target));
 }
 
-void CFlexGridView::ExtendCols(bool left, std::int32_t target) {
+void CFlexGridView::ExtendCols(bool left, std::int64_t target) {
   MoveEdge(selection_.anchor_col, selection_.end_col, left, ClampCol(target));
 }
 
@@ -581,13 +587,13 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
     case ui::VK_NEXT: {
       const bool up = key == ui::VK_PRIOR;
       if (!extend) {
-        selection_.anchor_row = ClampRow(selection_.anchor_row + (up ? -rows : rows));
+        selection_.anchor_row = ClampRow(std::int64_t{selection_.anchor_row} + (up ? -rows : rows));
         selection_.end_row = selection_.anchor_row;
         selection_.end_col = ClampCol(selection_.anchor_col);
       } else if (up) {
         ExtendRows(true, std::min(selection_.anchor_row, selection_.end_row) - rows);
       } else {
-        ExtendRows(false, std::max(selection_.anchor_row, selection_.end_row) + rows);
+        ExtendRows(false, std::int64_t{std::max(selection_.anchor_row, selection_.end_row)} + rows);
       }
       OnScroll(true, up ? ui::SB_PAGEUP : ui::SB_PAGEDOWN, 0);
       break;
@@ -628,9 +634,9 @@ void CFlexGridView::OnKeyUp(std::int16_t& key_code, std::int16_t shift) {
     const std::int32_t row_sel = grid_->GetRowSel();
     const std::int32_t col_sel = grid_->GetColSel();
     if (row_sel != std::clamp(selection_.end_row - top_, 0, std::max(0, GridRows() - 1)))
-      selection_.end_row = ClampRow(row_sel + top_);
+      selection_.end_row = ClampRow(std::int64_t{row_sel} + top_);
     if (col_sel != std::clamp(selection_.end_col - left_, 0, std::max(0, GridCols() - 1)))
-      selection_.end_col = ClampCol(col_sel + left_);
+      selection_.end_col = ClampCol(std::int64_t{col_sel} + left_);
   }
   if (key == ui::VK_CONTROL && shift == 0) control_key_ = false;
 }
@@ -650,8 +656,8 @@ void CFlexGridView::OnTimer() {
     if (up)
       ExtendRows(true, std::min(selection_.anchor_row, selection_.end_row) - n);
     else
-      ExtendRows(false, std::max(selection_.anchor_row, selection_.end_row) + n);
-    ScrollTo(true, up ? top_ - n : top_ + n, within_columns);
+      ExtendRows(false, std::int64_t{std::max(selection_.anchor_row, selection_.end_row)} + n);
+    ScrollTo(true, std::int64_t{top_} + (up ? -n : n), within_columns);
     outside = true;
   }
   if (!within_columns) {
@@ -661,8 +667,8 @@ void CFlexGridView::OnTimer() {
     if (left)
       ExtendCols(true, std::min(selection_.anchor_col, selection_.end_col) - n);
     else
-      ExtendCols(false, std::max(selection_.anchor_col, selection_.end_col) + n);
-    ScrollTo(false, left ? left_ - n : left_ + n);
+      ExtendCols(false, std::int64_t{std::max(selection_.anchor_col, selection_.end_col)} + n);
+    ScrollTo(false, std::int64_t{left_} + (left ? -n : n));
     outside = true;
   }
   if (outside) SetTimer(kGridScrollTimer, kGridScrollTimerMs);

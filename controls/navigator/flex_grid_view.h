@@ -122,18 +122,18 @@ private:
   void ShowBar(ui::CScrollBar& bar, const ui::RECT& place, const Axis& axis);
   // Moves the first row (column) within the scroll range; with `refresh`, a move asks for new
   // cells, and the selection is shown either way.
-  void ScrollTo(bool vertical, std::int32_t first, bool refresh = true);
+  void ScrollTo(bool vertical, std::int64_t target, bool refresh = true);
   void TestViewport();
   void ShowSelection();
 
   std::int32_t GridRows() const;
   std::int32_t GridCols() const;
   GridCell ClampToReport(GridCell cell) const;
-  std::int32_t ClampRow(std::int32_t row) const;
-  std::int32_t ClampCol(std::int32_t col) const;
+  std::int32_t ClampRow(std::int64_t row) const;
+  std::int32_t ClampCol(std::int64_t col) const;
   // The selection grows upwards or downwards (leftwards or rightwards) to the target.
-  void ExtendRows(bool up, std::int32_t target);
-  void ExtendCols(bool left, std::int32_t target);
+  void ExtendRows(bool up, std::int64_t target);
+  void ExtendCols(bool left, std::int64_t target);
   // The drop type and cursor of a drag over the cell's zone.
   void UpdateDropType(std::int32_t region, std::int32_t drop_types);
 

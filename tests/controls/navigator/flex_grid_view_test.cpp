@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,24 @@ TEST_F(GridViewTest, ScrollCodesMoveTheFirstRowWithinTheRange) {
   EXPECT_EQ(view.TopRow(), 82);
   ui::SendMessage(view.m_hWnd, ui::WM_HSCROLL, ui::SB_PAGEDOWN, 0);
   EXPECT_EQ(view.LeftCol(), 10);
+}
+
+TEST_F(GridViewTest, TheLargestReportScrollsAndSelectsToItsEnd) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  view.SetReportSize(kMax, kMax);
+  ASSERT_TRUE(ui::Scroll(Bar(kGridVertScrollBarId), ui::SB_THUMBTRACK, 9999));
+  view.SetTopRow(kMax);
+  ui::SendMessage(view.m_hWnd, ui::WM_VSCROLL, ui::SB_PAGEDOWN, 0);
+  ui::SendMessage(view.m_hWnd, ui::WM_VSCROLL, ui::SB_LINEDOWN, 0);
+  EXPECT_EQ(view.TopRow(), kMax - 18);
+  Click(17, 0);
+  KeyWith(ui::VK_SHIFT, ui::VK_NEXT);
+  KeyWith(ui::VK_SHIFT, ui::VK_END);
+  EXPECT_EQ(view.Selection(), (GridSelection{kMax - 1, 0, kMax - 1, kMax - 1}));
+  EXPECT_EQ(view.LeftCol(), kMax - 10);
+  view.SetReportSize(-5, -5);
+  EXPECT_EQ(view.ReportRows(), -1);
+  EXPECT_EQ(view.TopRow(), 0);
 }
 
 TEST_F(GridViewTest, ShrinkingTheReportBringsTheLastRowsIntoView) {
