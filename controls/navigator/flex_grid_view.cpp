@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/control_arrays.h"
 #include "ui/cursor.h"
@@ -328,7 +329,8 @@ void CFlexGridView::ScrollTo(bool vertical, std::int64_t target, bool refresh) {
 }
 
 void CFlexGridView::TestViewport() {
-  const ui::RECT viewport{left_, top_, left_ + GridCols() - 1, top_ + GridRows() - 1};
+  const CellRange viewport{left_, top_, std::int64_t{left_} + GridCols() - 1,
+                           std::int64_t{top_} + GridRows() - 1};
   if (requested_ && viewport.left >= requested_->left && viewport.top >= requested_->top &&
       viewport.right <= requested_->right && viewport.bottom <= requested_->bottom)
     return;
@@ -400,7 +402,7 @@ void CFlexGridView::SetDrillType(std::int32_t type) {
 
 GridCell CFlexGridView::CurrentCell() const {
   if (!grid_) return {-1, -1};
-  return {grid_->GetRow() + top_, grid_->GetCol() + left_};
+  return ReportCell(grid_->GetRow(), grid_->GetCol());
 }
 
 std::string CFlexGridView::CurrentCellText() const { return grid_ ? grid_->GetText() : ""; }
@@ -441,9 +443,16 @@ void CFlexGridView::ShowSelection() {
   grid_->SetRowSel(inside(end_row, rows));
 }
 
+// A grid cell in report coordinates; the rows past the largest report stop at its last.
+GridCell CFlexGridView::ReportCell(std::int32_t row, std::int32_t col) const {
+  constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
+  return {static_cast<std::int32_t>(std::min(std::int64_t{row} + top_, kLast)),
+          static_cast<std::int32_t>(std::min(std::int64_t{col} + left_, kLast))};
+}
+
 GridCell CFlexGridView::MouseCell() const {
   if (!grid_) return {-1, -1};
-  return {grid_->GetMouseRow() + top_, grid_->GetMouseCol() + left_};
+  return ReportCell(grid_->GetMouseRow(), grid_->GetMouseCol());
 }
 
 std::int32_t CFlexGridView::ClampRow(std::int64_t row) const {

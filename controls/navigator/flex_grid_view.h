@@ -128,6 +128,7 @@ private:
 
   std::int32_t GridRows() const;
   std::int32_t GridCols() const;
+  GridCell ReportCell(std::int32_t row, std::int32_t col) const;
   GridCell ClampToReport(GridCell cell) const;
   std::int32_t ClampRow(std::int64_t row) const;
   std::int32_t ClampCol(std::int64_t col) const;
@@ -154,8 +155,12 @@ private:
   bool selecting_ = false;
   bool control_key_ = false;
   GridCell mouse_cell_{-1, -1};
-  // The viewport last asked for, in report coordinates (right and bottom inclusive); none at first.
-  std::optional<ui::RECT> requested_;
+  // The viewport last asked for, in report cells (right and bottom inclusive, which may pass the
+  // largest row or column a report can have); none at first.
+  struct CellRange {
+    std::int64_t left, top, right, bottom;
+  };
+  std::optional<CellRange> requested_;
   std::int32_t col_width_ = -1;  // twips, from the control
   bool ready_ = false;
 };

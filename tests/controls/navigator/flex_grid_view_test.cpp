@@ -309,6 +309,8 @@ TEST_F(GridViewTest, TheLargestReportScrollsAndSelectsToItsEnd) {
   ui::SendMessage(view.m_hWnd, ui::WM_VSCROLL, ui::SB_PAGEDOWN, 0);
   ui::SendMessage(view.m_hWnd, ui::WM_VSCROLL, ui::SB_LINEDOWN, 0);
   EXPECT_EQ(view.TopRow(), kMax - 18);
+  Click(19, 0);  // the grid's last row, past the report's
+  EXPECT_EQ(view.CurrentCell(), (GridCell{kMax, 0}));
   Click(17, 0);
   KeyWith(ui::VK_SHIFT, ui::VK_NEXT);
   KeyWith(ui::VK_SHIFT, ui::VK_END);
