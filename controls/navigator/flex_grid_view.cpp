@@ -467,12 +467,19 @@ GridCell CFlexGridView::ClampToReport(GridCell cell) const {
   return {ClampRow(cell.row), ClampCol(cell.col)};
 }
 
-void CFlexGridView::ExtendRows(bool up, std::int64_t target) {
-  MoveEdge(selection_.anchor_row, selection_.end_row, up, ClampRow(target));
+void CFlexGridView::ExtendTo(bool vertical, bool lower_side, std::int64_t target) {
+  if (vertical)
+    MoveEdge(selection_.anchor_row, selection_.end_row, lower_side, ClampRow(target));
+  else
+    MoveEdge(selection_.anchor_col, selection_.end_col, lower_side, ClampCol(target));
 }
 
-void CFlexGridView::ExtendCols(bool left, std::int64_t target) {
-  MoveEdge(selection_.anchor_col, selection_.end_col, left, ClampCol(target));
+void CFlexGridView::ExtendBy(bool vertical, bool lower_side, std::int32_t count) {
+  const std::int32_t anchor = vertical ? selection_.anchor_row : selection_.anchor_col;
+  const std::int32_t end = vertical ? selection_.end_row : selection_.end_col;
+  ExtendTo(vertical, lower_side,
+           lower_side ? std::int64_t{std::min(anchor, end)} - count
+                      : std::int64_t{std::max(anchor, end)} + count);
 }
 
 ui::LRESULT CFlexGridView::OnGridEvent(ui::NMHDR& header) {
@@ -599,10 +606,8 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
         selection_.anchor_row = ClampRow(std::int64_t{selection_.anchor_row} + (up ? -rows : rows));
         selection_.end_row = selection_.anchor_row;
         selection_.end_col = ClampCol(selection_.anchor_col);
-      } else if (up) {
-        ExtendRows(true, std::min(selection_.anchor_row, selection_.end_row) - rows);
       } else {
-        ExtendRows(false, std::int64_t{std::max(selection_.anchor_row, selection_.end_row)} + rows);
+        ExtendBy(true, up, rows);
       }
       OnScroll(true, up ? ui::SB_PAGEUP : ui::SB_PAGEDOWN, 0);
       break;
@@ -611,7 +616,7 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
       if (!extend) {
         selection_.anchor_col = selection_.end_col = ClampCol(report_cols_ - 1);
       } else {
-        ExtendCols(false, report_cols_ - 1);
+        ExtendTo(false, false, report_cols_ - 1);
       }
       ScrollTo(false, report_cols_ - GridCols());
       break;
@@ -619,7 +624,7 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
       if (!extend)
         selection_.anchor_col = selection_.end_col = 0;
       else
-        ExtendCols(true, 0);
+        ExtendTo(false, true, 0);
       ScrollTo(false, 0);
       break;
     case ui::VK_DELETE:
@@ -657,30 +662,23 @@ void CFlexGridView::OnTimer() {
   const ui::RECT rect = grid_->GetWindowRect();
   const double step = 0.2 * rect.Height();
   const bool within_columns = cursor.x >= rect.left && cursor.x < rect.right;
-  bool outside = false;
-  if (cursor.y < rect.top || cursor.y >= rect.bottom) {
-    const bool up = cursor.y < rect.top;
-    const std::int32_t n =
-        RowsPerTick(up ? rect.top - cursor.y : cursor.y - rect.bottom, step, GridRows());
-    if (up)
-      ExtendRows(true, std::min(selection_.anchor_row, selection_.end_row) - n);
-    else
-      ExtendRows(false, std::int64_t{std::max(selection_.anchor_row, selection_.end_row)} + n);
-    ScrollTo(true, std::int64_t{top_} + (up ? -n : n), within_columns);
-    outside = true;
-  }
-  if (!within_columns) {
-    const bool left = cursor.x < rect.left;
-    const std::int32_t n =
-        RowsPerTick(left ? rect.left - cursor.x : cursor.x - rect.right, step, GridCols());
-    if (left)
-      ExtendCols(true, std::min(selection_.anchor_col, selection_.end_col) - n);
-    else
-      ExtendCols(false, std::int64_t{std::max(selection_.anchor_col, selection_.end_col)} + n);
-    ScrollTo(false, std::int64_t{left_} + (left ? -n : n));
-    outside = true;
-  }
-  if (outside) SetTimer(kGridScrollTimer, kGridScrollTimerMs);
+  if (cursor.y < rect.top)
+    AutoScroll(true, true, rect.top - cursor.y, step, within_columns);
+  else if (cursor.y >= rect.bottom)
+    AutoScroll(true, false, cursor.y - rect.bottom, step, within_columns);
+  if (cursor.x < rect.left)
+    AutoScroll(false, true, rect.left - cursor.x, step, true);
+  else if (cursor.x >= rect.right)
+    AutoScroll(false, false, cursor.x - rect.right, step, true);
+  if (!ui::PtInRect(rect, cursor)) SetTimer(kGridScrollTimer, kGridScrollTimerMs);
+}
+
+void CFlexGridView::AutoScroll(bool vertical, bool lower_side, std::int32_t distance, double step,
+                               bool refresh) {
+  const std::int32_t n = RowsPerTick(distance, step, vertical ? GridRows() : GridCols());
+  ExtendBy(vertical, lower_side, n);
+  const std::int32_t first = vertical ? top_ : left_;
+  ScrollTo(vertical, std::int64_t{first} + (lower_side ? -n : n), refresh);
 }
 
 void CFlexGridView::OnOLEDragOver(std::uint32_t&, std::int16_t, std::int16_t, std::int32_t,

@@ -132,9 +132,11 @@ private:
   GridCell ClampToReport(GridCell cell) const;
   std::int32_t ClampRow(std::int64_t row) const;
   std::int32_t ClampCol(std::int64_t col) const;
-  // The selection grows upwards or downwards (leftwards or rightwards) to the target.
-  void ExtendRows(bool up, std::int64_t target);
-  void ExtendCols(bool left, std::int64_t target);
+  // The selection grows on its upper or lower (left or right) side to the target, or by a count.
+  void ExtendTo(bool vertical, bool lower_side, std::int64_t target);
+  void ExtendBy(bool vertical, bool lower_side, std::int32_t count);
+  // A tick of the automatic scroll, with the cursor `distance` pixels past an edge.
+  void AutoScroll(bool vertical, bool lower_side, std::int32_t distance, double step, bool refresh);
   // The drop type and cursor of a drag over the cell's zone.
   void UpdateDropType(std::int32_t region, std::int32_t drop_types);
 

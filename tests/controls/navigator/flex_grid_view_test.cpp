@@ -410,6 +410,20 @@ TEST_F(GridViewTest, DraggingPastTheBottomScrollsEveryTick) {
   EXPECT_EQ(view.Selection(), (GridSelection{0, 1, 23, 1}));
 }
 
+TEST_F(GridViewTest, DraggingPastTheRightEdgeScrollsColumns) {
+  // Ten columns; 20 pixels right of the grid is half the step of a 200-pixel grid: 5 a tick.
+  Resize(640, 200);
+  view.SetReportSize(100, 100);
+  ui::SetFocus(Grid());
+  Click(0, 1);
+  ui::SendMouse(Grid(), ui::WM_LBUTTONDOWN, CellPoint(0, 1), ui::MK_LBUTTON);
+  ui::SendMouse(Grid(), ui::WM_MOUSEMOVE, {660, 8}, ui::MK_LBUTTON);
+  ui::AdvanceClock(100);
+  EXPECT_EQ(view.LeftCol(), 5);
+  EXPECT_EQ(view.Selection(), (GridSelection{0, 1, 0, 6}));
+  ui::SendMouse(Grid(), ui::WM_LBUTTONUP, {660, 8});
+}
+
 TEST_F(GridViewTest, PageKeysMoveAndExtendTheSelection) {
   view.SetReportSize(100, 30);
   Click(3, 2);
