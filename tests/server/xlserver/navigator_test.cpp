@@ -12,6 +12,10 @@
 #include "recording_navigator.h"
 #include "report_fixture.h"
 #include "server/excel/navigator_host_wnd.h"
+#include "ui/modal_loop.h"
+#include "ui/script_driver.h"
+#include "ui/user_input.h"
+#include "ui/window_api.h"
 
 namespace xlserver_test {
 namespace {
@@ -45,6 +49,20 @@ std::vector<std::string> Texts(const Variant& array) {
 }
 
 // The first worksheet laid out as the default report: the years down, the product groups across.
+// Answers every dialog that opens with a button, recording each one's owner.
+class DialogOwners : public ui::InputSource {
+public:
+  explicit DialogOwners(int button) : button_(button) {}
+  bool Step(const ui::ModalRun& run) override {
+    owners.push_back(ui::GetOwner(run.window));
+    return ui::PressButton(run.window, button_);
+  }
+  std::vector<ui::HWND> owners;
+
+private:
+  int button_;
+};
+
 class Report : public ReportFixture {
 protected:
   Report() : report_(book_->Sheets().front()) {
@@ -370,6 +388,88 @@ TEST_F(Navigator, ADeleteInTheDimensionViewerLeavesTheSubsetViewerAlone) {
     EXPECT_EQ(populate[0]->args[1].AsI4(), kNavSubsetViewerId);
     EXPECT_TRUE(Longs(populate[0]->args[4]).empty());
     EXPECT_TRUE(nav.CallsOf(kNavDeleteNodes).empty());
+  });
+}
+
+TEST_F(Navigator, AParentageSubsetMadeInTheNavigatorJoinsTheSubsetViewerAndLeavesIt) {
+  Show([&](RecordingNavigator& nav) {
+    const std::int32_t host = nav.CallsOf(kNavInitialise)[0]->args[2].AsI4();
+    // Two selected categories make no parentage subset.
+    nav.Fire(kEvParentageSubset,
+             {kNavSubsetViewerId, CNavigatorControl::Longs({Handle(k2023), Handle(kProducts)})});
+    {
+      ui::ScriptDriver person(
+          "click \"Next level children\"\nclick \"Save Subset\"\nclick Close\n");
+      ui::InputSourceScope scope(person);
+      nav.Fire(kEvParentageSubset,
+               {kNavSubsetViewerId, CNavigatorControl::Longs({Handle(kProducts)})});
+      EXPECT_TRUE(person.Failures().empty()) << person.Failures().front();
+    }
+    const auto added = nav.CallsOf(kNavPopulate);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->args[1].AsI4(), kNavSubsetViewerId);
+    EXPECT_EQ(added[0]->args[3].AsI4(), host);
+    const std::vector<std::int32_t> subset = Longs(added[0]->args[4]);
+    ASSERT_EQ(subset.size(), 1u);
+    EXPECT_TRUE(Longs(added[0]->args[6])[0] & 0x400);  // a parentage subset
+
+    Fire(nav, kEvGetChildren, {kNavSubsetViewerId, 0, subset[0]});  // its members
+    EXPECT_EQ(Texts(nav.CallsOf(kNavPopulate).back()->args[5]),
+              (std::vector<std::string>{"Camping - All products", "Hiking - All products",
+                                        "Winter - All products"}));
+
+    nav.Fire(kEvDeleteNodes, {nav.Id(), kNavSubsetViewerId, CNavigatorControl::Longs({subset[0]})});
+    const auto deleted = nav.CallsOf(kNavDeleteNodes);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(Longs(deleted[0]->args[2]), subset);
+    // Its id names nothing any more.
+    const std::size_t answers = nav.CallsOf(kNavPopulate).size();
+    Fire(nav, kEvGetChildren, {kNavSubsetViewerId, 0, subset[0]});
+    EXPECT_EQ(nav.CallsOf(kNavPopulate).size(), answers);
+  });
+}
+
+TEST_F(Navigator, NestedDialogsBelongToTheNavigatorsWindowAndNeedIt) {
+  Show([&](RecordingNavigator& nav) {
+    DialogOwners person(ui::IDOK);
+    ui::InputSourceScope scope(person);
+    const std::int32_t columns = [&] {
+      ReportRows(nav);
+      return nav.ReportSize().second;
+    }();
+    Fire(nav, kEvRank, {2, 1});  // 2023 by All products
+    EXPECT_EQ(nav.ReportSize().second, columns + 1);
+    // The rank's ordinals show without decimals, the values with two.
+    ReportRows(nav);
+    std::vector<std::string> whole;
+    for (std::int32_t column = 1; column <= columns; ++column) {
+      if (nav.Cell(2, column).find('.') == std::string::npos) whole.push_back(nav.Cell(2, column));
+    }
+    EXPECT_EQ(whole.size(), 1u);
+    Fire(nav, kEvExplain, {2, 2});
+    EXPECT_EQ(person.owners, (std::vector<ui::HWND>{nav.DialogWindow(), nav.DialogWindow()}));
+
+    nav.window_found = false;
+    Fire(nav, kEvRank, {3, 2});
+    Fire(nav, kEvExplain, {2, 2});
+    nav.Fire(kEvFindInCubeSubset, {kNavSubsetViewerId});
+    EXPECT_EQ(person.owners.size(), 2u);
+    EXPECT_EQ(nav.ReportSize().second, columns + 1);
+  });
+}
+
+TEST_F(Navigator, MenusColumnWidthAndReturnAreAnswered) {
+  settings_.column_width = 1440;
+  Show([&](RecordingNavigator& nav) {
+    Fire(nav, kEvGetColWidth, {});
+    EXPECT_EQ(nav.CallsOf(kNavSetColWidth).back()->args[0].AsI4(), 1440);
+    Fire(nav, kEvGetValtraneOnWebMenu, {});
+    Fire(nav, kEvGetBooksForPrintingMenu, {});
+    EXPECT_EQ(nav.CallsOf(kNavSetValtraneOnWebMenu).size(), 1u);
+    EXPECT_EQ(nav.CallsOf(kNavSetBooksForPrintingMenu).size(), 1u);
+    ole::VARIANT_BOOL can = ole::VARIANT_FALSE;
+    Fire(nav, kEvCanReturn, {Variant::ByRefBool(&can)});
+    EXPECT_EQ(can, ole::VARIANT_TRUE);
   });
 }
 

@@ -57,7 +57,7 @@ public:
            });
     Method("ClearSheet", kNavClearSheet, Returns<VT_EMPTY>, Params<>, [this] { grid.clear(); });
     Method("GetWindow", kNavGetWindow, Returns<VT_I4>, Params<VT_I4>,
-           [this](std::int32_t id) { return id == control_id_ ? dialog_.m_hWnd : 0; });
+           [this](std::int32_t id) { return id == control_id_ ? DialogWindow() : 0; });
     Method("DoModal", kNavDoModal, Returns<VT_I4>, Params<>, [this] { return DoModal(); });
   }
 
@@ -70,6 +70,8 @@ public:
 
   // Fires the event; the arguments travel as given, so references let the host answer.
   void Fire(ole::DISPID dispid, std::vector<ole::Variant> args) { events_.Fire(dispid, args); }
+  // The navigator's dialog window while DoModal runs and the test lets it be found.
+  win::HWND DialogWindow() const { return window_found ? dialog_.m_hWnd : win::kNoWindow; }
   // The id the host initialised the control with, passed first in events.
   std::int32_t Id() const { return control_id_; }
 
@@ -93,6 +95,7 @@ public:
   std::vector<Call> calls;
   std::map<std::pair<std::int32_t, std::int32_t>, std::string> grid;
   std::int32_t top_row = 0, left_col = 0, viewport_rows = 20, viewport_cols = 10;
+  bool window_found = true;
   Script script = [](RecordingNavigator&) { return 2; };
 
 private:
