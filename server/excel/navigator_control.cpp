@@ -116,16 +116,22 @@ void CNavigatorControl::SetBooksForPrintingMenu(const std::string& title,
                                         Texts(items));
 }
 
-Variant CNavigatorControl::Longs(const std::vector<std::int32_t>& values) {
-  SafeArray array(VT_I4, {0, static_cast<std::uint32_t>(values.size())});
+namespace {
+
+template <class T>
+Variant OneDimensional(VARTYPE element_type, const std::vector<T>& values) {
+  SafeArray array(element_type, {0, static_cast<std::uint32_t>(values.size())});
   for (std::size_t i = 0; i < values.size(); ++i)
     array.Put(static_cast<std::int32_t>(i), Variant(values[i]));
   return Variant(std::move(array));
 }
 
+}  // namespace
+
+Variant CNavigatorControl::Longs(const std::vector<std::int32_t>& values) {
+  return OneDimensional(VT_I4, values);
+}
+
 Variant CNavigatorControl::Texts(const std::vector<std::string>& values) {
-  SafeArray array(VT_BSTR, {0, static_cast<std::uint32_t>(values.size())});
-  for (std::size_t i = 0; i < values.size(); ++i)
-    array.Put(static_cast<std::int32_t>(i), Variant(values[i]));
-  return Variant(std::move(array));
+  return OneDimensional(VT_BSTR, values);
 }

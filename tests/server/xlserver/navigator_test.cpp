@@ -26,29 +26,25 @@ using ole::Variant;
 constexpr std::uint32_t k2023 = 101, kProducts = 200;
 constexpr std::int32_t kPlaceInCurrent = 1, kPlaceInNew = 99, kCancel = 2;
 
+// The elements of a one-dimensional array the host sent, each read by `read`.
+template <class Read>
+auto Elements(const Variant& array, Read read) {
+  std::vector<decltype(read(Variant()))> values;
+  const ole::SafeArray& elements = array.AsArray();
+  for (std::uint32_t i = 0; i < elements.ElementCount(); ++i) {
+    Variant element;
+    elements.Get(static_cast<std::int32_t>(i), element);
+    values.push_back(read(element));
+  }
+  return values;
+}
 std::vector<std::int32_t> Longs(const Variant& array) {
-  std::vector<std::int32_t> values;
-  const ole::SafeArray& elements = array.AsArray();
-  for (std::uint32_t i = 0; i < elements.ElementCount(); ++i) {
-    Variant element;
-    elements.Get(static_cast<std::int32_t>(i), element);
-    values.push_back(element.AsI4());
-  }
-  return values;
+  return Elements(array, [](const Variant& element) { return element.AsI4(); });
 }
-
 std::vector<std::string> Texts(const Variant& array) {
-  std::vector<std::string> values;
-  const ole::SafeArray& elements = array.AsArray();
-  for (std::uint32_t i = 0; i < elements.ElementCount(); ++i) {
-    Variant element;
-    elements.Get(static_cast<std::int32_t>(i), element);
-    values.push_back(element.AsBStr().Text());
-  }
-  return values;
+  return Elements(array, [](const Variant& element) { return element.AsBStr().Text(); });
 }
 
-// The first worksheet laid out as the default report: the years down, the product groups across.
 // Answers every dialog that opens with a button, recording each one's owner.
 class DialogOwners : public ui::InputSource {
 public:
