@@ -12,14 +12,17 @@
 #include "ole/event_source.h"
 #include "ui/wnd.h"
 
-class COleControl : public ole::DispatchObject, public ole::ControlWindowSite, public ui::CWnd {
+class COleControl : public ole::DispatchObject,
+                    public ole::ControlWindowSite,
+                    public ole::ConnectionPointContainer,
+                    public ui::CWnd {
 public:
   bool CreateControlWindow(win::HWND parent, std::string_view name, int id,
                            const ole::ControlPlace& place) override;
   win::HWND ControlWindow() const override { return m_hWnd; }
 
   // The container connects its sink here.
-  ole::EventSource& Events() { return events_; }
+  ole::EventSource& Events() override { return events_; }
 
   bool IsModified() const { return modified_; }
 

@@ -351,10 +351,10 @@ std::int16_t CSheetManager::GetSelectedNodes(const CellRect& range, ZVDSCube*,
   };
   // Cells outside the crosstab stand for no label: only the part inside is looked at.
   if (range.left > range.right || range.top > range.bottom) return kDone;
-  const CellRect cells = ClipToCrossTabRect(range);
-  if (cells == CellRect{}) return kDone;
-  for (std::int32_t column = cells.left; column <= cells.right; ++column) {
-    for (std::int32_t row = cells.top; row <= cells.bottom; ++row) {
+  const std::optional<CellRect> cells = ClipToCrossTabRect(range);
+  if (!cells) return kDone;
+  for (std::int32_t column = cells->left; column <= cells->right; ++column) {
+    for (std::int32_t row = cells->top; row <= cells->bottom; ++row) {
       const CellPositions cell = PositionsOfCell(column, row);
       if (cell.region == kColumnLabels || cell.region == kRowLabels) {
         select(cell.axis, cell.level, cell.index, false);
@@ -426,7 +426,7 @@ std::int16_t CSheetManager::DeleteCategoryRange(const CellRect& range, ZVDSCube*
   return kDone;
 }
 
-CellRect CSheetManager::ClipToCrossTabRect(const CellRect& range) {
+std::optional<CellRect> CSheetManager::ClipToCrossTabRect(const CellRect& range) {
   std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
   GetXStart(x_row, x_column);
   GetYStart(y_row, y_column);
@@ -436,7 +436,7 @@ CellRect CSheetManager::ClipToCrossTabRect(const CellRect& range) {
                          std::max(std::min(range.top, range.bottom), crosstab.top),
                          std::min(std::max(range.left, range.right), crosstab.right),
                          std::min(std::max(range.top, range.bottom), crosstab.bottom)};
-  if (clipped.left > clipped.right || clipped.top > clipped.bottom) return {};
+  if (clipped.left > clipped.right || clipped.top > clipped.bottom) return std::nullopt;
   return clipped;
 }
 

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -277,8 +278,10 @@ public:
   std::int16_t HideUnSelectionRange(const CellRect& range, ZVDSCube* cube);
   // Deletes the labels of the range, deepest first, and the levels left with dummies only.
   std::int16_t DeleteCategoryRange(const CellRect& range, ZVDSCube* cube);
-  // The part of the range inside the crosstab's cells; all zero when they do not meet.
-  CellRect ClipToCrossTabRect(const CellRect& range);
+  // The part of the range inside the crosstab's cells; none when they do not meet. (A sheet whose
+  // crosstab starts at row 0 and column 0 has a real cell (0, 0), so no rectangle can stand for
+  // "none".)
+  std::optional<CellRect> ClipToCrossTabRect(const CellRect& range);
   // Subsets on the axes: whether the label of a cell (either label of a data cell) is a subset
   // member, and deleting its subset (the crosstab is updated, not marked changed).
   bool CanDeleteSubset(std::int32_t row, std::int32_t column);

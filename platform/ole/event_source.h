@@ -27,4 +27,14 @@ private:
   DispatchPtr sink_;
 };
 
+// What a container asks of a control to connect its sink: the control's one connection point.
+// Containers that know a control only by class identifier ask the control for it.
+class ConnectionPointContainer {
+public:
+  virtual EventSource& Events() = 0;
+
+protected:
+  ~ConnectionPointContainer() = default;
+};
+
 }  // namespace ole

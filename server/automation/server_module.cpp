@@ -114,6 +114,7 @@ constexpr win::StringResource kStrings[] = {
     {IDS_USE_NEW_REPORT_LOC, "Use New Report Loc"},
     {IDS_NEW_REPORT_LOC, "New Report Loc"},
     {IDS_DELETE_LOG, "Delete Log"},
+    {IDS_SUBSET_DEFINITIONS, "Subset Definitions"},
     {IDS_WARN_BEFORE_BREAKING_SUBSETS, "Warn before breaking subsets"},
     {IDS_SAVE_CONNECTIONS_FAILED,
      "Error: could not save Zorvane Cube connection information. This workbook may not update "
@@ -121,6 +122,9 @@ constexpr win::StringResource kStrings[] = {
     {IDS_ADDIN_NOT_INSTALLED,
      "Workbook contains Zorvane for Excel data but the Zorvane for Excel add-in is not installed. "
      "The workbook will be opened with Zorvane for Excel information removed."},
+    {IDS_FIND_SUBSET_IN_USE,
+     "You cannot delete the selected find query because it is currently being used by an "
+     "advanced subset. To remove the query the advanced subset must be deleted first."},
     {IDS_DOCUMENTATION_VALUE, "Documentation"},
     {IDS_TOUR_VALUE, "Zorvane for Excel"},
     {IDS_PORTABLE_REPORTS, "Zorvane Portable Reports"},
@@ -150,6 +154,10 @@ constexpr win::StringResource kStrings[] = {
     {IDS_COPYRIGHT_NOT_FOUND, "Could not find the copyright file."},
     {IDS_COPYRIGHT_PATH_NOT_FOUND, "Could not find the path to the copyright file."},
     {IDS_COPYRIGHT_FAILED, "An error occurred while starting the copyright file."},
+    {IDS_NAVIGATOR_NOT_AVAILABLE,
+     "The Zorvane Navigator could not be started: its control is not installed."},
+    {IDS_NAVIGATOR_NO_NEW_WORKSHEET,
+     "No worksheet could be added for the navigator's report. Nothing was written."},
 };
 
 }  // namespace

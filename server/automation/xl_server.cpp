@@ -39,7 +39,6 @@ constexpr std::uint16_t kInvalidHandleCode = 3;
 XLServer::XLServer() : drill_through_(std::make_unique<CDrillThrough>()) {
   ServerApp().LockApp();
   DeclareMethods();
-  DeclareLaterMethods();
   StartDataServer();
 }
 
@@ -71,10 +70,6 @@ void XLServer::ReadInstallType(const std::uint8_t* answer) {
   std::uint32_t type = 0;
   if (stream.ReadUnsigned(type) != BESStream::kOk) return;
   install_type_ = type == 1 || type == 2 ? static_cast<std::int32_t>(type) : 0;
-}
-
-void XLServer::RaiseNotAvailable(const std::string& what) {
-  throw DispatchException(kNotAvailableCode, what + " is not available in this build.");
 }
 
 // Lookups.

@@ -35,12 +35,6 @@ public:
   XLServer();
   ~XLServer() override;
 
-  // The code of the automation exception a method answers while its behaviour is not part of
-  // this build.
-  static constexpr std::uint16_t kNotAvailableCode = 1000;
-  // Raises that exception: "<what> is not available in this build."
-  [[noreturn]] static void RaiseNotAvailable(const std::string& what);
-
   // Lookups the requests share.
 
   // The first cube of that name (without regard to case) whose workbook is open and is the given
@@ -260,6 +254,11 @@ public:
   // Clears the bar and shows the sheet's filter line, one popup per context dimension.
   void ShowFilterLine(CWorkbookCube& cube, CSheetManager& sheet);
 
+  // The navigator over a report worksheet (xl_server_navigator.cpp): 0 when it ran (whatever the
+  // person chose), 3 for a null worksheet, an unknown version, a worksheet without a crosstab or a
+  // navigator that cannot be made.
+  std::int32_t ShowNavigator(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet);
+
   // Cell commands on a report's crosstab (xl_server_cell_requests.cpp).
 
   // Writes the selected crosstab cells again as query formulas: 0, or 3 when it does not start.
@@ -311,7 +310,6 @@ private:
   };
 
   void DeclareMethods();
-  void DeclareLaterMethods();
   void StartDataServer();
   void ReadInstallType(const std::uint8_t* answer);
 
@@ -389,6 +387,11 @@ private:
   std::int32_t SetDrillContext(CWorkbookCube& cube, CServerSheet& sheet,
                                const std::vector<ZVDSCategory*>& nodes,
                                const std::string& measure_code);
+  // Writes the navigator's crosstab into the worksheet, or into a new worksheet of the workbook:
+  // 0, or 3 when the worksheet has no sheet (any more).
+  std::int32_t PlaceNavigatorResult(bool new_worksheet, CWorkbookCube& cube,
+                                    const ole::DispatchPtr& worksheet,
+                                    const ole::DispatchPtr& workbook, CSheetManager& result);
   // The converting of ConvertToQueryExcel7/8/9; `show_filter` after opening a closed cube.
   std::int32_t ConvertSelection(const ole::DispatchPtr& worksheet, bool show_filter);
 

@@ -68,8 +68,8 @@ std::int32_t XLServer::ConvertSelection(const DispatchPtr& worksheet, bool show_
     std::vector<CellRect> areas;
     sheet->ParseR1C1MultiRangeString(SelectionAddress(worksheet, excel_version_), areas);
     for (const CellRect& area : areas) {
-      const CellRect clipped = sheet->ClipToCrossTabRect(area);
-      if (clipped != CellRect{}) sheet->UpDate(cube.get(), &clipped, false);
+      if (const auto clipped = sheet->ClipToCrossTabRect(area))
+        sheet->UpDate(cube.get(), &*clipped, false);
     }
   } catch (const win::PlatformException&) {
     // The areas not reached stay as they are.

@@ -9,15 +9,11 @@ namespace {
 constexpr VARTYPE kRefR8 = VT_BYREF | VT_R8;
 constexpr VARTYPE kRefBStr = VT_BYREF | VT_BSTR;
 
-// A method whose behaviour this build does not have yet: it raises instead of answering.
-template <class Result, class... Args>
-auto NotAvailable(const char* method) {
-  return [method](const Args&...) -> Result { XLServer::RaiseNotAvailable(method); };
-}
-
 }  // namespace
 
 void XLServer::DeclareMethods() {
+  Method("ShowNavigator", 1, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
+         &XLServer::ShowNavigator);
   Method("ZVDrill", 2, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH, VT_I4, VT_I4>,
          &XLServer::ZVDrill);
   Method("ZVQ", 3, Returns<VT_I4>,
@@ -108,11 +104,4 @@ void XLServer::DeclareMethods() {
          &XLServer::DrillThroughToDefault);
   Method("ReadZVX", 60, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT, VT_VARIANT>,
          &XLServer::ReadZVX);
-}
-
-// The methods whose requests come with later work; each raises "not available in this build"
-// with the code kNotAvailableCode.
-void XLServer::DeclareLaterMethods() {
-  Method("ShowNavigator", 1, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
-         NotAvailable<std::int32_t, BStr, DispatchPtr>("ShowNavigator"));
 }

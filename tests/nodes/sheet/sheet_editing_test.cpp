@@ -401,13 +401,14 @@ TEST_F(SubsetEditing, DeleteSubsetAtACell) {
 TEST_F(SheetEditing, ClipToCrossTab) {
   // The crosstab is columns 1 to 5, rows 1 to 4.
   const struct {
-    CellRect range, clipped;
+    CellRect range;
+    std::optional<CellRect> clipped;
   } cases[] = {
-      {{1, 1, 256, 65536}, {1, 1, 5, 4}},
-      {{3, 2, 3, 2}, {3, 2, 3, 2}},
-      {{9, 9, 2, 3}, {2, 3, 5, 4}},  // normalised first
-      {{6, 1, 9, 4}, {}},            // wholly right of it
-      {{1, 5, 5, 9}, {}},            // below it
+      {{1, 1, 256, 65536}, CellRect{1, 1, 5, 4}},
+      {{3, 2, 3, 2}, CellRect{3, 2, 3, 2}},
+      {{9, 9, 2, 3}, CellRect{2, 3, 5, 4}},  // normalised first
+      {{6, 1, 9, 4}, std::nullopt},          // wholly right of it
+      {{1, 5, 5, 9}, std::nullopt},          // below it
   };
   for (const auto& test : cases) EXPECT_EQ(sheet_.ClipToCrossTabRect(test.range), test.clipped);
 }

@@ -100,14 +100,6 @@ TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
   }
 }
 
-TEST_F(XLServerTest, MethodsOfLaterWorkSayTheyAreNotAvailable) {
-  ExpectRaises(
-      [&] {
-        CallLong("ShowNavigator", {ole::Variant(ole::BStr("sales.mdc")), Sheet()});
-      },
-      XLServer::kNotAvailableCode, "ShowNavigator is not available in this build.");
-}
-
 TEST_F(XLServerTest, TheClassMakesServersThatKeepTheProcessAlive) {
   const int locks = ServerApp().LockCount();
   ASSERT_TRUE(COleObjectFactory::RegisterAll());

@@ -1,0 +1,255 @@
+// The navigator host as a sheet: its window and control, rendering the crosstab into the control's
+// grid, the undo snapshots and the upkeep of the subset viewer.
+#include "server/excel/navigator_host_wnd.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/cell_text.h"
+#include "common/safe_array_setters.h"
+#include "dialogs/settings.h"
+#include "nodes/sheet/undo_sheet.h"
+#include "ole/safe_array.h"
+#include "server/automation/server_module.h"
+#include "server/excel/navigator_event_sink.h"
+#include "server/excel/sheet_dialogs.h"
+#include "server/excel/workbook_cube.h"
+#include "ui/window_api.h"
+#include "ui/window_table.h"
+#include "win/modal.h"
+#include "win/module_state.h"
+
+namespace {
+
+constexpr std::uint32_t kMbIconExclamation = 0x30;
+constexpr std::uint32_t kWsThickFrame = 0x00040000;
+
+// The text of a value in the grid.
+std::string NumberText(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+CNavigatorHostWnd::CNavigatorHostWnd(CWorkbookCube* cube, const Limits& limits)
+    : CServerSheet(cube, limits), cube_(cube) {
+  // The navigator shows values: it never builds query formulas.
+  SetQueriesProperty(false);
+  if (CSettings* settings = Settings()) undo_limit_ = settings->GetMaxUndos();
+}
+
+CNavigatorHostWnd::~CNavigatorHostWnd() {
+  if (sink_) sink_->Disconnect();
+  control_.Release();
+}
+
+ole::HRESULT CNavigatorHostWnd::Create(win::HWND parent, int id) {
+  // A child of the application's window; without one (the spreadsheet's window is not a window
+  // of this process) a hidden window of its own.
+  const bool child = ui::IsWindow(parent);
+  const std::uint32_t style = child ? ui::WS_CHILD | kWsThickFrame : ui::WS_POPUP;
+  if (!CreateEx({0, "#32770", "", style, {}, child ? parent : ui::kNoWindow, id}))
+    return ole::E_FAIL;
+  sink_ = ole::MakeRef<CNavigatorEventSink>(*this);
+  const ole::HRESULT made = control_.Create(m_hWnd, kControlId, ole::DispatchPtr(sink_));
+  if (ole::FAILED(made)) {
+    sink_->Disconnect();
+    DestroyWindow();
+    return made;
+  }
+  control_.Initialise(kControlId, cube_->GetHandle(), GetHandle(), 0);
+  return ole::S_OK;
+}
+
+std::int32_t CNavigatorHostWnd::DoModal() { return control_.DoModal(); }
+
+// ---------------------------------------------------------------------------------------------
+// The crosstab in the grid
+
+bool CNavigatorHostWnd::GetXStart(std::int32_t& row, std::int32_t& column) {
+  row = 0;
+  column = GetRootNode(kRowAxis)->GetNumLevels();
+  return true;
+}
+
+bool CNavigatorHostWnd::GetYStart(std::int32_t& row, std::int32_t& column) {
+  row = GetRootNode(kColumnAxis)->GetNumLevels();
+  column = 0;
+  return true;
+}
+
+std::optional<CellRect> CNavigatorHostWnd::GetVisibleRect() {
+  const std::int32_t rows = control_.ViewportRows();
+  const std::int32_t columns = control_.ViewportCols();
+  if (rows <= 0 || columns <= 0) return std::nullopt;
+  const std::int32_t top = control_.TopRow();
+  const std::int32_t left = control_.LeftCol();
+  return ClipToCrossTabRect({left, top, left + columns - 1, top + rows - 1});
+}
+
+void CNavigatorHostWnd::VisibleDataBlock(std::int32_t& first_row, std::int32_t& first_column,
+                                         std::int32_t& end_row, std::int32_t& end_column) {
+  first_row = first_column = end_row = end_column = 0;
+  const std::optional<CellRect> visible = GetVisibleRect();
+  if (!visible) return;
+  std::int32_t data_row = 0, data_column = 0, unused = 0;
+  GetYStart(data_row, unused);
+  GetXStart(unused, data_column);
+  first_row = std::max(0, visible->top - data_row);
+  first_column = std::max(0, visible->left - data_column);
+  end_row = std::max(0, visible->bottom - data_row + 1);
+  end_column = std::max(0, visible->right - data_column + 1);
+}
+
+void CNavigatorHostWnd::GetQueryRange(bool visible, std::int32_t& first_row,
+                                      std::int32_t& first_column, std::int32_t& end_row,
+                                      std::int32_t& end_column) {
+  // Suppression needs every value of the data area, not only those on view.
+  if (!visible && (GetSuppressRows() || GetSuppressColumns())) {
+    first_row = first_column = 0;
+    end_row = AxisLeafCount(kRowAxis, false);
+    end_column = AxisLeafCount(kColumnAxis, false);
+    return;
+  }
+  VisibleDataBlock(first_row, first_column, end_row, end_column);
+}
+
+void CNavigatorHostWnd::GetLabelRange(bool visible, std::int32_t& first_row,
+                                      std::int32_t& first_column, std::int32_t& end_row,
+                                      std::int32_t& end_column) {
+  if (visible) {
+    VisibleDataBlock(first_row, first_column, end_row, end_column);
+    return;
+  }
+  first_row = first_column = 0;
+  end_row = AxisLeafCount(kRowAxis, GetSuppressRows());
+  end_column = AxisLeafCount(kColumnAxis, GetSuppressColumns());
+}
+
+template <class CellText>
+void CNavigatorHostWnd::SendCells(const CellRect& cells, CellText cell) {
+  const std::int32_t top_row = control_.TopRow();
+  const std::int32_t left_column = control_.LeftCol();
+  const CellRect shown{std::max(cells.left, left_column), std::max(cells.top, top_row),
+                       std::min(cells.right, left_column + control_.ViewportCols() - 1),
+                       std::min(cells.bottom, top_row + control_.ViewportRows() - 1)};
+  if (shown.left > shown.right || shown.top > shown.bottom) return;
+  ole::SafeArray texts(ole::VT_BSTR, {0, static_cast<std::uint32_t>(shown.bottom - shown.top + 1)},
+                       {0, static_cast<std::uint32_t>(shown.right - shown.left + 1)});
+  for (std::int32_t row = shown.top; row <= shown.bottom; ++row)
+    for (std::int32_t column = shown.left; column <= shown.right; ++column)
+      texts.Put({row - shown.top, column - shown.left}, ole::Variant(cell(row, column)));
+  control_.SetData(shown.top - top_row, shown.left - left_column, std::move(texts));
+}
+
+std::int16_t CNavigatorHostWnd::ClearSheet() {
+  control_.ClearSheet();
+  return 0;
+}
+
+void CNavigatorHostWnd::WriteOutLabel(bool, std::int32_t column, std::int32_t row, std::int32_t,
+                                      std::int32_t, std::int32_t block_column,
+                                      std::int32_t block_row, const std::string&, CLabelNode* label,
+                                      ZVDSCube*, ole::SafeArray& labels, bool) {
+  if (label->GetType() == BaseTypeNode::kDummy) return;
+  SafeArraySetStringElement(row - block_row, column - block_column, label->GetCatLabel(false),
+                            labels);
+}
+
+void CNavigatorHostWnd::WriteOutLabelSafeArray(std::int32_t block_row, std::int32_t block_column,
+                                               std::int32_t first_row, std::int32_t first_column,
+                                               std::int32_t end_row, std::int32_t end_column,
+                                               const ole::SafeArray& labels, bool) {
+  const CellRect cells{block_column + first_column, block_row + first_row,
+                       block_column + end_column - 1, block_row + end_row - 1};
+  SendCells(cells, [&](std::int32_t row, std::int32_t column) {
+    ole::Variant element;
+    if (labels.Get({row - block_row, column - block_column}, element) != ole::S_OK ||
+        element.Vt() != ole::VT_BSTR)
+      return std::string();
+    return element.AsBStr().Text();
+  });
+}
+
+void CNavigatorHostWnd::WriteOutZVQ(const std::vector<CResult>& values,
+                                    const std::vector<std::string>&, const CellRect* range, bool) {
+  std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
+  DataRange(range, true, first_row, first_column, end_row, end_column);
+  if (first_row >= end_row || first_column >= end_column) return;
+  NodeArray row_leaves, column_leaves;
+  GetRootNode(kRowAxis)->GetLeaves(row_leaves, GetSuppressRows(), false, false);
+  GetRootNode(kColumnAxis)->GetLeaves(column_leaves, GetSuppressColumns(), false, false);
+  const bool percent = GetPointerToQueryContext()->GetFormat().find('%') != std::string::npos;
+  const auto is_percentile = [](const NodeArray& leaves, std::int32_t index) {
+    return index < static_cast<std::int32_t>(leaves.size()) &&
+           static_cast<CLabelNode*>(leaves[index])->HasPercentile();
+  };
+  std::int32_t data_row = 0, data_column = 0, unused = 0;
+  GetYStart(data_row, unused);
+  GetXStart(unused, data_column);
+  const std::int32_t width = end_column - first_column;
+  const CellRect cells{data_column + first_column, data_row + first_row,
+                       data_column + end_column - 1, data_row + end_row - 1};
+  SendCells(cells, [&](std::int32_t row, std::int32_t column) {
+    const std::int32_t leaf_row = row - data_row, leaf_column = column - data_column;
+    const std::size_t index = static_cast<std::size_t>(leaf_row - first_row) * width +
+                              static_cast<std::size_t>(leaf_column - first_column);
+    if (index >= values.size()) return std::string();
+    const CResult& result = values[index];
+    if (result.status != CELL_VALUE) return ZVError(result.status);
+    if (result.whole_number) return NumberText("%.0f", result.value);
+    const bool scaled =
+        percent || is_percentile(row_leaves, leaf_row) || is_percentile(column_leaves, leaf_column);
+    return NumberText("%.2f", scaled ? result.value * 100 : result.value);
+  });
+}
+
+void CNavigatorHostWnd::SetSheetDirty(bool dirty) {
+  if (m_hWnd != ui::kNoWindow && control_.Exists()) control_.SetDirty(dirty);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+void CNavigatorHostWnd::UpdateUnDo() {
+  if (undo_limit_ <= 0) return;
+  auto snapshot = std::make_unique<CUndoSheet>(cube_);
+  snapshot->CSheetManager::operator=(*this);
+  if (!undo_.empty() && *snapshot == *undo_.back()) return;
+  if (static_cast<std::int32_t>(undo_.size()) > undo_limit_) undo_.erase(undo_.begin());
+  undo_.push_back(std::move(snapshot));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The subset viewer and the engine's questions
+
+void CNavigatorHostWnd::OnAddSet(CSetDefinition* subset) {
+  if (subset_viewer_id_ == 0) return;
+  std::int32_t flags = 0;
+  GetSetFlags(cube_, subset, &flags);
+  control_.Populate(kControlId, subset_viewer_id_, 0, GetHandle(), {subset->GetHandle()},
+                    {subset->GetTitle()}, {flags});
+}
+
+void CNavigatorHostWnd::OnRefreshSet(CSetDefinition* subset) {
+  std::int32_t flags = 0;
+  GetSetFlags(cube_, subset, &flags);
+  control_.RefreshNode(kControlId, subset_viewer_id_, subset->GetHandle(), subset->GetUserAlias(),
+                       flags);
+}
+
+OPTIONS CNavigatorHostWnd::DeleteBreakAbortSubsets() {
+  win::ModuleStateSwitch module(kServerModule);
+  const win::HWND parent = NavigatorParent();
+  if (parent == win::kNoWindow) return ABORT_EDIT;
+  return RunDeleteSubsetDialog(Settings(), parent);
+}
+
+void CNavigatorHostWnd::DisplayFindWarning() {
+  win::ModuleStateSwitch module(kServerModule);
+  const win::HWND parent = NavigatorParent();
+  if (parent == win::kNoWindow) return;
+  win::MessageBox(parent, ServerString(IDS_FIND_SUBSET_IN_USE), "", kMbIconExclamation);
+}

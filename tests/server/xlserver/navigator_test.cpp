@@ -1,0 +1,508 @@
+// The navigator over a report worksheet, run through ShowNavigator against a recording navigator
+// control: what the host renders into the control's grid, how it answers the control's events
+// fired from inside the control's modal loop, its undo steps, and what lands on the worksheet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "excel/excel_testing.h"
+#include "nodes/cube/zvds_category.h"
+#include "recording_navigator.h"
+#include "report_fixture.h"
+#include "server/excel/navigator_host_wnd.h"
+#include "ui/modal_loop.h"
+#include "ui/script_driver.h"
+#include "ui/user_input.h"
+#include "ui/window_api.h"
+
+namespace xlserver_test {
+namespace {
+
+using ole::BStr;
+using ole::Variant;
+
+constexpr std::uint32_t k2023 = 101, kProducts = 200;
+constexpr std::int32_t kPlaceInCurrent = 1, kPlaceInNew = 99, kCancel = 2;
+
+// The elements of a one-dimensional array the host sent, each read by `read`.
+template <class Read>
+auto Elements(const Variant& array, Read read) {
+  std::vector<decltype(read(Variant()))> values;
+  const ole::SafeArray& elements = array.AsArray();
+  for (std::uint32_t i = 0; i < elements.ElementCount(); ++i) {
+    Variant element;
+    elements.Get(static_cast<std::int32_t>(i), element);
+    values.push_back(read(element));
+  }
+  return values;
+}
+std::vector<std::int32_t> Longs(const Variant& array) {
+  return Elements(array, [](const Variant& element) { return element.AsI4(); });
+}
+std::vector<std::string> Texts(const Variant& array) {
+  return Elements(array, [](const Variant& element) { return element.AsBStr().Text(); });
+}
+
+// Answers every dialog that opens with a button, recording each one's owner.
+class DialogOwners : public ui::InputSource {
+public:
+  explicit DialogOwners(int button) : button_(button) {}
+  bool Step(const ui::ModalRun& run) override {
+    owners.push_back(ui::GetOwner(run.window));
+    return ui::PressButton(run.window, button_);
+  }
+  std::vector<ui::HWND> owners;
+
+private:
+  int button_;
+};
+
+class Report : public ReportFixture {
+protected:
+  Report() : report_(book_->Sheets().front()) {
+    EXPECT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+    server_->ClearDirty(Book().Get());
+  }
+
+  // The report's worksheet; a worksheet added later may come before it.
+  ole::Ref<excel::Worksheet> report_;
+};
+
+class Navigator : public Report {
+protected:
+  static std::string Text(excel::Worksheet& sheet, std::int32_t row, std::int32_t column) {
+    const excel::Cell* cell = sheet.Cells().Find({row, column});
+    return cell && cell->value.Vt() == ole::VT_BSTR ? cell->value.AsBStr().Text() : std::string();
+  }
+  // A worksheet value as the navigator shows it.
+  std::string ValueText(std::int32_t row, std::int32_t column) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", report_->Cells().Find({row, column})->value.AsR8());
+    return text;
+  }
+  // Runs the navigator over the first worksheet: the body inside its modal loop, then the
+  // person's choice.
+  std::int32_t Show(std::function<void(RecordingNavigator&)> body, std::int32_t choice = kCancel) {
+    bool ran = false;
+    navigator_.script = [&](RecordingNavigator& nav) {
+      ran = true;
+      body(nav);
+      return choice;
+    };
+    const std::int32_t answer = CallLong("ShowNavigator", {name_, ole::DispatchPtr(report_)});
+    EXPECT_TRUE(ran);
+    return answer;
+  }
+  std::int32_t Handle(std::uint32_t category) {
+    return cube_->GetCategoryNodeFromID(category)->GetNodeID();
+  }
+
+  // Events as the control fires them, its id first.
+  static void Fire(RecordingNavigator& nav, ole::DISPID event, std::vector<Variant> args) {
+    args.insert(args.begin(), Variant(nav.Id()));
+    nav.Fire(event, std::move(args));
+  }
+  static bool Verify(RecordingNavigator& nav, std::int32_t action, std::int32_t row = 1,
+                     std::int32_t column = 1) {
+    ole::VARIANT_BOOL result = ole::VARIANT_FALSE;
+    Fire(nav, kEvVerifyAction, {row, column, action, Variant::ByRefBool(&result)});
+    return result == ole::VARIANT_TRUE;
+  }
+  static std::int32_t ReportRows(RecordingNavigator& nav) {
+    Fire(nav, kEvGetData, {0, -1, -1, -1, -1});
+    return nav.ReportSize().first;
+  }
+
+  RegisteredNavigator navigator_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The request
+
+TEST_F(Navigator, RequestsThatCannotRunAnswer3AndChangeNothing) {
+  EXPECT_EQ(CallLong("ShowNavigator", {name_, Variant(ole::DispatchPtr())}), 3);
+  book_->AddSheet();
+  EXPECT_EQ(CallLong("ShowNavigator", {name_, ole::DispatchPtr(book_->Sheets().back())}), 3);
+  EXPECT_EQ(navigator_.made, nullptr);
+}
+
+TEST_F(Report, WithoutANavigatorControlShowNavigatorShowsAMessageAndChangesNothing) {
+  win::ClearAskedModals();
+  EXPECT_EQ(CallLong("ShowNavigator", {name_, Sheet()}), 3);
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{
+                              "The Zorvane Navigator could not be started: its control is not "
+                              "installed."});
+  EXPECT_FALSE(server_->IsDirty(Book().Get()));
+}
+
+TEST_F(Navigator, OpensOnTheWorksheetsCrosstabAndRendersTheViewport) {
+  std::int32_t cube_root = 0, subset_root = 0;
+  EXPECT_EQ(Show([&](RecordingNavigator& nav) {
+              const auto init = nav.CallsOf(kNavInitialise);
+              ASSERT_EQ(init.size(), 1u);
+              cube_root = init[0]->args[1].AsI4();
+              subset_root = init[0]->args[2].AsI4();
+              Fire(nav, kEvGetData, {0, -1, -1, -1, -1});
+              EXPECT_EQ(nav.ReportSize(), std::make_pair(4, 5));
+              // Labels and values at grid positions from 0, values as the worksheet shows them.
+              EXPECT_EQ(nav.Cell(0, 1), "All products");
+              EXPECT_EQ(nav.Cell(1, 0), "Time");
+              EXPECT_EQ(nav.Cell(3, 4), ValueText(4, 5));
+            }),
+            0);
+  EXPECT_EQ(cube_root, cube_->GetHandle());
+  EXPECT_NE(subset_root, 0);
+}
+
+TEST_F(Navigator, TheViewportGetsOnlyTheCellsItShows) {
+  Show([&](RecordingNavigator& nav) {
+    nav.top_row = 2, nav.left_col = 3, nav.viewport_rows = 2, nav.viewport_cols = 1;
+    Fire(nav, kEvGetData, {0, -1, -1, -1, -1});
+    std::vector<std::pair<std::int32_t, std::int32_t>> cells;
+    for (const auto& [cell, text] : nav.grid) cells.push_back(cell);
+    EXPECT_EQ(cells, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 3}, {3, 3}}));
+    EXPECT_EQ(nav.Cell(2, 3), ValueText(3, 4));
+    EXPECT_EQ(nav.Cell(3, 3), ValueText(4, 4));
+  });
+}
+
+TEST_F(Navigator, TheResultGoesWhereThePersonAsksAndCancelDropsIt) {
+  const auto transposed = [&](RecordingNavigator& nav) { Fire(nav, kEvTranspose, {}); };
+  EXPECT_EQ(Show(transposed, kCancel), 0);
+  EXPECT_EQ(Text(*report_, 1, 2), "All products");
+  EXPECT_FALSE(server_->IsDirty(Book().Get()));
+
+  EXPECT_EQ(Show(transposed, kPlaceInNew), 0);
+  ASSERT_EQ(book_->Sheets().size(), 2u);
+  EXPECT_EQ(Text(*report_, 1, 2), "All products");  // the worksheet the navigator was opened for
+  excel::Worksheet& added =
+      *book_->Sheets()[book_->Sheets().front().Get() == report_.Get() ? 1 : 0];
+  EXPECT_NE(cube_->FindSheet(&added), nullptr);
+  EXPECT_EQ(added.Name(), "sales");
+  EXPECT_EQ(Text(added, 1, 2), "Time");
+  EXPECT_EQ(Text(added, 2, 1), "All products");
+
+  const bool was_protected = report_->ProtectContents();
+  EXPECT_EQ(Show(transposed, kPlaceInCurrent), 0);
+  EXPECT_EQ(Text(*report_, 1, 2), "Time");
+  EXPECT_TRUE(server_->IsDirty(Book().Get()));
+  EXPECT_EQ(report_->ProtectContents(), was_protected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trees and the dimension line
+
+TEST_F(Navigator, TreeQuestionsAreAnsweredWithPopulate) {
+  Show([&](RecordingNavigator& nav) {
+    const std::int32_t cube = nav.CallsOf(kNavInitialise)[0]->args[1].AsI4();
+    const std::int32_t host = nav.CallsOf(kNavInitialise)[0]->args[2].AsI4();
+    BStr text;
+    std::int32_t flags = 7;
+    Fire(nav, kEvGetNodeInfo,
+         {kNavDimensionViewerId, cube, Variant::ByRef(&text), Variant::ByRef(&flags)});
+    EXPECT_EQ(text.Text(), name_.Text());
+    EXPECT_EQ(flags, 0x42);
+    Fire(nav, kEvGetNodeInfo,
+         {kNavSubsetViewerId, host, Variant::ByRef(&text), Variant::ByRef(&flags)});
+    EXPECT_EQ(text.Text(), "Subset Definitions");
+    EXPECT_EQ(flags, 0x42);  // unchanged
+
+    Fire(nav, kEvGetChildren, {kNavDimensionViewerId, 0, cube});
+    auto populate = nav.CallsOf(kNavPopulate);
+    ASSERT_EQ(populate.size(), 1u);
+    EXPECT_EQ(populate[0]->args[1].AsI4(), kNavDimensionViewerId);
+    EXPECT_EQ(populate[0]->args[3].AsI4(), cube);
+    const std::vector<std::string> dimensions = Texts(populate[0]->args[5]);
+    EXPECT_EQ(dimensions.size(), static_cast<std::size_t>(cube_->GetNumDimensions()));
+
+    Fire(nav, kEvGetFamily, {kNavDimensionLineId, 800, Handle(k2023)});
+    populate = nav.CallsOf(kNavPopulate);
+    ASSERT_EQ(populate.size(), 2u);
+    const std::vector<std::int32_t> ids = Longs(populate[1]->args[4]);
+    const std::vector<std::int32_t> family_flags = Longs(populate[1]->args[6]);
+    const auto self = std::find(ids.begin(), ids.end(), Handle(k2023)) - ids.begin();
+    ASSERT_GT(self, 0);
+    EXPECT_TRUE(family_flags[self] & 0x01);
+    EXPECT_TRUE(family_flags[self - 1] & 0x02);  // the parent, last of the ancestors
+
+    // An id that names nothing ends the event: nothing is sent.
+    Fire(nav, kEvGetChildren, {kNavDimensionViewerId, 0, 0x7FFFFFF0});
+    Fire(nav, kEvContextChange, {0x7FFFFFF0});
+    EXPECT_EQ(nav.CallsOf(kNavPopulate).size(), 2u);
+    EXPECT_TRUE(nav.CallsOf(kNavSetDirty).empty());
+  });
+}
+
+TEST_F(Navigator, AContextChangeRedrawsAndMarksTheDialogDirty) {
+  Show([&](RecordingNavigator& nav) {
+    Fire(nav, kEvGetData, {0, -1, -1, -1, -1});
+    const std::string before = nav.Cell(1, 1);
+    Fire(nav, kEvLoadContext, {kNavDimensionLineId, 0});
+    const auto context = nav.CallsOf(kNavPopulate);
+    ASSERT_EQ(context.size(), 1u);
+    EXPECT_EQ(context[0]->args[1].AsI4(), kNavDimensionLineId);
+    const std::vector<std::int32_t> slots = Longs(context[0]->args[4]);
+    ASSERT_FALSE(slots.empty());
+    // A region below the context's top region.
+    const std::int32_t norway = Handle(303);
+    Fire(nav, kEvContextChange, {norway});
+    EXPECT_EQ(nav.CallsOf(kNavSetDirty).size(), 1u);
+    EXPECT_NE(nav.Cell(1, 1), before);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid commands
+
+TEST_F(Navigator, VerifyActionAnswersByTheCrosstabsState) {
+  Show([&](RecordingNavigator& nav) {
+    Fire(nav, kEvGetData, {0, -1, -1, -1, -1});  // as the control asks when it opens
+    const struct {
+      std::int32_t action;
+      bool applies;
+    } cases[] = {
+        {1, true},  {7, true},   {8, false},  {9, false},  {10, false}, {15, false},
+        {16, true}, {17, false}, {23, false}, {24, false}, {25, false}, {40, true},
+    };
+    for (const auto& test : cases)
+      EXPECT_EQ(Verify(nav, test.action, 1, 0), test.applies) << test.action;
+    Fire(nav, kEvSuppressZeros, {9});
+    EXPECT_TRUE(Verify(nav, 9));
+    EXPECT_FALSE(Verify(nav, 8));
+    EXPECT_TRUE(Verify(nav, 17));  // a change made an undo step
+    Fire(nav, kEvSuppressZeros, {9});
+    EXPECT_FALSE(Verify(nav, 9));
+    Fire(nav, kEvSuppressZeros, {8});
+    EXPECT_TRUE(Verify(nav, 8));
+    EXPECT_FALSE(Verify(nav, 10));
+  });
+}
+
+TEST_F(Navigator, DrillsHidesAndDeletesResizeTheReport) {
+  Show([&](RecordingNavigator& nav) {
+    const auto drill_type = [&](std::int32_t row, std::int32_t column) {
+      Fire(nav, kEvCursorCellChange, {0, row, column});
+      const auto& answer = nav.CallsOf(kNavSetDrillType).back()->args;
+      EXPECT_EQ(answer[0].AsI4(), nav.Id());
+      return answer[1].AsI4();
+    };
+    EXPECT_EQ(ReportRows(nav), 4);
+    EXPECT_EQ(drill_type(0, 0), 0);  // the grid's corner
+    Fire(nav, kEvDrill, {2, 0});     // 2023
+    const std::int32_t drilled = nav.ReportSize().first;
+    EXPECT_GT(drilled, 4);
+    EXPECT_EQ(drill_type(3, 1), 1);  // its first quarter
+    // The selection may run from its end back to its anchor.
+    Fire(nav, kEvHideSelected, {3, 1, 3, 1});
+    EXPECT_EQ(nav.ReportSize().first, drilled - 1);
+    Fire(nav, kEvUnhide, {});
+    EXPECT_EQ(nav.ReportSize().first, drilled);
+    // On a data cell both axes lose their deepest level: nothing is left.
+    Fire(nav, kEvDeleteLevels, {3, 1, 3, 1});
+    EXPECT_EQ(nav.ReportSize(), std::make_pair(0, 0));
+  });
+}
+
+TEST_F(Navigator, ALabelAtTheGridsCornerIsARealSelection) {
+  Show([&](RecordingNavigator& nav) {
+    // Without column labels the first row label takes the grid's first cell.
+    Fire(nav, kEvDeleteLevels, {0, 1, 0, 1});
+    EXPECT_EQ(ReportRows(nav), 3);
+    Fire(nav, kEvHideSelected, {0, 0, 0, 0});
+    EXPECT_EQ(nav.ReportSize().first, 2);
+  });
+}
+
+TEST_F(Navigator, DropsTakeCategoriesOrASubsetAndResizeEveryTime) {
+  Show([&](RecordingNavigator& nav) {
+    const std::int32_t cube = nav.CallsOf(kNavInitialise)[0]->args[1].AsI4();
+    std::int32_t region = -1, types = -1;
+    Fire(nav, kEvOLEDragOverGrid, {0, 1, 0, Variant::ByRef(&region), Variant::ByRef(&types)});
+    EXPECT_EQ(region, 2);
+    EXPECT_NE(types, 0);
+    Fire(nav, kEvOLEDragOverGrid, {0, 1, 1, Variant::ByRef(&region), Variant::ByRef(&types)});
+    EXPECT_EQ(region, 3);
+    EXPECT_EQ(types, 0x14);
+
+    const std::size_t sizes = nav.CallsOf(kNavSetReportSize).size();
+    // A node of another kind among the categories: nothing is dropped.
+    nav.Fire(kEvDropOnGrid, {kNavDimensionViewerId, 1, 0, types,
+                             CNavigatorControl::Longs({Handle(kProducts), cube})});
+    EXPECT_EQ(nav.CallsOf(kNavSetReportSize).size(), sizes + 1);
+    EXPECT_EQ(nav.ReportSize().first, 4);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+TEST_F(Navigator, UndoStepsBackWithinTheLimit) {
+  settings_.max_undos = 1;
+  Show([&](RecordingNavigator& nav) {
+    const std::int32_t start = ReportRows(nav);
+    EXPECT_FALSE(Verify(nav, 17));  // an update that changes nothing takes no step
+    Fire(nav, kEvDrill, {2, 0});
+    const std::int32_t once = nav.ReportSize().first;
+    Fire(nav, kEvDrill, {once - 1, 0});  // 2024, now the last row
+    const std::int32_t twice = nav.ReportSize().first;
+    ASSERT_GT(twice, once);
+    Fire(nav, kEvUndo, {});
+    EXPECT_EQ(nav.ReportSize().first, once);
+    Fire(nav, kEvUndo, {});  // one step only
+    EXPECT_EQ(nav.ReportSize().first, once);
+    EXPECT_FALSE(Verify(nav, 17));
+    EXPECT_GT(once, start);
+  });
+}
+
+TEST_F(Navigator, WithoutUndoLevelsUndoChangesNothing) {
+  settings_.max_undos = 0;
+  Show([&](RecordingNavigator& nav) {
+    Fire(nav, kEvDrill, {2, 0});
+    const std::int32_t drilled = nav.ReportSize().first;
+    EXPECT_FALSE(Verify(nav, 17));
+    Fire(nav, kEvUndo, {});
+    EXPECT_EQ(nav.ReportSize().first, drilled);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Subsets
+
+TEST_F(Navigator, ADeleteInTheDimensionViewerLeavesTheSubsetViewerAlone) {
+  Show([&](RecordingNavigator& nav) {
+    nav.Fire(kEvFindInCubeSubset, {kNavSubsetViewerId});  // the find dialog, cancelled unattended
+    nav.Fire(kEvDeleteNodes,
+             {nav.Id(), kNavDimensionViewerId, CNavigatorControl::Longs({Handle(k2023)})});
+    nav.Fire(kEvParentageSubset,
+             {kNavSubsetViewerId, CNavigatorControl::Longs({Handle(k2023), Handle(kProducts)})});
+    Fire(nav, kEvUndo, {});
+    const auto populate = nav.CallsOf(kNavPopulate);
+    ASSERT_EQ(populate.size(), 1u);
+    EXPECT_EQ(populate[0]->args[1].AsI4(), kNavSubsetViewerId);
+    EXPECT_TRUE(Longs(populate[0]->args[4]).empty());
+    EXPECT_TRUE(nav.CallsOf(kNavDeleteNodes).empty());
+  });
+}
+
+TEST_F(Navigator, AParentageSubsetMadeInTheNavigatorJoinsTheSubsetViewerAndLeavesIt) {
+  Show([&](RecordingNavigator& nav) {
+    const std::int32_t host = nav.CallsOf(kNavInitialise)[0]->args[2].AsI4();
+    // Two selected categories make no parentage subset.
+    nav.Fire(kEvParentageSubset,
+             {kNavSubsetViewerId, CNavigatorControl::Longs({Handle(k2023), Handle(kProducts)})});
+    {
+      ui::ScriptDriver person(
+          "click \"Next level children\"\nclick \"Save Subset\"\nclick Close\n");
+      ui::InputSourceScope scope(person);
+      nav.Fire(kEvParentageSubset,
+               {kNavSubsetViewerId, CNavigatorControl::Longs({Handle(kProducts)})});
+      EXPECT_TRUE(person.Failures().empty()) << person.Failures().front();
+    }
+    const auto added = nav.CallsOf(kNavPopulate);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->args[1].AsI4(), kNavSubsetViewerId);
+    EXPECT_EQ(added[0]->args[3].AsI4(), host);
+    const std::vector<std::int32_t> subset = Longs(added[0]->args[4]);
+    ASSERT_EQ(subset.size(), 1u);
+    EXPECT_TRUE(Longs(added[0]->args[6])[0] & 0x400);  // a parentage subset
+
+    Fire(nav, kEvGetChildren, {kNavSubsetViewerId, 0, subset[0]});  // its members
+    EXPECT_EQ(Texts(nav.CallsOf(kNavPopulate).back()->args[5]),
+              (std::vector<std::string>{"Camping - All products", "Hiking - All products",
+                                        "Winter - All products"}));
+
+    nav.Fire(kEvDeleteNodes, {nav.Id(), kNavSubsetViewerId, CNavigatorControl::Longs({subset[0]})});
+    const auto deleted = nav.CallsOf(kNavDeleteNodes);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(Longs(deleted[0]->args[2]), subset);
+    // Its id names nothing any more.
+    const std::size_t answers = nav.CallsOf(kNavPopulate).size();
+    Fire(nav, kEvGetChildren, {kNavSubsetViewerId, 0, subset[0]});
+    EXPECT_EQ(nav.CallsOf(kNavPopulate).size(), answers);
+  });
+}
+
+TEST_F(Navigator, NestedDialogsBelongToTheNavigatorsWindowAndNeedIt) {
+  Show([&](RecordingNavigator& nav) {
+    DialogOwners person(ui::IDOK);
+    ui::InputSourceScope scope(person);
+    const std::int32_t columns = [&] {
+      ReportRows(nav);
+      return nav.ReportSize().second;
+    }();
+    Fire(nav, kEvRank, {2, 1});  // 2023 by All products
+    EXPECT_EQ(nav.ReportSize().second, columns + 1);
+    // The rank's ordinals show without decimals, the values with two.
+    ReportRows(nav);
+    std::vector<std::string> whole;
+    for (std::int32_t column = 1; column <= columns; ++column) {
+      if (nav.Cell(2, column).find('.') == std::string::npos) whole.push_back(nav.Cell(2, column));
+    }
+    EXPECT_EQ(whole.size(), 1u);
+    Fire(nav, kEvExplain, {2, 2});
+    EXPECT_EQ(person.owners, (std::vector<ui::HWND>{nav.DialogWindow(), nav.DialogWindow()}));
+
+    nav.window_found = false;
+    Fire(nav, kEvRank, {3, 2});
+    Fire(nav, kEvExplain, {2, 2});
+    nav.Fire(kEvFindInCubeSubset, {kNavSubsetViewerId});
+    EXPECT_EQ(person.owners.size(), 2u);
+    EXPECT_EQ(nav.ReportSize().second, columns + 1);
+  });
+}
+
+TEST_F(Navigator, MenusColumnWidthAndReturnAreAnswered) {
+  settings_.column_width = 1440;
+  Show([&](RecordingNavigator& nav) {
+    Fire(nav, kEvGetColWidth, {});
+    EXPECT_EQ(nav.CallsOf(kNavSetColWidth).back()->args[0].AsI4(), 1440);
+    Fire(nav, kEvGetValtraneOnWebMenu, {});
+    Fire(nav, kEvGetBooksForPrintingMenu, {});
+    EXPECT_EQ(nav.CallsOf(kNavSetValtraneOnWebMenu).size(), 1u);
+    EXPECT_EQ(nav.CallsOf(kNavSetBooksForPrintingMenu).size(), 1u);
+    ole::VARIANT_BOOL can = ole::VARIANT_FALSE;
+    Fire(nav, kEvCanReturn, {Variant::ByRefBool(&can)});
+    EXPECT_EQ(can, ole::VARIANT_TRUE);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// What may happen while the navigator runs
+
+TEST_F(Navigator, APurgeDuringTheNavigatorLeavesNothingDangling) {
+  EXPECT_EQ(Show(
+                [&](RecordingNavigator& nav) {
+                  Fire(nav, kEvTranspose, {});
+                  book_->AddSheet();
+                  excel::inject::DeleteWorksheet(*report_);
+                  EXPECT_EQ(CallLong("PurgeConnections", {}), 1);
+                  Fire(nav, kEvDrill, {1, 0});
+                },
+                kPlaceInCurrent),
+            3);
+}
+
+TEST_F(Navigator, ANewWorksheetThatCannotBeAddedWritesNothing) {
+  excel::inject::FailMember(*app_, "Worksheets", "Add");
+  win::ClearAskedModals();
+  EXPECT_EQ(Show([&](RecordingNavigator& nav) { Fire(nav, kEvTranspose, {}); }, kPlaceInNew), 0);
+  EXPECT_EQ(book_->Sheets().size(), 1u);
+  EXPECT_EQ(Text(*report_, 1, 2), "All products");
+  EXPECT_EQ(AskedTexts().back(),
+            "No worksheet could be added for the navigator's report. Nothing was written.");
+}
+
+TEST_F(Navigator, AFailedClearStillHandsTheNavigatorsCrosstabToTheWorksheet) {
+  excel::inject::FailMember(*app_, "Range", "Clear");
+  EXPECT_EQ(Show([&](RecordingNavigator& nav) { Fire(nav, kEvTranspose, {}); }, kPlaceInCurrent),
+            0);
+  excel::inject::ClearFaults(*app_);
+  EXPECT_EQ(CallLong("UpdateSheet", {name_, Sheet()}), 0);
+  EXPECT_EQ(Text(*report_, 1, 2), "Time");
+}
+
+}  // namespace
+}  // namespace xlserver_test
