@@ -111,6 +111,19 @@ HWND GetParent(HWND handle) {
   return IsChild(*window) ? window->parent : window->owner;
 }
 
+HWND SetParent(HWND child, HWND parent) {
+  Window* window = FindWindow(child);
+  Window* next = FindWindow(parent);
+  if (!window || !next || !IsChild(*window)) return kNoWindow;
+  for (HWND above = parent; above != kNoWindow; above = GetParent(above))
+    if (above == child) return kNoWindow;
+  const HWND old = window->parent;
+  if (Window* before = FindWindow(old)) std::erase(before->children, child);
+  window->parent = parent;
+  next->children.push_back(child);
+  return old;
+}
+
 HWND GetOwner(HWND handle) {
   const Window* window = FindWindow(handle);
   return window ? window->owner : kNoWindow;
