@@ -111,17 +111,15 @@ HWND GetParent(HWND handle) {
   return IsChild(*window) ? window->parent : window->owner;
 }
 
-HWND SetParent(HWND child, HWND parent) {
-  Window* window = FindWindow(child);
-  Window* next = FindWindow(parent);
-  if (!window || !next || !IsChild(*window)) return kNoWindow;
-  for (HWND above = parent; above != kNoWindow; above = GetParent(above))
-    if (above == child) return kNoWindow;
-  const HWND old = window->parent;
-  if (Window* before = FindWindow(old)) std::erase(before->children, child);
+HWND SetParent(HWND handle, HWND parent) {
+  Window* window = FindWindow(handle);
+  Window* adopter = FindWindow(parent);
+  if (!window || !adopter || !IsChild(*window) || handle == parent) return kNoWindow;
+  const HWND old_parent = window->parent;
+  if (Window* previous = FindWindow(old_parent)) std::erase(previous->children, handle);
+  adopter->children.push_back(handle);
   window->parent = parent;
-  next->children.push_back(child);
-  return old;
+  return old_parent;
 }
 
 HWND GetOwner(HWND handle) {
