@@ -267,15 +267,11 @@ void NavigatorFrame::OnInitMenuPopup(ui::HMENU popup) {
 void NavigatorFrame::OnLineEvent(ole::DISPID event, std::span<const ole::Variant> args) {
   const std::int32_t id = control_.ControlId();
   switch (event) {
+    // The line's three questions keep their order among the navigator's events.
     case kLineGetFamily:
-      control_.FireEvent(kNavGetFamily, {id, LongArg(args, 0), LongArg(args, 1), LongArg(args, 2)});
-      break;
     case kLineGetSiblings:
-      control_.FireEvent(kNavGetSiblings,
-                         {id, LongArg(args, 0), LongArg(args, 1), LongArg(args, 2)});
-      break;
     case kLineGetParents:
-      control_.FireEvent(kNavGetParents,
+      control_.FireEvent(kNavGetFamily + (event - kLineGetFamily),
                          {id, LongArg(args, 0), LongArg(args, 1), LongArg(args, 2)});
       break;
     case kLineContextChange: control_.FireEvent(kNavContextChange, {id, LongArg(args, 0)}); break;

@@ -99,7 +99,7 @@ TEST_F(NavigatorTest, WhileShownItWritesTheGridAndAnswersTheQueryInterfaceByName
   EXPECT_EQ(nav->GetReportRows(), -1);
 }
 
-TEST_F(NavigatorTest, PopulateForTheLineGoesToItUnderItsOwnId) {
+TEST_F(NavigatorTest, TheDimensionLineTalksToTheHostThroughTheNavigator) {
   Run({[&](ui::HWND) {
          auto& line = *ole::QueryInterface<CZVLineCtrl>(Frame().LineBar().Control());
          // The line asked for its context as it was made.
@@ -111,6 +111,22 @@ TEST_F(NavigatorTest, PopulateForTheLineGoesToItUnderItsOwnId) {
          EXPECT_EQ(line.Items().size(), 2u);
          nav->Populate(0, 999, 0, 0, Longs({3}), Texts({"X"}), Longs({0}));
          EXPECT_EQ(line.Items().size(), 2u);
+
+         // The line's questions reach the host with the navigator's id first.
+         const struct {
+           ole::DISPID line_event, host_event;
+         } questions[] = {{kLineGetFamily, kNavGetFamily},
+                          {kLineGetSiblings, kNavGetSiblings},
+                          {kLineGetParents, kNavGetParents}};
+         for (const auto& q : questions) {
+           sink->events.clear();
+           const ole::Variant args[] = {kNavLineId, kLineSubMenuId, 42};
+           Frame().OnLineEvent(q.line_event, args);
+           ASSERT_THAT(sink->Dispids(), ElementsAre(q.host_event));
+           EXPECT_EQ(sink->events[0].Long(0), kHostId);
+           EXPECT_EQ(sink->events[0].Long(2), kLineSubMenuId);
+           EXPECT_EQ(sink->events[0].Long(3), 42);
+         }
        },
        Cancel});
 }
