@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "navigator/grid_view_site.h"
@@ -81,11 +82,13 @@ public:
   // The grid's current cell in report coordinates.
   GridCell CurrentCell() const;
   std::string CurrentCellText() const;
+  // The cell under the mouse in report coordinates; -1, -1 without a grid.
+  GridCell MouseCell() const;
   // The text at a grid position; false outside the grid.
   bool GridText(std::int32_t row, std::int32_t col, std::string& text) const;
 
   // The grid's events, as its container hands them on.
-  ui::LRESULT OnGridEvent(const ui::NMHDR& header);
+  ui::LRESULT OnGridEvent(ui::NMHDR& header);
   void OnDblClick();
   void OnKeyDown(std::int16_t& key_code, std::int16_t shift);
   void OnKeyUp(std::int16_t& key_code, std::int16_t shift);
@@ -99,6 +102,41 @@ public:
                      std::int32_t y);
 
 private:
+  // The report rows (columns) a viewport of `count` rows (columns) can scroll over.
+  struct Axis {
+    std::int32_t& first;
+    std::int32_t report;
+    std::int32_t slack;
+    std::int32_t count;
+  };
+  Axis Vertical();
+  Axis Horizontal();
+
+  void OnSize();
+  void OnScroll(bool vertical, ui::UINT code, std::int32_t position);
+  void OnContextMenu(ui::POINT screen);
+  void OnTimer();
+
+  void FindViewportSize();
+  void LayoutScrollBars();
+  void ShowBar(ui::CScrollBar& bar, const ui::RECT& place, const Axis& axis);
+  // Moves the first row (column) within the scroll range; with `refresh`, a move asks for new
+  // cells, and the selection is shown either way.
+  void ScrollTo(bool vertical, std::int32_t first, bool refresh = true);
+  void TestViewport();
+  void ShowSelection();
+
+  std::int32_t GridRows() const;
+  std::int32_t GridCols() const;
+  GridCell ClampToReport(GridCell cell) const;
+  std::int32_t ClampRow(std::int32_t row) const;
+  std::int32_t ClampCol(std::int32_t col) const;
+  // The selection grows upwards or downwards (leftwards or rightwards) to the target.
+  void ExtendRows(bool up, std::int32_t target);
+  void ExtendCols(bool left, std::int32_t target);
+  // The drop type and cursor of a drag over the cell's zone.
+  void UpdateDropType(std::int32_t region, std::int32_t drop_types);
+
   GridViewControl* control_ = nullptr;
   GridViewFrame* frame_ = nullptr;
   ui::CGridCtrl* grid_ = nullptr;
@@ -116,7 +154,8 @@ private:
   bool selecting_ = false;
   bool control_key_ = false;
   GridCell mouse_cell_{-1, -1};
-  ui::RECT requested_;           // the viewport last asked for; empty at first
+  // The viewport last asked for, in report coordinates (right and bottom inclusive); none at first.
+  std::optional<ui::RECT> requested_;
   std::int32_t col_width_ = -1;  // twips, from the control
   bool ready_ = false;
 };

@@ -118,8 +118,9 @@ struct ToolBarState {
   std::vector<ToolButton> buttons;
 };
 
-// A grid's table: the texts row by row, widths and heights in twips (-1: the default), the current
-// cell and the selection's other corner, and its display properties.
+// A grid's table: the texts row by row, widths and heights in twips (-1: the grid's default, which
+// setting every column or row at once changes), the current cell and the selection's other
+// corner, and its display properties.
 struct GridState {
   std::int32_t rows = 2;
   std::int32_t cols = 2;
@@ -129,9 +130,11 @@ struct GridState {
   std::int32_t col = 1;
   std::int32_t row_sel = 1;
   std::int32_t col_sel = 1;
-  std::vector<std::string> texts;  // rows x cols
-  std::vector<std::int32_t> col_widths;
-  std::vector<std::int32_t> row_heights;
+  std::vector<std::string> texts = std::vector<std::string>(4);  // rows x cols
+  std::vector<std::int32_t> col_widths = {-1, -1};
+  std::vector<std::int32_t> row_heights = {-1, -1};
+  std::int32_t default_col_width = 960;
+  std::int32_t default_row_height = 240;
   std::int32_t focus_rect = 1;
   std::int32_t high_light = 1;
   std::int32_t scroll_bars = 3;

@@ -57,28 +57,34 @@ void Resize(GridState& grid, std::int32_t rows, std::int32_t cols) {
   grid.col_sel = inside(grid.col_sel, cols);
 }
 
-std::int32_t Size(const std::vector<std::int32_t>& sizes, std::int32_t index,
-                  std::int32_t fallback) {
-  const std::int32_t size = sizes.at(static_cast<std::size_t>(index));
-  return size < 0 ? fallback : size;
+// The widths of the columns or the heights of the rows, in twips.
+struct Axis {
+  const std::vector<std::int32_t>& sizes;
+  std::int32_t fallback;  // for a size of -1
+};
+
+Axis Columns(const GridState& grid) { return {grid.col_widths, grid.default_col_width}; }
+Axis Rows(const GridState& grid) { return {grid.row_heights, grid.default_row_height}; }
+
+std::int32_t Size(Axis axis, std::int32_t index) {
+  const std::int32_t size = axis.sizes.at(static_cast<std::size_t>(index));
+  return size < 0 ? axis.fallback : size;
 }
 
 // The sum of the sizes before `index`, in twips.
-std::int32_t Position(const std::vector<std::int32_t>& sizes, std::int32_t index,
-                      std::int32_t fallback) {
+std::int32_t Position(Axis axis, std::int32_t index) {
   std::int64_t position = 0;
-  for (std::int32_t i = 0; i < index; ++i) position += Size(sizes, i, fallback);
+  for (std::int32_t i = 0; i < index; ++i) position += Size(axis, i);
   return static_cast<std::int32_t>(std::min<std::int64_t>(position, INT32_MAX));
 }
 
-// The row (column) whose span holds the pixel offset, clamped to the table; -1 for an empty one.
-std::int32_t IndexAt(const std::vector<std::int32_t>& sizes, std::int32_t pixel,
-                     std::int32_t fallback) {
-  const auto count = static_cast<std::int32_t>(sizes.size());
+// The index whose span holds the pixel offset, clamped to the table; -1 for an empty one.
+std::int32_t IndexAt(Axis axis, std::int32_t pixel) {
+  const auto count = static_cast<std::int32_t>(axis.sizes.size());
   if (count == 0) return -1;
   std::int64_t end = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    end += Size(sizes, i, fallback);
+    end += Size(axis, i);
     if (pixel < end / kTwipsPerPixel) return i;
   }
   return count - 1;
@@ -123,8 +129,7 @@ void SelectByHand(HWND grid, std::int32_t row, std::int32_t col, bool extend) {
 void SelectCellAt(HWND grid, POINT client, bool extend) {
   const GridState* state = State(grid);
   if (!state) return;
-  SelectByHand(grid, IndexAt(state->row_heights, client.y, kGridDefaultRowHeight),
-               IndexAt(state->col_widths, client.x, kGridDefaultColWidth), extend);
+  SelectByHand(grid, IndexAt(Rows(*state), client.y), IndexAt(Columns(*state), client.x), extend);
 }
 
 void NotifyMouse(HWND grid, UINT code, std::int16_t button, WPARAM flags, POINT client) {
@@ -293,47 +298,42 @@ void CGridCtrl::Clear() {
 
 std::int32_t CGridCtrl::GetColWidth(std::int32_t col) const {
   const GridState* state = State(m_hWnd);
-  return state && col >= 0 && col < state->cols ? Size(state->col_widths, col, kGridDefaultColWidth)
-                                                : 0;
+  return state && col >= 0 && col < state->cols ? Size(Columns(*state), col) : 0;
 }
 
 void CGridCtrl::SetColWidth(std::int32_t col, std::int32_t twips) {
   GridState* state = State(m_hWnd);
   if (!state) return;
-  if (col == -1)
-    std::fill(state->col_widths.begin(), state->col_widths.end(), twips);
-  else if (col >= 0 && col < state->cols)
+  if (col == -1) {
+    state->default_col_width = twips;
+    std::fill(state->col_widths.begin(), state->col_widths.end(), -1);
+  } else if (col >= 0 && col < state->cols)
     state->col_widths[static_cast<std::size_t>(col)] = twips;
 }
 
 std::int32_t CGridCtrl::GetRowHeight(std::int32_t row) const {
   const GridState* state = State(m_hWnd);
-  return state && row >= 0 && row < state->rows
-             ? Size(state->row_heights, row, kGridDefaultRowHeight)
-             : 0;
+  return state && row >= 0 && row < state->rows ? Size(Rows(*state), row) : 0;
 }
 
 void CGridCtrl::SetRowHeight(std::int32_t row, std::int32_t twips) {
   GridState* state = State(m_hWnd);
   if (!state) return;
-  if (row == -1)
-    std::fill(state->row_heights.begin(), state->row_heights.end(), twips);
-  else if (row >= 0 && row < state->rows)
+  if (row == -1) {
+    state->default_row_height = twips;
+    std::fill(state->row_heights.begin(), state->row_heights.end(), -1);
+  } else if (row >= 0 && row < state->rows)
     state->row_heights[static_cast<std::size_t>(row)] = twips;
 }
 
 std::int32_t CGridCtrl::GetColPos(std::int32_t col) const {
   const GridState* state = State(m_hWnd);
-  return state && col >= 0 && col < state->cols
-             ? Position(state->col_widths, col, kGridDefaultColWidth)
-             : 0;
+  return state && col >= 0 && col < state->cols ? Position(Columns(*state), col) : 0;
 }
 
 std::int32_t CGridCtrl::GetRowPos(std::int32_t row) const {
   const GridState* state = State(m_hWnd);
-  return state && row >= 0 && row < state->rows
-             ? Position(state->row_heights, row, kGridDefaultRowHeight)
-             : 0;
+  return state && row >= 0 && row < state->rows ? Position(Rows(*state), row) : 0;
 }
 
 bool CGridCtrl::GetColIsVisible(std::int32_t col) const {
@@ -350,16 +350,12 @@ bool CGridCtrl::GetRowIsVisible(std::int32_t row) const {
 
 std::int32_t CGridCtrl::GetMouseRow() const {
   const GridState* state = State(m_hWnd);
-  return state ? std::max(
-                     0, IndexAt(state->row_heights, CursorInGrid(m_hWnd).y, kGridDefaultRowHeight))
-               : 0;
+  return state ? std::max(0, IndexAt(Rows(*state), CursorInGrid(m_hWnd).y)) : 0;
 }
 
 std::int32_t CGridCtrl::GetMouseCol() const {
   const GridState* state = State(m_hWnd);
-  return state
-             ? std::max(0, IndexAt(state->col_widths, CursorInGrid(m_hWnd).x, kGridDefaultColWidth))
-             : 0;
+  return state ? std::max(0, IndexAt(Columns(*state), CursorInGrid(m_hWnd).x)) : 0;
 }
 
 std::int32_t CGridCtrl::GetFocusRect() const { return Read(m_hWnd, &GridState::focus_rect); }
@@ -397,11 +393,11 @@ void CGridCtrl::SetOLEDropMode(std::int32_t mode) {
 RECT GridCellRect(HWND grid, std::int32_t row, std::int32_t col) {
   const GridState* state = State(grid);
   if (!state || !HasCell(*state, row, col)) return {};
-  const std::int32_t left = Position(state->col_widths, col, kGridDefaultColWidth);
-  const std::int32_t top = Position(state->row_heights, row, kGridDefaultRowHeight);
+  const std::int32_t left = Position(Columns(*state), col);
+  const std::int32_t top = Position(Rows(*state), row);
   return {left / kTwipsPerPixel, top / kTwipsPerPixel,
-          (left + Size(state->col_widths, col, kGridDefaultColWidth)) / kTwipsPerPixel,
-          (top + Size(state->row_heights, row, kGridDefaultRowHeight)) / kTwipsPerPixel};
+          (left + Size(Columns(*state), col)) / kTwipsPerPixel,
+          (top + Size(Rows(*state), row)) / kTwipsPerPixel};
 }
 
 LRESULT GridDefaultProc(HWND grid, UINT message, WPARAM wparam, LPARAM lparam) {

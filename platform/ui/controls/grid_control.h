@@ -18,9 +18,6 @@ inline constexpr const char* kGridControlClass = "GridControl";
 
 // Twips per pixel at the model's fixed resolution.
 inline constexpr std::int32_t kTwipsPerPixel = 1440 / 96;
-// Sizes of a cell until its column or row is given one.
-inline constexpr std::int32_t kGridDefaultColWidth = 960;
-inline constexpr std::int32_t kGridDefaultRowHeight = 240;
 
 // Keys the grid tells apart (virtual-key codes).
 inline constexpr UINT VK_SHIFT = 0x10;
@@ -55,6 +52,10 @@ inline constexpr UINT GRIDN_MOUSEUP = static_cast<UINT>(-1206);
 inline constexpr UINT GRIDN_SELCHANGE = static_cast<UINT>(-1207);
 inline constexpr UINT GRIDN_OLEDRAGOVER = static_cast<UINT>(-1208);
 inline constexpr UINT GRIDN_OLEDRAGDROP = static_cast<UINT>(-1209);
+inline constexpr UINT kGridEvents[] = {GRIDN_CLICK,     GRIDN_DBLCLICK,   GRIDN_KEYDOWN,
+                                       GRIDN_KEYUP,     GRIDN_MOUSEDOWN,  GRIDN_MOUSEMOVE,
+                                       GRIDN_MOUSEUP,   GRIDN_SELCHANGE,  GRIDN_OLEDRAGOVER,
+                                       GRIDN_OLEDRAGDROP};
 
 // GRIDN_KEYDOWN and GRIDN_KEYUP. A handler that sets the key code to 0 keeps the grid from
 // acting on the key.
@@ -115,7 +116,7 @@ public:
   // Empties every cell's text.
   void Clear();
 
-  // In twips; column -1 (row -1) sets every column (row).
+  // In twips; column -1 (row -1) sets every column (row), and those added later.
   std::int32_t GetColWidth(std::int32_t col) const;
   void SetColWidth(std::int32_t col, std::int32_t twips);
   std::int32_t GetRowHeight(std::int32_t row) const;
