@@ -84,9 +84,7 @@ NavigatorDialog::NavigatorDialog(CZVNavigatorCtrl& control)
     return 0;
   });
   // The grid's events go to the view that took it over.
-  for (ui::UINT code : {ui::GRIDN_CLICK, ui::GRIDN_DBLCLICK, ui::GRIDN_KEYDOWN, ui::GRIDN_KEYUP,
-                        ui::GRIDN_MOUSEDOWN, ui::GRIDN_MOUSEMOVE, ui::GRIDN_MOUSEUP,
-                        ui::GRIDN_SELCHANGE, ui::GRIDN_OLEDRAGOVER, ui::GRIDN_OLEDRAGDROP})
+  for (ui::UINT code : ui::kGridEvents)
     MapNotify(code, kGridControlId, [this](ui::NMHDR& header) -> ui::LRESULT {
       CFlexGridView* view = View();
       return view ? view->OnGridEvent(header) : 0;

@@ -76,6 +76,9 @@ TEST_F(NavigatorTest, WhileShownItWritesTheGridAndAnswersTheQueryInterfaceByName
          EXPECT_EQ(nav->GetReportRows(), 3);
          EXPECT_EQ(Frame().View()->ReportCols(), 2);
          EXPECT_EQ(sink->Dispids().back(), kNavCursorCellChange);
+         ole::SafeArray cells(ole::VT_BSTR, {0, 2}, {0, 2});
+         cells.Put({1, 1}, ole::Variant("B2"));
+         EXPECT_EQ(nav->SetData(0, 0, 0, ole::Variant(std::move(cells))), 4);
          const std::int32_t rows = nav->GetViewportRows();
          ASSERT_GT(rows, 1);
 
@@ -86,11 +89,13 @@ TEST_F(NavigatorTest, WhileShownItWritesTheGridAndAnswersTheQueryInterfaceByName
          ASSERT_EQ(query->GetIDsOfNames("GetValue", get_value), ole::S_OK);
          EXPECT_EQ(get_value, IZVNavQuery::kGetValue);
          for (const auto& [row, expected] :
-              {std::pair{rows, ole::VT_EMPTY}, std::pair{-1, ole::VT_EMPTY}}) {
+              {std::pair{1, ole::VT_BSTR}, std::pair{rows, ole::VT_EMPTY},
+               std::pair{-1, ole::VT_EMPTY}}) {
            ole::Variant value;
            ole::DispatchDriver(query).InvokeHelper(get_value, ole::DISPATCH_METHOD, ole::VT_EMPTY,
                                                    row, 1, ole::Variant::ByRef(&value));
-           EXPECT_EQ(value.Vt(), expected) << row;
+           ASSERT_EQ(value.Vt(), expected) << row;
+           if (expected == ole::VT_BSTR) EXPECT_EQ(value.AsBStr().Text(), "B2");
          }
        },
        Cancel});

@@ -287,6 +287,16 @@ TEST_F(NavigatorTest, MenuCommandsFireTheirEventsWithTheIdAndTheGridsCell) {
          // Undo, then the dimension line asks for its context again.
          EXPECT_EQ(sink->Of(kNavUndo).size(), 1u);
          EXPECT_EQ(sink->Dispids().back(), kNavLoadContext);
+         // Swapping shows the current cell's text in the status bar.
+         nav->SetReportSize(3, 3);
+         ole::SafeArray cells(ole::VT_BSTR, {0, 3}, {0, 3});
+         for (std::int32_t i = 0; i < 9; ++i)
+           cells.Put({i / 3, i % 3}, ole::Variant("cell " + std::to_string(i)));
+         nav->SetData(0, 0, 0, ole::Variant(std::move(cells)));
+         EXPECT_EQ(ui::ChooseMenuItem(w, "Explore/Swap Rows and Columns"), "");
+         EXPECT_EQ(sink->Of(kNavTranspose).size(), 1u);
+         EXPECT_EQ(Frame().TextPane(), Frame().View()->CurrentCellText());
+         EXPECT_THAT(Frame().TextPane(), ::testing::StartsWith("cell "));
        },
        [](ui::HWND w) { Press(w, "cancel"); }});
 }
