@@ -3,6 +3,7 @@
 
 #include "navigator_host.h"
 #include "tree/tree_ctrl.h"
+#include "ui/cursor.h"
 #include "ui/driver_step.h"
 #include "ui/menu.h"
 #include "ui/message_queue.h"
@@ -297,6 +298,9 @@ TEST_F(NavigatorTest, MenuCommandsFireTheirEventsWithTheIdAndTheGridsCell) {
          EXPECT_EQ(sink->Of(kNavTranspose).size(), 1u);
          EXPECT_EQ(Frame().TextPane(), Frame().View()->CurrentCellText());
          EXPECT_THAT(Frame().TextPane(), ::testing::StartsWith("cell "));
+         // A double click on the grid reaches the view through the dialog: Drill.
+         ui::SendMouse(Frame().View()->Grid()->m_hWnd, ui::WM_LBUTTONDBLCLK, {5, 5});
+         EXPECT_EQ(sink->Of(kNavDrill).size(), 1u);
        },
        [](ui::HWND w) { Press(w, "cancel"); }});
 }
