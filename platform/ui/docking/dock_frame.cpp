@@ -48,7 +48,11 @@ CDockFrameWnd::CDockFrameWnd() {
   });
 }
 
-CDockFrameWnd::~CDockFrameWnd() { DestroyFloatingFrames(); }
+// The window goes while the frame is whole, so its WM_DESTROY handler still runs as the frame's.
+CDockFrameWnd::~CDockFrameWnd() {
+  DestroyWindow();
+  DestroyFloatingFrames();
+}
 
 bool CDockFrameWnd::Create(CWnd* parent, std::string_view title, const RECT& rect) {
   return parent && CreateEx({0, kDockFrameClass, std::string(title), WS_CHILD | WS_VISIBLE, rect,
