@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/control_arrays.h"
 #include "ui/cursor.h"
@@ -256,11 +257,12 @@ void CFlexGridView::LayoutScrollBars() {
   col_slack_ = 1;
   const std::int32_t rows = GridRows();
   const std::int32_t cols = GridCols();
-  bool vertical = report_rows_ > 0 && report_rows_ + row_slack_ - 1 >= rows;
+  bool vertical = report_rows_ > 0 && std::int64_t{report_rows_} + row_slack_ - 1 >= rows;
   if (vertical) col_slack_ = 2;
-  const bool horizontal = report_cols_ > 0 && report_cols_ + col_slack_ - 1 >= cols;
+  const bool horizontal = report_cols_ > 0 && std::int64_t{report_cols_} + col_slack_ - 1 >= cols;
   if (horizontal) row_slack_ = 2;
-  if (horizontal && !vertical && report_rows_ > 0) vertical = report_rows_ + row_slack_ - 1 >= rows;
+  if (horizontal && !vertical && report_rows_ > 0)
+    vertical = std::int64_t{report_rows_} + row_slack_ - 1 >= rows;
 
   const ui::RECT client = GetClientRect();
   const std::int32_t bar_width = ui::GetSystemMetrics(ui::SM_CXVSCROLL);
@@ -294,27 +296,30 @@ void CFlexGridView::ShowBar(ui::CScrollBar& bar, const ui::RECT& place, const Ax
 
 void CFlexGridView::OnScroll(bool vertical, ui::UINT code, std::int32_t position) {
   const Axis axis = vertical ? Vertical() : Horizontal();
-  const std::int32_t last = axis.report + axis.slack - axis.count;
-  std::int32_t first = axis.first;
+  const std::int64_t last = std::int64_t{axis.report} + axis.slack - axis.count;
+  std::int64_t first = axis.first;
   switch (code) {
-    case ui::SB_LINEUP: first = std::max(first - 1, 0); break;
+    case ui::SB_LINEUP: first = std::max<std::int64_t>(first - 1, 0); break;
     case ui::SB_LINEDOWN: first = std::min(first + 1, last); break;
-    case ui::SB_PAGEUP: first = std::max(first - axis.count, 0); break;
-    case ui::SB_PAGEDOWN: first = std::max(std::min(first + axis.count, last), 0); break;
+    case ui::SB_PAGEUP: first = std::max<std::int64_t>(first - axis.count, 0); break;
+    case ui::SB_PAGEDOWN:
+      first = std::max<std::int64_t>(std::min(first + axis.count, last), 0);
+      break;
     case ui::SB_THUMBTRACK:
-      first = static_cast<std::int32_t>(
-          std::floor((std::int64_t{axis.report} + axis.slack) * position * 0.0001 + 0.5));
+      first = static_cast<std::int64_t>(std::floor(
+          static_cast<double>(std::int64_t{axis.report} + axis.slack) * position * 0.0001 + 0.5));
       break;
     default: return;
   }
   ScrollTo(vertical, first);
 }
 
-void CFlexGridView::ScrollTo(bool vertical, std::int32_t first, bool refresh) {
+void CFlexGridView::ScrollTo(bool vertical, std::int64_t target, bool refresh) {
   const Axis axis = vertical ? Vertical() : Horizontal();
   // A report smaller than the viewport, or none yet, has nothing to scroll over.
-  const std::int32_t last = std::max(0, axis.report + axis.slack - axis.count);
-  first = std::clamp(first, 0, last);
+  const std::int64_t last =
+      std::max<std::int64_t>(0, std::int64_t{axis.report} + axis.slack - axis.count);
+  const auto first = static_cast<std::int32_t>(std::clamp<std::int64_t>(target, 0, last));
   if (first != axis.first) {
     axis.first = first;
     LayoutScrollBars();
@@ -324,7 +329,8 @@ void CFlexGridView::ScrollTo(bool vertical, std::int32_t first, bool refresh) {
 }
 
 void CFlexGridView::TestViewport() {
-  const ui::RECT viewport{left_, top_, left_ + GridCols() - 1, top_ + GridRows() - 1};
+  const CellRange viewport{left_, top_, std::int64_t{left_} + GridCols() - 1,
+                           std::int64_t{top_} + GridRows() - 1};
   if (requested_ && viewport.left >= requested_->left && viewport.top >= requested_->top &&
       viewport.right <= requested_->right && viewport.bottom <= requested_->bottom)
     return;
@@ -336,15 +342,17 @@ void CFlexGridView::TestViewport() {
 void CFlexGridView::SetReportSize(std::int32_t rows, std::int32_t cols) {
   const bool rows_shrank = report_rows_ > rows;
   const bool cols_shrank = report_cols_ > cols;
-  report_rows_ = rows;
-  report_cols_ = cols;
+  // A size below 0 is no size.
+  report_rows_ = std::max(-1, rows);
+  report_cols_ = std::max(-1, cols);
   LayoutScrollBars();
   const GridCell before{top_, left_};
   if (left_ > 0 && cols_shrank && report_cols_ - left_ < GridCols())
     left_ = std::max(0, report_cols_ - GridCols());
   if (top_ > 0 && rows_shrank && report_rows_ - top_ < GridRows()) {
-    top_ = std::clamp(std::max(0, report_rows_ - GridRows()), 0,
-                      std::max(0, report_rows_ + row_slack_ - GridRows()));
+    top_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::max(0, report_rows_ - GridRows()), 0,
+        std::max<std::int64_t>(0, std::int64_t{report_rows_} + row_slack_ - GridRows())));
     LayoutScrollBars();
   }
   if (before != GridCell{top_, left_}) TestViewport();
@@ -394,7 +402,7 @@ void CFlexGridView::SetDrillType(std::int32_t type) {
 
 GridCell CFlexGridView::CurrentCell() const {
   if (!grid_) return {-1, -1};
-  return {grid_->GetRow() + top_, grid_->GetCol() + left_};
+  return ReportCell(grid_->GetRow(), grid_->GetCol());
 }
 
 std::string CFlexGridView::CurrentCellText() const { return grid_ ? grid_->GetText() : ""; }
@@ -435,29 +443,43 @@ void CFlexGridView::ShowSelection() {
   grid_->SetRowSel(inside(end_row, rows));
 }
 
+// A grid cell in report coordinates; the rows past the largest report stop at its last.
+GridCell CFlexGridView::ReportCell(std::int32_t row, std::int32_t col) const {
+  constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
+  return {static_cast<std::int32_t>(std::min(std::int64_t{row} + top_, kLast)),
+          static_cast<std::int32_t>(std::min(std::int64_t{col} + left_, kLast))};
+}
+
 GridCell CFlexGridView::MouseCell() const {
   if (!grid_) return {-1, -1};
-  return {grid_->GetMouseRow() + top_, grid_->GetMouseCol() + left_};
+  return ReportCell(grid_->GetMouseRow(), grid_->GetMouseCol());
 }
 
-std::int32_t CFlexGridView::ClampRow(std::int32_t row) const {
-  return std::clamp(row, 0, std::max(0, report_rows_ - 1));
+std::int32_t CFlexGridView::ClampRow(std::int64_t row) const {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(row, 0, std::max(0, report_rows_ - 1)));
 }
 
-std::int32_t CFlexGridView::ClampCol(std::int32_t col) const {
-  return std::clamp(col, 0, std::max(0, report_cols_ - 1));
+std::int32_t CFlexGridView::ClampCol(std::int64_t col) const {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(col, 0, std::max(0, report_cols_ - 1)));
 }
 
 GridCell CFlexGridView::ClampToReport(GridCell cell) const {
   return {ClampRow(cell.row), ClampCol(cell.col)};
 }
 
-void CFlexGridView::ExtendRows(bool up, std::int32_t target) {
-  MoveEdge(selection_.anchor_row, selection_.end_row, up, ClampRow(target));
+void CFlexGridView::ExtendTo(bool vertical, bool lower_side, std::int64_t target) {
+  if (vertical)
+    MoveEdge(selection_.anchor_row, selection_.end_row, lower_side, ClampRow(target));
+  else
+    MoveEdge(selection_.anchor_col, selection_.end_col, lower_side, ClampCol(target));
 }
 
-void CFlexGridView::ExtendCols(bool left, std::int32_t target) {
-  MoveEdge(selection_.anchor_col, selection_.end_col, left, ClampCol(target));
+void CFlexGridView::ExtendBy(bool vertical, bool lower_side, std::int32_t count) {
+  const std::int32_t anchor = vertical ? selection_.anchor_row : selection_.anchor_col;
+  const std::int32_t end = vertical ? selection_.end_row : selection_.end_col;
+  ExtendTo(vertical, lower_side,
+           lower_side ? std::int64_t{std::min(anchor, end)} - count
+                      : std::int64_t{std::max(anchor, end)} + count);
 }
 
 ui::LRESULT CFlexGridView::OnGridEvent(ui::NMHDR& header) {
@@ -581,13 +603,11 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
     case ui::VK_NEXT: {
       const bool up = key == ui::VK_PRIOR;
       if (!extend) {
-        selection_.anchor_row = ClampRow(selection_.anchor_row + (up ? -rows : rows));
+        selection_.anchor_row = ClampRow(std::int64_t{selection_.anchor_row} + (up ? -rows : rows));
         selection_.end_row = selection_.anchor_row;
         selection_.end_col = ClampCol(selection_.anchor_col);
-      } else if (up) {
-        ExtendRows(true, std::min(selection_.anchor_row, selection_.end_row) - rows);
       } else {
-        ExtendRows(false, std::max(selection_.anchor_row, selection_.end_row) + rows);
+        ExtendBy(true, up, rows);
       }
       OnScroll(true, up ? ui::SB_PAGEUP : ui::SB_PAGEDOWN, 0);
       break;
@@ -596,7 +616,7 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
       if (!extend) {
         selection_.anchor_col = selection_.end_col = ClampCol(report_cols_ - 1);
       } else {
-        ExtendCols(false, report_cols_ - 1);
+        ExtendTo(false, false, report_cols_ - 1);
       }
       ScrollTo(false, report_cols_ - GridCols());
       break;
@@ -604,7 +624,7 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
       if (!extend)
         selection_.anchor_col = selection_.end_col = 0;
       else
-        ExtendCols(true, 0);
+        ExtendTo(false, true, 0);
       ScrollTo(false, 0);
       break;
     case ui::VK_DELETE:
@@ -628,9 +648,9 @@ void CFlexGridView::OnKeyUp(std::int16_t& key_code, std::int16_t shift) {
     const std::int32_t row_sel = grid_->GetRowSel();
     const std::int32_t col_sel = grid_->GetColSel();
     if (row_sel != std::clamp(selection_.end_row - top_, 0, std::max(0, GridRows() - 1)))
-      selection_.end_row = ClampRow(row_sel + top_);
+      selection_.end_row = ClampRow(std::int64_t{row_sel} + top_);
     if (col_sel != std::clamp(selection_.end_col - left_, 0, std::max(0, GridCols() - 1)))
-      selection_.end_col = ClampCol(col_sel + left_);
+      selection_.end_col = ClampCol(std::int64_t{col_sel} + left_);
   }
   if (key == ui::VK_CONTROL && shift == 0) control_key_ = false;
 }
@@ -642,30 +662,23 @@ void CFlexGridView::OnTimer() {
   const ui::RECT rect = grid_->GetWindowRect();
   const double step = 0.2 * rect.Height();
   const bool within_columns = cursor.x >= rect.left && cursor.x < rect.right;
-  bool outside = false;
-  if (cursor.y < rect.top || cursor.y >= rect.bottom) {
-    const bool up = cursor.y < rect.top;
-    const std::int32_t n =
-        RowsPerTick(up ? rect.top - cursor.y : cursor.y - rect.bottom, step, GridRows());
-    if (up)
-      ExtendRows(true, std::min(selection_.anchor_row, selection_.end_row) - n);
-    else
-      ExtendRows(false, std::max(selection_.anchor_row, selection_.end_row) + n);
-    ScrollTo(true, up ? top_ - n : top_ + n, within_columns);
-    outside = true;
-  }
-  if (!within_columns) {
-    const bool left = cursor.x < rect.left;
-    const std::int32_t n =
-        RowsPerTick(left ? rect.left - cursor.x : cursor.x - rect.right, step, GridCols());
-    if (left)
-      ExtendCols(true, std::min(selection_.anchor_col, selection_.end_col) - n);
-    else
-      ExtendCols(false, std::max(selection_.anchor_col, selection_.end_col) + n);
-    ScrollTo(false, left ? left_ - n : left_ + n);
-    outside = true;
-  }
-  if (outside) SetTimer(kGridScrollTimer, kGridScrollTimerMs);
+  if (cursor.y < rect.top)
+    AutoScroll(true, true, rect.top - cursor.y, step, within_columns);
+  else if (cursor.y >= rect.bottom)
+    AutoScroll(true, false, cursor.y - rect.bottom, step, within_columns);
+  if (cursor.x < rect.left)
+    AutoScroll(false, true, rect.left - cursor.x, step, true);
+  else if (cursor.x >= rect.right)
+    AutoScroll(false, false, cursor.x - rect.right, step, true);
+  if (!ui::PtInRect(rect, cursor)) SetTimer(kGridScrollTimer, kGridScrollTimerMs);
+}
+
+void CFlexGridView::AutoScroll(bool vertical, bool lower_side, std::int32_t distance, double step,
+                               bool refresh) {
+  const std::int32_t n = RowsPerTick(distance, step, vertical ? GridRows() : GridCols());
+  ExtendBy(vertical, lower_side, n);
+  const std::int32_t first = vertical ? top_ : left_;
+  ScrollTo(vertical, std::int64_t{first} + (lower_side ? -n : n), refresh);
 }
 
 void CFlexGridView::OnOLEDragOver(std::uint32_t&, std::int16_t, std::int16_t, std::int32_t,

@@ -122,18 +122,21 @@ private:
   void ShowBar(ui::CScrollBar& bar, const ui::RECT& place, const Axis& axis);
   // Moves the first row (column) within the scroll range; with `refresh`, a move asks for new
   // cells, and the selection is shown either way.
-  void ScrollTo(bool vertical, std::int32_t first, bool refresh = true);
+  void ScrollTo(bool vertical, std::int64_t target, bool refresh = true);
   void TestViewport();
   void ShowSelection();
 
   std::int32_t GridRows() const;
   std::int32_t GridCols() const;
+  GridCell ReportCell(std::int32_t row, std::int32_t col) const;
   GridCell ClampToReport(GridCell cell) const;
-  std::int32_t ClampRow(std::int32_t row) const;
-  std::int32_t ClampCol(std::int32_t col) const;
-  // The selection grows upwards or downwards (leftwards or rightwards) to the target.
-  void ExtendRows(bool up, std::int32_t target);
-  void ExtendCols(bool left, std::int32_t target);
+  std::int32_t ClampRow(std::int64_t row) const;
+  std::int32_t ClampCol(std::int64_t col) const;
+  // The selection grows on its upper or lower (left or right) side to the target, or by a count.
+  void ExtendTo(bool vertical, bool lower_side, std::int64_t target);
+  void ExtendBy(bool vertical, bool lower_side, std::int32_t count);
+  // A tick of the automatic scroll, with the cursor `distance` pixels past an edge.
+  void AutoScroll(bool vertical, bool lower_side, std::int32_t distance, double step, bool refresh);
   // The drop type and cursor of a drag over the cell's zone.
   void UpdateDropType(std::int32_t region, std::int32_t drop_types);
 
@@ -154,8 +157,12 @@ private:
   bool selecting_ = false;
   bool control_key_ = false;
   GridCell mouse_cell_{-1, -1};
-  // The viewport last asked for, in report coordinates (right and bottom inclusive); none at first.
-  std::optional<ui::RECT> requested_;
+  // The viewport last asked for, in report cells (right and bottom inclusive, which may pass the
+  // largest row or column a report can have); none at first.
+  struct CellRange {
+    std::int64_t left, top, right, bottom;
+  };
+  std::optional<CellRange> requested_;
   std::int32_t col_width_ = -1;  // twips, from the control
   bool ready_ = false;
 };

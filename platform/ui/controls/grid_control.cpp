@@ -180,10 +180,9 @@ void OnKey(HWND grid, UINT message, UINT key) {
     MoveByArrow(grid, static_cast<UINT>(event.key_code));
 }
 
-class GridDropTarget : public DropTarget {
+class GridDropTarget final : public DropTarget {
 public:
   explicit GridDropTarget(HWND grid) : grid_(grid) {}
-  virtual ~GridDropTarget() = default;
 
   DROPEFFECT DragOver(POINT screen, DROPEFFECT allowed) override {
     return Tell(GRIDN_OLEDRAGOVER, screen, allowed);

@@ -52,10 +52,9 @@ inline constexpr UINT GRIDN_MOUSEUP = static_cast<UINT>(-1206);
 inline constexpr UINT GRIDN_SELCHANGE = static_cast<UINT>(-1207);
 inline constexpr UINT GRIDN_OLEDRAGOVER = static_cast<UINT>(-1208);
 inline constexpr UINT GRIDN_OLEDRAGDROP = static_cast<UINT>(-1209);
-inline constexpr UINT kGridEvents[] = {GRIDN_CLICK,     GRIDN_DBLCLICK,   GRIDN_KEYDOWN,
-                                       GRIDN_KEYUP,     GRIDN_MOUSEDOWN,  GRIDN_MOUSEMOVE,
-                                       GRIDN_MOUSEUP,   GRIDN_SELCHANGE,  GRIDN_OLEDRAGOVER,
-                                       GRIDN_OLEDRAGDROP};
+inline constexpr UINT kGridEvents[] = {
+    GRIDN_CLICK,     GRIDN_DBLCLICK, GRIDN_KEYDOWN,   GRIDN_KEYUP,       GRIDN_MOUSEDOWN,
+    GRIDN_MOUSEMOVE, GRIDN_MOUSEUP,  GRIDN_SELCHANGE, GRIDN_OLEDRAGOVER, GRIDN_OLEDRAGDROP};
 
 // GRIDN_KEYDOWN and GRIDN_KEYUP. A handler that sets the key code to 0 keeps the grid from
 // acting on the key.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,26 @@ TEST_F(GridViewTest, ScrollCodesMoveTheFirstRowWithinTheRange) {
   EXPECT_EQ(view.LeftCol(), 10);
 }
 
+TEST_F(GridViewTest, TheLargestReportScrollsAndSelectsToItsEnd) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  view.SetReportSize(kMax, kMax);
+  ASSERT_TRUE(ui::Scroll(Bar(kGridVertScrollBarId), ui::SB_THUMBTRACK, 9999));
+  view.SetTopRow(kMax);
+  ui::SendMessage(view.m_hWnd, ui::WM_VSCROLL, ui::SB_PAGEDOWN, 0);
+  ui::SendMessage(view.m_hWnd, ui::WM_VSCROLL, ui::SB_LINEDOWN, 0);
+  EXPECT_EQ(view.TopRow(), kMax - 18);
+  Click(19, 0);  // the grid's last row, past the report's
+  EXPECT_EQ(view.CurrentCell(), (GridCell{kMax, 0}));
+  Click(17, 0);
+  KeyWith(ui::VK_SHIFT, ui::VK_NEXT);
+  KeyWith(ui::VK_SHIFT, ui::VK_END);
+  EXPECT_EQ(view.Selection(), (GridSelection{kMax - 1, 0, kMax - 1, kMax - 1}));
+  EXPECT_EQ(view.LeftCol(), kMax - 10);
+  view.SetReportSize(-5, -5);
+  EXPECT_EQ(view.ReportRows(), -1);
+  EXPECT_EQ(view.TopRow(), 0);
+}
+
 TEST_F(GridViewTest, ShrinkingTheReportBringsTheLastRowsIntoView) {
   view.SetReportSize(100, 100);
   view.SetTopRow(70);
@@ -387,6 +408,20 @@ TEST_F(GridViewTest, DraggingPastTheBottomScrollsEveryTick) {
   ui::AdvanceClock(500);
   EXPECT_EQ(view.TopRow(), 18);
   EXPECT_EQ(view.Selection(), (GridSelection{0, 1, 23, 1}));
+}
+
+TEST_F(GridViewTest, DraggingPastTheRightEdgeScrollsColumns) {
+  // Ten columns; 20 pixels right of the grid is half the step of a 200-pixel grid: 5 a tick.
+  Resize(640, 200);
+  view.SetReportSize(100, 100);
+  ui::SetFocus(Grid());
+  Click(0, 1);
+  ui::SendMouse(Grid(), ui::WM_LBUTTONDOWN, CellPoint(0, 1), ui::MK_LBUTTON);
+  ui::SendMouse(Grid(), ui::WM_MOUSEMOVE, {660, 8}, ui::MK_LBUTTON);
+  ui::AdvanceClock(100);
+  EXPECT_EQ(view.LeftCol(), 5);
+  EXPECT_EQ(view.Selection(), (GridSelection{0, 1, 0, 6}));
+  ui::SendMouse(Grid(), ui::WM_LBUTTONUP, {660, 8});
 }
 
 TEST_F(GridViewTest, PageKeysMoveAndExtendTheSelection) {
