@@ -204,9 +204,9 @@ void CZVNavigatorCtrl::SetReportSize(std::int32_t rows, std::int32_t cols) {
     WriteSizePane();
   }
   SetModifiedFlag();
-  if (view && view->Grid()) {
-    ui::CGridCtrl& grid = *view->Grid();
-    FireCursorCellChange(grid.GetMouseRow() + view->TopRow(), grid.GetMouseCol() + view->LeftCol());
+  if (view) {
+    const GridCell cell = view->MouseCell();
+    FireCursorCellChange(cell.row, cell.col);
   }
 }
 
