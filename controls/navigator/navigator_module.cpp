@@ -1,6 +1,7 @@
 #include "navigator/navigator_module.h"
 
 #include "common/control_module.h"
+#include "navigator/navigator_ctrl.h"
 
 namespace {
 
@@ -12,6 +13,22 @@ constexpr win::StringResource kStrings[] = {
     {204,
      "Error while registering ZVXL Navigator control: failed to create registry entry in "
      "HKEY_CLASSES_ROOT."},
+    {201, "%ld rows x %ld columns"},
+    {32774, "%s"},
+    {32775, "Zorvane for Excel Toolbar"},
+    {32776, "Do you want to save the changes that you have made to the report?"},
+    {32777, "Zorvane for Excel"},
+    {32800, "\nFind in Cube Subset"},
+    {32801, "\nParentage Subset"},
+    {32802, "\nAdvanced Subset"},
+    {32805, "\nUndo"},
+    {32807, "\nSwap Rows and Columns"},
+    {32808, "\nRank"},
+    {32809, "\nDrill Down to Lowest Level"},
+    {32810, "\nPlace in Current Worksheet"},
+    {32813, "\nHelp"},
+    {32854, "\nPlace in New Worksheet"},
+    {32856, "\nWhat's This"},
 };
 const win::ModuleState kNavigatorStrings("ZVNavigator", kStrings);
 
@@ -30,8 +47,8 @@ constexpr ControlModuleTraits kTraits = {"ZVNavigator.ocx",
                                          true};
 
 const ControlModule& Module() {
-  // The control class joins here when it is built; until then the factory makes nothing.
-  static const ControlModule module(kTraits, kNavigatorStrings, [] { return ole::DispatchPtr(); });
+  static const ControlModule module(kTraits, kNavigatorStrings,
+                                    [] { return ole::DispatchPtr(ole::MakeRef<CZVNavigatorCtrl>()); });
   return module;
 }
 
@@ -47,3 +64,8 @@ ole::HRESULT DllRegisterServer() { return Module().DllRegisterServer(); }
 ole::HRESULT DllUnregisterServer() { return Module().DllUnregisterServer(); }
 
 }  // namespace zvnavigator
+
+std::string LoadNavigatorString(std::uint32_t id) {
+  const std::string* text = kNavigatorStrings.FindString(id);
+  return text ? *text : std::string();
+}

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "ui/messages.h"
 #include "ui/window_table.h"
 
 namespace ui {
@@ -16,9 +17,20 @@ std::deque<RedrawRequest>& Record() {
 }  // namespace
 
 void RedrawWindow(HWND window, const RECT* rect, UINT flags) {
-  if (!IsWindow(window)) return;
+  Window* record = FindWindow(window);
+  if (!record) return;
+  if (flags & RDW_INVALIDATE) record->invalid = true;
   if (Record().size() == kRedrawRecordLimit) Record().pop_front();
   Record().push_back({window, rect ? std::optional<RECT>(*rect) : std::nullopt, flags});
+}
+
+void ValidateRect(HWND window) {
+  if (Window* record = FindWindow(window)) record->invalid = false;
+}
+
+bool HasUpdateRegion(HWND window) {
+  const Window* record = FindWindow(window);
+  return record && record->invalid;
 }
 
 std::vector<RedrawRequest> RecordedRedraws() { return {Record().begin(), Record().end()}; }

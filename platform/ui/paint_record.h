@@ -18,6 +18,10 @@ struct RedrawRequest {
 };
 
 void RedrawWindow(HWND window, const RECT* rect, UINT flags);
+// A paint handler validates what it painted; a window asked to redraw with RDW_INVALIDATE stays
+// invalid until then.
+void ValidateRect(HWND window);
+bool HasUpdateRegion(HWND window);
 
 // The requests so far, oldest first (the oldest are dropped past kRedrawRecordLimit).
 std::vector<RedrawRequest> RecordedRedraws();

@@ -34,6 +34,7 @@ struct Window {
   ControlState state;
   CWnd* object = nullptr;           // the wrapper whose message map handles the window
   std::unique_ptr<CWnd> temporary;  // the wrapper handed out when none is attached
+  bool invalid = false;             // a redraw asked for RDW_INVALIDATE; painting validates
   bool modal_ended = false;         // EndDialog was called; the window lives until the
   int modal_result = 0;             // handler that called it returns
 };

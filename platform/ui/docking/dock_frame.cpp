@@ -1,0 +1,236 @@
+#include "ui/docking/dock_frame.h"
+
+#include <algorithm>
+#include <map>
+
+#include "ui/controls/status_bar.h"
+#include "ui/dialog.h"
+#include "ui/metrics.h"
+#include "ui/window_api.h"
+
+namespace ui {
+
+namespace {
+
+UINT AlignOf(UINT side) {
+  switch (side) {
+    case AFX_IDW_DOCKBAR_TOP: return CBRS_ALIGN_TOP;
+    case AFX_IDW_DOCKBAR_BOTTOM: return CBRS_ALIGN_BOTTOM;
+    case AFX_IDW_DOCKBAR_LEFT: return CBRS_ALIGN_LEFT;
+    case AFX_IDW_DOCKBAR_RIGHT: return CBRS_ALIGN_RIGHT;
+    default: return 0;
+  }
+}
+
+bool IsHorizontal(UINT side) {
+  return side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM;
+}
+
+bool HasVisibleStyle(const CWnd& window) { return (window.GetStyle() & WS_VISIBLE) != 0; }
+
+SIZE SizeOf(const CWnd& window) {
+  const RECT rect = window.GetWindowRect();
+  return {rect.Width(), rect.Height()};
+}
+
+}  // namespace
+
+CDockFrameWnd::CDockFrameWnd() {
+  MapMessage(WM_SIZE, [this](WPARAM, LPARAM) {
+    RecalcLayout();
+    return 0;
+  });
+  // Floating windows are owned, not children: they go with the frame explicitly.
+  MapMessage(WM_DESTROY, [this](WPARAM, LPARAM) {
+    DestroyFloatingFrames();
+    bars_.clear();
+    return 0;
+  });
+}
+
+// The window goes while the frame is whole, so its WM_DESTROY handler still runs as the frame's.
+CDockFrameWnd::~CDockFrameWnd() {
+  DestroyWindow();
+  DestroyFloatingFrames();
+}
+
+bool CDockFrameWnd::Create(CWnd* parent, std::string_view title, const RECT& rect) {
+  return parent && CreateEx({0, kDockFrameClass, std::string(title), WS_CHILD | WS_VISIBLE, rect,
+                             parent->m_hWnd, 0});
+}
+
+void CDockFrameWnd::DestroyFloatingFrames() {
+  for (Bar& bar : bars_) bar.floating.reset();
+}
+
+CDockFrameWnd::Bar* CDockFrameWnd::Find(const CWnd& bar) {
+  for (Bar& entry : bars_)
+    if (entry.window == &bar) return &entry;
+  return nullptr;
+}
+
+const CDockFrameWnd::Bar* CDockFrameWnd::Find(const CWnd& bar) const {
+  return const_cast<CDockFrameWnd*>(this)->Find(bar);
+}
+
+CDockFrameWnd::Bar* CDockFrameWnd::FindById(int id) {
+  for (Bar& entry : bars_)
+    if (entry.window->GetDlgCtrlID() == id) return &entry;
+  return nullptr;
+}
+
+void CDockFrameWnd::EnableBarDocking(CWnd& bar, UINT sides) {
+  if (Bar* entry = Find(bar)) {
+    entry->sides = sides;
+    return;
+  }
+  bars_.push_back({&bar, sides, SizeOf(bar), {}, nullptr});
+}
+
+bool CDockFrameWnd::DockControlBar(CWnd& bar, const BarPlacement& placement) {
+  Bar* entry = Find(bar);
+  const UINT align = AlignOf(placement.side);
+  if (!entry || !(align & entry->sides & sides_) || placement.row < 0 || placement.column < 0)
+    return false;
+  entry->docked = placement;
+  if (entry->floating) {
+    const bool shown = HasVisibleStyle(bar);
+    SetParent(bar.m_hWnd, m_hWnd);
+    entry->floating.reset();
+    bar.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  }
+  RecalcLayout();
+  return true;
+}
+
+bool CDockFrameWnd::FloatControlBar(CWnd& bar, POINT screen) {
+  Bar* entry = Find(bar);
+  if (!entry) return false;
+  if (entry->floating) {
+    const RECT rect = entry->floating->GetWindowRect();
+    entry->floating->MoveWindow(OffsetRect(rect, screen.x - rect.left, screen.y - rect.top));
+    return true;
+  }
+  auto floating = NewFloatingFrame();
+  if (!floating->Create(ModalOwner(this), m_hWnd, bar.GetWindowText(), screen, entry->size))
+    return false;
+  SetParent(bar.m_hWnd, floating->m_hWnd);
+  bar.MoveWindow({0, 0, entry->size.cx, entry->size.cy});
+  if (HasVisibleStyle(bar)) floating->ShowWindow(SW_SHOW);
+  entry->floating = std::move(floating);
+  RecalcLayout();
+  return true;
+}
+
+void CDockFrameWnd::ShowControlBar(CWnd& bar, bool show) {
+  Bar* entry = Find(bar);
+  if (!entry) return;
+  bar.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (entry->floating)
+    entry->floating->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  else
+    RecalcLayout();
+}
+
+bool CDockFrameWnd::IsFloating(const CWnd& bar) const {
+  const Bar* entry = Find(bar);
+  return entry && entry->floating;
+}
+
+bool CDockFrameWnd::IsBarVisible(const CWnd& bar) const {
+  const Bar* entry = Find(bar);
+  if (!entry || !HasVisibleStyle(bar)) return false;
+  return !entry->floating || HasVisibleStyle(*entry->floating);
+}
+
+CMiniDockFrameWnd* CDockFrameWnd::FloatingFrame(const CWnd& bar) const {
+  const Bar* entry = Find(bar);
+  return entry ? entry->floating.get() : nullptr;
+}
+
+std::unique_ptr<CMiniDockFrameWnd> CDockFrameWnd::NewFloatingFrame() const {
+  return std::make_unique<CMiniDockFrameWnd>();
+}
+
+void CDockFrameWnd::RecalcLayout() {
+  if (m_hWnd == kNoWindow) return;
+  RECT room = GetClientRect();
+  if (CWnd* status = GetDlgItem(AFX_IDW_STATUS_BAR); status && HasVisibleStyle(*status)) {
+    status->MoveWindow({room.left, room.bottom - kBarHeight, room.right, room.bottom});
+    room.bottom -= kBarHeight;
+  }
+  for (UINT side :
+       {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
+    LayOutSide(side, room);
+  if (CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST))
+    view->MoveWindow(
+        {room.left, room.top, std::max(room.left, room.right), std::max(room.top, room.bottom)});
+}
+
+void CDockFrameWnd::LayOutSide(UINT side, RECT& room) {
+  // Bands by row, each band's bars by column.
+  std::map<int, std::map<int, Bar*>> bands;
+  for (Bar& bar : bars_)
+    if (!bar.floating && bar.docked.side == side && HasVisibleStyle(*bar.window))
+      bands[bar.docked.row].emplace(bar.docked.column, &bar);
+  const bool across = IsHorizontal(side);
+  for (auto& [row, band] : bands) {
+    std::int32_t thickness = 0;
+    for (auto& [column, bar] : band)
+      thickness = std::max(thickness, across ? bar->size.cy : bar->size.cx);
+    const std::int32_t start = across ? room.left : room.top;
+    const std::int32_t length = std::max(0, across ? room.Width() : room.Height());
+    // Every bar after the first takes its share; the first takes what is left.
+    std::int32_t others = 0;
+    for (auto it = std::next(band.begin()); it != band.end(); ++it)
+      others += length * it->second->docked.percent / 100;
+    std::int32_t at = start;
+    for (auto it = band.begin(); it != band.end(); ++it) {
+      const std::int32_t size = it == band.begin() ? std::max(0, length - others)
+                                                   : length * it->second->docked.percent / 100;
+      const std::int32_t end = std::min(at + size, start + length);
+      RECT rect;
+      switch (side) {
+        case AFX_IDW_DOCKBAR_TOP: rect = {at, room.top, end, room.top + thickness}; break;
+        case AFX_IDW_DOCKBAR_BOTTOM: rect = {at, room.bottom - thickness, end, room.bottom}; break;
+        case AFX_IDW_DOCKBAR_LEFT: rect = {room.left, at, room.left + thickness, end}; break;
+        default: rect = {room.right - thickness, at, room.right, end}; break;
+      }
+      it->second->window->MoveWindow(rect);
+      at = end;
+    }
+    switch (side) {
+      case AFX_IDW_DOCKBAR_TOP: room.top += thickness; break;
+      case AFX_IDW_DOCKBAR_BOTTOM: room.bottom -= thickness; break;
+      case AFX_IDW_DOCKBAR_LEFT: room.left += thickness; break;
+      default: room.right -= thickness; break;
+    }
+  }
+}
+
+void CDockFrameWnd::GetDockState(CDockState& state) const {
+  state.Clear();
+  for (const Bar& bar : bars_) {
+    const RECT floating = bar.floating ? bar.floating->GetWindowRect() : RECT{};
+    state.bars.push_back({bar.window->GetDlgCtrlID(),
+                          HasVisibleStyle(*bar.window),
+                          bar.floating != nullptr,
+                          bar.docked,
+                          {floating.left, floating.top}});
+  }
+}
+
+bool CDockFrameWnd::SetDockState(const CDockState& state) {
+  for (const BarState& saved : state.bars)
+    if (!FindById(saved.id)) return false;
+  for (const BarState& saved : state.bars) {
+    Bar& bar = *FindById(saved.id);
+    bar.window->ShowWindow(saved.visible ? SW_SHOW : SW_HIDE);
+    DockControlBar(*bar.window, saved.docked);  // a side the bar does not take leaves it
+    if (saved.floating) FloatControlBar(*bar.window, saved.float_point);
+  }
+  RecalcLayout();
+  return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "ui/controls/status_bar.h"
+#include "ui/controls/tool_bar.h"
+#include "ui/docking/dialog_bar.h"
+#include "ui/docking/dock_frame.h"
+#include "ui/docking/dock_state.h"
+#include "ui/resources.h"
+#include "ui/window_table.h"
+#include "ui_fixture.h"
+#include "win/registry.h"
+#include "win/registry_testing.h"
+
+namespace ui {
+namespace {
+
+using testing::RecordingWindow;
+
+constexpr const char* kKey = "Software\\Docking test";
+constexpr int kTreeTemplate = 9471;
+constexpr int kLineTemplate = 9472;
+
+// A frame of 600 by 400 with a toolbar and a line bar along the top, two tree bars on the left
+// and a view, as a navigator arranges them.
+class DockingTest : public ::testing::Test {
+protected:
+  DockingTest() {
+    win::testing::ResetRegistry();
+    AddDialogTemplate({kTreeTemplate, "DockTree", "Tree", WS_CHILD, 0, {0, 0, 100, 200}, {}});
+    AddDialogTemplate({kLineTemplate, "DockLine", "Line", WS_CHILD, 0, {0, 0, 400, 14}, {}});
+    frame.Create(&parent, "Frame", {0, 0, 600, 400});
+    status.Create(&frame);
+    view.CreateEx({0, "View", "", WS_CHILD | WS_VISIBLE, {}, frame.m_hWnd, AFX_IDW_PANE_FIRST});
+    left.Create(&frame, kTreeTemplate, 207);
+    right.Create(&frame, kTreeTemplate, 208);
+    line.Create(&frame, kLineTemplate, 203);
+    toolbar.Create(&frame, "Tools", 104);
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    frame.EnableBarDocking(toolbar, CBRS_ALIGN_ANY);
+    frame.EnableBarDocking(line, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    frame.EnableBarDocking(left, CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    frame.EnableBarDocking(right, CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    frame.DockControlBar(toolbar, {AFX_IDW_DOCKBAR_TOP, 0, 0, 100});
+    frame.DockControlBar(line, {AFX_IDW_DOCKBAR_TOP, 1, 0, 100});
+    frame.DockControlBar(left, {AFX_IDW_DOCKBAR_LEFT, 0, 0, 100});
+    frame.DockControlBar(right, {AFX_IDW_DOCKBAR_LEFT, 0, 1, 45});
+  }
+  ~DockingTest() override { win::testing::ResetRegistry(); }
+
+  static RECT In(const CWnd& window) {
+    return window.GetParent()->ScreenToClient(window.GetWindowRect());
+  }
+
+  RecordingWindow parent;
+  CDockFrameWnd frame;
+  CStatusBar status;
+  CWnd view;
+  CDialogBar left, right, line;
+  CToolBar toolbar;
+};
+
+TEST_F(DockingTest, BandsTakeTheSidesInOrderAndTheViewTheRest) {
+  EXPECT_EQ(In(toolbar), (RECT{0, 0, 600, 22}));
+  EXPECT_EQ(In(line), (RECT{0, 22, 600, 44}));
+  // The tree band is 150 pixels thick; the second bar takes its 45 % of the band's 334 pixels.
+  EXPECT_EQ(In(left), (RECT{0, 44, 150, 228}));
+  EXPECT_EQ(In(right), (RECT{0, 228, 150, 378}));
+  EXPECT_EQ(In(status), (RECT{0, 378, 600, 400}));
+  EXPECT_EQ(In(view), (RECT{150, 44, 600, 378}));
+
+  // A hidden bar gives its room back; a band with no bar shown takes none.
+  frame.ShowControlBar(line, false);
+  EXPECT_EQ(In(view), (RECT{150, 22, 600, 378}));
+  frame.ShowControlBar(left, false);
+  frame.ShowControlBar(right, false);
+  EXPECT_EQ(In(view), (RECT{0, 22, 600, 378}));
+  // Only the sides the bar and the frame both take.
+  EXPECT_FALSE(frame.DockControlBar(line, {AFX_IDW_DOCKBAR_LEFT, 0, 0, 100}));
+}
+
+TEST_F(DockingTest, AFloatingBarClosesWithItsWindowAndComesBackWhenShown) {
+  ASSERT_TRUE(frame.FloatControlBar(left, {300, 200}));
+  CMiniDockFrameWnd* floating = frame.FloatingFrame(left);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(left.GetParent(), floating);
+  EXPECT_EQ(floating->GetWindowText(), "Tree");
+  EXPECT_TRUE(floating->IsWindowVisible());
+  EXPECT_EQ(In(right), (RECT{0, 44, 150, 378}));  // the band is the other bar's alone
+
+  // Floating again only moves the window.
+  ASSERT_TRUE(frame.FloatControlBar(left, {320, 210}));
+  EXPECT_EQ(frame.FloatingFrame(left), floating);
+  EXPECT_EQ(floating->GetWindowRect().left, 320);
+
+  floating->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(frame.IsBarVisible(left));
+  EXPECT_TRUE(IsWindow(left.m_hWnd));
+  frame.ShowControlBar(left, true);
+  EXPECT_TRUE(frame.IsBarVisible(left));
+  EXPECT_TRUE(floating->IsWindowVisible());
+
+  ASSERT_TRUE(frame.DockControlBar(left, {AFX_IDW_DOCKBAR_LEFT, 0, 0, 100}));
+  EXPECT_FALSE(frame.IsFloating(left));
+  EXPECT_EQ(left.GetParent(), &frame);
+  EXPECT_EQ(In(left), (RECT{0, 44, 150, 228}));
+}
+
+TEST_F(DockingTest, AStateComesBackFromTheRegistryAndOneNamingAnUnknownBarIsIgnored) {
+  frame.FloatControlBar(toolbar, {50, 60});
+  frame.ShowControlBar(line, false);
+  CDockState saved;
+  frame.GetDockState(saved);
+  ASSERT_TRUE(saved.SaveState(kKey, "Controls"));
+
+  // Back to the first arrangement, then the saved one again.
+  frame.DockControlBar(toolbar, {AFX_IDW_DOCKBAR_TOP, 0, 0, 100});
+  frame.ShowControlBar(line, true);
+  CDockState loaded;
+  ASSERT_TRUE(loaded.LoadState(kKey, "Controls"));
+  EXPECT_EQ(loaded.bars, saved.bars);
+  ASSERT_TRUE(frame.SetDockState(loaded));
+  EXPECT_TRUE(frame.IsFloating(toolbar));
+  EXPECT_TRUE(frame.IsBarVisible(toolbar));
+  EXPECT_EQ(frame.FloatingFrame(toolbar)->GetWindowRect().left, 50);
+  EXPECT_FALSE(frame.IsBarVisible(line));
+
+  CDockState foreign = loaded;
+  foreign.bars.push_back({4711, true, false, {AFX_IDW_DOCKBAR_TOP, 2, 0, 100}, {}});
+  frame.ShowControlBar(line, true);
+  EXPECT_FALSE(frame.SetDockState(foreign));
+  EXPECT_TRUE(frame.IsBarVisible(line));  // nothing of it was taken
+}
+
+TEST_F(DockingTest, ASavedStateWithAValueOutOfRangeIsNotTaken) {
+  CDockState saved;
+  frame.GetDockState(saved);
+  ASSERT_TRUE(saved.SaveState(kKey, "Controls"));
+  const std::string bar1 = std::string(kKey) + "\\Controls-Bar1";
+  const struct {
+    const char* name;
+    std::uint32_t value;
+  } cases[] = {{"Side", 7}, {"Row", 1000}, {"Percent", 0}, {"Visible", 2}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(saved.SaveState(kKey, "Controls"));
+    win::HKEY key = nullptr;
+    ASSERT_EQ(win::RegOpenKeyEx(win::HKEY_CURRENT_USER, bar1.c_str(), 0, win::KEY_ALL_ACCESS, &key),
+              0);
+    win::RegSetValueEx(key, c.name, 0, win::REG_DWORD,
+                       reinterpret_cast<const std::uint8_t*>(&c.value), sizeof c.value);
+    win::RegCloseKey(key);
+    CDockState loaded;
+    EXPECT_FALSE(loaded.LoadState(kKey, "Controls")) << c.name;
+    EXPECT_TRUE(loaded.bars.empty());
+  }
+  // A shorter state saved over a longer one leaves no bar of the longer behind.
+  CDockState shorter;
+  shorter.bars.assign(saved.bars.begin(), saved.bars.begin() + 1);
+  ASSERT_TRUE(shorter.SaveState(kKey, "Controls"));
+  CDockState loaded;
+  ASSERT_TRUE(loaded.LoadState(kKey, "Controls"));
+  EXPECT_EQ(loaded.bars, shorter.bars);
+  EXPECT_EQ(win::ReadRegistryText(win::HKEY_CURRENT_USER, bar1, "", "<none>"), "<none>");
+}
+
+}  // namespace
+}  // namespace ui
