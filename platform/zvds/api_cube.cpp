@@ -8,6 +8,7 @@
 #include "zvds/api_support.h"
 #include "zvds/cell_requests.h"
 #include "zvds/cube_loader.h"
+#include "zvds/cube_opening.h"
 #include "zvds/faults.h"
 #include "zvds/param_block.h"
 #include "zvds/subcube_writer.h"
@@ -98,7 +99,7 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   }
   const auto start = std::chrono::steady_clock::now();
   auto model = std::make_shared<CubeModel>();
-  if (const auto status = LoadCubeFile(path, *model, explanation))
+  if (const auto status = OpenCubeFile(path, *model, explanation, Engine::Get().Workers()))
     return Fail(0, status, explanation);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   connection.load_milliseconds = static_cast<std::uint32_t>(

@@ -49,8 +49,12 @@ void Database::Restrict() {
 }
 
 bool Database::OpenReadOnly(const std::string& path, std::string& error) {
-  // No shared cache, no links followed, no writes: opening never changes the file.
-  if (!Open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE, error))
+  // No shared cache, no links followed, no writes: opening never changes the file. A connection
+  // is used by one thread at a time, so SQLite's own locking of each call is left out.
+  if (!Open(path,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE |
+                SQLITE_OPEN_NOMUTEX,
+            error))
     return false;
   Restrict();
   return true;
