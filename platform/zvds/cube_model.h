@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -82,6 +83,10 @@ struct DrillTarget {
   std::vector<std::uint32_t> categories;
 };
 
+// Uninitialised memory for a fact column of `bytes`, released by free(); large columns lie in huge
+// pages where the system offers them, so that writing them faults a page in 512 times less often.
+void* AllocateColumn(std::size_t bytes);
+
 // The values of one fact column, one per row: an array of the model's own (allocated whole, before
 // the rows are read into it), or borrowed from a mapped column image that the facts keep open.
 template <typename T>
@@ -89,7 +94,7 @@ class ColumnArray {
 public:
   // Room for `rows` values, left uninitialised: the loader writes every one it keeps.
   void Allocate(std::size_t rows) {
-    owned_.reset(new T[rows]);
+    owned_.reset(static_cast<T*>(AllocateColumn(rows * sizeof(T))));
     data_ = owned_.get();
     size_ = rows;
   }
@@ -108,7 +113,10 @@ public:
   const T& operator[](std::size_t row) const { return data_[row]; }
 
 private:
-  std::unique_ptr<T[]> owned_;
+  struct Free {
+    void operator()(T* values) const { std::free(values); }
+  };
+  std::unique_ptr<T, Free> owned_;
   const T* data_ = nullptr;
   std::size_t size_ = 0;
 };

@@ -111,8 +111,10 @@ private:
   void ReadRanges();
   void ReadRangesOn(Database& db);
   void ReadRange(Statement& stmt, Range& range);
-  bool ReadRow(Statement& stmt, Range& range);
+  bool ReadRow(Statement& stmt, Range& range, std::vector<sqlite3_value*>& values);
+  bool KindFailure(Statement& stmt, Range& range, int column, int type);
   bool RowFailure(Range& range, std::uint16_t status, std::string text, bool names_row);
+  void NoteFailure(std::size_t range);
   void Report(const Range& range);
   bool Finish();
   void Compact();
@@ -254,48 +256,56 @@ bool FactTableReader::RowFailure(Range& range, std::uint16_t status, std::string
   return false;
 }
 
-bool FactTableReader::ReadRow(Statement& s, Range& range) {
+bool FactTableReader::KindFailure(Statement& s, Range& range, int column, int type) {
+  static constexpr const char* kTypeNames[] = {"", "an integer", "a real number", "text",
+                                               "a blob", "nothing"};
+  const unsigned allowed = allowed_[static_cast<std::size_t>(column)];
+  const char* wanted = allowed == Bit(SQLITE_INTEGER) ? "an integer"
+                       : allowed == kIntegerOrNull    ? "an integer or nothing"
+                                                      : "a number or nothing";
+  return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
+                    "The cube file's column " + std::string(s.Name(column)) + " holds " +
+                        kTypeNames[type] + " where " + wanted + " belongs.",
+                    false);
+}
+
+// Each value is taken from SQLite once (`values` has room for every column), and every storage
+// type is checked before any value is used, as for the cube's other tables.
+bool FactTableReader::ReadRow(Statement& s, Range& range, std::vector<sqlite3_value*>& values) {
   const std::size_t row = range.offset + range.rows;
   for (std::size_t column = 0; column < allowed_.size(); ++column) {
-    const int type = s.Type(static_cast<int>(column));
-    if (allowed_[column] & Bit(type)) continue;
-    static constexpr const char* kTypeNames[] = {"", "an integer", "a real number", "text",
-                                                 "a blob", "nothing"};
-    const char* wanted = allowed_[column] == Bit(SQLITE_INTEGER) ? "an integer"
-                         : allowed_[column] == kIntegerOrNull    ? "an integer or nothing"
-                                                                 : "a number or nothing";
-    return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
-                      "The cube file's column " + std::string(s.Name(static_cast<int>(column))) +
-                          " holds " + kTypeNames[type] + " where " + wanted + " belongs.",
-                      false);
+    values[column] = sqlite3_column_value(s.get(), static_cast<int>(column));
+    const int type = sqlite3_value_type(values[column]);
+    if (!(allowed_[column] & Bit(type)))
+      return KindFailure(s, range, static_cast<int>(column), type);
   }
-  int column = 0;
+  std::size_t column = 0;
   for (std::size_t i = 0; i < dims_.size(); ++i, ++column) {
-    const std::uint32_t ordinal = leaf_maps_[i].Find(s.Int(column));
+    const std::uint32_t ordinal = leaf_maps_[i].Find(sqlite3_value_int64(values[column]));
     if (ordinal == kNone)
       return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
                         " does not name a leaf category of dimension " +
                             win::Windows1252ToUtf8(model_.dimensions[dims_[i]].code) + ".",
                         true);
-    model_.facts.coordinates[dims_[i]].VisitArray([&](auto& values) {
-      values.Writable()[row] = static_cast<std::remove_reference_t<decltype(values[0])>>(ordinal);
+    model_.facts.coordinates[dims_[i]].VisitArray([&](auto& ordinals) {
+      ordinals.Writable()[row] = static_cast<std::remove_reference_t<decltype(ordinals[0])>>(ordinal);
     });
   }
   for (std::size_t c = 0; c < model_.facts.columns.size(); ++c, ++column) {
     FactColumn& fact = model_.facts.columns[c];
     const std::uint16_t kind = model_.measures[fact.measure].record.value_kind;
-    const bool present = s.Type(column) != SQLITE_NULL;
+    const bool present = sqlite3_value_type(values[column]) != SQLITE_NULL;
     fact.present.Writable()[row] = present ? 1 : 0;
     if (!present) range.incomplete[c] = true;
     if (kind == ZVDS_VALUE_DOUBLE) {
-      const double value = present ? s.Real(column) : 0.0;
+      const double value = present ? sqlite3_value_double(values[column]) : 0.0;
       if (!std::isfinite(value))
         return RowFailure(range, ZVDS_E_CORRUPT_CUBE, " holds a value that is not a finite number.",
                           true);
       fact.doubles.Writable()[row] = value;
       continue;
     }
-    const std::int64_t value = present ? s.Int(column) : 0;
+    const std::int64_t value = present ? sqlite3_value_int64(values[column]) : 0;
     if (kind == ZVDS_VALUE_INT64) {
       fact.integers.Writable()[row] = value;
     } else if (value < INT32_MIN || value > INT32_MAX) {
@@ -309,6 +319,7 @@ bool FactTableReader::ReadRow(Statement& s, Range& range) {
 }
 
 void FactTableReader::ReadRange(Statement& stmt, Range& range) {
+  std::vector<sqlite3_value*> values(allowed_.size());
   for (;;) {
     const int rc = stmt.Step();
     if (rc == SQLITE_DONE) return;
@@ -323,7 +334,7 @@ void FactTableReader::ReadRange(Statement& stmt, Range& range) {
       RowFailure(range, ZVDS_E_CORRUPT_CUBE, "The fact table changed while it was read.", false);
       return;
     }
-    if (!ReadRow(stmt, range)) return;
+    if (!ReadRow(stmt, range, values)) return;
     ++range.rows;
   }
 }
@@ -349,9 +360,7 @@ void FactTableReader::ReadRangesOn(Database& db) {
       ReadRange(stmt, range);
     }
     Report(range);
-    if (range.failure.status == ZVDS_OK) continue;
-    for (std::size_t seen = first_failed_; i < seen && !first_failed_.compare_exchange_weak(seen, i);) {
-    }
+    if (range.failure.status != ZVDS_OK) NoteFailure(i);
   }
 }
 
@@ -367,6 +376,13 @@ void FactTableReader::ReadRanges() {
     if (source_.connect(db, error)) return ReadRangesOn(db);
     // Without a connection of its own the task leaves its ranges to the others.
   });
+}
+
+// Lowers the first failed range to `range` unless one before it failed already.
+void FactTableReader::NoteFailure(std::size_t range) {
+  std::size_t seen = first_failed_;
+  while (range < seen && !first_failed_.compare_exchange_weak(seen, range)) {
+  }
 }
 
 void FactTableReader::Report(const Range& range) {
