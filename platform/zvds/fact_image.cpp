@@ -296,17 +296,64 @@ const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column, std::s
   return fact.integers32.data();
 }
 
-bool WriteAt(int fd, const void* data, std::uint64_t bytes, std::uint64_t offset) {
-  const char* at = static_cast<const char*>(data);
-  while (bytes > 0) {
-    const ssize_t written = ::pwrite(fd, at, std::min<std::uint64_t>(bytes, 1u << 30), static_cast<off_t>(offset));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    at += written;
-    bytes -= static_cast<std::uint64_t>(written);
-    offset += static_cast<std::uint64_t>(written);
+// Copies every column of the model into the image and notes each piece's checksum, piece by
+// piece on the worker pool's threads.
+void CopyColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns, char* image,
+                 std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
+  const std::vector<Piece> pieces = Pieces(columns);
+  std::vector<std::size_t> value_column(columns.size());
+  for (std::size_t c = 0, values = 0; c < columns.size(); ++c) {
+    if (columns[c].role == kValues) value_column[c] = values;
+    if (columns[c].role == kPresence) value_column[c] = values++;
   }
-  return true;
+  workers.Run(pieces.size(), [&](std::size_t p) {
+    const Piece& piece = pieces[p];
+    const ColumnSpec& column = columns[piece.column];
+    const std::uint64_t at = piece.offset - column.offset;
+    const char* bytes =
+        static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
+    checksums[column.first_piece + at / kPieceBytes] = Crc32(bytes, piece.bytes);
+    std::memcpy(image + piece.offset, bytes, piece.bytes);
+  });
+}
+
+// The header: the fixed part, the path, the column table and the piece checksums.
+std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint64_t rows,
+                         const std::vector<ColumnSpec>& columns,
+                         const std::vector<std::uint32_t>& checksums, std::size_t header_bytes) {
+  std::vector<char> header(header_bytes, '\0');
+  std::memcpy(header.data(), kMagic, sizeof kMagic);
+  Put<std::uint32_t>(header, 8, kImageFormat);
+  Put<std::uint32_t>(header, 12, static_cast<std::uint32_t>(header_bytes));
+  Put<std::uint64_t>(header, 16, key.size);
+  Put<std::int64_t>(header, 24, key.modified_seconds);
+  Put<std::uint32_t>(header, 32, key.modified_nanoseconds);
+  Put<std::uint32_t>(header, 36, stamp);
+  Put<std::uint64_t>(header, 40, key.device);
+  Put<std::uint64_t>(header, 48, key.inode);
+  Put<std::uint64_t>(header, 56, rows);
+  Put<std::uint32_t>(header, 64, static_cast<std::uint32_t>(columns.size()));
+  Put<std::uint32_t>(header, 68, static_cast<std::uint32_t>(key.path.size()));
+  Put<std::uint32_t>(header, 72, kPieceBytes);
+  Put<std::uint32_t>(header, 76, static_cast<std::uint32_t>(checksums.size()));
+  std::memcpy(header.data() + kFixedHeader, key.path.data(), key.path.size());
+  const std::size_t table = kFixedHeader + (key.path.size() + 7) / 8 * 8;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const ColumnSpec& column = columns[c];
+    const std::size_t entry = table + c * kColumnEntry;
+    header[entry] = static_cast<char>(column.role);
+    header[entry + 1] = static_cast<char>(column.width);
+    header[entry + 2] = static_cast<char>(column.kind);
+    Put<std::uint32_t>(header, entry + 4, column.index);
+    Put<std::uint64_t>(header, entry + 8, column.offset);
+    Put<std::uint64_t>(header, entry + 16, column.bytes);
+    Put<std::uint32_t>(header, entry + 24, column.first_piece);
+    Put<std::uint32_t>(header, entry + 28, column.pieces);
+  }
+  std::memcpy(header.data() + table + columns.size() * kColumnEntry, checksums.data(),
+              checksums.size() * 4);
+  Put<std::uint32_t>(header, kChecksumAt, Crc32(header.data(), header.size()));
+  return header;
 }
 
 }  // namespace
@@ -380,69 +427,34 @@ void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool&
   const std::string path = FactImagePath(key.path);
   if (path.empty()) return;
   std::vector<ColumnSpec> columns = Layout(model);
-  std::uint32_t piece_count = 0;
   const std::uint64_t rows = model.facts.rows;
-  std::uint64_t pieces_for_rows = 0;
+  std::uint64_t pieces = 0;
   for (const ColumnSpec& column : columns)
-    pieces_for_rows += (rows * column.width + kPieceBytes - 1) / kPieceBytes;
-  const std::size_t header_bytes = HeaderBytes(key.path.size(), columns.size(), pieces_for_rows);
+    pieces += (rows * column.width + kPieceBytes - 1) / kPieceBytes;
+  const std::size_t header_bytes = HeaderBytes(key.path.size(), columns.size(), pieces);
+  std::uint32_t piece_count = 0;
   const std::uint64_t size = Place(columns, rows, header_bytes, piece_count);
 
   std::string temporary = path + ".XXXXXX";
   win::UniqueFd file(::mkstemp(temporary.data()));
   if (!file) return;
-  bool written = ::ftruncate(file.get(), static_cast<off_t>(size)) == 0;
+  // The blocks are taken first, so that a full disk fails here rather than while the mapping is
+  // written (which would end the process).
+  void* mapped = ::posix_fallocate(file.get(), 0, static_cast<off_t>(size)) == 0
+                     ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0)
+                     : MAP_FAILED;
+  if (mapped == MAP_FAILED) {
+    ::unlink(temporary.c_str());
+    return;
+  }
+  char* image = static_cast<char*>(mapped);
   std::vector<std::uint32_t> checksums(piece_count);
-  const std::vector<Piece> pieces = Pieces(columns);
-  std::vector<std::size_t> value_column(columns.size());
-  for (std::size_t c = 0, values = 0; c < columns.size(); ++c) {
-    if (columns[c].role == kValues) value_column[c] = values;
-    if (columns[c].role == kPresence) value_column[c] = values++;
-  }
-  std::atomic<bool> failed{!written};
-  workers.Run(written ? pieces.size() : 0, [&](std::size_t p) {
-    const Piece& piece = pieces[p];
-    const ColumnSpec& column = columns[piece.column];
-    const char* bytes = static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) +
-                        (piece.offset - column.offset);
-    checksums[column.first_piece + (piece.offset - column.offset) / kPieceBytes] = Crc32(bytes, piece.bytes);
-    if (!WriteAt(file.get(), bytes, piece.bytes, piece.offset)) failed = true;
-  });
-  std::vector<char> header(header_bytes, '\0');
-  std::memcpy(header.data(), kMagic, sizeof kMagic);
-  Put<std::uint32_t>(header, 8, kImageFormat);
-  Put<std::uint32_t>(header, 12, static_cast<std::uint32_t>(header_bytes));
-  Put<std::uint64_t>(header, 16, key.size);
-  Put<std::int64_t>(header, 24, key.modified_seconds);
-  Put<std::uint32_t>(header, 32, key.modified_nanoseconds);
-  Put<std::uint32_t>(header, 36, model.stamp);
-  Put<std::uint64_t>(header, 40, key.device);
-  Put<std::uint64_t>(header, 48, key.inode);
-  Put<std::uint64_t>(header, 56, rows);
-  Put<std::uint32_t>(header, 64, static_cast<std::uint32_t>(columns.size()));
-  Put<std::uint32_t>(header, 68, static_cast<std::uint32_t>(key.path.size()));
-  Put<std::uint32_t>(header, 72, kPieceBytes);
-  Put<std::uint32_t>(header, 76, piece_count);
-  std::memcpy(header.data() + kFixedHeader, key.path.data(), key.path.size());
-  const std::size_t table = kFixedHeader + (key.path.size() + 7) / 8 * 8;
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    const ColumnSpec& column = columns[c];
-    const std::size_t entry = table + c * kColumnEntry;
-    header[entry] = static_cast<char>(column.role);
-    header[entry + 1] = static_cast<char>(column.width);
-    header[entry + 2] = static_cast<char>(column.kind);
-    Put<std::uint32_t>(header, entry + 4, column.index);
-    Put<std::uint64_t>(header, entry + 8, column.offset);
-    Put<std::uint64_t>(header, entry + 16, column.bytes);
-    Put<std::uint32_t>(header, entry + 24, column.first_piece);
-    Put<std::uint32_t>(header, entry + 28, column.pieces);
-  }
-  std::memcpy(header.data() + table + columns.size() * kColumnEntry, checksums.data(),
-              checksums.size() * 4);
-  Put<std::uint32_t>(header, kChecksumAt, Crc32(header.data(), header.size()));
-  written = !failed && WriteAt(file.get(), header.data(), header.size(), 0);
+  CopyColumns(model, columns, image, checksums, workers);
+  const std::vector<char> header = Header(key, model.stamp, rows, columns, checksums, header_bytes);
+  std::memcpy(image, header.data(), header.size());
+  ::munmap(mapped, size);
   // rename replaces whatever lies at the image's name, a link included, and never follows it.
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+  if (::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
 }  // namespace zvds

@@ -196,7 +196,11 @@ bool FactTableReader::PlanRanges() {
   std::string error;
   Statement span;
   if (!row_id_.empty())
-    span = source_.db->Prepare("SELECT min(" + row_id_ + "), max(" + row_id_ + ") FROM fact", error);
+    // Each in a query of its own: SQLite seeks the first and the last row for a lone min() or
+    // max(), but scans the table for both in one.
+    span = source_.db->Prepare("SELECT (SELECT min(" + row_id_ + ") FROM fact), (SELECT max(" +
+                                   row_id_ + ") FROM fact)",
+                               error);
   if (span && span.Step() == SQLITE_ROW) {
     if (span.IsNull(0)) return true;  // no rows
     const std::int64_t first = span.Int(0), last = span.Int(1);
