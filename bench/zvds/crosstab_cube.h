@@ -147,7 +147,8 @@ inline void MapMembers(sqlite3* db, const Members& members) {
   };
   fill("row_map", members.rows);
   fill("column_map", members.columns);
-  Exec(db, "CREATE INDEX row_leaf ON row_map (leaf); CREATE INDEX column_leaf ON column_map (leaf);");
+  Exec(db,
+       "CREATE INDEX row_leaf ON row_map (leaf); CREATE INDEX column_leaf ON column_map (leaf);");
 }
 
 // The generated cube, open on both sides, and the crosstab's members.

@@ -162,12 +162,12 @@ private:
 
 // One stored measure's values, one per fact row; `present` is 0 for a missing value.
 struct FactColumn {
-  std::uint32_t measure = kNone;            // index
-  ColumnArray<std::int32_t> integers32;     // value kind 1
-  ColumnArray<std::int64_t> integers;       // value kind 2
-  ColumnArray<double> doubles;              // value kind 3
+  std::uint32_t measure = kNone;         // index
+  ColumnArray<std::int32_t> integers32;  // value kind 1
+  ColumnArray<std::int64_t> integers;    // value kind 2
+  ColumnArray<double> doubles;           // value kind 3
   ColumnArray<std::uint8_t> present;
-  bool complete = true;                     // no value is missing
+  bool complete = true;  // no value is missing
 
   // The value of an integer kind.
   std::int64_t Integer(std::size_t row) const {

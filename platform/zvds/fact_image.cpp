@@ -43,9 +43,9 @@ enum Role : std::uint8_t { kOrdinals = 1, kValues = 2, kPresence = 3 };
 struct ColumnSpec {
   Role role;
   std::uint8_t width;
-  std::uint8_t kind;       // the measure's value kind for values, else 0
-  std::uint32_t index;     // dimension or measure index
-  std::uint32_t leaves;    // ordinals: the dimension's leaf count
+  std::uint8_t kind;     // the measure's value kind for values, else 0
+  std::uint32_t index;   // dimension or measure index
+  std::uint32_t leaves;  // ordinals: the dimension's leaf count
   std::uint64_t offset = 0;
   std::uint64_t bytes = 0;
   std::uint32_t first_piece = 0;
@@ -120,7 +120,8 @@ std::vector<Piece> Pieces(const std::vector<ColumnSpec>& columns) {
   std::vector<Piece> pieces;
   for (std::size_t c = 0; c < columns.size(); ++c)
     for (std::uint64_t done = 0; done < columns[c].bytes; done += kPieceBytes)
-      pieces.push_back({c, columns[c].offset + done, std::min<std::uint64_t>(kPieceBytes, columns[c].bytes - done)});
+      pieces.push_back({c, columns[c].offset + done,
+                        std::min<std::uint64_t>(kPieceBytes, columns[c].bytes - done)});
   return pieces;
 }
 
@@ -135,7 +136,7 @@ bool UsableFolder(const std::string& folder) {
     if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
   }
-  struct stat info{};
+  struct stat info {};
   return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
          info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -169,7 +170,8 @@ bool CheckPieces(const char* image, const std::vector<ColumnSpec>& columns,
     const Piece& piece = pieces[p];
     const ColumnSpec& column = columns[piece.column];
     const char* bytes = image + piece.offset;
-    bool good = Crc32(bytes, piece.bytes) == checksums[column.first_piece + (piece.offset - column.offset) / kPieceBytes];
+    bool good = Crc32(bytes, piece.bytes) ==
+                checksums[column.first_piece + (piece.offset - column.offset) / kPieceBytes];
     const std::uint64_t count = piece.bytes / column.width;
     auto largest = [&](const auto* values) {
       std::uint32_t most = 0;
@@ -229,7 +231,8 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
       std::string_view(h + kFixedHeader, path_bytes) != key.path)
     return false;
   std::uint32_t pieces = 0;
-  if (Place(columns, rows, header_bytes, pieces) != image.size || pieces != piece_count) return false;
+  if (Place(columns, rows, header_bytes, pieces) != image.size || pieces != piece_count)
+    return false;
   const std::size_t table = kFixedHeader + (path_bytes + 7) / 8 * 8;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const char* entry = h + table + c * kColumnEntry;
@@ -237,7 +240,8 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
     if (static_cast<std::uint8_t>(entry[0]) != column.role ||
         static_cast<std::uint8_t>(entry[1]) != column.width ||
         static_cast<std::uint8_t>(entry[2]) != column.kind ||
-        Get<std::uint32_t>(entry, 4) != column.index || Get<std::uint64_t>(entry, 8) != column.offset ||
+        Get<std::uint32_t>(entry, 4) != column.index ||
+        Get<std::uint64_t>(entry, 8) != column.offset ||
         Get<std::uint64_t>(entry, 16) != column.bytes ||
         Get<std::uint32_t>(entry, 24) != column.first_piece ||
         Get<std::uint32_t>(entry, 28) != column.pieces)
@@ -283,7 +287,8 @@ void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<Colum
 }
 
 // The bytes of one column of the model, as the image holds them.
-const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column, std::size_t value_column) {
+const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column,
+                        std::size_t value_column) {
   if (column.role == kOrdinals) {
     const void* data = nullptr;
     model.facts.coordinates[column.index].Visit([&](const auto* values) { data = values; });
@@ -363,7 +368,7 @@ bool FactImageKeyOf(const std::string& path, FactImageKey& key) {
   if (!absolute) return false;
   key.path = absolute;
   std::free(absolute);
-  struct stat info{};
+  struct stat info {};
   if (::lstat(key.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   key.size = static_cast<std::uint64_t>(info.st_size);
   key.modified_seconds = info.st_mtim.tv_sec;
@@ -379,7 +384,8 @@ std::string FactCacheFolder() {
     folder = win::HomeFolder();
     if (folder.empty()) return "";
     folder += "/cache";
-  } else if (const std::string cache = Environment("XDG_CACHE_HOME"); !cache.empty() && cache.front() == '/') {
+  } else if (const std::string cache = Environment("XDG_CACHE_HOME");
+             !cache.empty() && cache.front() == '/') {
     folder = cache + "/zvxl";
   } else if (const std::string home = Environment("HOME"); !home.empty()) {
     folder = home + "/.cache/zvxl";
@@ -402,7 +408,7 @@ bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& worker
   const std::string path = FactImagePath(key.path);
   if (path.empty()) return false;
   win::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat info{};
+  struct stat info {};
   if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
       info.st_uid != ::geteuid() || (info.st_mode & 077) != 0 ||
       info.st_size < static_cast<off_t>(kFixedHeader))

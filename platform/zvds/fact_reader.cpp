@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zvds/cube_loader.h"
 #include "win/code_page.h"
+#include "zvds/cube_loader.h"
 
 namespace zvds {
 namespace {
@@ -78,8 +78,8 @@ struct Range {
   std::int64_t first = 0, last = 0;  // row IDs, inclusive
   std::size_t offset = 0;            // where its rows go in the columns
   std::size_t capacity = 0;
-  std::size_t rows = 0;              // read
-  std::vector<bool> incomplete;      // per measure column: a value is missing
+  std::size_t rows = 0;          // read
+  std::vector<bool> incomplete;  // per measure column: a value is missing
   RangeFailure failure;
 };
 
@@ -127,8 +127,8 @@ private:
   std::set<std::string> table_columns_;  // lower case
   std::string select_;                   // the columns, in the order read
   std::vector<std::uint32_t> dims_;
-  std::vector<LeafMap> leaf_maps_;       // per entry of dims_
-  std::vector<unsigned> allowed_;        // per column read: the storage types it may hold
+  std::vector<LeafMap> leaf_maps_;  // per entry of dims_
+  std::vector<unsigned> allowed_;   // per column read: the storage types it may hold
   std::string row_id_;
   std::vector<Range> ranges_;
   std::atomic<std::size_t> next_range_{0};
@@ -141,10 +141,13 @@ private:
 bool FactTableReader::PlanColumns() {
   std::string error;
   Statement info = source_.db->Prepare("PRAGMA table_info(fact)", error);
-  if (!info) return Fail(ZVDS_E_CORRUPT_CUBE, "The cube file's tables do not follow the cube format: " + error + ".");
+  if (!info)
+    return Fail(ZVDS_E_CORRUPT_CUBE,
+                "The cube file's tables do not follow the cube format: " + error + ".");
   std::set<std::string> names;
   for (int rc; (rc = info.Step()) == SQLITE_ROW;) {
-    if (info.Type(1) != SQLITE_TEXT) return Fail(ZVDS_E_CORRUPT_CUBE, "The fact table has a column without a name.");
+    if (info.Type(1) != SQLITE_TEXT)
+      return Fail(ZVDS_E_CORRUPT_CUBE, "The fact table has a column without a name.");
     const std::string name(info.Text(1));
     names.insert(name);
     std::string lower = name;
@@ -195,19 +198,23 @@ bool FactTableReader::PlanRanges() {
   row_id_ = RowIdName();
   std::string error;
   Statement span;
-  if (!row_id_.empty())
-    // Each in a query of its own: SQLite seeks the first and the last row for a lone min() or
-    // max(), but scans the table for both in one.
-    span = source_.db->Prepare("SELECT (SELECT min(" + row_id_ + ") FROM fact), (SELECT max(" +
-                                   row_id_ + ") FROM fact)",
-                               error);
+  // Each in a query of its own: SQLite seeks the first and the last row for a lone min() or
+  // max(), but scans the table for both in one.
+  if (!row_id_.empty()) {
+    span = source_.db->Prepare(
+        "SELECT (SELECT min(" + row_id_ + ") FROM fact), (SELECT max(" + row_id_ + ") FROM fact)",
+        error);
+  }
   if (span && span.Step() == SQLITE_ROW) {
     if (span.IsNull(0)) return true;  // no rows
     const std::int64_t first = span.Int(0), last = span.Int(1);
-    const std::uint64_t width = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
+    const std::uint64_t width =
+        static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
     if (width != 0 && width <= kMaxFactRows) {
-      const std::size_t threads = source_.workers && source_.connect ? source_.workers->threads() : 1;
-      const std::size_t count = std::clamp<std::size_t>(width / kRowsPerRange, 1, threads * kRangesPerThread);
+      const std::size_t threads =
+          source_.workers && source_.connect ? source_.workers->threads() : 1;
+      const std::size_t count =
+          std::clamp<std::size_t>(width / kRowsPerRange, 1, threads * kRangesPerThread);
       for (std::size_t i = 0; i < count; ++i) {
         Range range;
         range.offset = width * i / count;
@@ -261,8 +268,8 @@ bool FactTableReader::RowFailure(Range& range, std::uint16_t status, std::string
 }
 
 bool FactTableReader::KindFailure(Statement& s, Range& range, int column, int type) {
-  static constexpr const char* kTypeNames[] = {"", "an integer", "a real number", "text",
-                                               "a blob", "nothing"};
+  static constexpr const char* kTypeNames[] = {"",     "an integer", "a real number",
+                                               "text", "a blob",     "nothing"};
   const unsigned allowed = allowed_[static_cast<std::size_t>(column)];
   const char* wanted = allowed == Bit(SQLITE_INTEGER) ? "an integer"
                        : allowed == kIntegerOrNull    ? "an integer or nothing"
@@ -292,7 +299,8 @@ bool FactTableReader::ReadRow(Statement& s, Range& range, std::vector<sqlite3_va
                             win::Windows1252ToUtf8(model_.dimensions[dims_[i]].code) + ".",
                         true);
     model_.facts.coordinates[dims_[i]].VisitArray([&](auto& ordinals) {
-      ordinals.Writable()[row] = static_cast<std::remove_reference_t<decltype(ordinals[0])>>(ordinal);
+      ordinals.Writable()[row] =
+          static_cast<std::remove_reference_t<decltype(ordinals[0])>>(ordinal);
     });
   }
   for (std::size_t c = 0; c < model_.facts.columns.size(); ++c, ++column) {
@@ -313,8 +321,8 @@ bool FactTableReader::ReadRow(Statement& s, Range& range, std::vector<sqlite3_va
     if (kind == ZVDS_VALUE_INT64) {
       fact.integers.Writable()[row] = value;
     } else if (value < INT32_MIN || value > INT32_MAX) {
-      return RowFailure(range, ZVDS_E_CORRUPT_CUBE, " holds a value too large for a 32-bit measure.",
-                        true);
+      return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
+                        " holds a value too large for a 32-bit measure.", true);
     } else {
       fact.integers32.Writable()[row] = static_cast<std::int32_t>(value);
     }
@@ -329,7 +337,8 @@ void FactTableReader::ReadRange(Statement& stmt, Range& range) {
     if (rc == SQLITE_DONE) return;
     if (rc != SQLITE_ROW) {
       RowFailure(range, ZVDS_E_CORRUPT_CUBE,
-                 "The cube file is damaged: " + std::string(sqlite3_errmsg(sqlite3_db_handle(stmt.get()))) + ".",
+                 "The cube file is damaged: " +
+                     std::string(sqlite3_errmsg(sqlite3_db_handle(stmt.get()))) + ".",
                  false);
       return;
     }
@@ -369,8 +378,8 @@ void FactTableReader::ReadRangesOn(Database& db) {
 }
 
 void FactTableReader::ReadRanges() {
-  const bool threaded = source_.workers && source_.connect && ranges_.size() > 1 &&
-                        source_.workers->threads() > 1;
+  const bool threaded =
+      source_.workers && source_.connect && ranges_.size() > 1 && source_.workers->threads() > 1;
   if (!threaded) return ReadRangesOn(*source_.db);
   const std::size_t tasks = std::min(source_.workers->threads(), ranges_.size());
   source_.workers->Run(tasks, [&](std::size_t task) {
@@ -427,10 +436,10 @@ bool FactTableReader::Finish() {
   for (const Range& range : ranges_) {
     const RangeFailure& failure = range.failure;
     if (failure.status != ZVDS_OK)
-      return Fail(failure.status, failure.names_row
-                                      ? "Fact row " + std::to_string(before + failure.row + 1) +
-                                            failure.text
-                                      : failure.text);
+      return Fail(failure.status,
+                  failure.names_row
+                      ? "Fact row " + std::to_string(before + failure.row + 1) + failure.text
+                      : failure.text);
     before += range.rows;
   }
   Compact();

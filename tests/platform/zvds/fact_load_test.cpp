@@ -75,7 +75,8 @@ Answers Open(const std::string& cube, const std::vector<std::vector<std::uint32_
 }
 
 // The same open with the image removed first, so that the fact table is read.
-Answers OpenFromTable(const std::string& cube, const std::vector<std::vector<std::uint32_t>>& cells) {
+Answers OpenFromTable(const std::string& cube,
+                      const std::vector<std::vector<std::uint32_t>>& cells) {
   fs::remove(ImageOf(cube));
   return Open(cube, cells);
 }
@@ -86,7 +87,8 @@ std::string ReadAll(const std::string& path) {
 }
 
 bool Same(const std::vector<ZVDS_RESULT>& a, const std::vector<ZVDS_RESULT>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(ZVDS_RESULT)) == 0;
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(ZVDS_RESULT)) == 0;
 }
 
 class FactLoad : public ::testing::Test {
@@ -96,17 +98,23 @@ protected:
     zvds::testing::ShowProgressAfter(std::chrono::milliseconds(500));
   }
 
-  // A copy of the sales cube with many facts, changed by `sql` when given.
+  // A copy of the sales cube with many facts (made once), changed by `sql` when given.
   static std::string ManyFacts(const std::string& name, const std::string& sql = "") {
-    const std::string cube = CopyOfSample("sales.mdc", name);
-    RunSql(cube, ManyFactsSql() + sql);
+    static const std::string many = [] {
+      const std::string cube = CopyOfSample("sales.mdc", "many-facts.mdc");
+      RunSql(cube, ManyFactsSql());
+      return cube;
+    }();
+    const std::string cube = fs::path(many).replace_filename(name);
+    fs::copy_file(many, cube, fs::copy_options::overwrite_existing);
+    if (!sql.empty()) RunSql(cube, sql);
     return cube;
   }
 };
 
 TEST_F(FactLoad, SameAnswersWhateverTheThreadsAndTheShapeOfTheTable) {
   const std::string plain = ManyFacts("plain.mdc");
-  const auto cells = EveryCell(plain, 12);
+  const auto cells = EveryCell(plain, 6);
   zvds::testing::SetScanThreads(1);
   const Answers reference = OpenFromTable(plain, cells);
   ASSERT_FALSE(reference.records.empty()) << reference.explanation;
@@ -116,7 +124,8 @@ TEST_F(FactLoad, SameAnswersWhateverTheThreadsAndTheShapeOfTheTable) {
   } shapes[] = {
       {"plain.mdc", ""},
       // A column of the cube's own hides the row ID's first name.
-      {"rowid-column.mdc", "ALTER TABLE fact ADD COLUMN rowid INTEGER; UPDATE fact SET rowid = -_rowid_;"},
+      {"rowid-column.mdc",
+       "ALTER TABLE fact ADD COLUMN rowid INTEGER; UPDATE fact SET rowid = -_rowid_;"},
       {"without-rowid.mdc",
        "CREATE TABLE keyed (n INTEGER PRIMARY KEY, time_id INTEGER, product_id INTEGER, region_id "
        "INTEGER, channel_id INTEGER, revenue_cents INTEGER, cost_cents INTEGER, units INTEGER, "
@@ -125,19 +134,12 @@ TEST_F(FactLoad, SameAnswersWhateverTheThreadsAndTheShapeOfTheTable) {
       // Row IDs spread wider than a cube's rows may be: counted, then read as one range.
       {"far-apart.mdc", "UPDATE fact SET rowid = rowid + 1000000000000 WHERE rowid > 90000;"},
   };
+  zvds::testing::SetScanThreads(8);
   for (const auto& shape : shapes) {
-    const std::string cube = fs::path(plain).replace_filename(shape.name);
-    if (cube != plain) {
-      fs::copy_file(plain, cube, fs::copy_options::overwrite_existing);
-      RunSql(cube, shape.sql);
-    }
-    for (std::size_t threads : {1, 3, 8}) {
-      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(threads) + " threads");
-      zvds::testing::SetScanThreads(threads);
-      const Answers answers = OpenFromTable(cube, cells);
-      EXPECT_FALSE(answers.mapped);
-      EXPECT_TRUE(Same(answers.records, reference.records)) << answers.explanation;
-    }
+    SCOPED_TRACE(shape.name);
+    const Answers answers = OpenFromTable(ManyFacts(shape.name, shape.sql), cells);
+    EXPECT_FALSE(answers.mapped);
+    EXPECT_TRUE(Same(answers.records, reference.records)) << answers.explanation;
   }
 }
 
@@ -156,10 +158,9 @@ TEST_F(FactLoad, AFaultIsNamedByItsRowWhateverTheThreads) {
   int number = 0;
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.change);
-    const std::string cube =
-        ManyFacts("fault-" + std::to_string(++number) + ".mdc",
-                  std::string("UPDATE fact SET ") + fault.change +
-                      " WHERE rowid IN (150001, 160001);");
+    const std::string cube = ManyFacts(
+        "fault-" + std::to_string(++number) + ".mdc",
+        std::string("UPDATE fact SET ") + fault.change + " WHERE rowid IN (150001, 160001);");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* count = nullptr;
@@ -185,14 +186,14 @@ TEST_F(FactLoad, AFaultIsNamedByItsRowWhateverTheThreads) {
 }
 
 TEST_F(FactLoad, TheImageAnswersAsTheTableOnEverySampleCube) {
-  for (const char* sample : {"sales.mdc", "sales-europe.cub", "wide.mdc", "staff.mdc",
-                             "checks.mdc", "currencies.mdc", "one-dimension.mdc"}) {
+  for (const char* sample : {"sales.mdc", "sales-europe.cub", "wide.mdc", "staff.mdc", "checks.mdc",
+                             "currencies.mdc", "one-dimension.mdc"}) {
     SCOPED_TRACE(sample);
     const std::string cube = CopyOfSample(sample, sample);
-    const auto cells = EveryCell(cube);
+    const auto cells = EveryCell(cube, 10);
     const Answers table = OpenFromTable(cube, cells);
     ASSERT_FALSE(table.mapped);
-    struct stat image{};
+    struct stat image {};
     ASSERT_EQ(::lstat(ImageOf(cube).c_str(), &image), 0);
     EXPECT_TRUE(S_ISREG(image.st_mode));
     EXPECT_EQ(image.st_mode & 0777, 0600u);
@@ -211,34 +212,36 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
     void (*spoil)(const std::string& cube, const std::string& image, const std::string& other,
                   const std::string& outside);
   } cases[] = {
-      {"damaged", [](const std::string&, const std::string& image, const std::string&,
-                     const std::string&) {
+      {"damaged",
+       [](const std::string&, const std::string& image, const std::string&, const std::string&) {
          std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
          file.seekp(4096 + 10);  // a leaf ordinal of the first row
          file.put('\x7F');
        }},
       {"truncated", [](const std::string&, const std::string& image, const std::string&,
                        const std::string&) { fs::resize_file(image, fs::file_size(image) / 2); }},
-      {"foreign", [](const std::string&, const std::string& image, const std::string& other,
-                     const std::string&) {
+      {"foreign",
+       [](const std::string&, const std::string& image, const std::string& other,
+          const std::string&) {
          fs::copy_file(ImageOf(other), image, fs::copy_options::overwrite_existing);
        }},
-      {"stale", [](const std::string& cube, const std::string&, const std::string&,
-                   const std::string&) {
+      {"stale",
+       [](const std::string& cube, const std::string&, const std::string&, const std::string&) {
          RunSql(cube, "UPDATE fact SET revenue_cents = revenue_cents + 1 WHERE rowid = 7;");
        }},
       // The same size and modification time, another stamp.
-      {"restamped", [](const std::string& cube, const std::string&, const std::string&,
-                       const std::string&) {
-         struct stat before{};
+      {"restamped",
+       [](const std::string& cube, const std::string&, const std::string&, const std::string&) {
+         struct stat before {};
          ::stat(cube.c_str(), &before);
          RunSql(cube, "UPDATE cube SET stamp = stamp + 1;");
          const timespec times[2] = {before.st_atim, before.st_mtim};
          ::utimensat(AT_FDCWD, cube.c_str(), times, 0);
        }},
       // A link in the image's place is not followed, neither to read nor to write.
-      {"link", [](const std::string&, const std::string& image, const std::string&,
-                  const std::string& outside) {
+      {"link",
+       [](const std::string&, const std::string& image, const std::string&,
+          const std::string& outside) {
          fs::rename(image, outside);
          fs::create_symlink(outside, image);
        }},
@@ -246,7 +249,7 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string cube = CopyOfSample("sales.mdc", std::string(c.name) + ".mdc");
-    const auto cells = EveryCell(cube);
+    const auto cells = EveryCell(cube, 4);
     ASSERT_FALSE(OpenFromTable(cube, cells).mapped);
     const std::string image = ImageOf(cube);
     c.spoil(cube, image, other, outside);

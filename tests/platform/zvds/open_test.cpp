@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "cell_fixture.h"
 #include "win/profile.h"
 #include "zvds/zvds.h"
 #include "zvds/zvds_testing.h"
-#include "cell_fixture.h"
 
 namespace {
 
