@@ -301,16 +301,31 @@ const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column,
   return fact.integers32.data();
 }
 
-// Copies every column of the model into the image and notes each piece's checksum, piece by
-// piece on the worker pool's threads.
-void CopyColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns, char* image,
-                 std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
+bool WriteAt(int fd, const char* bytes, std::uint64_t count, std::uint64_t offset) {
+  while (count > 0) {
+    const ssize_t written = ::pwrite(fd, bytes, std::min<std::uint64_t>(count, 1u << 30),
+                                     static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::uint64_t>(written);
+    offset += static_cast<std::uint64_t>(written);
+  }
+  return true;
+}
+
+// Writes every column of the model into the image file and notes each piece's checksum, piece
+// by piece on the worker pool's threads. Written, not mapped: the file's pages then never count
+// in the process's memory beside the columns themselves.
+bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns, int file,
+                  std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
   const std::vector<Piece> pieces = Pieces(columns);
   std::vector<std::size_t> value_column(columns.size());
   for (std::size_t c = 0, values = 0; c < columns.size(); ++c) {
     if (columns[c].role == kValues) value_column[c] = values;
     if (columns[c].role == kPresence) value_column[c] = values++;
   }
+  std::atomic<bool> written{true};
   workers.Run(pieces.size(), [&](std::size_t p) {
     const Piece& piece = pieces[p];
     const ColumnSpec& column = columns[piece.column];
@@ -318,8 +333,9 @@ void CopyColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns,
     const char* bytes =
         static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
     checksums[column.first_piece + at / kPieceBytes] = Crc32(bytes, piece.bytes);
-    std::memcpy(image + piece.offset, bytes, piece.bytes);
+    if (!WriteAt(file, bytes, piece.bytes, piece.offset)) written = false;
   });
+  return written;
 }
 
 // The header: the fixed part, the path, the column table and the piece checksums.
@@ -444,23 +460,16 @@ void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool&
   std::string temporary = path + ".XXXXXX";
   win::UniqueFd file(::mkstemp(temporary.data()));
   if (!file) return;
-  // The blocks are taken first, so that a full disk fails here rather than while the mapping is
-  // written (which would end the process).
-  void* mapped = ::posix_fallocate(file.get(), 0, static_cast<off_t>(size)) == 0
-                     ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0)
-                     : MAP_FAILED;
-  if (mapped == MAP_FAILED) {
-    ::unlink(temporary.c_str());
-    return;
-  }
-  char* image = static_cast<char*>(mapped);
   std::vector<std::uint32_t> checksums(piece_count);
-  CopyColumns(model, columns, image, checksums, workers);
-  const std::vector<char> header = Header(key, model.stamp, rows, columns, checksums, header_bytes);
-  std::memcpy(image, header.data(), header.size());
-  ::munmap(mapped, size);
+  bool written = ::ftruncate(file.get(), static_cast<off_t>(size)) == 0 &&
+                 WriteColumns(model, columns, file.get(), checksums, workers);
+  if (written) {
+    const std::vector<char> header =
+        Header(key, model.stamp, rows, columns, checksums, header_bytes);
+    written = WriteAt(file.get(), header.data(), header.size(), 0);
+  }
   // rename replaces whatever lies at the image's name, a link included, and never follows it.
-  if (::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
 }  // namespace zvds
