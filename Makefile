@@ -5,6 +5,8 @@
 # build folder of its own; `make bench` builds and runs the benchmarks, `make bench-peer` the data
 # server against its peer; `make fuzz` builds the fuzz targets with clang and libFuzzer and runs
 # each for FUZZ_SECONDS; `make fuzz-build` only builds them (CI does, so they keep building).
+# `make cluster` starts a local two-shard column-store cluster (tools/cluster), `make cluster-stop`
+# stops it.
 
 JOBS      ?= $(shell nproc)
 SANITIZE  ?=
@@ -21,10 +23,12 @@ PEER_FACTS ?= 1000000 5000000
 PEER_PASSES ?= 10
 FIRST_FACTS ?= 50000000
 FIRST_RUNS ?= 3
+CLUSTER_DIR ?= build/cluster
+CLUSTER_FACTS ?= 50000000
 
 CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-.PHONY: all test build run bootstrap bench bench-peer fuzz fuzz-build clean
+.PHONY: all test build run bootstrap bench bench-peer bench-cluster fuzz fuzz-build clean cluster cluster-stop
 
 all: build
 
@@ -66,6 +70,22 @@ bench-peer: bootstrap $(BENCH_DIR)/build.ninja
 	done
 	bench/zvds/peer/first_crosstab.sh $(FIRST_FACTS) $(PEER_DIR)/first-$(FIRST_FACTS) $(BENCH_DIR) \
 	  $(PEER_DIR) $(PEER_THREADS) $(FIRST_RUNS)
+
+# A local column-store cluster of two shards (tools/cluster) in CLUSTER_DIR, for trying remote cubes
+# whose facts live there (docs/cube-format.md); `make cluster-stop` stops it and removes nothing.
+cluster: bootstrap
+	tools/cluster start $(CLUSTER_DIR)
+
+cluster-stop:
+	tools/cluster stop $(CLUSTER_DIR)
+
+# The benchmark crosstab over CLUSTER_FACTS facts from the local cluster against the same cube
+# opened locally (bench/zvds/zvds_cluster_bench.cpp), in one run, in a home folder of its own.
+bench-cluster: bootstrap $(BENCH_DIR)/build.ninja
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target zvds_cluster_bench
+	tools/cluster start $(CLUSTER_DIR)
+	home=$$(mktemp -d) && ZVXL_HOME=$$home $(BENCH_DIR)/bench/zvds/zvds_cluster_bench \
+	  $(CLUSTER_FACTS) $${CLUSTER_PORT:-18120}; status=$$?; rm -rf "$$home"; exit $$status
 
 # The fuzz targets are a clang project of their own (fuzz/CMakeLists.txt).
 fuzz-build: bootstrap

@@ -2,11 +2,15 @@
 //   zvds_make_cube build OUT SQL...   runs the SQL files into a new cube file OUT, then opens it
 //                                     with the data server's loader, so a broken sample fails
 //   zvds_make_cube pack IN OUT        writes the packed form of IN
+//   zvds_make_cube load CUBE SERVER   copies the facts of CUBE into the cluster of SERVER (an
+//                                     entry of zvds-servers.ini with Engine=clickhouse)
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "win/code_page.h"
+#include "zvds/cluster/cluster_loader.h"
 #include "zvds/cube_loader.h"
 #include "zvds/packed_file.h"
 #include "zvds/sqlite_db.h"
@@ -14,7 +18,7 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: zvds_make_cube build OUT SQL... | pack IN OUT\n", stderr);
+  std::fputs("usage: zvds_make_cube build OUT SQL... | pack IN OUT | load CUBE SERVER\n", stderr);
   return 2;
 }
 
@@ -66,10 +70,25 @@ int Pack(const std::string& in, const std::string& out) {
   return 0;
 }
 
+int Load(const std::string& cube, const std::string& server) {
+  std::string explanation;
+  const auto status = zvds::LoadCubeIntoCluster(
+      cube, win::Utf8ToWindows1252(server), zvds::kDefaultLoadBatchRows,
+      [](std::uint64_t copied, std::uint64_t total) {
+        std::fprintf(stderr, "\rzvds_make_cube: %llu of %llu fact rows copied",
+                     static_cast<unsigned long long>(copied),
+                     static_cast<unsigned long long>(total));
+      },
+      explanation);
+  std::fputc('\n', stderr);
+  return status ? Error(explanation) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 4 && std::string(argv[1]) == "build") return Build(argv[2], argc - 3, argv + 3);
   if (argc == 4 && std::string(argv[1]) == "pack") return Pack(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "load") return Load(argv[2], argv[3]);
   return Usage();
 }

@@ -21,12 +21,6 @@ namespace {
 // draws no windows, so this is only the number that stands for it.
 constexpr std::int32_t kSpreadsheetMainWindow = 1;
 
-std::string StatusText(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-  return text;
-}
-
 // The object a ProgID stands for, as the add-in's CreateObject makes it.
 DispatchPtr CreateByProgId(const char* prog_id) {
   CLSID clsid;
@@ -40,6 +34,12 @@ DispatchPtr CreateByProgId(const char* prog_id) {
 }
 
 }  // namespace
+
+std::string StatusText(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
 
 AddInSession::AddInSession(excel::Version version)
     : spreadsheet_(MakeRef<excel::Application>(version)) {

@@ -23,11 +23,16 @@ class Worksheet;
 
 namespace addin {
 
+class OutsidePrograms;
+
 // A command that could not be carried out; the text is one line for the person.
 class CommandError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
+
+// An automation status as the person reads it, "0x8000FFFF".
+std::string StatusText(ole::HRESULT hr);
 
 inline constexpr const char* kApplicationProgId = "ValtraneZVXLSrv.Application";
 // The name of the command bar that carries the filter bar.
@@ -77,6 +82,10 @@ public:
     return document_cube_reader_ ? document_cube_reader_(text) : std::string();
   }
 
+  // The outside programs that drill-through targets start; null where none were installed.
+  void SetOutsidePrograms(OutsidePrograms* programs) { outside_programs_ = programs; }
+  OutsidePrograms* Outside() const { return outside_programs_; }
+
   // The property word the shell last gave the worksheet; null when it gave none, and the word is
   // still the one the server started it with from the user's preferences.
   const std::int32_t* PropertiesOf(const excel::Worksheet& sheet) const;
@@ -105,6 +114,7 @@ private:
   std::vector<std::pair<ole::Ref<excel::Worksheet>, std::string>> sheet_cubes_;
   ReportCubeReader report_cube_reader_;
   DocumentCubeReader document_cube_reader_;
+  OutsidePrograms* outside_programs_ = nullptr;
   std::vector<std::pair<ole::Ref<excel::Worksheet>, std::int32_t>> properties_;
 };
 

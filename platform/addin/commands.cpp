@@ -9,6 +9,7 @@
 #include "addin/addin_macros.h"
 #include "addin/addin_session.h"
 #include "addin/file_question.h"
+#include "addin/outside_programs.h"
 #include "addin/sheet_table.h"
 #include "excel/cell_ref.h"
 #include "excel/command_bar.h"
@@ -372,7 +373,9 @@ void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
     session.ActiveSheet().Select({excel::Rect{cell, cell}}, cell);
   }
   session.Server().DrillThrough(Dispatch(session.ActiveSheet()), to_default);
-  // The target may have opened on a worksheet of its own, which is now the active one.
+  // A report target may have started an outside program, or opened on a worksheet of its own,
+  // which is now the active one.
+  if (OutsidePrograms* programs = session.Outside()) programs->ShowCalls(context.out);
   session.SheetActivated();
 }
 

@@ -3,6 +3,7 @@
 // prompt, a script file, standard input or the command line.
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "addin/addin_session.h"
+#include "addin/outside_programs.h"
 #include "addin/shell.h"
 #include "ole/class_registry.h"
 #include "server/automation/xl_server.h"
@@ -147,7 +149,11 @@ int main(int argc, char** argv) {
   addin::AddInSession session(options->version);
   session.SetReportCubeReader(&XLServer::GetReportFileCube);
   session.SetDocumentCubeReader(&XLServer::GetDocumentCube);
+  addin::OutsidePrograms outside_programs;
+  session.SetOutsidePrograms(&outside_programs);
   try {
+    // The outside programs run inside zvxl, so zvxl's own file is the program their setup names.
+    outside_programs.Install(std::filesystem::read_symlink("/proc/self/exe").string());
     session.Connect();
   } catch (const std::exception& e) {
     std::cerr << "zvxl: " << e.what() << std::endl;

@@ -1,8 +1,14 @@
 #include "outside/desktop_client.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+
 #include "ole/class_registry.h"
 #include "ole/dispatch_object.h"
 #include "ole/ole_exception.h"
+#include "win/code_page.h"
 #include "win/registry.h"
 
 namespace outside {
@@ -10,6 +16,8 @@ namespace {
 
 using ole::VT_BOOL, ole::VT_DISPATCH, ole::VT_EMPTY, ole::VT_VARIANT;
 using Record = std::shared_ptr<DesktopClientRecord>;
+// A report's dimension names; none known means every name is one.
+using Dimensions = std::optional<std::vector<std::string>>;
 
 // An error the application raises.
 [[noreturn]] void Raise(const std::string& what) { throw ole::DispatchException(1, what); }
@@ -38,26 +46,26 @@ private:
 
 class DimensionLine : public ole::DispatchObject {
 public:
-  DimensionLine(Record record, std::vector<std::string> names)
+  DimensionLine(Record record, Dimensions names)
       : record_(std::move(record)), names_(std::move(names)) {
     Method("Item", 1, ole::Returns<VT_DISPATCH>, ole::Params<VT_VARIANT>,
            [this](const ole::Variant& name) {
              const std::string text = TextOf(name);
              record_->calls.push_back("Item " + text);
-             for (const std::string& known : names_)
-               if (known == text) return ole::DispatchPtr(ole::MakeRef<Dimension>(record_, text));
-             Raise("No such dimension: " + text);
+             if (names_ && std::find(names_->begin(), names_->end(), text) == names_->end())
+               Raise("No such dimension: " + text);
+             return ole::DispatchPtr(ole::MakeRef<Dimension>(record_, text));
            });
   }
 
 private:
   Record record_;
-  std::vector<std::string> names_;
+  Dimensions names_;
 };
 
 class Report : public ole::DispatchObject {
 public:
-  Report(Record record, std::vector<std::string> dimensions)
+  Report(Record record, Dimensions dimensions)
       : record_(std::move(record)), dimensions_(std::move(dimensions)) {
     Method("Visible", 1, ole::Returns<VT_BOOL>, ole::Params<VT_VARIANT>,
            [this](const ole::Variant& flag) {
@@ -66,15 +74,20 @@ public:
            });
     Method("DimensionLine", 2, ole::Returns<VT_DISPATCH>, ole::Params<>, [this] {
       record_->calls.push_back("DimensionLine");
-      if (dimensions_.empty()) return ole::DispatchPtr();
+      if (dimensions_ && dimensions_->empty()) return ole::DispatchPtr();
       return ole::DispatchPtr(ole::MakeRef<DimensionLine>(record_, dimensions_));
     });
   }
 
 private:
   Record record_;
-  std::vector<std::string> dimensions_;
+  Dimensions dimensions_;
 };
+
+bool IsFileOnDisk(const std::string& file) {
+  struct stat info {};
+  return ::stat(win::Windows1252ToUtf8(file).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 class Reports : public ole::DispatchObject {
 public:
@@ -83,8 +96,11 @@ public:
            [this](const ole::BStr& file) {
              record_->calls.push_back("Open " + file.Text());
              const auto report = record_->reports.find(file.Text());
-             if (report == record_->reports.end()) Raise("Cannot open " + file.Text());
-             return ole::DispatchPtr(ole::MakeRef<Report>(record_, report->second));
+             if (report != record_->reports.end())
+               return ole::DispatchPtr(ole::MakeRef<Report>(record_, report->second));
+             if (!record_->opens_files_on_disk || !IsFileOnDisk(file.Text()))
+               Raise("Cannot open " + file.Text());
+             return ole::DispatchPtr(ole::MakeRef<Report>(record_, std::nullopt));
            });
   }
 

@@ -28,6 +28,10 @@ struct DesktopClientRecord {
   std::map<std::string, std::vector<std::string>> reports;
   // Categories that "Change" refuses with an error of the application.
   std::set<std::string> refused_categories;
+  // When set, a file not among `reports` opens too when it is on disk, its dimension line taking
+  // every dimension asked for: the client as a person runs it, reading whatever report it is
+  // given, has no list of its own.
+  bool opens_files_on_disk = false;
 };
 
 struct DesktopClientSetup {

@@ -16,6 +16,7 @@ ControlState StateForClass(std::string_view class_name) {
   if (win::SameName(class_name, "ScrollBar")) return ScrollState{};
   if (win::SameName(class_name, "msctls_statusbar32")) return StatusBarState{};
   if (win::SameName(class_name, "ToolbarWindow32")) return ToolBarState{};
+  if (win::SameName(class_name, "GridControl")) return GridState{};
   return std::monostate{};
 }
 

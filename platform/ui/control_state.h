@@ -118,9 +118,37 @@ struct ToolBarState {
   std::vector<ToolButton> buttons;
 };
 
+// A grid's table: the texts row by row, widths and heights in twips (-1: the grid's default, which
+// setting every column or row at once changes), the current cell and the selection's other
+// corner, and its display properties.
+struct GridState {
+  std::int32_t rows = 2;
+  std::int32_t cols = 2;
+  std::int32_t fixed_rows = 1;
+  std::int32_t fixed_cols = 1;
+  std::int32_t row = 1;
+  std::int32_t col = 1;
+  std::int32_t row_sel = 1;
+  std::int32_t col_sel = 1;
+  std::vector<std::string> texts = std::vector<std::string>(4);  // rows x cols
+  std::vector<std::int32_t> col_widths = {-1, -1};
+  std::vector<std::int32_t> row_heights = {-1, -1};
+  std::int32_t default_col_width = 960;
+  std::int32_t default_row_height = 240;
+  std::int32_t focus_rect = 1;
+  std::int32_t high_light = 1;
+  std::int32_t scroll_bars = 3;
+  std::int32_t fill_style = 0;
+  std::int32_t mouse_pointer = 0;
+  std::int32_t mouse_icon = 0;
+  std::int32_t ole_drop_mode = 0;
+  std::int16_t keys_held = 0;  // the shift state of the keys down now
+  HWND container = kNoWindow;  // the window the grid was made under: its events go there
+};
+
 using ControlState =
     std::variant<std::monostate, ButtonState, EditState, ListState, SpinState, TreeState, TabState,
-                 ListViewState, ScrollState, StatusBarState, ToolBarState>;
+                 ListViewState, ScrollState, StatusBarState, ToolBarState, GridState>;
 
 // The state a freshly made window of that class starts with.
 ControlState StateForClass(std::string_view class_name);

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "ui/controls/grid_control.h"
 #include "ui/controls/list_view.h"
 #include "ui/window_api.h"
 #include "ui/window_table.h"
@@ -54,6 +55,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // A help request nobody takes goes up to the parent, as far as the dialog.
   if (message == WM_HELP && (GetStyle(window) & WS_CHILD))
     return SendMessage(GetParent(window), message, wparam, lparam);
+  if (FindState<GridState>(window)) return GridDefaultProc(window, message, wparam, lparam);
   if (message == WM_LBUTTONDOWN && FindState<ListViewState>(window))
     ListViewButtonDown(window, {static_cast<std::int16_t>(LOWORD(static_cast<WPARAM>(lparam))),
                                 static_cast<std::int16_t>(HIWORD(static_cast<WPARAM>(lparam)))});

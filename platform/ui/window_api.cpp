@@ -111,6 +111,17 @@ HWND GetParent(HWND handle) {
   return IsChild(*window) ? window->parent : window->owner;
 }
 
+HWND SetParent(HWND handle, HWND parent) {
+  Window* window = FindWindow(handle);
+  Window* adopter = FindWindow(parent);
+  if (!window || !adopter || !IsChild(*window) || handle == parent) return kNoWindow;
+  const HWND old_parent = window->parent;
+  if (Window* previous = FindWindow(old_parent)) std::erase(previous->children, handle);
+  adopter->children.push_back(handle);
+  window->parent = parent;
+  return old_parent;
+}
+
 HWND GetOwner(HWND handle) {
   const Window* window = FindWindow(handle);
   return window ? window->owner : kNoWindow;

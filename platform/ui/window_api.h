@@ -33,6 +33,10 @@ HWND CreateWindowEx(const CreateParams& params, CWnd* object = nullptr);
 bool DestroyWindow(HWND window);
 
 HWND GetParent(HWND window);  // the parent of a child, the owner of a top-level window
+// Moves a child window under another parent, last in its z-order; its rectangle keeps its values,
+// now in the new parent's client coordinates. Answers the old parent; kNoWindow, with nothing
+// changed, when either window is not live or the window is not a child.
+HWND SetParent(HWND window, HWND parent);
 HWND GetOwner(HWND window);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND window);

@@ -7,6 +7,7 @@
 #include "zvds/answers.h"
 #include "zvds/api_support.h"
 #include "zvds/cell_requests.h"
+#include "zvds/cluster/cluster_facts.h"
 #include "zvds/cube_loader.h"
 #include "zvds/cube_opening.h"
 #include "zvds/faults.h"
@@ -90,8 +91,8 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   std::string path = win::Windows1252ToUtf8(name);
   std::string explanation;
   const bool remote = IsRemoteName(name);
+  RemoteCube cube;
   if (remote) {
-    RemoteCube cube;
     if (const auto status = ResolveRemoteCube(name, cube, explanation))
       return Fail(0, status, explanation);
     path = cube.path;
@@ -99,8 +100,15 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   }
   const auto start = std::chrono::steady_clock::now();
   auto model = std::make_shared<CubeModel>();
-  if (const auto status = OpenCubeFile(path, *model, explanation, Engine::Get().Workers()))
+  if (const auto status = OpenCubeFile(path, *model, explanation, Engine::Get().Workers(),
+                                      cube.cluster ? FactRows::kSkip : FactRows::kRead))
     return Fail(0, status, explanation);
+  std::uint64_t cluster_rows = 0;
+  if (cube.cluster) {
+    if (const auto status = cube.cluster->CountRows(cluster_rows, explanation))
+      return Fail(0, status, explanation);
+    model->cluster = cube.cluster;
+  }
   const auto elapsed = std::chrono::steady_clock::now() - start;
   connection.load_milliseconds = static_cast<std::uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -111,6 +119,9 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   connection.path = path;
   connection.model = std::move(model);
   FillInfo(connection, remote);
+  if (cube.cluster)
+    connection.info.fact_count =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(cluster_rows, 0xFFFFFFFF));
   return ZVDS_OK;
 }
 

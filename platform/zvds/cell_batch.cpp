@@ -20,6 +20,8 @@ constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 20;
 constexpr std::size_t kChunkRows = std::size_t{1} << 15;
 constexpr std::size_t kPartialBytes = std::size_t{256} << 20;
 constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
+// A cluster sums the same runs of rows, each on one shard, so that its sums equal these.
+static_assert(kChunkRows == kClusterRunRows);
 
 double PowerOfTen(int exponent) { return std::pow(10.0, exponent); }
 
@@ -234,6 +236,16 @@ void CellBatch::Sums::Merge(const Sums& other, std::size_t begin, std::size_t en
   }
 }
 
+void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
+  counts[at] += static_cast<std::uint32_t>(run.count);
+  if (doubles)
+    reals[at] += run.real;
+  else if (!checked)
+    integers[at] += run.integer;
+  else if (run.overflow || __builtin_add_overflow(integers[at], run.integer, &integers[at]))
+    overflow[at] = 1;
+}
+
 void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
   std::uint32_t* rows = block.rows.data();
   std::size_t count = 0;
@@ -354,6 +366,49 @@ void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, s
   });
 }
 
+ClusterBlock CellBatch::ClusterBlockOf() const {
+  ClusterBlock block;
+  for (const Sums& sums : sums_) {
+    block.measures.push_back(sums.facts->measure);
+    // Doubles and checked additions depend on their order: they are summed run by run.
+    if (sums.doubles || sums.checked) block.run_rows = kChunkRows;
+  }
+  for (const Spread& spread : spreads_) {
+    ClusterSpread& into = block.spreads.emplace_back();
+    into.dimension = spread.dimension;
+    const auto& leaves = model_.dimensions[spread.dimension].leaves;
+    for (std::uint32_t ordinal = 0; ordinal < leaves.size(); ++ordinal) {
+      if (!spread.inside[ordinal]) continue;
+      into.leaf_ids.push_back(model_.categories[leaves[ordinal]].id);
+      into.steps.emplace_back(spread.steps.begin() + spread.offsets[ordinal],
+                              spread.steps.begin() + spread.offsets[ordinal + 1]);
+    }
+  }
+  return block;
+}
+
+std::uint16_t CellBatch::SumInCluster(std::string& explanation) {
+  if (sums_.empty()) return ZVDS_OK;  // no cell reads a stored measure
+  std::vector<ClusterRow> rows;
+  if (const auto status = model_.cluster->Sum(model_, ClusterBlockOf(), rows, explanation))
+    return status;
+  // Runs are added in row order, as the scan in memory adds its chunks.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ClusterRow& a, const ClusterRow& b) { return a.run < b.run; });
+  for (const ClusterRow& row : rows) {
+    std::size_t at = row.key;
+    if (!dense_) {
+      const auto it = combination_of_.find(row.key);
+      if (it == combination_of_.end()) continue;  // a combination no cell asks for
+      at = it->second;
+    } else if (row.key >= combinations_) {
+      continue;
+    }
+    for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].AddRun(at, row.sums[m]);
+  }
+  return ZVDS_OK;
+}
+
 std::uint16_t CellBatch::Run(std::string& explanation) {
   if (size() > kMaxCellsPerCall) {
     explanation = "More than " + std::to_string(kMaxCellsPerCall) + " cells were asked at once.";
@@ -368,7 +423,10 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
     for (std::size_t cell = 0; cell < size(); ++cell)
       combination_of_.emplace(KeyOf(cell), static_cast<std::uint32_t>(combination_of_.size()));
   BuildSums();
-  Scan();
+  if (!model_.cluster)
+    Scan();
+  else if (const auto status = SumInCluster(explanation))
+    return status;
   amounts_.assign(model_.measures.size(), Amount{});
   amount_of_cell_.assign(model_.measures.size(), 0);
   return ZVDS_OK;

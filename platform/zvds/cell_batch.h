@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zvds/cell_selection.h"
+#include "zvds/cluster/cluster_facts.h"
 #include "zvds/cube_model.h"
 #include "zvds/zvds.h"
 
@@ -68,6 +69,8 @@ private:
     std::size_t BytesPerCombination() const;
     void Add(std::uint32_t row, const std::uint64_t* combinations, std::size_t count);
     void Merge(const Sums& other, std::size_t begin, std::size_t end);
+    // Adds the sum of one run of rows, summed by a cluster, into the combination `at`.
+    void AddRun(std::size_t at, const ClusterSum& run);
   };
   using Partial = std::vector<Sums>;  // every needed measure's sums
 
@@ -76,6 +79,9 @@ private:
   bool BuildSpreads(std::string& explanation);
   void BuildSums();
   void Scan();
+  // The same sums asked of the cluster that holds the facts, one query for the whole batch.
+  std::uint16_t SumInCluster(std::string& explanation);
+  ClusterBlock ClusterBlockOf() const;
   // Sums the rows [begin, end) into `sums`.
   void ScanRows(std::size_t begin, std::size_t end, Partial& sums) const;
   // Rows of the facts tested together in one step of a scan, and of them those that fall in some

@@ -732,6 +732,7 @@ bool CubeLoader::LoadFacts() {
   if (facts_.from_image && facts_.from_image(model_)) return true;
   FactTableSource source;
   source.db = &db_;
+  source.rows = facts_.rows;
   source.workers = facts_.workers;
   source.progress = facts_.progress;
   if (path_) {

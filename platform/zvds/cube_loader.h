@@ -25,8 +25,13 @@ inline constexpr std::size_t kMaxTextBytes = 4096;
 inline constexpr std::size_t kMaxFactRows = 50'000'000;
 inline constexpr std::size_t kMaxCalculationDepth = 16;
 
+// Whether the fact rows are read, or only the fact table's columns checked (a cube whose facts
+// live in a cluster table).
+enum class FactRows { kRead, kSkip };
+
 // How LoadCubeFile comes by the facts.
 struct FactLoading {
+  FactRows rows = FactRows::kRead;
   WorkerPool* workers = nullptr;  // reads the fact table by ranges on several connections
   // Told how many of the fact rows planned are read; never two calls at once.
   std::function<void(std::uint64_t read, std::uint64_t planned)> progress;

@@ -18,6 +18,8 @@ namespace zvds {
 
 inline constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+class ClusterFacts;
+
 struct Level {
   std::uint32_t id = 0;
   std::string code;
@@ -199,6 +201,9 @@ struct CubeModel {
   std::vector<Currency> currencies;
   std::vector<DrillTarget> drill_targets;
   Facts facts;
+  // Set when the facts live in a cluster table: cells are summed there, and `facts` holds only
+  // the stored measures' columns, without rows.
+  std::shared_ptr<const ClusterFacts> cluster;
 
   // Every ID of the cube: what it names and the index there.
   enum class Kind : std::uint8_t { Dimension, Level, Category, Currency, CellFormat, Text };

@@ -43,12 +43,13 @@ private:
 }  // namespace
 
 std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
-                           WorkerPool& workers) {
+                           WorkerPool& workers, FactRows rows) {
   last_open_mapped_image = false;
   FactImageKey key;
-  const bool keyed = FactImageKeyOf(path, key);
+  const bool keyed = rows == FactRows::kRead && FactImageKeyOf(path, key);
   FactProgress progress(path);
   FactLoading facts;
+  facts.rows = rows;
   facts.workers = &workers;
   facts.progress = std::ref(progress);
   bool mapped = false;

@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "zvds/cube_loader.h"
 #include "zvds/cube_model.h"
 #include "zvds/worker_pool.h"
 
 namespace zvds {
 
-// As LoadCubeFile: ZVDS_OK with the model filled, or a status with the explanation (UTF-8).
+// As LoadCubeFile: ZVDS_OK with the model filled, or a status with the explanation (UTF-8). A
+// cube whose fact rows are skipped (they live in a cluster table) has no image.
 std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
-                           WorkerPool& workers);
+                           WorkerPool& workers, FactRows rows = FactRows::kRead);
 
 }  // namespace zvds

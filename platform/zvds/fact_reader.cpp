@@ -450,10 +450,11 @@ bool FactTableReader::Finish() {
 }
 
 std::uint16_t FactTableReader::Read(std::string& explanation) {
-  if (!PlanColumns() || !PlanRanges()) {
+  if (!PlanColumns() || (source_.rows == FactRows::kRead && !PlanRanges())) {
     explanation = explanation_;
     return status_;
   }
+  if (source_.rows == FactRows::kSkip) return ZVDS_OK;
   for (const Range& range : ranges_) planned_ += range.capacity;
   Allocate(planned_);
   ReadRanges();

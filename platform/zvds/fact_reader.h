@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "zvds/cube_loader.h"
 #include "zvds/cube_model.h"
 #include "zvds/sqlite_db.h"
 #include "zvds/worker_pool.h"
@@ -17,6 +18,8 @@ namespace zvds {
 
 struct FactTableSource {
   Database* db = nullptr;  // the connection the rest of the cube was read on
+  // kSkip: the columns are checked and set up without rows (facts that live elsewhere).
+  FactRows rows = FactRows::kRead;
   // Another read-only connection to the same file, for one more thread; unset for a cube held in
   // memory, which is read on `db` alone.
   std::function<bool(Database&, std::string&)> connect;

@@ -51,11 +51,14 @@ Outcome RunZvxl(const std::string& script, const std::string& first = kOpenAndAt
 }
 
 // The context a printed table shows, as the filter line above it names it by labels: the
-// region, the channel and the measure (the time and the product come from the table's labels).
+// region, the channel and the measure (the time and the product of a table of time by product
+// come from the table's labels).
 struct Filter {
   std::string region = "World";
   std::string channel = "All channels";
   std::string measure = "Revenue";
+  std::string time = "Time";
+  std::string product = "All products";
 };
 
 // The line "Filter: time | product | region | channel | measure".
@@ -70,7 +73,7 @@ Filter ParseFilterLine(const std::string& line) {
   }
   EXPECT_EQ(parts.size(), 5u) << line;
   parts.resize(5);
-  return {parts[2], parts[3], parts[4]};
+  return {parts[2], parts[3], parts[4], parts[0], parts[1]};
 }
 
 // A stored measure of a time category and a product category under the filter, the categories
@@ -137,11 +140,13 @@ private:
   sqlite3_stmt* sum_ = nullptr;
 };
 
-// Checks every number of the printed crosstabs (time down, products across, labels in row 1 and
-// column A), each against the facts under the filter its filter line names; answers how many were
-// checked.
-int ExpectFactSums(const std::string& printed, const std::string& cube = kCube) {
-  std::vector<std::pair<Filter, std::vector<std::vector<std::string>>>> tables;
+// The printed crosstabs, each under its filter line, a row's cells split where the printing put
+// two spaces or more: rows[0] the column letters, rows[1] the row number and the column labels,
+// then the row number, the row label and the numbers.
+using PrintedTable = std::pair<Filter, std::vector<std::vector<std::string>>>;
+
+std::vector<PrintedTable> PrintedTables(const std::string& printed) {
+  std::vector<PrintedTable> tables;
   std::istringstream lines(printed);
   const std::regex gap(" {2,}");
   for (std::string line; std::getline(lines, line);) {
@@ -153,10 +158,15 @@ int ExpectFactSums(const std::string& printed, const std::string& cube = kCube) 
     tables.back().second.emplace_back(std::sregex_token_iterator(line.begin(), line.end(), gap, -1),
                                       std::sregex_token_iterator());
   }
+  return tables;
+}
+
+// Checks every number of the printed crosstabs (time down, products across), each against the
+// facts under the filter its filter line names; answers how many were checked.
+int ExpectFactSums(const std::string& printed, const std::string& cube = kCube) {
   int checked = 0;
-  for (const auto& [filter, rows] : tables) {
+  for (const auto& [filter, rows] : PrintedTables(printed)) {
     FactSums facts(filter, cube);
-    // rows[0]: column letters; rows[1]: the row number, then the product labels.
     for (std::size_t r = 2; r < rows.size(); ++r) {
       for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
         EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), facts.Sum(rows[r][1], rows[1][c - 1]))
@@ -631,6 +641,87 @@ TEST(ZvxlScripts, DrillThroughOpensTheSubCubeOnceAndConvertWritesQueryFormulasOn
                             "  1030 edit \"Camping . 2023\"\n"
                             "  -- Currency --\n"
                             "  1000 Austria\\t\"EUR\"\\t(\u20AC)\n"));
+}
+
+// Checks every number of printed crosstabs of regions down and channels across, each against the
+// facts of the time and product its filter line names; answers how many were checked.
+int ExpectRegionChannelSums(const std::string& printed, const std::string& cube) {
+  int checked = 0;
+  for (const auto& [filter, rows] : PrintedTables(printed)) {
+    for (std::size_t r = 2; r < rows.size(); ++r) {
+      for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
+        FactSums facts({rows[r][1], rows[1][c - 1], filter.measure}, cube);
+        EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), facts.Sum(filter.time, filter.product))
+            << filter.time << " " << filter.product << ": " << rows[r][1] << " / "
+            << rows[1][c - 1];
+        ++checked;
+      }
+    }
+  }
+  return checked;
+}
+
+// A portable report as the drill target opens on a new worksheet of its own, filtered to the
+// drilled cell; the default drill from another cell opens it again for that cell.
+TEST(ZvxlScripts, DrillThroughToAPortableReportOpensItFilteredToTheCell) {
+  const std::string cube = ZVDS_SAMPLES_DIR "/sales-reports.mdc";
+  const Outcome run = RunZvxl(
+      "select C4\ndrill-through\n"
+      "> [Drill Through] select 1000 \"Zorvane Reports/Regions by channel\"\n> ok\n"
+      "sheet\nshow\nsheet Sheet1\ndrill-default D3\nshow\n",
+      "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  1004 edit \"Revenue by region and channel\"\n"));
+  const std::string listed = "* Sheet2\n  Sheet1\n";
+  const std::size_t first = run.out.find(listed);
+  ASSERT_NE(first, std::string::npos) << run.out;
+  const std::string reports = run.out.substr(first + listed.size());
+  EXPECT_THAT(reports,
+              ::testing::StartsWith("Filter: 2024 | Camping | World | All channels | Revenue\n"
+                                    "   A              B             C        D        E\n"
+                                    "1                 All channels  Retail   Online   Wholesale\n"
+                                    "2  World                279000"));
+  ASSERT_THAT(reports,
+              ::testing::HasSubstr("Filter: 2023 | Hiking | World | All channels | Revenue\n"));
+  EXPECT_EQ(ExpectRegionChannelSums(reports, cube), 56);
+}
+
+// The report writer and the desktop client that report targets start show what they were asked:
+// the report with the drilled cell's context as its filter.
+TEST(ZvxlScripts, ReportTargetsStartTheirOutsidePrograms) {
+  const std::string home = win::HomeFolder();
+  for (const char* report : {"/europe-2024.zvr", "/revenue-detail.tlr"})
+    std::ofstream(home + report) << "report\n";
+  const auto drill = [&](const std::string& cell, const std::string& item,
+                         const std::string& file) {
+    return "select " + cell + "\ndrill-through\n> [Drill Through] select 1000 \"" + item +
+           "\"\n> ok\n> [Locate a specific file] type 1152 \"" + home + file + "\"\n> ok\n";
+  };
+  const Outcome run = RunZvxl("context 3 Europe\n" +
+                              drill("C4", "Zorvane Reports/Europe 2024", "/europe-2024.zvr") +
+                              drill("D4", "Tavirel Reports/Revenue detail", "/revenue-detail.tlr"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("desktop client: Open " + home +
+                                            "/europe-2024.zvr\n"
+                                            "desktop client: DimensionLine\n"
+                                            "desktop client: Item World\n"
+                                            "desktop client: ChangeToTop World\n"
+                                            "desktop client: Change World Europe\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("desktop client: Change All products Camping\n"
+                                            "desktop client: Item Time\n"
+                                            "desktop client: ChangeToTop Time\n"
+                                            "desktop client: Change Time 2024\n"
+                                            "desktop client: Item MEASURES\n"
+                                            "desktop client: ChangeToTop MEASURES\n"
+                                            "desktop client: Change MEASURES REV\n"
+                                            "desktop client: Visible 1\n"
+                                            "desktop client: Activate\n"));
+  EXPECT_THAT(run.out, ::testing::EndsWith("report writer: Visible 1\n"
+                                           "report writer: Activate\n"
+                                           "report writer: OpenDrillDownReport \"" +
+                                           home +
+                                           "/revenue-detail.tlr\" \"[REG].[EU] [PROD].[HIKE] "
+                                           "[TIME].[2024]\" \"Revenue by invoice\"\n"));
 }
 
 // OK in the connections dialog asks the overwrite warning, unless the preferences turned it off,

@@ -9,6 +9,8 @@
 
 #include "drillthrough/drill_target.h"
 #include "nodes/cube/zvds_category.h"
+#include "ole/class_registry.h"
+#include "outside/desktop_client.h"
 #include "report_fixture.h"
 #include "server/excel/server_sheet.h"
 #include "support/shown_windows.h"
@@ -222,6 +224,34 @@ TEST_F(DrillThrough, OnlyALowerCaseZvxIsAPortableReport) {
   server_->OpenReportTarget(&portable, handed);
   EXPECT_EQ(book_->Sheets().size(), 2u);
   ExpectRaises([&] { server_->OpenReportTarget(nullptr, handed); }, 3, "Invalid pointer.");
+}
+
+// The desktop client opens its report filtered to the active cell, its dimensions by their
+// roots' titles; a report it cannot open is said to be so.
+TEST_F(DrillThrough, ADesktopReportIsFilteredToTheActiveCell) {
+  auto client = std::make_shared<outside::DesktopClientRecord>();
+  client->reports["/reports/europe.zvr"] = {"Time", "All products", "World", "All channels",
+                                            "MEASURES"};
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(outside::InstallDesktopClient({.program = SamplePath("sales.mdc")}, client, cookie), 0);
+  struct {
+    ole::DispatchPtr workbook, worksheet;
+  } source{Book(), Report()};
+  const auto handed = reinterpret_cast<std::intptr_t>(&source);
+  SelectCell(3, 3);  // 2023, Camping
+  ReportTarget report("/reports/europe.zvr");
+  EXPECT_EQ(server_->OpenReportTarget(&report, handed), 0);
+  EXPECT_THAT(client->calls,
+              ::testing::IsSupersetOf({"Open /reports/europe.zvr", "Change Time 2023",
+                                       "Change All products Camping", "Change World World",
+                                       "Change MEASURES REV", "Visible 1", "Activate"}));
+  EXPECT_THAT(AskedTexts(), IsEmpty());
+
+  ReportTarget gone("/reports/gone.zvr");
+  EXPECT_EQ(server_->OpenReportTarget(&gone, handed), 0);
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"The report could not be opened."});
+  EXPECT_EQ(book_->Sheets().size(), 1u);
+  ole::CoRevokeClassObject(cookie);
 }
 
 TEST(LocateFile, TheFilterFollowsTheExtensionFromTheLastDot) {

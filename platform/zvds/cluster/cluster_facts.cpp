@@ -1,0 +1,199 @@
+#include "zvds/cluster/cluster_facts.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+
+#include "win/code_page.h"
+#include "zvds/zvds.h"
+
+namespace zvds {
+namespace {
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// A statement may carry leaf lists this long.
+constexpr char kMaxQueryBytes[] = "268435456";
+
+std::string List(const std::vector<std::uint64_t>& values) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  return out + "]";
+}
+
+std::string Column(const std::string& name) {
+  return QuoteClusterName(win::Windows1252ToUtf8(name));
+}
+
+// For a spread: the combination steps of a fact row's leaf, one entry per slot holding it, as
+// an index into the distinct step lists (0 for a leaf no cell covers).
+std::string StepsOf(const ClusterSpread& spread, const std::string& column) {
+  std::map<std::vector<std::uint64_t>, std::uint64_t> lists;
+  std::vector<std::uint64_t> ids(spread.leaf_ids.begin(), spread.leaf_ids.end());
+  std::vector<std::uint64_t> numbers;
+  std::string all = "[";
+  for (const auto& steps : spread.steps) {
+    const auto [it, added] = lists.emplace(steps, lists.size() + 1);
+    if (added) all += (all.size() > 1 ? "," : "") + List(steps);
+    numbers.push_back(it->second);
+  }
+  const std::string number =
+      "transform(toUInt64(" + column + "), " + List(ids) + ", " + List(numbers) + ", toUInt64(0))";
+  return "arrayElement(CAST(" + all + "] AS Array(Array(UInt64))), " + number + ")";
+}
+
+// The values of a measure in the group, in fact row order.
+std::string InRowOrder(const std::string& column, const char* type, std::size_t m) {
+  return "(arrayMap(zvds_t -> zvds_t.2, arraySort(groupArrayIf((toUInt64(" +
+         QuoteClusterName(kFactRowColumn) + "), " + type + "(assumeNotNull(" + column +
+         "))), isNotNull(" + column + ")))) AS zvds_values" + std::to_string(m) + ")";
+}
+
+// An addition in row order that leaves 64 bits: the running sum changes sign against both the
+// sum before it and the value added.
+std::string OverflowIn(const std::string& values) {
+  return "toUInt8(arrayExists((zvds_p, zvds_x, zvds_s) -> "
+         "bitAnd(bitXor(zvds_p, zvds_s), bitXor(zvds_x, zvds_s)) < 0, "
+         "arrayPopBack(arrayPushFront(arrayCumSum(" +
+         values + "), toInt64(0))), " + values + ", arrayCumSum(" + values + ")))";
+}
+
+class Reader {
+public:
+  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+  bool AtEnd() const { return at_ == bytes_.size(); }
+  bool Fits(std::size_t size) const { return bytes_.size() - at_ >= size; }
+  std::uint64_t Unsigned(std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+      value |= std::uint64_t{static_cast<std::uint8_t>(bytes_[at_ + i])} << (8 * i);
+    at_ += size;
+    return value;
+  }
+
+private:
+  const std::string& bytes_;
+  std::size_t at_ = 0;
+};
+
+// Bytes of one answer row: key, run, and per measure the count and its sum.
+std::size_t RowBytes(const CubeModel& model, const ClusterBlock& block) {
+  std::size_t size = 16;
+  for (std::uint32_t m : block.measures)
+    size += 16 + (model.measures[m].record.value_kind == ZVDS_VALUE_INT64 ? 1 : 0);
+  return size;
+}
+
+}  // namespace
+
+ClusterFacts::ClusterFacts(std::shared_ptr<const ClusterClient> client, std::string server,
+                           std::string table, long timeout_ms)
+    : client_(std::move(client)),
+      server_(std::move(server)),
+      table_(std::move(table)),
+      timeout_ms_(timeout_ms) {}
+
+std::uint16_t ClusterFacts::Run(const std::string& sql, bool shard_groups, std::string& body,
+                                std::string& explanation) const {
+  Settings settings{{"wait_end_of_query", "1"},
+                    {"max_query_size", kMaxQueryBytes},
+                    {"max_execution_time", std::to_string((timeout_ms_ + 999) / 1000)}};
+  // Each run of rows lies on one shard: its groups are complete there.
+  if (shard_groups) settings.emplace_back("distributed_group_by_no_merge", "1");
+  std::string error;
+  if (client_->Run(sql, settings, timeout_ms_, body, error)) return ZVDS_OK;
+  explanation = "The cluster of server \"" + server_ + "\" gave no facts of table " + table_ +
+                ": " + error + ".";
+  return ZVDS_E_READ_FAILED;
+}
+
+std::uint16_t ClusterFacts::CountRows(std::uint64_t& rows, std::string& explanation) const {
+  std::string body;
+  const std::string sql = "SELECT toUInt64(count()) FROM " + QuoteClusterName(client_->database()) +
+                          "." + QuoteClusterName(table_) + " FORMAT RowBinary";
+  if (const auto status = Run(sql, false, body, explanation)) return status;
+  Reader reader(body);
+  if (body.size() != 8) {
+    explanation = "The cluster of server \"" + server_ + "\" answered the row count of table " +
+                  table_ + " in an unknown form.";
+    return ZVDS_E_READ_FAILED;
+  }
+  rows = reader.Unsigned(8);
+  return ZVDS_OK;
+}
+
+std::string ClusterFacts::SumQuery(const CubeModel& model, const ClusterBlock& block) const {
+  std::string key;
+  std::string filter;
+  for (const ClusterSpread& spread : block.spreads) {
+    const std::string column = Column(model.dimensions[spread.dimension].fact_column);
+    const std::string steps = StepsOf(spread, column);
+    key += (key.empty() ? "" : " + ") + ("arrayJoin(" + steps + ")");
+    filter += (filter.empty() ? " WHERE " : " AND ") + ("notEmpty(" + steps + ")");
+  }
+  std::string sql = "SELECT toUInt64(" + (key.empty() ? std::string("0") : key) + ") AS zvds_key, ";
+  sql += block.run_rows ? "toUInt64(intDiv(" + QuoteClusterName(kFactRowColumn) + ", " +
+                              std::to_string(block.run_rows) + "))"
+                        : std::string("toUInt64(0)");
+  sql += " AS zvds_run";
+  for (std::size_t m = 0; m < block.measures.size(); ++m) {
+    const Measure& measure = model.measures[block.measures[m]];
+    const std::string column = Column(measure.fact_column);
+    sql += ", toUInt64(count(" + column + "))";
+    switch (measure.record.value_kind) {
+      case ZVDS_VALUE_DOUBLE:
+        sql += ", toFloat64(arraySum(" + InRowOrder(column, "toFloat64", m) + "))";
+        break;
+      case ZVDS_VALUE_INT64:
+        sql += ", toInt64(ifNull(sum(" + column + "), 0)), " +
+               OverflowIn(InRowOrder(column, "toInt64", m));
+        break;
+      default: sql += ", toInt64(ifNull(sum(" + column + "), 0))";
+    }
+  }
+  sql += " FROM " + QuoteClusterName(client_->database()) + "." + QuoteClusterName(table_) +
+         filter + " GROUP BY zvds_key, zvds_run FORMAT RowBinary";
+  return sql;
+}
+
+std::uint16_t ClusterFacts::Sum(const CubeModel& model, const ClusterBlock& block,
+                                std::vector<ClusterRow>& rows, std::string& explanation) const {
+  std::string body;
+  if (const auto status = Run(SumQuery(model, block), block.run_rows != 0, body, explanation))
+    return status;
+  const std::size_t row_bytes = RowBytes(model, block);
+  if (body.size() % row_bytes != 0) {
+    explanation = "The cluster of server \"" + server_ + "\" answered the sums of table " + table_ +
+                  " in an unknown form.";
+    return ZVDS_E_READ_FAILED;
+  }
+  rows.clear();
+  rows.reserve(body.size() / row_bytes);
+  Reader reader(body);
+  while (!reader.AtEnd()) {
+    ClusterRow row;
+    row.key = reader.Unsigned(8);
+    row.run = reader.Unsigned(8);
+    for (std::uint32_t m : block.measures) {
+      ClusterSum sum;
+      sum.count = reader.Unsigned(8);
+      const std::uint64_t bits = reader.Unsigned(8);
+      const std::uint16_t kind = model.measures[m].record.value_kind;
+      if (kind == ZVDS_VALUE_DOUBLE)
+        sum.real = std::bit_cast<double>(bits);
+      else
+        sum.integer = static_cast<std::int64_t>(bits);
+      if (kind == ZVDS_VALUE_INT64) sum.overflow = reader.Unsigned(1) != 0;
+      row.sums.push_back(sum);
+    }
+    rows.push_back(std::move(row));
+  }
+  return ZVDS_OK;
+}
+
+std::string ClusterValueType(std::uint16_t value_kind) {
+  if (value_kind == ZVDS_VALUE_DOUBLE) return "Nullable(Float64)";
+  return value_kind == ZVDS_VALUE_INT64 ? "Nullable(Int64)" : "Nullable(Int32)";
+}
+
+}  // namespace zvds

@@ -1,0 +1,184 @@
+// Cubes whose facts live in the two-shard cluster answer every cell exactly as the same cube read
+// from its file: the crosstabs of every pair of dimensions, with every measure, under contexts
+// and display currencies, compared record by record, byte for byte.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "cluster_fixture.h"
+#include "platform/zvds/cell_fixture.h"
+#include "zvds/cluster/cluster_client.h"
+#include "zvds/cube_loader.h"
+
+namespace zvds_cluster_test {
+namespace {
+
+// Without the cluster's packages the whole program is skipped, with one line saying so.
+class ClusterEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (std::system("command -v clickhouse-server >/dev/null 2>&1") != 0) {
+      std::cout << "zvds_cluster_tests: clickhouse-server is not installed: skipped\n";
+      std::exit(77);
+    }
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ClusterEnvironment);
+
+// Up to `most` categories of a dimension, spread over its list: its root, parents and leaves.
+std::vector<std::uint32_t> Sampled(const zvds::CubeModel& model, std::uint32_t dimension,
+                                   std::size_t most) {
+  std::vector<std::uint32_t> all;
+  for (const zvds::Category& category : model.categories)
+    if (category.dimension == dimension) all.push_back(category.id);
+  if (all.size() <= most) return all;
+  std::vector<std::uint32_t> some;
+  for (std::size_t i = 0; i < most; ++i) some.push_back(all[i * all.size() / most]);
+  return some;
+}
+
+struct Crosstab {
+  std::string name;
+  std::vector<std::uint32_t> context;  // zero-terminated
+  std::vector<std::vector<std::uint32_t>> cells;
+};
+
+// The crosstabs of a cube: rows of one dimension by columns of another, every measure, first
+// without a context and then under a category of a third dimension.
+std::vector<Crosstab> CrosstabsOf(const zvds::CubeModel& model) {
+  std::vector<std::uint32_t> dimensions;
+  for (std::uint32_t d = 0; d < model.dimensions.size(); ++d)
+    if (d != model.measures_dimension) dimensions.push_back(d);
+  std::vector<std::uint32_t> measures;
+  for (const zvds::Measure& measure : model.measures)
+    measures.push_back(model.categories[measure.category].id);
+  std::vector<Crosstab> crosstabs;
+  for (std::size_t a = 0; a < dimensions.size(); ++a) {
+    for (std::size_t b = a; b < dimensions.size(); ++b) {
+      if (b == a && dimensions.size() > 1) continue;
+      const auto rows = Sampled(model, dimensions[a], 24);
+      const auto columns = Sampled(model, dimensions[b], 24);
+      for (int with_context = 0; with_context < 2; ++with_context) {
+        Crosstab crosstab;
+        crosstab.name =
+            model.dimensions[dimensions[a]].code + " by " + model.dimensions[dimensions[b]].code;
+        if (with_context) {
+          const std::uint32_t other = dimensions[(b + 1) % dimensions.size()];
+          const auto& root = model.categories[model.dimensions[other].root];
+          if (other == dimensions[a] || other == dimensions[b] || root.children.empty()) continue;
+          crosstab.context.push_back(model.categories[root.children.front()].id);
+          crosstab.name += " in " + model.categories[root.children.front()].code;
+        }
+        crosstab.context.push_back(0);
+        for (std::uint32_t row : rows)
+          for (std::uint32_t column : columns)
+            for (std::uint32_t measure : measures) crosstab.cells.push_back({row, column, measure});
+        crosstabs.push_back(std::move(crosstab));
+      }
+    }
+  }
+  return crosstabs;
+}
+
+std::vector<ZVDS_RESULT> Answer(std::uint16_t connection, const Crosstab& crosstab) {
+  const auto expressions = zvds_test::CellExpressions(crosstab.cells);
+  std::vector<ZVDS_RESULT> results(crosstab.cells.size());
+  EXPECT_EQ(zvdsXQuery(connection, crosstab.context.data(), expressions.data(),
+                       static_cast<std::uint32_t>(crosstab.cells.size()), 0, results.data(),
+                       nullptr, nullptr, 0),
+            ZVDS_OK)
+      << crosstab.name << ": " << Explanation(connection);
+  return results;
+}
+
+// Opens the cube from its file and from the cluster and compares every crosstab, then again with
+// each money measure shown in another currency when `currencies`.
+void ExpectSameAnswers(const std::string& path, const std::string& as, bool currencies = true) {
+  LoadIntoCluster(path, as);
+  zvds::CubeModel model;
+  std::string explanation;
+  ASSERT_EQ(zvds::LoadCubeFile(path, model, explanation), ZVDS_OK) << explanation;
+  Session session;
+  OpenCube local(session, path);
+  OpenCube remote(session, "ZVDSRemote;Cluster;" + as);
+  ASSERT_NE(local.connection, 0) << Explanation(0);
+  ASSERT_NE(remote.connection, 0) << Explanation(0);
+  EXPECT_EQ(remote.info.fact_count, local.info.fact_count);
+  for (int currency = 0; currency < 2; ++currency) {
+    if (currency) {
+      if (!currencies || model.currencies.size() < 2) break;
+      for (const zvds::Measure& measure : model.measures)
+        for (std::uint16_t connection : {local.connection, remote.connection})
+          zvdsSetDisplayCurrency(connection, model.categories[measure.category].id,
+                                 model.currencies.back().record.currency_id);
+    }
+    for (const Crosstab& crosstab : CrosstabsOf(model)) {
+      const auto expected = Answer(local.connection, crosstab);
+      const auto actual = Answer(remote.connection, crosstab);
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        differing += std::memcmp(&expected[i], &actual[i], sizeof(ZVDS_RESULT)) != 0;
+      EXPECT_EQ(differing, 0u) << as << ": " << crosstab.name << (currency ? " in currency" : "");
+    }
+  }
+}
+
+class ClusterAnswers : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override { UseCluster(); }
+};
+
+TEST_P(ClusterAnswers, EveryCrosstabCellEqualsTheCubeFilesAnswer) {
+  ExpectSameAnswers(SamplePath(GetParam()), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ClusterAnswers,
+                         ::testing::Values("sales.mdc", "sales-europe.cub", "wide.mdc", "staff.mdc",
+                                           "checks.mdc", "currencies.mdc", "one-dimension.mdc"));
+
+// The sales cube with 100 000 generated fact rows: runs of rows on both shards, doubles whose sums
+// depend on their order, 64-bit sums that leave their range in some cells, missing values.
+std::string GeneratedCube() {
+  const std::string path = Home() + "/generated.mdc";
+  std::filesystem::copy_file(SamplePath("sales.mdc"), path,
+                             std::filesystem::copy_options::overwrite_existing);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const char* sql = R"(
+    CREATE TEMP TABLE leaf AS
+      SELECT c.dimension_id AS d, c.id AS id,
+             row_number() OVER (PARTITION BY c.dimension_id ORDER BY c.id) - 1 AS n
+      FROM category c
+      WHERE NOT EXISTS (SELECT 1 FROM category k WHERE k.parent_id = c.id)
+        AND NOT EXISTS (SELECT 1 FROM step_parent s WHERE s.parent_id = c.id)
+        AND c.dimension_id <> 5;
+    CREATE TEMP TABLE leaves AS SELECT d, count(*) AS k FROM leaf GROUP BY d;
+    DELETE FROM fact;
+    WITH RECURSIVE r(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM r WHERE i < 99999)
+    INSERT INTO fact
+      SELECT (SELECT id FROM leaf WHERE d = 1 AND n = (i * 7) % (SELECT k FROM leaves WHERE d = 1)),
+             (SELECT id FROM leaf WHERE d = 2 AND n = (i * 13) % (SELECT k FROM leaves WHERE d = 2)),
+             (SELECT id FROM leaf WHERE d = 3 AND n = (i * 3) % (SELECT k FROM leaves WHERE d = 3)),
+             (SELECT id FROM leaf WHERE d = 4 AND n = i % (SELECT k FROM leaves WHERE d = 4)),
+             CASE WHEN i % 11 = 0 THEN NULL ELSE (i * 7919) % 200000 - 50000 END,
+             (i * 104729) % 90000,
+             CASE WHEN i % 5 = 0 THEN 4611686018427387904 - i ELSE i END,
+             CASE WHEN i % 7 = 0 THEN NULL ELSE ((i * 31) % 1000) * 0.001 + i * 1e-9 END
+      FROM r;)";
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return path;
+}
+
+TEST(ClusterAnswersLarge, RowsOnBothShardsSumInTheOrderOfTheCubeFile) {
+  UseCluster();
+  ExpectSameAnswers(GeneratedCube(), "generated.mdc", false);
+}
+
+}  // namespace
+}  // namespace zvds_cluster_test
