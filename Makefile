@@ -21,6 +21,8 @@ PEER_DIR  ?= build/peer
 PEER_THREADS ?= 8
 PEER_FACTS ?= 1000000 5000000
 PEER_PASSES ?= 10
+FIRST_FACTS ?= 50000000
+FIRST_RUNS ?= 3
 CLUSTER_DIR ?= build/cluster
 CLUSTER_FACTS ?= 50000000
 
@@ -55,15 +57,19 @@ bench: bootstrap $(BENCH_DIR)/build.ninja
 
 # The data server against a columnar analytical engine (an npm package that
 # tools/install-bench-peer puts into PEER_DIR) on the benchmark cube's crosstab at each of
-# PEER_FACTS, both on PEER_THREADS threads; every cell is compared first. Never part of `make test`.
+# PEER_FACTS, both on PEER_THREADS threads; every cell is compared first. Then the time to the
+# first crosstab of a fresh process at FIRST_FACTS (the cube and the peer's file are made once in
+# PEER_DIR and kept), FIRST_RUNS times. Never part of `make test`.
 bench-peer: bootstrap $(BENCH_DIR)/build.ninja
 	tools/install-bench-peer $(PEER_DIR)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target zvds_crosstab_answers
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target zvds_crosstab_answers zvds_first_crosstab
 	@set -e; for facts in $(PEER_FACTS); do \
 	  answers=$(PEER_DIR)/answers-$$facts.json; \
 	  ZVDS_THREADS=$(PEER_THREADS) $(BENCH_DIR)/bench/zvds/zvds_crosstab_answers $$facts $(PEER_PASSES) $$answers; \
 	  NODE_PATH=$(PEER_DIR)/node_modules node bench/zvds/peer/crosstab_peer.js $$answers $(PEER_THREADS) $(PEER_PASSES); \
 	done
+	bench/zvds/peer/first_crosstab.sh $(FIRST_FACTS) $(PEER_DIR)/first-$(FIRST_FACTS) $(BENCH_DIR) \
+	  $(PEER_DIR) $(PEER_THREADS) $(FIRST_RUNS)
 
 # A local column-store cluster of two shards (tools/cluster) in CLUSTER_DIR, for trying remote cubes
 # whose facts live there (docs/cube-format.md); `make cluster-stop` stops it and removes nothing.

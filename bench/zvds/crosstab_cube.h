@@ -104,13 +104,10 @@ inline std::string CubeSql(std::size_t facts) {
   return sql;
 }
 
-// The generated cube, open on both sides, and the crosstab's members.
-struct Fixture {
-  explicit Fixture(std::size_t facts) {
-    path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zvds-bench-" +
-           std::to_string(::getpid()) + "-" + std::to_string(facts) + ".mdc";
-    Exec(Open(), ReadFile(ZVDS_SCHEMA_PATH) + "BEGIN;" + CubeSql(facts) + "COMMIT;");
-    // Rows: the 10 lines, the 100 types and 90 items; columns: 4 years, 8 quarters, 12 months.
+// The crosstab's members. Rows: the 10 lines, the 100 types and 90 items; columns: 4 years,
+// 8 quarters, 12 months.
+struct Members {
+  Members() {
     for (std::uint32_t i = 0; i < 10; ++i) rows.push_back(2001 + i);
     for (std::uint32_t i = 0; i < 100; ++i) rows.push_back(2100 + i);
     for (std::uint32_t i = 0; i < 90; ++i) rows.push_back(20000 + i * 7);
@@ -122,7 +119,45 @@ struct Fixture {
         const auto bytes = Expression({row, column});
         expressions.insert(expressions.end(), bytes.begin(), bytes.end());
       }
-    MapMembers();
+  }
+
+  std::vector<std::uint32_t> rows;
+  std::vector<std::uint32_t> columns;
+  std::vector<std::uint8_t> expressions;  // every row with every column
+};
+
+// Writes the benchmark cube of `facts` fact rows into a new file.
+inline void MakeCube(sqlite3* db, std::size_t facts) {
+  Exec(db, ReadFile(ZVDS_SCHEMA_PATH) + "BEGIN;" + CubeSql(facts) + "COMMIT;");
+}
+
+// SQLite's side: each crosstab member with the leaves below it, as tables to join.
+inline void MapMembers(sqlite3* db, const Members& members) {
+  Exec(db,
+       "CREATE TEMP TABLE row_map (member INTEGER, leaf INTEGER);"
+       "CREATE TEMP TABLE column_map (member INTEGER, leaf INTEGER);");
+  auto fill = [&](const char* table, const std::vector<std::uint32_t>& ids) {
+    for (std::size_t m = 0; m < ids.size(); ++m)
+      Exec(db, std::string("WITH RECURSIVE under(id) AS (SELECT ") + std::to_string(ids[m]) +
+                   " UNION SELECT c.id FROM category c JOIN under u ON c.parent_id = u.id) "
+                   "INSERT INTO " +
+                   table + " SELECT " + std::to_string(m) +
+                   ", id FROM under WHERE id NOT IN (SELECT parent_id FROM category "
+                   "WHERE parent_id IS NOT NULL)");
+  };
+  fill("row_map", members.rows);
+  fill("column_map", members.columns);
+  Exec(db,
+       "CREATE INDEX row_leaf ON row_map (leaf); CREATE INDEX column_leaf ON column_map (leaf);");
+}
+
+// The generated cube, open on both sides, and the crosstab's members.
+struct Fixture : Members {
+  explicit Fixture(std::size_t facts) {
+    path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zvds-bench-" +
+           std::to_string(::getpid()) + "-" + std::to_string(facts) + ".mdc";
+    MakeCube(Open(), facts);
+    MapMembers(db, *this);
     handle = zvdsInitialEx(0, init_answer);
     connection =
         zvdsOpenEx(handle, path.c_str(), 0, 0, nullptr, nullptr, 0, 0, 0, &info, &open_answer);
@@ -144,31 +179,8 @@ struct Fixture {
     return db;
   }
 
-  // SQLite's side: each crosstab member with the leaves below it, as tables to join.
-  void MapMembers() {
-    Exec(db,
-         "CREATE TEMP TABLE row_map (member INTEGER, leaf INTEGER);"
-         "CREATE TEMP TABLE column_map (member INTEGER, leaf INTEGER);");
-    auto fill = [&](const char* table, const std::vector<std::uint32_t>& members) {
-      for (std::size_t m = 0; m < members.size(); ++m)
-        Exec(db, std::string("WITH RECURSIVE under(id) AS (SELECT ") + std::to_string(members[m]) +
-                     " UNION SELECT c.id FROM category c JOIN under u ON c.parent_id = u.id) "
-                     "INSERT INTO " +
-                     table + " SELECT " + std::to_string(m) +
-                     ", id FROM under WHERE id NOT IN (SELECT parent_id FROM category "
-                     "WHERE parent_id IS NOT NULL)");
-    };
-    fill("row_map", rows);
-    fill("column_map", columns);
-    Exec(db,
-         "CREATE INDEX row_leaf ON row_map (leaf); CREATE INDEX column_leaf ON column_map (leaf);");
-  }
-
   std::string path;
   sqlite3* db = nullptr;
-  std::vector<std::uint32_t> rows;
-  std::vector<std::uint32_t> columns;
-  std::vector<std::uint8_t> expressions;
   std::uint8_t init_answer[ZVDS_INIT_ANSWER_SIZE] = {};
   std::uint32_t handle = 0;
   std::uint16_t connection = 0;
@@ -212,14 +224,43 @@ inline std::vector<Cell> SqliteCrosstab(Fixture& cube) {
   return cells;
 }
 
-inline std::vector<ZVDS_RESULT> ZvdsCrosstab(Fixture& cube) {
+// The data server's answer on an open cube.
+inline std::vector<ZVDS_RESULT> ZvdsCrosstab(std::uint16_t connection, const Members& members) {
   const std::uint32_t context[] = {kChannel, kRevenue, 0};
-  std::vector<ZVDS_RESULT> results(cube.rows.size() * cube.columns.size());
-  if (zvdsXQuery(cube.connection, context, cube.expressions.data(),
+  std::vector<ZVDS_RESULT> results(members.rows.size() * members.columns.size());
+  if (zvdsXQuery(connection, context, members.expressions.data(),
                  static_cast<std::uint32_t>(results.size()), 0, results.data(), nullptr, nullptr,
                  0) != ZVDS_OK)
     std::exit(1);
   return results;
+}
+
+inline std::vector<ZVDS_RESULT> ZvdsCrosstab(Fixture& cube) {
+  return ZvdsCrosstab(cube.connection, cube);
+}
+
+// The member-to-leaf pairs of one of SQLite's member maps, as a JSON array.
+inline std::string MemberMapJson(sqlite3* db, const char* table) {
+  std::string json = "[";
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, (std::string("SELECT member, leaf FROM ") + table).c_str(), -1, &stmt,
+                     nullptr);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    if (json.size() > 1) json += ',';
+    json += '[' + std::to_string(sqlite3_column_int64(stmt, 0)) + ',' +
+            std::to_string(sqlite3_column_int64(stmt, 1)) + ']';
+  }
+  sqlite3_finalize(stmt);
+  return json + "]";
+}
+
+// The cells as a JSON array: a cell's revenue in cents, or null where it has no value.
+inline std::string CellsJson(const std::vector<ZVDS_RESULT>& cells) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    json += (i ? "," : "") + (cells[i].status == ZVDS_CELL_VALUE ? std::to_string(Int32Of(cells[i]))
+                                                                 : std::string("null"));
+  return json + "]";
 }
 
 // The first cell where both sides differ (printed), or the number of cells when they agree.

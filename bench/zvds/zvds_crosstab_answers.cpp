@@ -14,30 +14,7 @@
 
 #include "crosstab_cube.h"
 
-namespace {
-
 using namespace zvds_bench;
-
-// The member-to-leaf pairs of one of SQLite's member maps, as a JSON array.
-std::string MemberMap(Fixture& cube, const char* table) {
-  std::string json = "[";
-  std::string sql = "SELECT member, leaf FROM ";
-  sql += table;
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(cube.db, sql.c_str(), -1, &stmt, nullptr);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    if (json.size() > 1) json += ',';
-    json += '[';
-    json += std::to_string(sqlite3_column_int64(stmt, 0));
-    json += ',';
-    json += std::to_string(sqlite3_column_int64(stmt, 1));
-    json += ']';
-  }
-  sqlite3_finalize(stmt);
-  return json + "]";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -61,14 +38,9 @@ int main(int argc, char** argv) {
   }
   std::ofstream out(argv[3]);
   out << "{\"facts\":" << facts << ",\"dataServerMs\":" << best
-      << ",\"rowMap\":" << MemberMap(cube, "row_map")
-      << ",\"columnMap\":" << MemberMap(cube, "column_map")
-      << ",\"columns\":" << cube.columns.size() << ",\"cells\":[";
-  for (std::size_t i = 0; i < cells.size(); ++i)
-    out << (i ? "," : "")
-        << (cells[i].status == ZVDS_CELL_VALUE ? std::to_string(Int32Of(cells[i]))
-                                               : std::string("null"));
-  out << "]}\n";
+      << ",\"rowMap\":" << MemberMapJson(cube.db, "row_map")
+      << ",\"columnMap\":" << MemberMapJson(cube.db, "column_map")
+      << ",\"columns\":" << cube.columns.size() << ",\"cells\":" << CellsJson(cells) << "}\n";
   std::printf("data server: %zu facts, %zu cells, best of %d passes %.2f ms\n", facts, cells.size(),
               passes, best);
   return out ? 0 : 1;

@@ -19,6 +19,8 @@
 #include "server/automation/xl_server.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "win/exception.h"
+#include "win/status_line.h"
+#include "win/terminal_text.h"
 
 namespace {
 
@@ -101,6 +103,15 @@ void InstallServerWhenMissing(InProcessServer& server) {
     server.Run("zvxl /register");
 }
 
+// On a terminal the platform's status line (how far a long open has got) is one line of standard
+// error, rewritten in place and erased when the status clears.
+void ShowStatusLineOnTerminal() {
+  if (!isatty(STDERR_FILENO)) return;
+  win::SetStatusSink([](std::string_view text) {
+    std::cerr << "\r\x1b[K" << win::TerminalText(text) << std::flush;
+  });
+}
+
 int RunShell(addin::Shell& shell, const Options& options) {
   std::istringstream first(options.first_commands);
   if (const int status = shell.RunScript(first); status != 0 || shell.QuitRequested())
@@ -129,6 +140,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  ShowStatusLineOnTerminal();
   InProcessServer server;
   ole::SetServerStarter([&server](const ole::CLSID&, const std::string& command_line) {
     return server.Run(command_line);

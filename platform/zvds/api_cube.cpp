@@ -9,6 +9,7 @@
 #include "zvds/cell_requests.h"
 #include "zvds/cluster/cluster_facts.h"
 #include "zvds/cube_loader.h"
+#include "zvds/cube_opening.h"
 #include "zvds/faults.h"
 #include "zvds/param_block.h"
 #include "zvds/subcube_writer.h"
@@ -99,8 +100,8 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   }
   const auto start = std::chrono::steady_clock::now();
   auto model = std::make_shared<CubeModel>();
-  if (const auto status =
-          LoadCubeFile(path, *model, explanation, cube.cluster ? FactRows::kSkip : FactRows::kRead))
+  if (const auto status = OpenCubeFile(path, *model, explanation, Engine::Get().Workers(),
+                                      cube.cluster ? FactRows::kSkip : FactRows::kRead))
     return Fail(0, status, explanation);
   std::uint64_t cluster_rows = 0;
   if (cube.cluster) {

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 
 #include "zvds/drill_targets.h"
+#include "zvds/fact_reader.h"
 #include "zvds/packed_file.h"
 #include "zvds/sqlite_db.h"
 #include "win/code_page.h"
@@ -26,10 +26,11 @@ constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 // One pass over the tables of a cube file; the first broken rule ends it with its explanation.
 class CubeLoader {
 public:
-  // `file_size` is the file's size in bytes as found before opening it.
+  // `file_size` is the file's size in bytes as found before opening it; `path` the file, when the
+  // cube is one, for the connections that read the facts.
   CubeLoader(Database& db, CubeModel& model, std::uint64_t file_size,
-             FactRows fact_rows = FactRows::kRead)
-      : db_(db), model_(model), file_size_(file_size), fact_rows_(fact_rows) {}
+             const std::string* path = nullptr, const FactLoading& facts = {})
+      : db_(db), model_(model), file_size_(file_size), path_(path), facts_(facts) {}
 
   std::uint16_t Load(std::string& explanation);
 
@@ -74,7 +75,6 @@ private:
   bool LoadDrillTargets();
   bool LoadDrillCategories();
   bool LoadFacts();
-  bool ReadFactRow(Statement& stmt, const std::vector<std::uint32_t>& dims);
 
   std::uint32_t IdOf(std::int64_t id) const { return static_cast<std::uint32_t>(id); }
   const CubeModel::Entry* Find(std::int64_t id, CubeModel::Kind kind) const;
@@ -82,7 +82,8 @@ private:
   Database& db_;
   CubeModel& model_;
   std::uint64_t file_size_;
-  FactRows fact_rows_;
+  const std::string* path_;
+  FactLoading facts_;
   std::uint16_t status_ = ZVDS_OK;
   std::string explanation_;
 
@@ -727,86 +728,21 @@ bool CubeLoader::LoadDrillCategories() {
       });
 }
 
-bool CubeLoader::ReadFactRow(Statement& s, const std::vector<std::uint32_t>& dims) {
-  const std::size_t row = model_.facts.rows;
-  const std::string where = "Fact row " + std::to_string(row + 1);
-  int column = 0;
-  for (std::uint32_t d : dims) {
-    const CubeModel::Entry* entry = Find(s.Int(column), CubeModel::Kind::Category);
-    const Category* category = entry ? &model_.categories[entry->index] : nullptr;
-    if (!category || category->dimension != d || !category->children.empty() ||
-        !category->step_children.empty())
-      return Corrupt(where + " does not name a leaf category of dimension " +
-                     win::Windows1252ToUtf8(model_.dimensions[d].code) + ".");
-    model_.facts.coordinates[d].push_back(category->leaf_ordinal);
-    ++column;
-  }
-  for (FactColumn& fact : model_.facts.columns) {
-    const ZVDS_MEASURE& record = model_.measures[fact.measure].record;
-    const bool present = !s.IsNull(column);
-    fact.present.push_back(present ? 1 : 0);
-    fact.complete = fact.complete && present;
-    if (record.value_kind == ZVDS_VALUE_DOUBLE) {
-      const double value = present ? s.Real(column) : 0.0;
-      if (!std::isfinite(value))
-        return Corrupt(where + " holds a value that is not a finite number.");
-      fact.doubles.push_back(value);
-    } else {
-      const std::int64_t value = present ? s.Int(column) : 0;
-      if (record.value_kind == ZVDS_VALUE_INT64) {
-        fact.integers.push_back(value);
-      } else if (value < INT32_MIN || value > INT32_MAX) {
-        return Corrupt(where + " holds a value too large for a 32-bit measure.");
-      } else {
-        fact.integers32.push_back(static_cast<std::int32_t>(value));
-      }
-    }
-    ++column;
-  }
-  ++model_.facts.rows;
-  return true;
-}
-
 bool CubeLoader::LoadFacts() {
-  std::set<std::string> columns;
-  if (!ForEachRow("PRAGMA table_info(fact)", "it", [&](Statement& s) {
-        columns.insert(std::string(s.Text(1)));
-        return true;
-      }))
-    return false;
-  if (columns.empty()) return Corrupt("The cube file has no fact table.");
-  std::string select = "SELECT ";
-  std::string kinds;
-  std::vector<std::uint32_t> dims;
-  auto add_column = [&](const std::string& name) {
-    if (!columns.count(win::Windows1252ToUtf8(name)))
-      return Corrupt("The fact table has no column " + win::Windows1252ToUtf8(name) + ".");
-    select += (select.size() > 7 ? ", " : "") + QuoteIdentifier(win::Windows1252ToUtf8(name));
-    return true;
-  };
-  model_.facts.coordinates.resize(model_.dimensions.size());
-  for (std::uint32_t d = 0; d < model_.dimensions.size(); ++d) {
-    if (d == model_.measures_dimension) continue;
-    const auto leaves = static_cast<std::uint32_t>(model_.dimensions[d].leaves.size());
-    model_.facts.coordinates[d] = OrdinalColumn(leaves ? leaves - 1 : 0);
-    if (!add_column(model_.dimensions[d].fact_column)) return false;
-    kinds += 'i';
-    dims.push_back(d);
+  if (facts_.from_image && facts_.from_image(model_)) return true;
+  FactTableSource source;
+  source.db = &db_;
+  source.rows = facts_.rows;
+  source.workers = facts_.workers;
+  source.progress = facts_.progress;
+  if (path_) {
+    source.connect = [path = *path_](Database& db, std::string& error) {
+      return db.OpenReadOnly(path, error);
+    };
   }
-  for (std::uint32_t m = 0; m < model_.measures.size(); ++m) {
-    if (model_.measures[m].record.calculation != ZVDS_CALC_NONE) continue;
-    if (!add_column(model_.measures[m].fact_column)) return false;
-    kinds += model_.measures[m].record.value_kind == ZVDS_VALUE_DOUBLE ? 'q' : 'n';
-    model_.facts.columns.push_back(FactColumn{m, {}, {}, {}, {}, true});
-  }
-  if (fact_rows_ == FactRows::kSkip) return true;
-  if (dims.empty() && model_.facts.columns.empty()) select += "1";
-  select += " FROM fact";
-  return ForEachRow(select, kinds, [&](Statement& s) {
-    if (model_.facts.rows == kMaxFactRows)
-      return TooLarge("The cube has more than " + std::to_string(kMaxFactRows) + " fact rows.");
-    return ReadFactRow(s, dims);
-  });
+  std::string explanation;
+  const std::uint16_t status = ReadFactTable(source, model_, explanation);
+  return status == ZVDS_OK || Fail(status, std::move(explanation));
 }
 
 std::uint16_t CubeLoader::Load(std::string& explanation) {
@@ -861,7 +797,7 @@ std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
 }  // namespace
 
 std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
-                           FactRows rows) {
+                           const FactLoading& facts) {
   std::uint64_t size = 0;
   if (const auto status = CheckFileHead(path, size, explanation)) return status;
   Database db;
@@ -871,7 +807,7 @@ std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::strin
     return ZVDS_E_NOT_A_CUBE;
   }
   CubeModel loaded;
-  if (const auto status = CubeLoader(db, loaded, size, rows).Load(explanation)) {
+  if (const auto status = CubeLoader(db, loaded, size, &path, facts).Load(explanation)) {
     explanation = path + ": " + explanation;
     return status;
   }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "zvds/cube_model.h"
+#include "zvds/worker_pool.h"
 
 namespace zvds {
 
@@ -27,10 +29,21 @@ inline constexpr std::size_t kMaxCalculationDepth = 16;
 // live in a cluster table).
 enum class FactRows { kRead, kSkip };
 
+// How LoadCubeFile comes by the facts.
+struct FactLoading {
+  FactRows rows = FactRows::kRead;
+  WorkerPool* workers = nullptr;  // reads the fact table by ranges on several connections
+  // Told how many of the fact rows planned are read; never two calls at once.
+  std::function<void(std::uint64_t read, std::uint64_t planned)> progress;
+  // Called once everything but the facts is loaded: answers true when it filled `model.facts`
+  // itself (from a column image), so that the fact table is not read.
+  std::function<bool(CubeModel& model)> from_image;
+};
+
 // `path` is in the file system's encoding (UTF-8). Answers ZVDS_OK with the model filled, or a
 // status with the explanation (UTF-8); the file is never written.
 std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
-                           FactRows rows = FactRows::kRead);
+                           const FactLoading& facts = {});
 
 // The same for the bytes of a cube file held in memory (a sub-cube before it is written).
 std::uint16_t LoadCubeBytes(const std::string& bytes, CubeModel& model, std::string& explanation);

@@ -1,6 +1,24 @@
 #include "zvds/cube_model.h"
 
+#include <sys/mman.h>
+
+#include <new>
+
 namespace zvds {
+
+void* AllocateColumn(std::size_t bytes) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (bytes < 2 * kHugePage) {
+    void* memory = std::malloc(bytes ? bytes : 1);
+    if (!memory) throw std::bad_alloc();
+    return memory;
+  }
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(kHugePage, rounded);
+  if (!memory) throw std::bad_alloc();
+  ::madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: without it the column works as well
+  return memory;
+}
 
 const Category* CubeModel::FindCategory(std::uint32_t id) const {
   const auto it = ids.find(id);

@@ -4,7 +4,9 @@
 // pass over them aggregates any cell.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -83,6 +85,44 @@ struct DrillTarget {
   std::vector<std::uint32_t> categories;
 };
 
+// Uninitialised memory for a fact column of `bytes`, released by free(); large columns lie in huge
+// pages where the system offers them, so that writing them faults a page in 512 times less often.
+void* AllocateColumn(std::size_t bytes);
+
+// The values of one fact column, one per row: an array of the model's own (allocated whole, before
+// the rows are read into it), or borrowed from a mapped column image that the facts keep open.
+template <typename T>
+class ColumnArray {
+public:
+  // Room for `rows` values, left uninitialised: the loader writes every one it keeps.
+  void Allocate(std::size_t rows) {
+    owned_.reset(static_cast<T*>(AllocateColumn(rows * sizeof(T))));
+    data_ = owned_.get();
+    size_ = rows;
+  }
+  void Borrow(const T* values, std::size_t rows) {
+    owned_.reset();
+    data_ = values;
+    size_ = rows;
+  }
+  // Keeps the first `rows` values.
+  void Truncate(std::size_t rows) { size_ = std::min(size_, rows); }
+
+  T* Writable() { return owned_.get(); }
+  const T* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t row) const { return data_[row]; }
+
+private:
+  struct Free {
+    void operator()(T* values) const { std::free(values); }
+  };
+  std::unique_ptr<T, Free> owned_;
+  const T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Leaf ordinals of one dimension, one per fact row, each held in the fewest bytes (1, 2 or 4)
 // that hold the dimension's largest, so that a pass over the facts reads as few bytes as it can.
 class OrdinalColumn {
@@ -90,14 +130,7 @@ public:
   explicit OrdinalColumn(std::uint32_t largest = 0xFFFFFFFF)
       : width_(largest <= 0xFF ? 1 : largest <= 0xFFFF ? 2 : 4) {}
 
-  void push_back(std::uint32_t ordinal) {
-    if (width_ == 1)
-      bytes_.push_back(static_cast<std::uint8_t>(ordinal));
-    else if (width_ == 2)
-      shorts_.push_back(static_cast<std::uint16_t>(ordinal));
-    else
-      longs_.push_back(ordinal);
-  }
+  int width() const { return width_; }
   std::uint32_t operator[](std::size_t row) const {
     return width_ == 1 ? bytes_[row] : width_ == 2 ? shorts_[row] : longs_[row];
   }
@@ -111,22 +144,32 @@ public:
     else
       use(longs_.data());
   }
+  // Calls `use` with the array of the column's own width.
+  template <typename Use>
+  void VisitArray(Use&& use) {
+    if (width_ == 1)
+      use(bytes_);
+    else if (width_ == 2)
+      use(shorts_);
+    else
+      use(longs_);
+  }
 
 private:
   int width_;
-  std::vector<std::uint8_t> bytes_;
-  std::vector<std::uint16_t> shorts_;
-  std::vector<std::uint32_t> longs_;
+  ColumnArray<std::uint8_t> bytes_;
+  ColumnArray<std::uint16_t> shorts_;
+  ColumnArray<std::uint32_t> longs_;
 };
 
 // One stored measure's values, one per fact row; `present` is 0 for a missing value.
 struct FactColumn {
-  std::uint32_t measure = kNone;       // index
-  std::vector<std::int32_t> integers32;  // value kind 1
-  std::vector<std::int64_t> integers;    // value kind 2
-  std::vector<double> doubles;           // value kind 3
-  std::vector<std::uint8_t> present;
-  bool complete = true;                  // no value is missing
+  std::uint32_t measure = kNone;         // index
+  ColumnArray<std::int32_t> integers32;  // value kind 1
+  ColumnArray<std::int64_t> integers;    // value kind 2
+  ColumnArray<double> doubles;           // value kind 3
+  ColumnArray<std::uint8_t> present;
+  bool complete = true;  // no value is missing
 
   // The value of an integer kind.
   std::int64_t Integer(std::size_t row) const {
@@ -139,6 +182,8 @@ struct Facts {
   // Per dimension (index), the leaf ordinal of each row; empty for the measures dimension.
   std::vector<OrdinalColumn> coordinates;
   std::vector<FactColumn> columns;
+  // The mapped column image the columns borrow from, when they came from one.
+  std::shared_ptr<const void> image;
 };
 
 struct CubeModel {

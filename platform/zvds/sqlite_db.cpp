@@ -16,7 +16,22 @@ void Statement::BindText(int index, std::string_view text) {
                     SQLITE_TRANSIENT);
 }
 
+namespace {
+
+// SQLite counts the memory it takes under one lock for every allocation, on which threads that
+// read facts side by side would queue; nothing here reads the count. The setting holds only when
+// it comes before SQLite starts in the process, so it is made before the first connection.
+void StartSqlite() {
+  [[maybe_unused]] static const int started = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return sqlite3_initialize();
+  }();
+}
+
+}  // namespace
+
 bool Database::Open(const std::string& path, int flags, std::string& error) {
+  StartSqlite();
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   db_.reset(db);
@@ -49,8 +64,12 @@ void Database::Restrict() {
 }
 
 bool Database::OpenReadOnly(const std::string& path, std::string& error) {
-  // No shared cache, no links followed, no writes: opening never changes the file.
-  if (!Open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE, error))
+  // No shared cache, no links followed, no writes: opening never changes the file. A connection
+  // is used by one thread at a time, so SQLite's own locking of each call is left out.
+  if (!Open(path,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE |
+                SQLITE_OPEN_NOMUTEX,
+            error))
     return false;
   Restrict();
   return true;

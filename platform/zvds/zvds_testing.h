@@ -2,6 +2,7 @@
 // includes this header.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,5 +38,12 @@ void ResetFaults();
 // The data server scans the facts with this many threads (the calling one included) from now on,
 // whatever the machine and its setting.
 void SetScanThreads(std::size_t threads);
+
+// A load shows its progress on the status line once it has taken this long (half a second unless
+// set).
+void ShowProgressAfter(std::chrono::milliseconds moment);
+
+// Whether the last cube opened took its facts from its column image rather than its fact table.
+bool LastOpenMappedFactImage();
 
 }  // namespace zvds::testing

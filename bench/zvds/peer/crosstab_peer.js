@@ -8,27 +8,7 @@
 
 const fs = require('fs');
 const { DuckDBInstance } = require('@duckdb/node-api');
-
-const kChannel = 4002;
-
-// The facts as the benchmark cube generates them (bench/zvds/crosstab_cube.h), held as 32-bit
-// integers like the data server's.
-function factSql(facts) {
-  return `CREATE TABLE fact AS SELECT
-      CAST(1200 + (i * 7919) % 60 AS INTEGER) AS time_id,
-      CAST(20000 + (i * 104729) % 2000 AS INTEGER) AS product_id,
-      CAST(30000 + (i * 15485863) % 500 AS INTEGER) AS region_id,
-      CAST(4001 + i % 4 AS INTEGER) AS channel_id,
-      CAST((i * 2654435761) % 100000 AS INTEGER) AS revenue
-    FROM range(${Number(facts)}) AS t(i);
-    DELETE FROM fact WHERE product_id IN (20000, 20001, 20002);`;
-}
-
-function mapSql(table, pairs) {
-  const values = pairs.map(([member, leaf]) => `(${Number(member)}, ${Number(leaf)})`);
-  return `CREATE TABLE ${table} (member INTEGER, leaf INTEGER);
-    INSERT INTO ${table} VALUES ${values.join(', ')};`;
-}
+const { factSql, mapSql, prepareCrosstab, cellsOf } = require('./bench_cube');
 
 async function main() {
   const [answersPath, threads, passes] = process.argv.slice(2);
@@ -38,15 +18,9 @@ async function main() {
   await connection.run(factSql(answers.facts));
   await connection.run(mapSql('row_map', answers.rowMap));
   await connection.run(mapSql('column_map', answers.columnMap));
-  const crosstab = await connection.prepare(
-      'SELECT r.member, c.member, SUM(f.revenue) FROM fact f ' +
-      'JOIN row_map r ON r.leaf = f.product_id JOIN column_map c ON c.leaf = f.time_id ' +
-      'WHERE f.channel_id = $1 GROUP BY r.member, c.member');
-  crosstab.bindInteger(1, kChannel);
-  const run = async () => (await crosstab.runAndReadAll()).getRows();
+  const run = await prepareCrosstab(connection);
 
-  const cells = new Array(answers.cells.length).fill(null);
-  for (const [row, column, sum] of await run()) cells[row * answers.columns + column] = Number(sum);
+  const cells = cellsOf(await run(), answers.cells.length / answers.columns, answers.columns);
   for (let i = 0; i < cells.length; ++i) {
     if (cells[i] !== answers.cells[i]) {
       console.error(`Cell ${i} differs: peer ${cells[i]}, data server ${answers.cells[i]}`);

@@ -104,6 +104,27 @@ inline SqlSum SumBySql(const std::string& cube, const std::string& column,
   return result;
 }
 
+// Runs SQL on a cube file, as its author would change it.
+inline void RunSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// Repeats the sales cube's facts 64 times (about 170 000 rows, several chunks of the scan and
+// ranges of the loader), each copy's discounts scaled differently so that sums of doubles depend
+// on their order, some units missing, and some rows deleted so that the row IDs have gaps.
+inline std::string ManyFactsSql() {
+  std::string sql = "BEGIN;";
+  for (int i = 0; i < 6; ++i) sql += "INSERT INTO fact SELECT * FROM fact;";
+  return sql +
+         "UPDATE fact SET discount = discount * (1 + rowid % 13) / 7.0,"
+         " units = CASE WHEN rowid % 11 = 0 THEN NULL ELSE units END;"
+         " DELETE FROM fact WHERE rowid % 17 = 5; COMMIT;";
+}
+
 // Answers cells through zvdsXQuery.
 inline std::vector<ZVDS_RESULT> XQuery(std::uint16_t connection,
                                        const std::vector<std::uint32_t>& context,

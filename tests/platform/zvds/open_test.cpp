@@ -6,16 +6,17 @@
 #include <fstream>
 #include <string>
 
+#include "cell_fixture.h"
 #include "win/profile.h"
 #include "zvds/zvds.h"
 #include "zvds/zvds_testing.h"
-#include "zvds_fixture.h"
 
 namespace {
 
 using zvds_test::CopyOfSample;
 using zvds_test::Explanation;
 using zvds_test::OpenCube;
+using zvds_test::RunSql;
 using zvds_test::SamplePath;
 using zvds_test::Session;
 
@@ -23,13 +24,6 @@ std::string Text(const ZVDS_OPEN_ANSWER& answer, std::uint32_t id, std::uint16_t
   for (const ZVDS_TEXT_ENTRY* entry = answer.texts; entry->id != 0; ++entry)
     if (entry->id == id && entry->kind == kind) return entry->text;
   return "<none>";
-}
-
-void RunSql(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
 }
 
 TEST(Open, SalesCubeAnswersItsDimensionsAndRoots) {

@@ -24,23 +24,12 @@ constexpr std::uint32_t kRetail = 401, kOnline = 402;
 constexpr std::uint32_t kRevenue = 501, kUnits = 503, kMargin = 504, kMarginPct = 505,
                         kDiscount = 506;
 
-// The sales cube with its facts repeated 64 times (about 180 000 rows, several chunks of the
-// scan), each copy's discounts scaled differently so that sums of doubles depend on their order,
-// and some units missing.
+// The sales cube with many facts (ManyFactsSql).
 class ManyFacts : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     path_ = CopyOfSample("sales.mdc", "many-facts.mdc");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-    std::string sql = "BEGIN;";
-    for (int i = 0; i < 6; ++i) sql += "INSERT INTO fact SELECT * FROM fact;";
-    sql +=
-        "UPDATE fact SET discount = discount * (1 + rowid % 13) / 7.0,"
-        " units = CASE WHEN rowid % 11 = 0 THEN NULL ELSE units END; COMMIT;";
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    RunSql(path_, ManyFactsSql());
   }
   void TearDown() override { zvds::testing::SetScanThreads(zvds::ConfiguredThreads()); }
 

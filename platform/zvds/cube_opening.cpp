@@ -1,0 +1,82 @@
+#include "zvds/cube_opening.h"
+
+#include <chrono>
+
+#include "win/code_page.h"
+#include "win/status_line.h"
+#include "zvds/cube_loader.h"
+#include "zvds/fact_image.h"
+#include "zvds/zvds_testing.h"
+
+namespace zvds {
+namespace {
+
+// Shown once the load has taken this long, so that quick opens never touch the status line.
+std::chrono::milliseconds moment{500};
+
+bool last_open_mapped_image = false;
+
+// The status line while the fact table is read: "Reading the facts of sales.mdc: 40%", each
+// percentage once; cleared at the end when it was shown.
+class FactProgress {
+public:
+  explicit FactProgress(const std::string& path)
+      : name_(win::Utf8ToWindows1252(path.substr(path.find_last_of('/') + 1))) {}
+  ~FactProgress() {
+    if (shown_ >= 0) win::SetStatusLine("");
+  }
+
+  void operator()(std::uint64_t read, std::uint64_t planned) {
+    if (std::chrono::steady_clock::now() - start_ < moment || planned == 0) return;
+    const int percent = static_cast<int>(read * 100 / planned);
+    if (percent == shown_) return;
+    shown_ = percent;
+    win::SetStatusLine("Reading the facts of " + name_ + ": " + std::to_string(percent) + "%");
+  }
+
+private:
+  std::string name_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int shown_ = -1;
+};
+
+}  // namespace
+
+std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
+                           WorkerPool& workers, FactRows rows) {
+  last_open_mapped_image = false;
+  FactImageKey key;
+  const bool keyed = rows == FactRows::kRead && FactImageKeyOf(path, key);
+  FactProgress progress(path);
+  FactLoading facts;
+  facts.rows = rows;
+  facts.workers = &workers;
+  facts.progress = std::ref(progress);
+  bool mapped = false;
+  if (keyed)
+    facts.from_image = [&](CubeModel& loading) {
+      return mapped = ReadFactImage(key, loading, workers);
+    };
+  if (const auto status = LoadCubeFile(path, model, explanation, facts)) return status;
+  // A file changed while it was read may not pair with the image's facts, nor be kept in one.
+  FactImageKey after;
+  if (keyed && FactImageKeyOf(path, after) && after == key) {
+    if (!mapped) WriteFactImage(key, model, workers);
+  } else if (mapped) {
+    facts.from_image = nullptr;
+    mapped = false;
+    if (const auto status = LoadCubeFile(path, model, explanation, facts)) return status;
+  }
+  last_open_mapped_image = mapped;
+  return ZVDS_OK;
+}
+
+namespace testing {
+
+void ShowProgressAfter(std::chrono::milliseconds after) { moment = after; }
+
+bool LastOpenMappedFactImage() { return last_open_mapped_image; }
+
+}  // namespace testing
+
+}  // namespace zvds

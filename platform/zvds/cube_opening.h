@@ -1,0 +1,20 @@
+// Loads the cube file of a connection: its facts from the cube's column image when one matches,
+// else from the fact table, after which the image is written for the next open. A load that
+// takes more than a moment shows how far it has got on the platform's status line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zvds/cube_loader.h"
+#include "zvds/cube_model.h"
+#include "zvds/worker_pool.h"
+
+namespace zvds {
+
+// As LoadCubeFile: ZVDS_OK with the model filled, or a status with the explanation (UTF-8). A
+// cube whose fact rows are skipped (they live in a cluster table) has no image.
+std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
+                           WorkerPool& workers, FactRows rows = FactRows::kRead);
+
+}  // namespace zvds

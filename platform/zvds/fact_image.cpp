@@ -1,0 +1,475 @@
+#include "zvds/fact_image.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "win/home.h"
+#include "zvds/cube_loader.h"
+
+namespace zvds {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "images are written little-endian");
+
+constexpr char kMagic[8] = {'Z', 'V', 'D', 'S', 'F', 'A', 'C', 'T'};
+constexpr std::uint32_t kImageFormat = 1;
+constexpr std::size_t kFixedHeader = 128;
+constexpr std::size_t kColumnEntry = 32;
+constexpr std::size_t kMaxPath = 4096;
+constexpr std::uint32_t kPieceBytes = 4u << 20;
+constexpr std::size_t kDataAlignment = 4096;
+constexpr std::size_t kColumnAlignment = 64;
+constexpr std::size_t kChecksumAt = 80;
+
+enum Role : std::uint8_t { kOrdinals = 1, kValues = 2, kPresence = 3 };
+
+// One column of the image as the cube's tables lay it out: the same for the writer and the reader.
+struct ColumnSpec {
+  Role role;
+  std::uint8_t width;
+  std::uint8_t kind;     // the measure's value kind for values, else 0
+  std::uint32_t index;   // dimension or measure index
+  std::uint32_t leaves;  // ordinals: the dimension's leaf count
+  std::uint64_t offset = 0;
+  std::uint64_t bytes = 0;
+  std::uint32_t first_piece = 0;
+  std::uint32_t pieces = 0;
+};
+
+std::vector<ColumnSpec> Layout(const CubeModel& model) {
+  std::vector<ColumnSpec> columns;
+  for (std::uint32_t d = 0; d < model.dimensions.size(); ++d) {
+    if (d == model.measures_dimension) continue;
+    const auto leaves = static_cast<std::uint32_t>(model.dimensions[d].leaves.size());
+    const OrdinalColumn sized(leaves ? leaves - 1 : 0);
+    columns.push_back({kOrdinals, static_cast<std::uint8_t>(sized.width()), 0, d, leaves});
+  }
+  for (std::uint32_t m = 0; m < model.measures.size(); ++m) {
+    const ZVDS_MEASURE& record = model.measures[m].record;
+    if (record.calculation != ZVDS_CALC_NONE) continue;
+    const std::uint8_t width = record.value_kind == ZVDS_VALUE_INT32 ? 4 : 8;
+    columns.push_back({kValues, width, static_cast<std::uint8_t>(record.value_kind), m, 0});
+    columns.push_back({kPresence, 1, 0, m, 0});
+  }
+  return columns;
+}
+
+// Places the columns after a header of `header_bytes` for `rows` rows; answers the file's size,
+// which ends with the last column's bytes.
+std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::size_t header_bytes,
+                    std::uint32_t& pieces) {
+  std::uint64_t at = (header_bytes + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
+  std::uint64_t end = at;
+  pieces = 0;
+  for (ColumnSpec& column : columns) {
+    column.offset = at;
+    column.bytes = rows * column.width;
+    column.first_piece = pieces;
+    column.pieces = static_cast<std::uint32_t>((column.bytes + kPieceBytes - 1) / kPieceBytes);
+    pieces += column.pieces;
+    end = at + column.bytes;
+    at = (end + kColumnAlignment - 1) / kColumnAlignment * kColumnAlignment;
+  }
+  return end;
+}
+
+std::size_t HeaderBytes(std::size_t path, std::size_t columns, std::size_t pieces) {
+  return kFixedHeader + (path + 7) / 8 * 8 + columns * kColumnEntry + pieces * 4;
+}
+
+std::uint32_t Crc32(const void* data, std::uint64_t bytes) {
+  return static_cast<std::uint32_t>(
+      crc32_z(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(data), static_cast<z_size_t>(bytes)));
+}
+
+template <typename T>
+void Put(std::vector<char>& out, std::size_t at, T value) {
+  std::memcpy(out.data() + at, &value, sizeof value);
+}
+template <typename T>
+T Get(const char* in, std::size_t at) {
+  T value;
+  std::memcpy(&value, in + at, sizeof value);
+  return value;
+}
+
+// A piece of a column: which, and where its bytes lie.
+struct Piece {
+  std::size_t column;
+  std::uint64_t offset;  // in the file
+  std::uint64_t bytes;
+};
+
+std::vector<Piece> Pieces(const std::vector<ColumnSpec>& columns) {
+  std::vector<Piece> pieces;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    for (std::uint64_t done = 0; done < columns[c].bytes; done += kPieceBytes)
+      pieces.push_back({c, columns[c].offset + done,
+                        std::min<std::uint64_t>(kPieceBytes, columns[c].bytes - done)});
+  return pieces;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// A folder of the user's own, created 0700 when missing, that no one else may write to.
+bool UsableFolder(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// 64-bit FNV-1a of the path, which names the image file.
+std::uint64_t PathHash(const std::string& path) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : path) hash = (hash ^ c) * 0x100000001b3ull;
+  return hash;
+}
+
+struct Mapping {
+  const char* data = nullptr;
+  std::size_t size = 0;
+  ~Mapping() {
+    if (data) ::munmap(const_cast<char*>(data), size);
+  }
+};
+
+// Checks every piece's checksum, and that the values are ones the scan may trust: ordinals below
+// their dimension's leaf count, presence bytes 0 or 1, finite doubles. Notes which measures miss
+// a value.
+bool CheckPieces(const char* image, const std::vector<ColumnSpec>& columns,
+                 const std::vector<std::uint32_t>& checksums, std::vector<std::uint8_t>& missing,
+                 WorkerPool& workers) {
+  const std::vector<Piece> pieces = Pieces(columns);
+  std::atomic<bool> sound{true};
+  std::vector<std::atomic<std::uint8_t>> missed(columns.size());
+  workers.Run(pieces.size(), [&](std::size_t p) {
+    if (!sound) return;
+    const Piece& piece = pieces[p];
+    const ColumnSpec& column = columns[piece.column];
+    const char* bytes = image + piece.offset;
+    bool good = Crc32(bytes, piece.bytes) ==
+                checksums[column.first_piece + (piece.offset - column.offset) / kPieceBytes];
+    const std::uint64_t count = piece.bytes / column.width;
+    auto largest = [&](const auto* values) {
+      std::uint32_t most = 0;
+      for (std::uint64_t i = 0; i < count; ++i) most = std::max<std::uint32_t>(most, values[i]);
+      return most;
+    };
+    if (column.role == kOrdinals) {
+      const std::uint32_t most =
+          column.width == 1   ? largest(reinterpret_cast<const std::uint8_t*>(bytes))
+          : column.width == 2 ? largest(reinterpret_cast<const std::uint16_t*>(bytes))
+                              : largest(reinterpret_cast<const std::uint32_t*>(bytes));
+      good = good && most < column.leaves;
+    } else if (column.role == kPresence) {
+      std::uint8_t all = 1, any = 0;
+      for (std::uint64_t i = 0; i < count; ++i) {
+        all &= static_cast<std::uint8_t>(bytes[i]);
+        any |= static_cast<std::uint8_t>(bytes[i]);
+      }
+      good = good && any <= 1;
+      if (!all) missed[piece.column] = 1;
+    } else if (column.kind == ZVDS_VALUE_DOUBLE) {
+      const auto* values = reinterpret_cast<const double*>(bytes);
+      for (std::uint64_t i = 0; i < count && good; ++i) good = std::isfinite(values[i]);
+    }
+    if (!good) sound = false;
+  });
+  missing.assign(columns.size(), 0);
+  for (std::size_t c = 0; c < columns.size(); ++c) missing[c] = missed[c];
+  return sound;
+}
+
+// The header's fields against the key, the model and the file's size; fills the columns' places
+// and the piece checksums.
+bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel& model,
+                 std::vector<ColumnSpec>& columns, std::uint64_t& rows,
+                 std::vector<std::uint32_t>& checksums) {
+  const char* h = image.data;
+  if (image.size < kFixedHeader || std::memcmp(h, kMagic, sizeof kMagic) != 0 ||
+      Get<std::uint32_t>(h, 8) != kImageFormat)
+    return false;
+  const auto header_bytes = Get<std::uint32_t>(h, 12);
+  const auto path_bytes = Get<std::uint32_t>(h, 68);
+  const auto column_count = Get<std::uint32_t>(h, 64);
+  const auto piece_count = Get<std::uint32_t>(h, 76);
+  rows = Get<std::uint64_t>(h, 56);
+  if (path_bytes > kMaxPath || column_count != columns.size() || rows > kMaxFactRows ||
+      Get<std::uint32_t>(h, 72) != kPieceBytes || header_bytes > image.size ||
+      header_bytes != HeaderBytes(path_bytes, column_count, piece_count))
+    return false;
+  std::vector<char> copy(h, h + header_bytes);
+  Put<std::uint32_t>(copy, kChecksumAt, 0);
+  if (Crc32(copy.data(), copy.size()) != Get<std::uint32_t>(h, kChecksumAt)) return false;
+  if (Get<std::uint64_t>(h, 16) != key.size || Get<std::int64_t>(h, 24) != key.modified_seconds ||
+      Get<std::uint32_t>(h, 32) != key.modified_nanoseconds ||
+      Get<std::uint32_t>(h, 36) != model.stamp || Get<std::uint64_t>(h, 40) != key.device ||
+      Get<std::uint64_t>(h, 48) != key.inode ||
+      std::string_view(h + kFixedHeader, path_bytes) != key.path)
+    return false;
+  std::uint32_t pieces = 0;
+  if (Place(columns, rows, header_bytes, pieces) != image.size || pieces != piece_count)
+    return false;
+  const std::size_t table = kFixedHeader + (path_bytes + 7) / 8 * 8;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const char* entry = h + table + c * kColumnEntry;
+    const ColumnSpec& column = columns[c];
+    if (static_cast<std::uint8_t>(entry[0]) != column.role ||
+        static_cast<std::uint8_t>(entry[1]) != column.width ||
+        static_cast<std::uint8_t>(entry[2]) != column.kind ||
+        Get<std::uint32_t>(entry, 4) != column.index ||
+        Get<std::uint64_t>(entry, 8) != column.offset ||
+        Get<std::uint64_t>(entry, 16) != column.bytes ||
+        Get<std::uint32_t>(entry, 24) != column.first_piece ||
+        Get<std::uint32_t>(entry, 28) != column.pieces)
+      return false;
+  }
+  checksums.resize(pieces);
+  std::memcpy(checksums.data(), h + table + columns.size() * kColumnEntry, pieces * 4u);
+  return true;
+}
+
+// Points the model's columns into the image.
+void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<ColumnSpec>& columns,
+            const std::vector<std::uint8_t>& missing, std::uint64_t rows, CubeModel& model) {
+  Facts facts;
+  facts.rows = rows;
+  facts.coordinates.resize(model.dimensions.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const ColumnSpec& column = columns[c];
+    const char* bytes = image->data + column.offset;
+    if (column.role == kOrdinals) {
+      OrdinalColumn& ordinals = facts.coordinates[column.index] =
+          OrdinalColumn(column.leaves ? column.leaves - 1 : 0);
+      ordinals.VisitArray([&](auto& values) {
+        using Value = std::remove_cvref_t<decltype(values[0])>;
+        values.Borrow(reinterpret_cast<const Value*>(bytes), rows);
+      });
+    } else if (column.role == kValues) {
+      FactColumn& fact = facts.columns.emplace_back();
+      fact.measure = column.index;
+      if (column.kind == ZVDS_VALUE_DOUBLE)
+        fact.doubles.Borrow(reinterpret_cast<const double*>(bytes), rows);
+      else if (column.kind == ZVDS_VALUE_INT64)
+        fact.integers.Borrow(reinterpret_cast<const std::int64_t*>(bytes), rows);
+      else
+        fact.integers32.Borrow(reinterpret_cast<const std::int32_t*>(bytes), rows);
+    } else {
+      facts.columns.back().present.Borrow(reinterpret_cast<const std::uint8_t*>(bytes), rows);
+      facts.columns.back().complete = !missing[c];
+    }
+  }
+  facts.image = image;
+  model.facts = std::move(facts);
+}
+
+// The bytes of one column of the model, as the image holds them.
+const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column,
+                        std::size_t value_column) {
+  if (column.role == kOrdinals) {
+    const void* data = nullptr;
+    model.facts.coordinates[column.index].Visit([&](const auto* values) { data = values; });
+    return data;
+  }
+  const FactColumn& fact = model.facts.columns[value_column];
+  if (column.role == kPresence) return fact.present.data();
+  if (column.kind == ZVDS_VALUE_DOUBLE) return fact.doubles.data();
+  if (column.kind == ZVDS_VALUE_INT64) return fact.integers.data();
+  return fact.integers32.data();
+}
+
+bool WriteAt(int fd, const char* bytes, std::uint64_t count, std::uint64_t offset) {
+  while (count > 0) {
+    const ssize_t written = ::pwrite(fd, bytes, std::min<std::uint64_t>(count, 1u << 30),
+                                     static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::uint64_t>(written);
+    offset += static_cast<std::uint64_t>(written);
+  }
+  return true;
+}
+
+// Writes every column of the model into the image file and notes each piece's checksum, piece
+// by piece on the worker pool's threads. Written, not mapped: the file's pages then never count
+// in the process's memory beside the columns themselves.
+bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns, int file,
+                  std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
+  const std::vector<Piece> pieces = Pieces(columns);
+  std::vector<std::size_t> value_column(columns.size());
+  for (std::size_t c = 0, values = 0; c < columns.size(); ++c) {
+    if (columns[c].role == kValues) value_column[c] = values;
+    if (columns[c].role == kPresence) value_column[c] = values++;
+  }
+  std::atomic<bool> written{true};
+  workers.Run(pieces.size(), [&](std::size_t p) {
+    const Piece& piece = pieces[p];
+    const ColumnSpec& column = columns[piece.column];
+    const std::uint64_t at = piece.offset - column.offset;
+    const char* bytes =
+        static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
+    checksums[column.first_piece + at / kPieceBytes] = Crc32(bytes, piece.bytes);
+    if (!WriteAt(file, bytes, piece.bytes, piece.offset)) written = false;
+  });
+  return written;
+}
+
+// The header: the fixed part, the path, the column table and the piece checksums.
+std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint64_t rows,
+                         const std::vector<ColumnSpec>& columns,
+                         const std::vector<std::uint32_t>& checksums, std::size_t header_bytes) {
+  std::vector<char> header(header_bytes, '\0');
+  std::memcpy(header.data(), kMagic, sizeof kMagic);
+  Put<std::uint32_t>(header, 8, kImageFormat);
+  Put<std::uint32_t>(header, 12, static_cast<std::uint32_t>(header_bytes));
+  Put<std::uint64_t>(header, 16, key.size);
+  Put<std::int64_t>(header, 24, key.modified_seconds);
+  Put<std::uint32_t>(header, 32, key.modified_nanoseconds);
+  Put<std::uint32_t>(header, 36, stamp);
+  Put<std::uint64_t>(header, 40, key.device);
+  Put<std::uint64_t>(header, 48, key.inode);
+  Put<std::uint64_t>(header, 56, rows);
+  Put<std::uint32_t>(header, 64, static_cast<std::uint32_t>(columns.size()));
+  Put<std::uint32_t>(header, 68, static_cast<std::uint32_t>(key.path.size()));
+  Put<std::uint32_t>(header, 72, kPieceBytes);
+  Put<std::uint32_t>(header, 76, static_cast<std::uint32_t>(checksums.size()));
+  std::memcpy(header.data() + kFixedHeader, key.path.data(), key.path.size());
+  const std::size_t table = kFixedHeader + (key.path.size() + 7) / 8 * 8;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const ColumnSpec& column = columns[c];
+    const std::size_t entry = table + c * kColumnEntry;
+    header[entry] = static_cast<char>(column.role);
+    header[entry + 1] = static_cast<char>(column.width);
+    header[entry + 2] = static_cast<char>(column.kind);
+    Put<std::uint32_t>(header, entry + 4, column.index);
+    Put<std::uint64_t>(header, entry + 8, column.offset);
+    Put<std::uint64_t>(header, entry + 16, column.bytes);
+    Put<std::uint32_t>(header, entry + 24, column.first_piece);
+    Put<std::uint32_t>(header, entry + 28, column.pieces);
+  }
+  std::memcpy(header.data() + table + columns.size() * kColumnEntry, checksums.data(),
+              checksums.size() * 4);
+  Put<std::uint32_t>(header, kChecksumAt, Crc32(header.data(), header.size()));
+  return header;
+}
+
+}  // namespace
+
+bool FactImageKeyOf(const std::string& path, FactImageKey& key) {
+  char* absolute = ::realpath(path.c_str(), nullptr);
+  if (!absolute) return false;
+  key.path = absolute;
+  std::free(absolute);
+  struct stat info {};
+  if (::lstat(key.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  key.size = static_cast<std::uint64_t>(info.st_size);
+  key.modified_seconds = info.st_mtim.tv_sec;
+  key.modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
+  key.device = info.st_dev;
+  key.inode = info.st_ino;
+  return key.path.size() <= kMaxPath;
+}
+
+std::string FactCacheFolder() {
+  std::string folder;
+  if (!Environment("ZVXL_HOME").empty()) {
+    folder = win::HomeFolder();
+    if (folder.empty()) return "";
+    folder += "/cache";
+  } else if (const std::string cache = Environment("XDG_CACHE_HOME");
+             !cache.empty() && cache.front() == '/') {
+    folder = cache + "/zvxl";
+  } else if (const std::string home = Environment("HOME"); !home.empty()) {
+    folder = home + "/.cache/zvxl";
+  } else {
+    return "";
+  }
+  return UsableFolder(folder) ? folder : "";
+}
+
+std::string FactImagePath(const std::string& path) {
+  const std::string folder = FactCacheFolder();
+  if (folder.empty()) return "";
+  char name[40];
+  std::snprintf(name, sizeof name, "/facts-%016llx.zvfi",
+                static_cast<unsigned long long>(PathHash(path)));
+  return folder + name;
+}
+
+bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& workers) {
+  const std::string path = FactImagePath(key.path);
+  if (path.empty()) return false;
+  win::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_uid != ::geteuid() || (info.st_mode & 077) != 0 ||
+      info.st_size < static_cast<off_t>(kFixedHeader))
+    return false;
+  auto image = std::make_shared<Mapping>();
+  image->size = static_cast<std::size_t>(info.st_size);
+  void* mapped = ::mmap(nullptr, image->size, PROT_READ, MAP_SHARED, file.get(), 0);
+  if (mapped == MAP_FAILED) return false;
+  image->data = static_cast<const char*>(mapped);
+  std::vector<ColumnSpec> columns = Layout(model);
+  std::uint64_t rows = 0;
+  std::vector<std::uint32_t> checksums;
+  std::vector<std::uint8_t> missing;
+  if (!CheckHeader(*image, key, model, columns, rows, checksums) ||
+      !CheckPieces(image->data, columns, checksums, missing, workers))
+    return false;
+  Borrow(image, columns, missing, rows, model);
+  return true;
+}
+
+void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool& workers) {
+  const std::string path = FactImagePath(key.path);
+  if (path.empty()) return;
+  std::vector<ColumnSpec> columns = Layout(model);
+  const std::uint64_t rows = model.facts.rows;
+  std::uint64_t pieces = 0;
+  for (const ColumnSpec& column : columns)
+    pieces += (rows * column.width + kPieceBytes - 1) / kPieceBytes;
+  const std::size_t header_bytes = HeaderBytes(key.path.size(), columns.size(), pieces);
+  std::uint32_t piece_count = 0;
+  const std::uint64_t size = Place(columns, rows, header_bytes, piece_count);
+
+  std::string temporary = path + ".XXXXXX";
+  win::UniqueFd file(::mkstemp(temporary.data()));
+  if (!file) return;
+  std::vector<std::uint32_t> checksums(piece_count);
+  bool written = ::ftruncate(file.get(), static_cast<off_t>(size)) == 0 &&
+                 WriteColumns(model, columns, file.get(), checksums, workers);
+  if (written) {
+    const std::vector<char> header =
+        Header(key, model.stamp, rows, columns, checksums, header_bytes);
+    written = WriteAt(file.get(), header.data(), header.size(), 0);
+  }
+  // rename replaces whatever lies at the image's name, a link included, and never follows it.
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+}
+
+}  // namespace zvds

@@ -1,0 +1,475 @@
+#include "zvds/fact_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "win/code_page.h"
+#include "zvds/cube_loader.h"
+
+namespace zvds {
+namespace {
+
+constexpr auto Bit(int type) { return 1u << type; }
+constexpr unsigned kIntegerOrNull = Bit(SQLITE_INTEGER) | Bit(SQLITE_NULL);
+constexpr unsigned kNumberOrNull = kIntegerOrNull | Bit(SQLITE_FLOAT);
+
+// A range of row IDs holds at least this many before the table is split further.
+constexpr std::int64_t kRowsPerRange = 16384;
+// Ranges per thread, so that a thread slowed by others on the machine holds up little.
+constexpr std::size_t kRangesPerThread = 16;
+
+// A dimension's leaf ordinals by category ID: an array over the span of its leaves' IDs where
+// they lie close together, a hash otherwise.
+class LeafMap {
+public:
+  LeafMap(const CubeModel& model, const Dimension& dimension) {
+    if (dimension.leaves.empty()) return;
+    std::uint32_t low = 0xFFFFFFFF, high = 0;
+    for (std::uint32_t leaf : dimension.leaves) {
+      low = std::min(low, model.categories[leaf].id);
+      high = std::max(high, model.categories[leaf].id);
+    }
+    const std::uint64_t span = std::uint64_t{high} - low + 1;
+    if (span <= 4 * dimension.leaves.size() + 4096) {
+      base_ = low;
+      dense_.assign(span, kNone);
+      for (std::uint32_t leaf : dimension.leaves)
+        dense_[model.categories[leaf].id - low] = model.categories[leaf].leaf_ordinal;
+    } else {
+      for (std::uint32_t leaf : dimension.leaves)
+        sparse_.emplace(model.categories[leaf].id, model.categories[leaf].leaf_ordinal);
+    }
+  }
+
+  // The leaf ordinal of a category ID, kNone when it is no leaf of the dimension.
+  std::uint32_t Find(std::int64_t id) const {
+    if (!sparse_.empty()) {
+      if (id <= 0 || id >= 0xFFFFFFFF) return kNone;
+      const auto it = sparse_.find(static_cast<std::uint32_t>(id));
+      return it == sparse_.end() ? kNone : it->second;
+    }
+    const std::uint64_t at = static_cast<std::uint64_t>(id) - base_;
+    return at < dense_.size() ? dense_[at] : kNone;
+  }
+
+private:
+  std::int64_t base_ = 0;
+  std::vector<std::uint32_t> dense_;
+  std::unordered_map<std::uint32_t, std::uint32_t> sparse_;
+};
+
+// What went wrong first in a range: the row (counted within the range) and the explanation,
+// which "Fact row N" begins once N is known.
+struct RangeFailure {
+  std::uint16_t status = ZVDS_OK;
+  std::size_t row = 0;
+  bool names_row = false;
+  std::string text;
+};
+
+struct Range {
+  std::int64_t first = 0, last = 0;  // row IDs, inclusive
+  std::size_t offset = 0;            // where its rows go in the columns
+  std::size_t capacity = 0;
+  std::size_t rows = 0;          // read
+  std::vector<bool> incomplete;  // per measure column: a value is missing
+  RangeFailure failure;
+};
+
+template <typename T>
+void MoveRows(ColumnArray<T>& values, std::size_t from, std::size_t to, std::size_t count) {
+  if (values.empty() || from == to || count == 0) return;
+  std::memmove(values.Writable() + to, values.Writable() + from, count * sizeof(T));
+}
+
+class FactTableReader {
+public:
+  FactTableReader(const FactTableSource& source, CubeModel& model)
+      : source_(source), model_(model) {}
+
+  std::uint16_t Read(std::string& explanation);
+
+private:
+  bool Fail(std::uint16_t status, std::string text) {
+    status_ = status;
+    explanation_ = std::move(text);
+    return false;
+  }
+  bool PlanColumns();
+  // The row ID's name that no column of the table hides; empty when each does.
+  std::string RowIdName() const;
+  bool PlanRanges();
+  bool CountRows(std::size_t& rows);
+  void Allocate(std::size_t rows);
+  void ReadRanges();
+  void ReadRangesOn(Database& db);
+  void ReadRange(Statement& stmt, Range& range);
+  bool ReadRow(Statement& stmt, Range& range, std::vector<sqlite3_value*>& values);
+  bool KindFailure(Statement& stmt, Range& range, int column, int type);
+  bool RowFailure(Range& range, std::uint16_t status, std::string text, bool names_row);
+  void NoteFailure(std::size_t range);
+  void Report(const Range& range);
+  bool Finish();
+  void Compact();
+
+  const FactTableSource& source_;
+  CubeModel& model_;
+  std::uint16_t status_ = ZVDS_OK;
+  std::string explanation_;
+
+  std::set<std::string> table_columns_;  // lower case
+  std::string select_;                   // the columns, in the order read
+  std::vector<std::uint32_t> dims_;
+  std::vector<LeafMap> leaf_maps_;  // per entry of dims_
+  std::vector<unsigned> allowed_;   // per column read: the storage types it may hold
+  std::string row_id_;
+  std::vector<Range> ranges_;
+  std::atomic<std::size_t> next_range_{0};
+  std::atomic<std::size_t> first_failed_{~std::size_t{0}};
+  std::mutex progress_mutex_;
+  std::uint64_t planned_ = 0;
+  std::uint64_t read_ = 0;
+};
+
+bool FactTableReader::PlanColumns() {
+  std::string error;
+  Statement info = source_.db->Prepare("PRAGMA table_info(fact)", error);
+  if (!info)
+    return Fail(ZVDS_E_CORRUPT_CUBE,
+                "The cube file's tables do not follow the cube format: " + error + ".");
+  std::set<std::string> names;
+  for (int rc; (rc = info.Step()) == SQLITE_ROW;) {
+    if (info.Type(1) != SQLITE_TEXT)
+      return Fail(ZVDS_E_CORRUPT_CUBE, "The fact table has a column without a name.");
+    const std::string name(info.Text(1));
+    names.insert(name);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    table_columns_.insert(lower);
+  }
+  if (names.empty()) return Fail(ZVDS_E_CORRUPT_CUBE, "The cube file has no fact table.");
+  auto add_column = [&](const std::string& name, unsigned allowed) {
+    const std::string utf8 = win::Windows1252ToUtf8(name);
+    if (!names.count(utf8))
+      return Fail(ZVDS_E_CORRUPT_CUBE, "The fact table has no column " + utf8 + ".");
+    select_ += (select_.empty() ? "" : ", ") + QuoteIdentifier(utf8);
+    allowed_.push_back(allowed);
+    return true;
+  };
+  model_.facts.coordinates.resize(model_.dimensions.size());
+  for (std::uint32_t d = 0; d < model_.dimensions.size(); ++d) {
+    if (d == model_.measures_dimension) continue;
+    const Dimension& dimension = model_.dimensions[d];
+    const auto leaves = static_cast<std::uint32_t>(dimension.leaves.size());
+    model_.facts.coordinates[d] = OrdinalColumn(leaves ? leaves - 1 : 0);
+    if (!add_column(dimension.fact_column, Bit(SQLITE_INTEGER))) return false;
+    dims_.push_back(d);
+    leaf_maps_.emplace_back(model_, dimension);
+  }
+  for (std::uint32_t m = 0; m < model_.measures.size(); ++m) {
+    const Measure& measure = model_.measures[m];
+    if (measure.record.calculation != ZVDS_CALC_NONE) continue;
+    const bool real = measure.record.value_kind == ZVDS_VALUE_DOUBLE;
+    if (!add_column(measure.fact_column, real ? kNumberOrNull : kIntegerOrNull)) return false;
+    model_.facts.columns.emplace_back().measure = m;
+  }
+  if (select_.empty()) select_ = "1";
+  return true;
+}
+
+// A column of the cube's own may take one or two of the row ID's three names.
+std::string FactTableReader::RowIdName() const {
+  for (const char* name : {"rowid", "_rowid_", "oid"})
+    if (!table_columns_.count(name)) return name;
+  return "";
+}
+
+// Ranges of row IDs, each at most as many rows as IDs it spans: the columns are allocated for
+// the span and the rows of each range moved together afterwards. A table without row IDs, or
+// whose IDs spread wider than a cube's rows may be, is counted first and read as one range.
+bool FactTableReader::PlanRanges() {
+  row_id_ = RowIdName();
+  std::string error;
+  Statement span;
+  // Each in a query of its own: SQLite seeks the first and the last row for a lone min() or
+  // max(), but scans the table for both in one.
+  if (!row_id_.empty()) {
+    span = source_.db->Prepare(
+        "SELECT (SELECT min(" + row_id_ + ") FROM fact), (SELECT max(" + row_id_ + ") FROM fact)",
+        error);
+  }
+  if (span && span.Step() == SQLITE_ROW) {
+    if (span.IsNull(0)) return true;  // no rows
+    const std::int64_t first = span.Int(0), last = span.Int(1);
+    const std::uint64_t width =
+        static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
+    if (width != 0 && width <= kMaxFactRows) {
+      const std::size_t threads =
+          source_.workers && source_.connect ? source_.workers->threads() : 1;
+      const std::size_t count =
+          std::clamp<std::size_t>(width / kRowsPerRange, 1, threads * kRangesPerThread);
+      for (std::size_t i = 0; i < count; ++i) {
+        Range range;
+        range.offset = width * i / count;
+        range.capacity = width * (i + 1) / count - range.offset;
+        range.first = first + static_cast<std::int64_t>(range.offset);
+        range.last = range.first + static_cast<std::int64_t>(range.capacity) - 1;
+        ranges_.push_back(std::move(range));
+      }
+      return true;
+    }
+  }
+  row_id_.clear();
+  std::size_t rows = 0;
+  if (!CountRows(rows)) return false;
+  ranges_.emplace_back().capacity = rows;
+  return true;
+}
+
+bool FactTableReader::CountRows(std::size_t& rows) {
+  std::string error;
+  Statement count = source_.db->Prepare("SELECT count(*) FROM fact", error);
+  if (!count || count.Step() != SQLITE_ROW)
+    return Fail(ZVDS_E_CORRUPT_CUBE, "The cube file is damaged: " + source_.db->LastError() + ".");
+  if (count.Int(0) > static_cast<std::int64_t>(kMaxFactRows))
+    return Fail(ZVDS_E_CUBE_TOO_LARGE,
+                "The cube has more than " + std::to_string(kMaxFactRows) + " fact rows.");
+  rows = static_cast<std::size_t>(count.Int(0));
+  return true;
+}
+
+void FactTableReader::Allocate(std::size_t rows) {
+  for (std::uint32_t d : dims_)
+    model_.facts.coordinates[d].VisitArray([&](auto& values) { values.Allocate(rows); });
+  for (FactColumn& column : model_.facts.columns) {
+    const std::uint16_t kind = model_.measures[column.measure].record.value_kind;
+    if (kind == ZVDS_VALUE_DOUBLE)
+      column.doubles.Allocate(rows);
+    else if (kind == ZVDS_VALUE_INT64)
+      column.integers.Allocate(rows);
+    else
+      column.integers32.Allocate(rows);
+    column.present.Allocate(rows);
+  }
+  for (Range& range : ranges_) range.incomplete.assign(model_.facts.columns.size(), false);
+}
+
+bool FactTableReader::RowFailure(Range& range, std::uint16_t status, std::string text,
+                                 bool names_row) {
+  range.failure = {status, range.rows, names_row, std::move(text)};
+  return false;
+}
+
+bool FactTableReader::KindFailure(Statement& s, Range& range, int column, int type) {
+  static constexpr const char* kTypeNames[] = {"",     "an integer", "a real number",
+                                               "text", "a blob",     "nothing"};
+  const unsigned allowed = allowed_[static_cast<std::size_t>(column)];
+  const char* wanted = allowed == Bit(SQLITE_INTEGER) ? "an integer"
+                       : allowed == kIntegerOrNull    ? "an integer or nothing"
+                                                      : "a number or nothing";
+  return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
+                    "The cube file's column " + std::string(s.Name(column)) + " holds " +
+                        kTypeNames[type] + " where " + wanted + " belongs.",
+                    false);
+}
+
+// Each value is taken from SQLite once (`values` has room for every column), and every storage
+// type is checked before any value is used, as for the cube's other tables.
+bool FactTableReader::ReadRow(Statement& s, Range& range, std::vector<sqlite3_value*>& values) {
+  const std::size_t row = range.offset + range.rows;
+  for (std::size_t column = 0; column < allowed_.size(); ++column) {
+    values[column] = sqlite3_column_value(s.get(), static_cast<int>(column));
+    const int type = sqlite3_value_type(values[column]);
+    if (!(allowed_[column] & Bit(type)))
+      return KindFailure(s, range, static_cast<int>(column), type);
+  }
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < dims_.size(); ++i, ++column) {
+    const std::uint32_t ordinal = leaf_maps_[i].Find(sqlite3_value_int64(values[column]));
+    if (ordinal == kNone)
+      return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
+                        " does not name a leaf category of dimension " +
+                            win::Windows1252ToUtf8(model_.dimensions[dims_[i]].code) + ".",
+                        true);
+    model_.facts.coordinates[dims_[i]].VisitArray([&](auto& ordinals) {
+      ordinals.Writable()[row] =
+          static_cast<std::remove_reference_t<decltype(ordinals[0])>>(ordinal);
+    });
+  }
+  for (std::size_t c = 0; c < model_.facts.columns.size(); ++c, ++column) {
+    FactColumn& fact = model_.facts.columns[c];
+    const std::uint16_t kind = model_.measures[fact.measure].record.value_kind;
+    const bool present = sqlite3_value_type(values[column]) != SQLITE_NULL;
+    fact.present.Writable()[row] = present ? 1 : 0;
+    if (!present) range.incomplete[c] = true;
+    if (kind == ZVDS_VALUE_DOUBLE) {
+      const double value = present ? sqlite3_value_double(values[column]) : 0.0;
+      if (!std::isfinite(value))
+        return RowFailure(range, ZVDS_E_CORRUPT_CUBE, " holds a value that is not a finite number.",
+                          true);
+      fact.doubles.Writable()[row] = value;
+      continue;
+    }
+    const std::int64_t value = present ? sqlite3_value_int64(values[column]) : 0;
+    if (kind == ZVDS_VALUE_INT64) {
+      fact.integers.Writable()[row] = value;
+    } else if (value < INT32_MIN || value > INT32_MAX) {
+      return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
+                        " holds a value too large for a 32-bit measure.", true);
+    } else {
+      fact.integers32.Writable()[row] = static_cast<std::int32_t>(value);
+    }
+  }
+  return true;
+}
+
+void FactTableReader::ReadRange(Statement& stmt, Range& range) {
+  std::vector<sqlite3_value*> values(allowed_.size());
+  for (;;) {
+    const int rc = stmt.Step();
+    if (rc == SQLITE_DONE) return;
+    if (rc != SQLITE_ROW) {
+      RowFailure(range, ZVDS_E_CORRUPT_CUBE,
+                 "The cube file is damaged: " +
+                     std::string(sqlite3_errmsg(sqlite3_db_handle(stmt.get()))) + ".",
+                 false);
+      return;
+    }
+    // Only a file changed while it is read gives more rows than its span or count.
+    if (range.rows == range.capacity) {
+      RowFailure(range, ZVDS_E_CORRUPT_CUBE, "The fact table changed while it was read.", false);
+      return;
+    }
+    if (!ReadRow(stmt, range, values)) return;
+    ++range.rows;
+  }
+}
+
+// Takes ranges in order until none is left or one before them failed: the first failure in the
+// table's order is then known, whichever thread met it.
+void FactTableReader::ReadRangesOn(Database& db) {
+  std::string error;
+  const std::string where =
+      row_id_.empty() ? "" : " WHERE " + row_id_ + " BETWEEN ?1 AND ?2 ORDER BY " + row_id_;
+  Statement stmt = db.Prepare("SELECT " + select_ + " FROM fact" + where, error);
+  for (std::size_t i = next_range_++; i < ranges_.size() && i < first_failed_; i = next_range_++) {
+    Range& range = ranges_[i];
+    if (!stmt) {
+      RowFailure(range, ZVDS_E_CORRUPT_CUBE,
+                 "The cube file's tables do not follow the cube format: " + error + ".", false);
+    } else {
+      sqlite3_reset(stmt.get());
+      if (!row_id_.empty()) {
+        sqlite3_bind_int64(stmt.get(), 1, range.first);
+        sqlite3_bind_int64(stmt.get(), 2, range.last);
+      }
+      ReadRange(stmt, range);
+    }
+    Report(range);
+    if (range.failure.status != ZVDS_OK) NoteFailure(i);
+  }
+}
+
+void FactTableReader::ReadRanges() {
+  const bool threaded =
+      source_.workers && source_.connect && ranges_.size() > 1 && source_.workers->threads() > 1;
+  if (!threaded) return ReadRangesOn(*source_.db);
+  const std::size_t tasks = std::min(source_.workers->threads(), ranges_.size());
+  source_.workers->Run(tasks, [&](std::size_t task) {
+    if (task == 0) return ReadRangesOn(*source_.db);
+    Database db;
+    std::string error;
+    if (source_.connect(db, error)) return ReadRangesOn(db);
+    // Without a connection of its own the task leaves its ranges to the others.
+  });
+}
+
+// Lowers the first failed range to `range` unless one before it failed already.
+void FactTableReader::NoteFailure(std::size_t range) {
+  std::size_t seen = first_failed_;
+  while (range < seen && !first_failed_.compare_exchange_weak(seen, range)) {
+  }
+}
+
+void FactTableReader::Report(const Range& range) {
+  if (!source_.progress) return;
+  const std::lock_guard lock(progress_mutex_);
+  read_ += range.capacity;
+  source_.progress(read_, planned_);
+}
+
+// Moves every range's rows next to those before it.
+void FactTableReader::Compact() {
+  std::size_t rows = 0;
+  for (const Range& range : ranges_) {
+    for (std::uint32_t d : dims_)
+      model_.facts.coordinates[d].VisitArray(
+          [&](auto& values) { MoveRows(values, range.offset, rows, range.rows); });
+    for (FactColumn& column : model_.facts.columns) {
+      MoveRows(column.integers32, range.offset, rows, range.rows);
+      MoveRows(column.integers, range.offset, rows, range.rows);
+      MoveRows(column.doubles, range.offset, rows, range.rows);
+      MoveRows(column.present, range.offset, rows, range.rows);
+    }
+    rows += range.rows;
+  }
+  for (std::uint32_t d : dims_)
+    model_.facts.coordinates[d].VisitArray([&](auto& values) { values.Truncate(rows); });
+  for (FactColumn& column : model_.facts.columns) {
+    column.integers32.Truncate(rows);
+    column.integers.Truncate(rows);
+    column.doubles.Truncate(rows);
+    column.present.Truncate(rows);
+  }
+  model_.facts.rows = rows;
+}
+
+bool FactTableReader::Finish() {
+  std::size_t before = 0;
+  for (const Range& range : ranges_) {
+    const RangeFailure& failure = range.failure;
+    if (failure.status != ZVDS_OK)
+      return Fail(failure.status,
+                  failure.names_row
+                      ? "Fact row " + std::to_string(before + failure.row + 1) + failure.text
+                      : failure.text);
+    before += range.rows;
+  }
+  Compact();
+  for (std::size_t c = 0; c < model_.facts.columns.size(); ++c)
+    model_.facts.columns[c].complete = std::none_of(
+        ranges_.begin(), ranges_.end(), [&](const Range& range) { return range.incomplete[c]; });
+  return true;
+}
+
+std::uint16_t FactTableReader::Read(std::string& explanation) {
+  if (!PlanColumns() || (source_.rows == FactRows::kRead && !PlanRanges())) {
+    explanation = explanation_;
+    return status_;
+  }
+  if (source_.rows == FactRows::kSkip) return ZVDS_OK;
+  for (const Range& range : ranges_) planned_ += range.capacity;
+  Allocate(planned_);
+  ReadRanges();
+  if (!Finish()) {
+    explanation = explanation_;
+    return status_;
+  }
+  return ZVDS_OK;
+}
+
+}  // namespace
+
+std::uint16_t ReadFactTable(const FactTableSource& source, CubeModel& model,
+                            std::string& explanation) {
+  return FactTableReader(source, model).Read(explanation);
+}
+
+}  // namespace zvds

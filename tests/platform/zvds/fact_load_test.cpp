@@ -1,0 +1,284 @@
+// Loading the facts: the fact table read by ranges on several threads, and the column image that
+// replaces it on the next open. Every way gives the same answers, and a fault in the table is
+// named by the same row whatever the threads.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cell_fixture.h"
+#include "win/status_line.h"
+#include "zvds/cube_loader.h"
+#include "zvds/fact_image.h"
+#include "zvds/worker_pool.h"
+#include "zvds/zvds_testing.h"
+
+namespace {
+
+using namespace zvds_test;
+namespace fs = std::filesystem;
+
+std::string ImageOf(const std::string& cube) { return zvds::FactImagePath(fs::canonical(cube)); }
+
+// Cells that pair categories of every two dimensions (at most `per_dimension` of each), with
+// every measure, so that a row whose leaves or values went astray changes some answer.
+std::vector<std::vector<std::uint32_t>> EveryCell(const std::string& cube,
+                                                  std::size_t per_dimension = 40) {
+  zvds::CubeModel model;
+  std::string explanation;
+  EXPECT_EQ(zvds::LoadCubeFile(cube, model, explanation), ZVDS_OK) << explanation;
+  std::vector<std::vector<std::uint32_t>> categories(model.dimensions.size());
+  std::vector<std::uint32_t> measures;
+  for (const zvds::Category& category : model.categories) {
+    if (category.dimension == model.measures_dimension)
+      measures.push_back(category.id);
+    else if (categories[category.dimension].size() < per_dimension)
+      categories[category.dimension].push_back(category.id);
+  }
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (std::size_t a = 0; a < categories.size(); ++a)
+    for (std::size_t b = a + 1; b < categories.size(); ++b)
+      for (std::uint32_t first : categories[a])
+        for (std::uint32_t second : categories[b])
+          for (std::uint32_t measure : measures) cells.push_back({first, second, measure});
+  if (cells.empty())
+    for (std::uint32_t measure : measures) cells.push_back({measure});
+  return cells;
+}
+
+// The answers of an open, and whether its facts came from the image.
+struct Answers {
+  std::vector<ZVDS_RESULT> records;
+  bool mapped = false;
+  std::string explanation;
+};
+
+Answers Open(const std::string& cube, const std::vector<std::vector<std::uint32_t>>& cells) {
+  Session session;
+  OpenCube open(session, cube);
+  Answers answers;
+  answers.mapped = zvds::testing::LastOpenMappedFactImage();
+  if (open.connection == 0) {
+    answers.explanation = Explanation(0);
+    return answers;
+  }
+  answers.records = XQuery(open.connection, {}, cells);
+  return answers;
+}
+
+// The same open with the image removed first, so that the fact table is read.
+Answers OpenFromTable(const std::string& cube,
+                      const std::vector<std::vector<std::uint32_t>>& cells) {
+  fs::remove(ImageOf(cube));
+  return Open(cube, cells);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+bool Same(const std::vector<ZVDS_RESULT>& a, const std::vector<ZVDS_RESULT>& b) {
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(ZVDS_RESULT)) == 0;
+}
+
+class FactLoad : public ::testing::Test {
+protected:
+  void TearDown() override {
+    zvds::testing::SetScanThreads(zvds::ConfiguredThreads());
+    zvds::testing::ShowProgressAfter(std::chrono::milliseconds(500));
+  }
+
+  // A copy of the sales cube with many facts (made once), changed by `sql` when given.
+  static std::string ManyFacts(const std::string& name, const std::string& sql = "") {
+    static const std::string many = [] {
+      const std::string cube = CopyOfSample("sales.mdc", "many-facts.mdc");
+      RunSql(cube, ManyFactsSql());
+      return cube;
+    }();
+    const std::string cube = fs::path(many).replace_filename(name);
+    fs::copy_file(many, cube, fs::copy_options::overwrite_existing);
+    if (!sql.empty()) RunSql(cube, sql);
+    return cube;
+  }
+};
+
+TEST_F(FactLoad, SameAnswersWhateverTheThreadsAndTheShapeOfTheTable) {
+  const std::string plain = ManyFacts("plain.mdc");
+  const auto cells = EveryCell(plain, 6);
+  zvds::testing::SetScanThreads(1);
+  const Answers reference = OpenFromTable(plain, cells);
+  ASSERT_FALSE(reference.records.empty()) << reference.explanation;
+  const struct {
+    const char* name;
+    const char* sql;
+  } shapes[] = {
+      {"plain.mdc", ""},
+      // A column of the cube's own hides the row ID's first name.
+      {"rowid-column.mdc",
+       "ALTER TABLE fact ADD COLUMN rowid INTEGER; UPDATE fact SET rowid = -_rowid_;"},
+      {"without-rowid.mdc",
+       "CREATE TABLE keyed (n INTEGER PRIMARY KEY, time_id INTEGER, product_id INTEGER, region_id "
+       "INTEGER, channel_id INTEGER, revenue_cents INTEGER, cost_cents INTEGER, units INTEGER, "
+       "discount REAL) WITHOUT ROWID; INSERT INTO keyed SELECT rowid, * FROM fact; DROP TABLE fact;"
+       " ALTER TABLE keyed RENAME TO fact; VACUUM;"},
+      // Row IDs spread wider than a cube's rows may be: counted, then read as one range.
+      {"far-apart.mdc", "UPDATE fact SET rowid = rowid + 1000000000000 WHERE rowid > 90000;"},
+  };
+  zvds::testing::SetScanThreads(8);
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const Answers answers = OpenFromTable(ManyFacts(shape.name, shape.sql), cells);
+    EXPECT_FALSE(answers.mapped);
+    EXPECT_TRUE(Same(answers.records, reference.records)) << answers.explanation;
+  }
+}
+
+TEST_F(FactLoad, AFaultIsNamedByItsRowWhateverTheThreads) {
+  // Each fault is put into a late row and into a later one: the first in the table's order is
+  // named, counted among the rows left after the deletions.
+  const struct {
+    const char* change;
+    const char* words;
+  } faults[] = {
+      {"product_id = 101", "does not name a leaf category of dimension PROD"},
+      {"revenue_cents = 5000000000", "holds a value too large for a 32-bit measure"},
+      {"discount = 9e999", "holds a value that is not a finite number"},
+      {"discount = 'a lot'", "column discount holds text where a number or nothing belongs"},
+  };
+  int number = 0;
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.change);
+    const std::string cube = ManyFacts(
+        "fault-" + std::to_string(++number) + ".mdc",
+        std::string("UPDATE fact SET ") + fault.change + " WHERE rowid IN (150001, 160001);");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM fact WHERE rowid <= 150001", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    const std::string row = "Fact row " + std::to_string(sqlite3_column_int64(count, 0)) + " ";
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    std::string first;
+    for (std::size_t threads : {1, 8}) {
+      zvds::testing::SetScanThreads(threads);
+      const Answers answers = Open(cube, {});
+      EXPECT_TRUE(answers.records.empty());
+      EXPECT_NE(answers.explanation.find(fault.words), std::string::npos) << answers.explanation;
+      if (first.empty()) first = answers.explanation;
+      EXPECT_EQ(answers.explanation, first);
+    }
+    if (std::string(fault.words).find("column") == std::string::npos) {
+      EXPECT_NE(first.find(row), std::string::npos) << first << " (expected " << row << ")";
+    }
+    EXPECT_FALSE(fs::exists(ImageOf(cube)));
+  }
+}
+
+TEST_F(FactLoad, TheImageAnswersAsTheTableOnEverySampleCube) {
+  for (const char* sample : {"sales.mdc", "sales-europe.cub", "wide.mdc", "staff.mdc", "checks.mdc",
+                             "currencies.mdc", "one-dimension.mdc"}) {
+    SCOPED_TRACE(sample);
+    const std::string cube = CopyOfSample(sample, sample);
+    const auto cells = EveryCell(cube, 10);
+    const Answers table = OpenFromTable(cube, cells);
+    ASSERT_FALSE(table.mapped);
+    struct stat image {};
+    ASSERT_EQ(::lstat(ImageOf(cube).c_str(), &image), 0);
+    EXPECT_TRUE(S_ISREG(image.st_mode));
+    EXPECT_EQ(image.st_mode & 0777, 0600u);
+    const Answers mapped = Open(cube, cells);
+    EXPECT_TRUE(mapped.mapped);
+    EXPECT_TRUE(Same(mapped.records, table.records));
+  }
+}
+
+TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
+  const std::string other = CopyOfSample("sales-europe.cub", "other.cub");
+  Open(other, {});
+  const std::string outside = std::string(std::getenv("ZVXL_HOME")) + "/outside.zvfi";
+  const struct {
+    const char* name;
+    void (*spoil)(const std::string& cube, const std::string& image, const std::string& other,
+                  const std::string& outside);
+  } cases[] = {
+      {"damaged",
+       [](const std::string&, const std::string& image, const std::string&, const std::string&) {
+         std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(4096 + 10);  // a leaf ordinal of the first row
+         file.put('\x7F');
+       }},
+      {"truncated", [](const std::string&, const std::string& image, const std::string&,
+                       const std::string&) { fs::resize_file(image, fs::file_size(image) / 2); }},
+      {"foreign",
+       [](const std::string&, const std::string& image, const std::string& other,
+          const std::string&) {
+         fs::copy_file(ImageOf(other), image, fs::copy_options::overwrite_existing);
+       }},
+      {"stale",
+       [](const std::string& cube, const std::string&, const std::string&, const std::string&) {
+         RunSql(cube, "UPDATE fact SET revenue_cents = revenue_cents + 1 WHERE rowid = 7;");
+       }},
+      // The same size and modification time, another stamp.
+      {"restamped",
+       [](const std::string& cube, const std::string&, const std::string&, const std::string&) {
+         struct stat before {};
+         ::stat(cube.c_str(), &before);
+         RunSql(cube, "UPDATE cube SET stamp = stamp + 1;");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ::utimensat(AT_FDCWD, cube.c_str(), times, 0);
+       }},
+      // A link in the image's place is not followed, neither to read nor to write.
+      {"link",
+       [](const std::string&, const std::string& image, const std::string&,
+          const std::string& outside) {
+         fs::rename(image, outside);
+         fs::create_symlink(outside, image);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cube = CopyOfSample("sales.mdc", std::string(c.name) + ".mdc");
+    const auto cells = EveryCell(cube, 4);
+    ASSERT_FALSE(OpenFromTable(cube, cells).mapped);
+    const std::string image = ImageOf(cube);
+    c.spoil(cube, image, other, outside);
+    const std::string kept = ReadAll(outside);
+    const Answers spoilt = Open(cube, cells);
+    EXPECT_FALSE(spoilt.mapped);
+    EXPECT_TRUE(Same(spoilt.records, OpenFromTable(cube, cells).records));
+    EXPECT_FALSE(fs::is_symlink(image));
+    EXPECT_EQ(ReadAll(outside), kept);
+    const Answers rebuilt = Open(cube, cells);
+    EXPECT_TRUE(rebuilt.mapped);
+    EXPECT_TRUE(Same(rebuilt.records, spoilt.records));
+  }
+}
+
+TEST_F(FactLoad, ALongLoadShowsItsProgressOnTheStatusLine) {
+  const std::string cube = ManyFacts("progress.mdc");
+  zvds::testing::ShowProgressAfter(std::chrono::milliseconds(0));
+  std::vector<std::string> shown;
+  const auto previous =
+      win::SetStatusSink([&](std::string_view text) { shown.emplace_back(text); });
+  OpenFromTable(cube, {});
+  Open(cube, {});  // from the image: nothing to show
+  win::SetStatusSink(previous);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.front().rfind("Reading the facts of progress.mdc: ", 0), 0u) << shown.front();
+  EXPECT_EQ(shown[shown.size() - 2], "Reading the facts of progress.mdc: 100%");
+  EXPECT_EQ(shown.back(), "");
+  EXPECT_EQ(win::StatusLine(), "");
+}
+
+}  // namespace
