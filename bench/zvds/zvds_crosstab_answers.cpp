@@ -3,6 +3,7 @@
 // the members' leaves and every cell as JSON, for bench/zvds/peer/crosstab_peer.js to compare
 // with the peer's answers and time.
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,13 @@ std::string MemberMap(Fixture& cube, const char* table) {
   return json + "]";
 }
 
+// The process's peak resident memory so far, in MiB.
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +55,9 @@ int main(int argc, char** argv) {
   const std::size_t facts = std::strtoull(argv[1], nullptr, 10);
   const int passes = std::max(1, std::atoi(argv[2]));
   Fixture& cube = TheCube(facts);
+  const double opened = PeakMiB();
   const auto cells = ZvdsCrosstab(cube);
+  const double queried = PeakMiB();
   double best = 1e300;
   for (int pass = 0; pass < passes; ++pass) {
     const auto start = std::chrono::steady_clock::now();
@@ -64,12 +74,18 @@ int main(int argc, char** argv) {
       << ",\"rowMap\":" << MemberMap(cube, "row_map")
       << ",\"columnMap\":" << MemberMap(cube, "column_map")
       << ",\"columns\":" << cube.columns.size() << ",\"cells\":[";
-  for (std::size_t i = 0; i < cells.size(); ++i)
-    out << (i ? "," : "")
-        << (cells[i].status == ZVDS_CELL_VALUE ? std::to_string(Int32Of(cells[i]))
-                                               : std::string("null"));
+  out.precision(17);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    out << (i ? "," : "");
+    if (cells[i].status == ZVDS_CELL_VALUE)
+      out << DoubleOf(cells[i]);
+    else
+      out << "null";
+  }
   out << "]}\n";
-  std::printf("data server: %zu facts, %zu cells, best of %d passes %.2f ms\n", facts, cells.size(),
-              passes, best);
+  std::printf(
+      "data server: %zu facts, %zu cells, best of %d passes %.2f ms; peak memory %.1f MiB "
+      "open, %.1f MiB after the first crosstab\n",
+      facts, cells.size(), passes, best, opened, queried);
   return out ? 0 : 1;
 }

@@ -11,15 +11,15 @@ const { DuckDBInstance } = require('@duckdb/node-api');
 
 const kChannel = 4002;
 
-// The facts as the benchmark cube generates them (bench/zvds/crosstab_cube.h), held as 32-bit
-// integers like the data server's.
+// The facts as the benchmark cube generates them (bench/zvds/crosstab_cube.h): keys as 32-bit
+// integers like the data server's, revenue as a double.
 function factSql(facts) {
   return `CREATE TABLE fact AS SELECT
       CAST(1200 + (i * 7919) % 60 AS INTEGER) AS time_id,
       CAST(20000 + (i * 104729) % 2000 AS INTEGER) AS product_id,
       CAST(30000 + (i * 15485863) % 500 AS INTEGER) AS region_id,
       CAST(4001 + i % 4 AS INTEGER) AS channel_id,
-      CAST((i * 2654435761) % 100000 AS INTEGER) AS revenue
+      CAST((i * 2654435761) % 100000 AS DOUBLE) / 100 AS revenue
     FROM range(${Number(facts)}) AS t(i);
     DELETE FROM fact WHERE product_id IN (20000, 20001, 20002);`;
 }
@@ -48,7 +48,11 @@ async function main() {
   const cells = new Array(answers.cells.length).fill(null);
   for (const [row, column, sum] of await run()) cells[row * answers.columns + column] = Number(sum);
   for (let i = 0; i < cells.length; ++i) {
-    if (cells[i] !== answers.cells[i]) {
+    // Sums of doubles taken in another order differ in their last bits.
+    const same = cells[i] === null || answers.cells[i] === null
+        ? cells[i] === answers.cells[i]
+        : Math.abs(cells[i] - answers.cells[i]) <= 1e-9 * Math.abs(answers.cells[i]);
+    if (!same) {
       console.error(`Cell ${i} differs: peer ${cells[i]}, data server ${answers.cells[i]}`);
       process.exit(1);
     }
