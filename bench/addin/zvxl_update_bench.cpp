@@ -2,9 +2,11 @@
 // the 2000 products by the 50 countries with their totals (2001 x 51 = 102 051 cells, one million
 // facts, values mode), against the data server's own work for the same cells: opening the cube,
 // answering every cell of the crosstab in one extended query, and closing it. Before anything is
-// timed, every number zvxl prints is compared with the data server's answer for its cell.
+// timed, every number zvxl prints is compared with the data server's answer for its cell. Both
+// sides' wall and processor times are counted.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +33,8 @@ constexpr std::uint32_t kChannelRoot = 4000, kRevenue = 5001;
 constexpr std::size_t kFacts = 1'000'000;
 
 // The benchmark cube with its products and countries flat below their roots, so that the default
-// crosstab (each of the first two dimensions' root and its children) is the whole 2000 x 50.
+// crosstab (each of the first two dimensions' root and its children) is the whole 2000 x 50; its
+// revenue is a double, whose totals do not overflow.
 constexpr const char* kCubeSql = R"sql(
 INSERT INTO cube (label, stamp) VALUES ('Flat benchmark', 1);
 INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
@@ -49,12 +52,12 @@ INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, lab
 SELECT 20000 + i, 2, 2000, i, 21, 'I' || i, 'I' || i FROM n UNION ALL
 SELECT 3100 + i, 3, 3000, i, 31, 'C' || i, 'C' || i FROM n WHERE i < 50 UNION ALL
 SELECT 4001 + i, 4, 4000, i, 41, 'H' || i, 'H' || i FROM n WHERE i < 4;
-INSERT INTO measure (category_id, value_kind, scale, fact_column) VALUES (5001, 1, 2, 'revenue');
-CREATE TABLE fact (product_id INTEGER, region_id INTEGER, channel_id INTEGER, revenue INTEGER);
+INSERT INTO measure (category_id, value_kind, fact_column) VALUES (5001, 3, 'revenue');
+CREATE TABLE fact (product_id INTEGER, region_id INTEGER, channel_id INTEGER, revenue REAL);
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @LAST@)
 INSERT INTO fact
 SELECT 20000 + (i * 104729) % 2000, 3100 + (i * 15485863) % 50, 4001 + i % 4,
-       (i * 2654435761) % 100000
+       (i * 2654435761) % 100000 / 100.0
 FROM n;
 )sql";
 
@@ -152,7 +155,8 @@ public:
     const std::string table = Zvxl("; show");
     std::istringstream lines(table);
     std::string line;
-    std::getline(lines, line);  // column letters
+    std::getline(lines, line);  // the filter bar, then the column letters
+    if (line.rfind("Filter:", 0) == 0) std::getline(lines, line);
     std::getline(lines, line);  // the column labels
     const std::regex gap(" {2,}");
     std::size_t row = 0, numbers = 0;
@@ -187,26 +191,48 @@ private:
   std::uint32_t handle_ = 0;
 };
 
+// Processor time, user and system, of this process or of its finished children.
+double ProcessorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Took {
+  double wall = 0;
+  double processor = 0;
+};
+
+// The wall time of `work` and the processor time of `who` (RUSAGE_SELF or RUSAGE_CHILDREN) in it;
+// on a shared machine the processor time is what compares.
 template <class Work>
-double Seconds(Work work) {
+void Time(Work work, int who, Took& took) {
+  const double processor = ProcessorSeconds(who);
   const auto start = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  took.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  took.processor += ProcessorSeconds(who) - processor;
 }
 
 void BM_ZvxlUpdate_OverDataServer(benchmark::State& state) {
   static Bench bench;
   static const bool checked = (bench.Check(), true);
   benchmark::DoNotOptimize(checked);
-  double server = 0, zvxl = 0;
+  Took server, zvxl;
   for (auto _ : state) {
-    server += Seconds([] { bench.Server(); });
-    zvxl += Seconds([] { bench.Zvxl(""); });
+    Time([] { bench.Server(); }, RUSAGE_SELF, server);
+    Time([] { bench.Zvxl(""); }, RUSAGE_CHILDREN, zvxl);
   }
-  state.counters["server_ms"] =
-      benchmark::Counter(server * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["zvxl_ms"] = benchmark::Counter(zvxl * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = zvxl / server;
+  auto per_pass = [](double seconds) {
+    return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["server_ms"] = per_pass(server.wall);
+  state.counters["zvxl_ms"] = per_pass(zvxl.wall);
+  state.counters["ratio"] = zvxl.wall / server.wall;
+  state.counters["server_cpu_ms"] = per_pass(server.processor);
+  state.counters["zvxl_cpu_ms"] = per_pass(zvxl.processor);
+  state.counters["cpu_ratio"] = zvxl.processor / server.processor;
 }
 
 }  // namespace

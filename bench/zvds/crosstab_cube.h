@@ -1,13 +1,15 @@
 // The benchmark cube of the data server: time (5 years, 20 quarters, 60 months), products (10
 // lines, 100 types, 2000 items), regions (5 areas, 50 countries, 500 cities), channels (4) and
-// revenue in cents, over a given number of generated fact rows; and its crosstab of 200 x 24 cells
-// at mixed levels under one channel, answered by the data server (zvdsXQuery) and by SQLite with
-// GROUP BY over the same facts.
+// revenue (a double: its totals pass what 32-bit cents hold), over a given number of generated
+// fact rows; and its crosstab of 200 x 24 cells at mixed levels under one channel, answered by
+// the data server (zvdsXQuery) and by SQLite with GROUP BY over the same facts.
 #pragma once
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,7 +27,7 @@ inline constexpr std::uint32_t kRevenue = 5001;
 inline constexpr std::uint32_t kChannel = 4002;  // the context: one channel of four
 
 // The cube: time (5 years, 20 quarters, 60 months), products (10 lines, 100 types, 2000 items),
-// regions (5 areas, 50 countries, 500 cities), channels (4), and revenue in cents.
+// regions (5 areas, 50 countries, 500 cities), channels (4), and revenue with its cents.
 inline const char* const kCubeSql = R"sql(
 INSERT INTO cube (label, stamp) VALUES ('Benchmark', 1);
 INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
@@ -53,13 +55,13 @@ SELECT 3001 + i, 3, 3000, i, 31, 'A' || i, 'A' || i FROM n WHERE i < 5 UNION ALL
 SELECT 3100 + i, 3, 3001 + i / 10, i, 32, 'C' || i, 'C' || i FROM n WHERE i < 50 UNION ALL
 SELECT 30000 + i, 3, 3100 + i / 10, i, 33, 'X' || i, 'X' || i FROM n WHERE i < 500 UNION ALL
 SELECT 4001 + i, 4, 4000, i, 41, 'H' || i, 'H' || i FROM n WHERE i < 4;
-INSERT INTO measure (category_id, value_kind, scale, fact_column) VALUES (5001, 1, 2, 'revenue');
+INSERT INTO measure (category_id, value_kind, scale, fact_column) VALUES (5001, 3, 0, 'revenue');
 CREATE TABLE fact (time_id INTEGER, product_id INTEGER, region_id INTEGER, channel_id INTEGER,
-                   revenue INTEGER);
+                   revenue REAL);
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @LAST@)
 INSERT INTO fact
 SELECT 1200 + (i * 7919) % 60, 20000 + (i * 104729) % 2000, 30000 + (i * 15485863) % 500,
-       4001 + i % 4, (i * 2654435761) % 100000
+       4001 + i % 4, (i * 2654435761) % 100000 / 100.0
 FROM n;
 -- Products with no sales: their rows are suppressed.
 DELETE FROM fact WHERE product_id IN (20000, 20001, 20002);
@@ -91,11 +93,14 @@ inline std::vector<std::uint8_t> Expression(const std::vector<std::uint32_t>& id
   return bytes;
 }
 
-inline std::int32_t Int32Of(const ZVDS_RESULT& result) {
-  std::uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = (bits << 8) | result.value[i];
-  return static_cast<std::int32_t>(bits);
+inline double DoubleOf(const ZVDS_RESULT& result) {
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | result.value[i];
+  return std::bit_cast<double>(bits);
 }
+
+// Sums of doubles taken in another order differ in their last bits.
+inline bool SameSum(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); }
 
 // The cube's SQL with `facts` fact rows generated (before the three products lose theirs).
 inline std::string CubeSql(std::size_t facts) {
@@ -199,7 +204,7 @@ inline Fixture& TheCube(std::size_t facts) {
 }
 
 struct Cell {
-  std::int64_t sum = 0;
+  double sum = 0;
   bool present = false;
 };
 
@@ -217,7 +222,7 @@ inline std::vector<Cell> SqliteCrosstab(Fixture& cube) {
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     Cell& cell =
         cells[sqlite3_column_int64(stmt, 0) * cube.columns.size() + sqlite3_column_int64(stmt, 1)];
-    cell.sum = sqlite3_column_int64(stmt, 2);
+    cell.sum = sqlite3_column_double(stmt, 2);
     cell.present = true;
   }
   sqlite3_finalize(stmt);
@@ -254,12 +259,20 @@ inline std::string MemberMapJson(sqlite3* db, const char* table) {
   return json + "]";
 }
 
-// The cells as a JSON array: a cell's revenue in cents, or null where it has no value.
+// The cells as a JSON array: a cell's revenue with every digit a double holds, or null where it
+// has no value.
 inline std::string CellsJson(const std::vector<ZVDS_RESULT>& cells) {
   std::string json = "[";
-  for (std::size_t i = 0; i < cells.size(); ++i)
-    json += (i ? "," : "") + (cells[i].status == ZVDS_CELL_VALUE ? std::to_string(Int32Of(cells[i]))
-                                                                 : std::string("null"));
+  char number[32];
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i) json += ',';
+    if (cells[i].status == ZVDS_CELL_VALUE) {
+      std::snprintf(number, sizeof number, "%.17g", DoubleOf(cells[i]));
+      json += number;
+    } else {
+      json += "null";
+    }
+  }
   return json + "]";
 }
 
@@ -267,12 +280,12 @@ inline std::string CellsJson(const std::vector<ZVDS_RESULT>& cells) {
 inline std::size_t FirstDifference(const std::vector<Cell>& sqlite,
                                    const std::vector<ZVDS_RESULT>& zvds) {
   for (std::size_t i = 0; i < zvds.size(); ++i) {
-    const bool same = sqlite[i].present
-                          ? zvds[i].status == ZVDS_CELL_VALUE && Int32Of(zvds[i]) == sqlite[i].sum
-                          : zvds[i].status == ZVDS_CELL_MISSING;
+    const bool same = sqlite[i].present ? zvds[i].status == ZVDS_CELL_VALUE &&
+                                              SameSum(DoubleOf(zvds[i]), sqlite[i].sum)
+                                        : zvds[i].status == ZVDS_CELL_MISSING;
     if (!same) {
-      std::fprintf(stderr, "Cell %zu differs: SQLite %lld, data server status %u value %d\n", i,
-                   static_cast<long long>(sqlite[i].sum), zvds[i].status, Int32Of(zvds[i]));
+      std::fprintf(stderr, "Cell %zu differs: SQLite %.17g, data server status %u value %.17g\n", i,
+                   sqlite[i].sum, zvds[i].status, DoubleOf(zvds[i]));
       return i;
     }
   }

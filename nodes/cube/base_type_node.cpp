@@ -140,11 +140,10 @@ bool BaseTypeNode::HasChildOfType(std::int32_t mask, bool deep) const {
 
 BaseTypeNode* BaseTypeNode::GetNextSibling() {
   if (!parent_) return nullptr;
-  NodeArray siblings;
-  parent_->CountChildren(kAnyType, &siblings);
-  const auto self = std::ranges::find(siblings, this);
+  const auto& siblings = parent_->children_;
+  const auto self = std::ranges::find(siblings, this, &std::unique_ptr<BaseTypeNode>::get);
   if (self == siblings.end() || self + 1 == siblings.end()) return nullptr;
-  return *(self + 1);
+  return (self + 1)->get();
 }
 
 // Copies are made whole before any is appended, so copying a subtree that holds this node

@@ -175,6 +175,14 @@ std::vector<CLabelNode*> CLabelNode::GetChildLabels() const {
   return labels;
 }
 
+CLabelNode* CLabelNode::GetFirstChildLabel() const {
+  BaseTypeNode* child = nullptr;
+  for (std::int32_t i = 0; GetChild(i, child) == kStatusOk; ++i) {
+    if (auto* label = dynamic_cast<CLabelNode*>(child)) return label;
+  }
+  return nullptr;
+}
+
 ZVDSCube* CLabelNode::GetCube() {
   CLabelNode* parent = GetParentLabel();
   return parent ? parent->GetCube() : nullptr;
@@ -255,8 +263,8 @@ CLabelRoot& CLabelRoot::operator=(const CLabelRoot& other) {
 }
 
 std::int32_t CLabelRoot::GetNumLevels() {
-  const std::vector<CLabelNode*> children = GetChildLabels();
-  return children.empty() ? 0 : children.front()->GetNumLevels();
+  CLabelNode* first = GetFirstChildLabel();
+  return first ? first->GetNumLevels() : 0;
 }
 
 void CLabelNode::BindFromCube(ZVDSCube& cube) {

@@ -96,6 +96,8 @@ public:
   CLabelNode* GetParentLabel() const;
   // The children that are labels, in order (own list).
   std::vector<CLabelNode*> GetChildLabels() const;
+  // The first of GetChildLabels(), found without listing the others.
+  CLabelNode* GetFirstChildLabel() const;
 
   virtual ZVDSCube* GetCube();
   virtual bool IsXAxis();

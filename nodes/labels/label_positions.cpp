@@ -53,11 +53,6 @@ bool OnTargetLevel(CLabelNode& label, std::int32_t& current, std::int32_t level,
   return false;
 }
 
-CLabelNode* FirstChild(const CLabelNode& label) {
-  const std::vector<CLabelNode*> children = label.GetChildLabels();
-  return children.empty() ? nullptr : children.front();
-}
-
 // A label on the target level that stands for the target: the target's category at the target's
 // position, and for a local label under a parent of the target's parent's category.
 bool StandsForTarget(const CLabelNode& label, std::int32_t child_index, const CLabelNode& target) {
@@ -81,7 +76,7 @@ bool MakeReal(CLabelNode& label) {
 // Copies of the labels beside `label`, in the given order, each carrying the common level below
 // `label` or dummies down to the axis depth.
 void AddBeside(CLabelNode& label, std::vector<CLabelNode*> labels, bool before) {
-  const CLabelNode* first = FirstChild(label);
+  const CLabelNode* first = label.GetFirstChildLabel();
   const bool copy_children = first && first->IsCommon();
   // Each copy lands right after `label`, so the last goes first.
   if (!before) std::ranges::reverse(labels);
@@ -123,7 +118,7 @@ void CollectAtPosition(CLabelNode& label, std::int32_t current, std::int32_t lev
 }  // namespace
 
 std::int32_t CLabelNode::GetNumLevels() {
-  CLabelNode* first = FirstChild(*this);
+  CLabelNode* first = GetFirstChildLabel();
   return first ? 1 + first->GetNumLevels() : 1;
 }
 
@@ -261,7 +256,7 @@ CLabelNode* CLabelNode::FindAncestor(CLabelNode** first_child) {
     CLabelNode* parent = GetParentLabel();
     return parent ? parent->FindAncestor(first_child) : nullptr;
   }
-  if (first_child) *first_child = FirstChild(*this);
+  if (first_child) *first_child = GetFirstChildLabel();
   return this;
 }
 
@@ -310,7 +305,7 @@ std::int16_t CLabelNode::InsertLevelAt(std::int32_t current, std::int32_t level,
     if (first_child) node->RemoveChildFromTree(first_child, scratch);
   }
   node->InsertSubTree(labels);
-  if (CLabelNode* first = FirstChild(*node); expand && first) first->ExpandChildren();
+  if (CLabelNode* first = node->GetFirstChildLabel(); expand && first) first->ExpandChildren();
   return 0;
 }
 
@@ -359,7 +354,7 @@ void CLabelNode::InsertDummyNodes(std::int32_t levels, CLabelNode* target, bool 
   std::int32_t count = target->GetType() == kDummy ? levels - 1 : levels;
   for (CLabelNode* label = this; label && count > 0; --count) {
     label->InsertSubTree(chain);
-    label = FirstChild(*label);
+    label = label->GetFirstChildLabel();
   }
 }
 

@@ -22,19 +22,55 @@ std::string ShownText(const ole::Variant& value) {
   }
 }
 
+CellStore& CellStore::operator=(const CellStore& other) {
+  cells_ = other.cells_;
+  Forget();
+  return *this;
+}
+
+CellStore& CellStore::operator=(CellStore&& other) noexcept {
+  cells_ = std::move(other.cells_);
+  Forget();
+  other.Forget();
+  return *this;
+}
+
+CellStore::Cells::iterator CellStore::Near(Key key) {
+  if (last_ == cells_.end() || last_->first > key) return cells_.end();
+  if (last_->first == key) return last_;
+  const auto next = std::next(last_);
+  return next != cells_.end() && next->first == key ? next : cells_.end();
+}
+
 const Cell* CellStore::Find(CellPos pos) const {
   const auto it = cells_.find(KeyOf(pos));
   return it == cells_.end() ? nullptr : &it->second;
 }
 
-Cell& CellStore::At(CellPos pos) { return cells_[KeyOf(pos)]; }
+Cell& CellStore::At(CellPos pos) {
+  const Key key = KeyOf(pos);
+  auto it = Near(key);
+  if (it == cells_.end()) {
+    // A cell right after the last one goes in without a search.
+    const bool after = last_ != cells_.end() && last_->first < key &&
+                       (std::next(last_) == cells_.end() || std::next(last_)->first > key);
+    it = after ? cells_.emplace_hint(std::next(last_), key, Cell{}) : cells_.try_emplace(key).first;
+  }
+  last_ = it;
+  return it->second;
+}
 
 void CellStore::Tidy(CellPos pos) {
-  const auto it = cells_.find(KeyOf(pos));
-  if (it != cells_.end() && it->second.IsBlank()) cells_.erase(it);
+  const Key key = KeyOf(pos);
+  auto it = Near(key);
+  if (it == cells_.end()) it = cells_.find(key);
+  if (it == cells_.end() || !it->second.IsBlank()) return;
+  if (it == last_) Forget();
+  cells_.erase(it);
 }
 
 void CellStore::Erase(const Rect& rect) {
+  Forget();
   for (std::int32_t row = rect.first.row; row <= rect.last.row; ++row) {
     const auto from = cells_.lower_bound(KeyOf({row, rect.first.column}));
     const auto to = cells_.upper_bound(KeyOf({row, rect.last.column}));
@@ -45,8 +81,8 @@ void CellStore::Erase(const Rect& rect) {
   }
 }
 
-template <class Cells, class Visit>
-void CellStore::Walk(Cells& cells, const Rect& rect, const Visit& visit) {
+template <class Map, class Visit>
+void CellStore::Walk(Map& cells, const Rect& rect, const Visit& visit) {
   auto it = cells.lower_bound(KeyOf(rect.first));
   const auto end = cells.upper_bound(KeyOf(rect.last));
   for (; it != end; ++it) {

@@ -33,6 +33,13 @@ std::string ShownText(const ole::Variant& value);
 
 class CellStore {
 public:
+  CellStore() = default;
+  // A copy or move starts without a last cell: the iterator belongs to the map it came from.
+  CellStore(const CellStore& other) : cells_(other.cells_) {}
+  CellStore& operator=(const CellStore& other);
+  CellStore(CellStore&& other) noexcept : cells_(std::move(other.cells_)) { other.Forget(); }
+  CellStore& operator=(CellStore&& other) noexcept;
+
   const Cell* Find(CellPos pos) const;
   // The cell, created blank when missing.
   Cell& At(CellPos pos);
@@ -56,10 +63,17 @@ private:
   static CellPos PosOf(Key key) {
     return {static_cast<std::int32_t>(key >> 9), static_cast<std::int32_t>(key & 0x1FF)};
   }
-  template <class Cells, class Visit>
-  static void Walk(Cells& cells, const Rect& rect, const Visit& visit);
+  using Cells = std::map<Key, Cell>;
+  template <class Map, class Visit>
+  static void Walk(Map& cells, const Rect& rect, const Visit& visit);
+  // The cell of `key` when it is the last cell reached or the one after it, else end.
+  Cells::iterator Near(Key key);
+  void Forget() { last_ = cells_.end(); }
 
-  std::map<Key, Cell> cells_;
+  Cells cells_;
+  // The last cell reached: writers go along rows, so the next cell is found from it without a
+  // search of the whole sheet.
+  Cells::iterator last_ = cells_.end();
 };
 
 }  // namespace excel

@@ -1,5 +1,6 @@
 #include "pump/block_records.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -7,6 +8,8 @@
 namespace pump {
 
 namespace {
+
+constexpr std::size_t kValueRecordBytes = 9;
 
 double ReadLittleEndianDouble(const std::uint8_t* bytes) {
   std::uint64_t bits = 0;
@@ -19,13 +22,15 @@ double ReadLittleEndianDouble(const std::uint8_t* bytes) {
 std::vector<ole::Variant> ReadBlockRecords(std::span<const std::uint8_t> block,
                                            std::size_t limit) {
   std::vector<ole::Variant> cells;
+  // Room for a block of numbers, the most common block, at once.
+  cells.reserve(std::min(limit, block.size() / kValueRecordBytes));
   std::size_t at = 0;
   while (cells.size() < limit && at < block.size()) {
     const std::size_t left = block.size() - at - 1;
     const std::uint8_t tag = block[at];
-    if (tag == kValueTag && left >= 8) {
+    if (tag == kValueTag && left >= kValueRecordBytes - 1) {
       cells.emplace_back(ReadLittleEndianDouble(&block[at + 1]));
-      at += 9;
+      at += kValueRecordBytes;
     } else if (tag == kTextTag && left >= 1 && left >= std::size_t{block[at + 1]} + 2 &&
                block[at + 2 + block[at + 1]] == 0) {
       const std::size_t length = block[at + 1];

@@ -11,14 +11,17 @@
 namespace zvds {
 namespace {
 
-// Dense sums are used while the slot combinations are this few (or few against the cells).
-constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 20;
+// Dense sums are used while the slot combinations are this few (or few against the cells): each
+// thread's partial sums take as many entries, so this bounds them for calls of a few cells.
+constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 16;
 
 // The facts are summed in chunks of this many rows, each chunk in blocks whose rows are first
-// tested in every dimension and then added; partial sums of the chunks of a round take at most
-// kPartialBytes, and are merged in pieces of kMergeCombinations.
+// tested in every dimension and then added; a round sums kChunksPerThread chunks a thread, each
+// into partial sums of its own that the next round reuses, so that a call holds partial sums for
+// its cells' combinations a few times per thread, whatever the number of facts. They are merged
+// in pieces of kMergeCombinations.
 constexpr std::size_t kChunkRows = std::size_t{1} << 15;
-constexpr std::size_t kPartialBytes = std::size_t{256} << 20;
+constexpr std::size_t kChunksPerThread = 2;
 constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
 // A cluster sums the same runs of rows, each on one shard, so that its sums equal these.
 static_assert(kChunkRows == kClusterRunRows);
@@ -199,10 +202,6 @@ void CellBatch::Sums::Clear(std::size_t size) {
   if (checked) overflow.assign(size, 0);
 }
 
-std::size_t CellBatch::Sums::BytesPerCombination() const {
-  return sizeof(std::int64_t) + sizeof(std::uint32_t) + (checked ? 1 : 0);
-}
-
 void CellBatch::Sums::Add(std::uint32_t row, const std::uint64_t* combinations,
                           std::size_t count) {
   if (!facts->complete && !facts->present[row]) return;
@@ -326,7 +325,6 @@ void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) cons
 
 // The facts are cut into chunks of a fixed size, each summed on its own and added to the total in
 // chunk order, so every sum (doubles included) comes out the same whatever the number of threads.
-// Chunks run in rounds whose partial sums stay within kPartialBytes.
 void CellBatch::Scan() {
   const std::size_t rows = model_.facts.rows;
   const std::size_t chunks = std::max<std::size_t>(1, (rows + kChunkRows - 1) / kChunkRows);
@@ -334,10 +332,7 @@ void CellBatch::Scan() {
   if (chunks == 1) return ScanRows(0, rows, sums_);
   WorkerPool& workers = Engine::Get().Workers();
   const std::size_t size = dense_ ? combinations_ : combination_of_.size();
-  std::size_t bytes = 0;
-  for (const Sums& sums : sums_) bytes += sums.BytesPerCombination() * size;
-  const std::size_t per_round =
-      std::clamp<std::size_t>(kPartialBytes / std::max<std::size_t>(bytes, 1), 1, chunks);
+  const std::size_t per_round = std::min(chunks, kChunksPerThread * workers.threads());
   Partial empty;
   for (const Sums& sums : sums_)
     empty.push_back(Sums{sums.facts, sums.doubles, sums.checked, {}, {}, {}, {}});

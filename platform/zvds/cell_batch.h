@@ -66,7 +66,6 @@ private:
     std::vector<std::uint8_t> overflow;
 
     void Clear(std::size_t size);
-    std::size_t BytesPerCombination() const;
     void Add(std::uint32_t row, const std::uint64_t* combinations, std::size_t count);
     void Merge(const Sums& other, std::size_t begin, std::size_t end);
     // Adds the sum of one run of rows, summed by a cluster, into the combination `at`.

@@ -566,6 +566,11 @@ bool CubeLoader::LoadMeasures() {
         const std::int64_t calculation = s.Int(8);
         if (kind < ZVDS_VALUE_INT32 || kind > ZVDS_VALUE_DOUBLE || scale < -18 || scale > 18)
           return Corrupt(name + " needs a value kind of 1 to 3 and a scale of -18 to 18.");
+        // Only 32-bit integers are divided by their scale; another kind would show it unused.
+        if (kind != ZVDS_VALUE_INT32 && scale != 0)
+          return Corrupt(name + " is of value kind " + std::to_string(kind) +
+                         ", which takes no scale (only kind 1 does); its scale is " +
+                         std::to_string(scale) + ".");
         if ((flags & ~std::int64_t{ZVDS_MEASURE_NO_CURRENCY}) != 0)
           return Corrupt(name + " has flags other than 4096.");
         if (calculation < ZVDS_CALC_NONE || calculation > ZVDS_CALC_RATIO)

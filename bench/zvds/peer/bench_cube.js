@@ -4,14 +4,14 @@
 
 const kChannel = 4002;
 
-// The facts, held as 32-bit integers like the data server's.
+// The facts: keys as 32-bit integers like the data server's, revenue as a double.
 function factSql(facts) {
   return `CREATE TABLE fact AS SELECT
       CAST(1200 + (i * 7919) % 60 AS INTEGER) AS time_id,
       CAST(20000 + (i * 104729) % 2000 AS INTEGER) AS product_id,
       CAST(30000 + (i * 15485863) % 500 AS INTEGER) AS region_id,
       CAST(4001 + i % 4 AS INTEGER) AS channel_id,
-      CAST((i * 2654435761) % 100000 AS INTEGER) AS revenue
+      CAST((i * 2654435761) % 100000 AS DOUBLE) / 100 AS revenue
     FROM range(${Number(facts)}) AS t(i);
     DELETE FROM fact WHERE product_id IN (20000, 20001, 20002);`;
 }
@@ -39,4 +39,11 @@ function cellsOf(rows, rowCount, columns) {
   return cells;
 }
 
-module.exports = { factSql, mapSql, prepareCrosstab, cellsOf };
+// Whether a peer's cell equals the data server's: sums of doubles taken in another order differ
+// in their last bits.
+function sameSum(peer, dataServer) {
+  if (peer === null || dataServer === null) return peer === dataServer;
+  return Math.abs(peer - dataServer) <= 1e-9 * Math.abs(dataServer);
+}
+
+module.exports = { factSql, mapSql, prepareCrosstab, cellsOf, sameSum };

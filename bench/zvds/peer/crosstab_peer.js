@@ -8,7 +8,7 @@
 
 const fs = require('fs');
 const { DuckDBInstance } = require('@duckdb/node-api');
-const { factSql, mapSql, prepareCrosstab, cellsOf } = require('./bench_cube');
+const { factSql, mapSql, prepareCrosstab, cellsOf, sameSum } = require('./bench_cube');
 
 async function main() {
   const [answersPath, threads, passes] = process.argv.slice(2);
@@ -22,7 +22,7 @@ async function main() {
 
   const cells = cellsOf(await run(), answers.cells.length / answers.columns, answers.columns);
   for (let i = 0; i < cells.length; ++i) {
-    if (cells[i] !== answers.cells[i]) {
+    if (!sameSum(cells[i], answers.cells[i])) {
       console.error(`Cell ${i} differs: peer ${cells[i]}, data server ${answers.cells[i]}`);
       process.exit(1);
     }

@@ -6,12 +6,11 @@
 //                                                      opens DB in this fresh process, answers
 //                                                      the crosstab and writes its cells
 //   node first_crosstab_peer.js compare PEER.json DATASERVER.json
-//                                                      every cell equal, or the data server's
-//                                                      overflow where the sum leaves 32 bits
+//                                                      every cell equal
 'use strict';
 
 const fs = require('fs');
-const { factSql, mapSql, prepareCrosstab, cellsOf } = require('./bench_cube');
+const { factSql, mapSql, prepareCrosstab, cellsOf, sameSum } = require('./bench_cube');
 
 async function make(mapsPath, database) {
   const { DuckDBInstance } = require('@duckdb/node-api');
@@ -45,18 +44,12 @@ async function answer(database, threads, cellsPath) {
 function compare(peerPath, dataServerPath) {
   const peer = JSON.parse(fs.readFileSync(peerPath, 'utf8'));
   const dataServer = JSON.parse(fs.readFileSync(dataServerPath, 'utf8'));
-  let overflow = 0;
   for (let i = 0; i < Math.max(peer.length, dataServer.length); ++i) {
-    if (peer[i] === dataServer[i]) continue;
-    if (dataServer[i] === null && Math.abs(peer[i]) > 2147483647) {
-      ++overflow;
-      continue;
-    }
+    if (sameSum(peer[i], dataServer[i])) continue;
     console.error(`Cell ${i} differs: peer ${peer[i]}, data server ${dataServer[i]}`);
     process.exit(1);
   }
-  console.log(`${peer.length} cells equal` +
-              (overflow ? ` (${overflow} beyond 32 bits: overflow on the data server)` : ''));
+  console.log(`${peer.length} cells equal`);
 }
 
 const [command, ...args] = process.argv.slice(2);

@@ -102,6 +102,11 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
   RunSql(text_stamp, "UPDATE cube SET stamp = 'soon';");
   const std::string real_id = CopyOfSample("sales.mdc", "real-id.mdc");
   RunSql(real_id, "UPDATE measure SET scale = 2.5 WHERE category_id = 501;");
+  // Only 32-bit integers are divided by a scale; a 64-bit or double measure would ignore one.
+  const std::string scaled_int64 = CopyOfSample("sales.mdc", "scaled-int64.mdc");
+  RunSql(scaled_int64, "UPDATE measure SET scale = 2 WHERE category_id = 503;");
+  const std::string scaled_double = CopyOfSample("sales.mdc", "scaled-double.mdc");
+  RunSql(scaled_double, "UPDATE measure SET scale = -1 WHERE category_id = 506;");
   // Objects that would run a query of the file's own when the loader reads a table.
   const std::string view = CopyOfSample("sales.mdc", "view.mdc");
   RunSql(view, "ALTER TABLE fact RENAME TO fact_rows; CREATE VIEW fact AS "
@@ -130,6 +135,9 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
       {text_fact, ZVDS_E_CORRUPT_CUBE, "column discount holds text where a number or"},
       {text_stamp, ZVDS_E_CORRUPT_CUBE, "column stamp holds text where an integer belongs"},
       {real_id, ZVDS_E_CORRUPT_CUBE, "column scale holds a real number where an integer"},
+      {scaled_int64, ZVDS_E_CORRUPT_CUBE, "Measure 503 is of value kind 2, which takes no scale"},
+      {scaled_double, ZVDS_E_CORRUPT_CUBE,
+       "kind 3, which takes no scale (only kind 1 does); its scale is -1."},
       {view, ZVDS_E_CORRUPT_CUBE, "a view (fact)"},
       {trigger, ZVDS_E_CORRUPT_CUBE, "a trigger (t)"},
       {virtual_table, ZVDS_E_CORRUPT_CUBE, "a virtual table (notes)"},
