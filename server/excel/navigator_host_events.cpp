@@ -480,10 +480,12 @@ void CNavigatorHostWnd::OnUpdateBackground() {
     parent->RedrawWindow(nullptr, ui::RDW_INVALIDATE | ui::RDW_ERASE | ui::RDW_UPDATENOW);
 }
 
-void CNavigatorHostWnd::OnHelpContext(std::int32_t help_info) {
-  // The control passes the help record as a handle of the process's handle table.
-  const auto* info = ole::HandleTable::Instance().Find<ui::HELPINFO>(help_info);
-  if (info && info->dwContextId != 0) ServerApp().RunContextHelp(info);
+void CNavigatorHostWnd::OnHelpContext(std::int32_t context_id) {
+  // The control passes the help context asked about: a record's address cannot travel in 32 bits.
+  if (context_id == 0) return;
+  ui::HELPINFO info;
+  info.dwContextId = static_cast<decltype(info.dwContextId)>(context_id);
+  ServerApp().RunContextHelp(&info);
 }
 
 void CNavigatorHostWnd::OnGetValtraneOnWebMenu() {
