@@ -194,6 +194,28 @@ TEST(ZvxlScripts, OpenLaysOutTheDefaultCrosstabAndUpdateAndRefreshKeepIt) {
   EXPECT_EQ(ExpectFactSums(kDefaultCrosstab), 12);
 }
 
+// The navigator explores a copy of the crosstab: placed back on the worksheet it shows the same
+// report, placed on a new worksheet that worksheet is named after the cube, and Escape leaves the
+// worksheet as it was.
+TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) {
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"File/Place In/Current worksheet\"\nshow\n"
+      "navigator\n> key Esc\nshow\n"
+      "navigator\n> [Navigator] menu \"File/Place In/New worksheet\"\nsheet\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string shown_before_navigator = std::string(kDefaultCrosstab) + "[Navigator]\n";
+  EXPECT_THAT(run.out, ::testing::StartsWith("[Navigator]\n  menu:\n    &File\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("      [x] &Toolbar\n"));
+  EXPECT_THAT(run.out,
+              ::testing::EndsWith(std::string("  0 Zorvane Navigator\n* sales\n  Sheet1\n") +
+                                  kDefaultCrosstab));
+  std::size_t placed = 0;
+  for (std::size_t at = run.out.find(shown_before_navigator); at != std::string::npos;
+       at = run.out.find(shown_before_navigator, at + 1))
+    ++placed;
+  EXPECT_EQ(placed, 2u) << run.out;
+}
+
 TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   const Outcome run = RunZvxl("drill A3\ndrill C1\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
