@@ -206,9 +206,18 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
   const std::string shown_before_navigator = std::string(kDefaultCrosstab) + "[Navigator]\n";
   EXPECT_THAT(run.out, ::testing::StartsWith("[Navigator]\n  menu:\n    &File\n"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("      [x] &Toolbar\n"));
+  // The screen: the frame's status bar, the grid with its current cell, the bars and the toolbar.
   EXPECT_THAT(run.out,
-              ::testing::EndsWith(std::string("  0 Zorvane Navigator\n* sales\n  Sheet1\n") +
-                                  kDefaultCrosstab));
+              ::testing::HasSubstr("  Zorvane Navigator:\n"
+                                   "  59393 status: 4 rows x 5 columns | \n"
+                                   "  208 grid: 24 x 6, cell 0 0, selection 0 0 to 0 0\n"
+                                   "      > | All products | Camping | Hiking | Winter\n"
+                                   "      Time | 1751312.50 | 602200.00 | 794100.00 | 355012.50\n"
+                                   "      2023 | 916087.50 | 323200.00 | 405800.00 | 187087.50\n"
+                                   "      2024 | 835225.00 | 279000.00 | 388300.00 | 167925.00\n"
+                                   "  Zorvane Dimension Viewer:\n"));
+  EXPECT_THAT(run.out, ::testing::EndsWith(std::string(" | 32856 | 32813\n* sales\n  Sheet1\n") +
+                                           kDefaultCrosstab));
   std::size_t placed = 0;
   for (std::size_t at = run.out.find(shown_before_navigator); at != std::string::npos;
        at = run.out.find(shown_before_navigator, at + 1))
