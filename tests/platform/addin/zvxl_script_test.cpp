@@ -199,7 +199,7 @@ TEST(ZvxlScripts, OpenLaysOutTheDefaultCrosstabAndUpdateAndRefreshKeepIt) {
 // worksheet as it was.
 TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) {
   const Outcome run = RunZvxl(
-      "navigator\n> menu \"File/Place In/Current worksheet\"\nshow\n"
+      "navigator\n> cell 2 1\n> menu \"File/Place In/Current worksheet\"\nshow\n"
       "navigator\n> key Esc\nshow\n"
       "navigator\n> [Navigator] menu \"File/Place In/New worksheet\"\nsheet\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -223,6 +223,17 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
        at = run.out.find(shown_before_navigator, at + 1))
     ++placed;
   EXPECT_EQ(placed, 2u) << run.out;
+}
+
+// A double click on a row label in the navigator drills it as the worksheet's own drill does.
+TEST(ZvxlScripts, ADrillInTheNavigatorPlacedOnTheWorksheetIsTheWorksheetsOwnDrill) {
+  const Outcome navigator =
+      RunZvxl("navigator\n> dblclick 2 0\n> menu \"File/Place In/Current worksheet\"\nshow\n");
+  const Outcome worksheet = RunZvxl("drill A3\nshow\n");
+  ASSERT_EQ(navigator.status, 0) << navigator.err;
+  ASSERT_EQ(worksheet.status, 0) << worksheet.err;
+  EXPECT_THAT(worksheet.out, ::testing::HasSubstr("4  Q1 2023"));
+  EXPECT_THAT(navigator.out, ::testing::EndsWith("\n" + worksheet.out));
 }
 
 TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
