@@ -302,6 +302,16 @@ void Drill(CommandContext& context, Args args) {
               "an open cube");
 }
 
+// The navigator may place its report on a new worksheet, which then is the active one.
+void Navigator(CommandContext& context, Args) {
+  AddInSession& session = context.session;
+  excel::Workbook& book = session.ActiveWorkbook();
+  const std::size_t sheets = book.Sheets().size();
+  CheckStatus(session.Server().ShowNavigator(ReportCube(session), Dispatch(session.ActiveSheet())),
+              "an open cube");
+  if (book.Sheets().size() != sheets) session.SheetActivated();
+}
+
 using CellRequest = std::int32_t (XLServerDriver::*)(const std::string&, ole::DispatchPtr,
                                                      std::int32_t, std::int32_t);
 
@@ -663,6 +673,10 @@ constexpr Command kCommands[] = {
     {"delete-category", "CELL",
      "ask the server to remove the label's category (its request changes nothing)", 1, 1,
      DeleteCategory},
+    {"navigator", "",
+     "explore the active worksheet's crosstab in the navigator and place the result on it or on a "
+     "new worksheet",
+     0, 0, Navigator},
     {"connections", "",
      "show the workbook's cubes and worksheets and edit their properties (a dialog)", 0, 0,
      Connections},

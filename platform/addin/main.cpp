@@ -15,9 +15,13 @@
 #include "addin/addin_session.h"
 #include "addin/outside_programs.h"
 #include "addin/shell.h"
+#include "flyout/flyout_module.h"
+#include "line/line_module.h"
+#include "navigator/navigator_module.h"
 #include "ole/class_registry.h"
 #include "server/automation/xl_server.h"
 #include "server/automation/zvxlsrv_app.h"
+#include "tree/tree_module.h"
 #include "win/exception.h"
 #include "win/status_line.h"
 #include "win/terminal_text.h"
@@ -103,6 +107,16 @@ void InstallServerWhenMissing(InProcessServer& server) {
     server.Run("zvxl /register");
 }
 
+// The navigator and the controls it hosts are linked into this process, as the server is; an
+// installation registers them once, as their setup would.
+void InstallControlsWhenMissing() {
+  ole::CLSID clsid;
+  if (ole::SUCCEEDED(ole::CLSIDFromProgID("ValtraneZVXNavigator.ZVNavigatorCtrl", clsid))) return;
+  for (ole::HRESULT (*install)() : {&zvtree::DllRegisterServer, &zvline::DllRegisterServer,
+                                    &zvflyout::DllRegisterServer, &zvnavigator::DllRegisterServer})
+    install();
+}
+
 // On a terminal the platform's status line (how far a long open has got) is one line of standard
 // error, rewritten in place and erased when the status clears.
 void ShowStatusLineOnTerminal() {
@@ -146,6 +160,7 @@ int main(int argc, char** argv) {
     return server.Run(command_line);
   });
   InstallServerWhenMissing(server);
+  InstallControlsWhenMissing();
   addin::AddInSession session(options->version);
   session.SetReportCubeReader(&XLServer::GetReportFileCube);
   session.SetDocumentCubeReader(&XLServer::GetDocumentCube);

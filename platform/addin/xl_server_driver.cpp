@@ -21,6 +21,7 @@ enum ApplicationDispid : DISPID {
 
 // The report server's members the add-in calls, by dispatch identifier.
 enum XLServerDispid : DISPID {
+  kShowNavigator = 1,
   kZVDrill = 2,
   kZVQ = 3,
   kZVQLabel = 4,
@@ -143,6 +144,10 @@ std::int32_t XLServerDriver::ReadZVX(DispatchPtr workbook, DispatchPtr worksheet
                                      const std::string& path) {
   const Variant into = worksheet ? Variant(std::move(worksheet)) : Variant();
   return Status(InvokeHelper(kReadZVX, kMethod, VT_I4, std::move(workbook), into, BStr(path)));
+}
+
+std::int32_t XLServerDriver::ShowNavigator(const std::string& cube, DispatchPtr worksheet) {
+  return Status(InvokeHelper(kShowNavigator, kMethod, VT_I4, BStr(cube), std::move(worksheet)));
 }
 
 std::int32_t XLServerDriver::UpdateFormulasInWBook(DispatchPtr workbook) {

@@ -51,6 +51,8 @@ public:
   std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
                                   std::int32_t properties);
   std::int32_t RefreshSheet(const std::string& cube, ole::DispatchPtr worksheet);
+  // The navigator over the worksheet's crosstab, modal; its result is placed by the server.
+  std::int32_t ShowNavigator(const std::string& cube, ole::DispatchPtr worksheet);
   // The number of query formulas whose cached argument was set to what their cell shows.
   std::int32_t UpdateFormulasInWBook(ole::DispatchPtr workbook);
   // The worksheet's report written to the file: 0, 1 (no report or no file), 2 (no worksheet).

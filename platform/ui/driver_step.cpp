@@ -6,12 +6,14 @@
 #include <limits>
 #include <map>
 
+#include "ui/controls/grid_control.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/tab_ctrl.h"
 #include "ui/controls/tool_bar.h"
 #include "ui/controls/tree_ctrl.h"
+#include "ui/cursor.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/message_queue.h"
@@ -239,6 +241,63 @@ std::string PressNamedKey(HWND window, const std::string& name) {
   return PressKey(window, key->second) ? "" : "the key went nowhere";
 }
 
+// The grid shown in the window or in a window that holds its controls (a frame, a docked bar).
+HWND FindGrid(HWND window) {
+  for (HWND child : GetChildren(window)) {
+    if (!IsWindowVisible(child)) continue;
+    if (std::holds_alternative<GridState>(FindWindow(child)->state)) return child;
+    if (const HWND grid = FindGrid(child); grid != kNoWindow) return grid;
+  }
+  return kNoWindow;
+}
+
+// A person's click in the middle of the grid's cell (with Shift: extending the selection to it),
+// or a double click there, whose first click makes the cell the current one.
+std::string ClickCell(HWND window, const std::string& row, const std::string& col, UINT message,
+                      UINT keys = 0) {
+  const HWND grid = FindGrid(window);
+  if (grid == kNoWindow) return "no grid is shown";
+  const auto r = Number(row), c = Number(col);
+  constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
+  if (!r || !c || *r < 0 || *c < 0 || *r > kLast || *c > kLast)
+    return "a cell is its row and column, from 0";
+  const RECT cell =
+      GridCellRect(grid, static_cast<std::int32_t>(*r), static_cast<std::int32_t>(*c));
+  if (cell.right <= cell.left || cell.bottom <= cell.top) return "no cell " + row + " " + col;
+  const POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  SendMouse(grid, WM_LBUTTONDOWN, middle, keys | MK_LBUTTON);
+  SendMouse(grid, WM_LBUTTONUP, middle, keys);
+  if (message == WM_LBUTTONDBLCLK) {
+    SendMouse(grid, WM_LBUTTONDBLCLK, middle, MK_LBUTTON);
+    SendMouse(grid, WM_LBUTTONUP, middle);
+  }
+  return "";
+}
+
+std::string SelectCells(HWND window, const Words& w) {
+  const std::string first = ClickCell(window, w[1], w[2], WM_LBUTTONDOWN);
+  return first.empty() ? ClickCell(window, w[3], w[4], WM_LBUTTONDOWN, MK_SHIFT) : first;
+}
+
+// The grid's steps, told apart from the controls' steps of the same word by their count of words.
+const std::map<std::pair<std::string, std::size_t>, std::function<std::string(HWND, const Words&)>>&
+GridSteps() {
+  static const std::map<std::pair<std::string, std::size_t>,
+                        std::function<std::string(HWND, const Words&)>>
+      steps = {
+          {{"cell", 2},
+           [](HWND window, const Words& w) {
+             return ClickCell(window, w[1], w[2], WM_LBUTTONDOWN);
+           }},
+          {{"dblclick", 2},
+           [](HWND window, const Words& w) {
+             return ClickCell(window, w[1], w[2], WM_LBUTTONDBLCLK);
+           }},
+          {{"select", 4}, SelectCells},
+      };
+  return steps;
+}
+
 const std::map<std::string, Step>& Steps() {
   static const std::map<std::string, Step> steps = {
       {"expect",
@@ -336,6 +395,9 @@ bool ParseDriverLine(std::string_view line, std::string& caption, std::vector<st
 
 std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
   if (words.empty()) return "";
+  if (const auto grid_step = GridSteps().find({words[0], words.size() - 1});
+      grid_step != GridSteps().end())
+    return IsWindow(window) ? grid_step->second(window, words) : "no window is open";
   const auto step = Steps().find(words[0]);
   if (step == Steps().end()) return "unknown step " + Quoted(words[0]);
   const std::size_t given = words.size() - 1;

@@ -138,13 +138,58 @@ void TreeLines(const TreeState& tree, HTREEITEM parent, int depth, std::string& 
   }
 }
 
+std::string StatusBarLine(const StatusBarState& bar) {
+  std::vector<std::string> panes;
+  for (const StatusPane& pane : bar.panes) panes.push_back(pane.text);
+  return "status: " + Row(panes);
+}
+
+std::string GridLine(const GridState& grid) {
+  return "grid: " + std::to_string(grid.rows) + " x " + std::to_string(grid.cols) + ", cell " +
+         std::to_string(grid.row) + " " + std::to_string(grid.col) + ", selection " +
+         std::to_string(std::min(grid.row, grid.row_sel)) + " " +
+         std::to_string(std::min(grid.col, grid.col_sel)) + " to " +
+         std::to_string(std::max(grid.row, grid.row_sel)) + " " +
+         std::to_string(std::max(grid.col, grid.col_sel));
+}
+
+// Each row of the grid's table a line, its cells apart, the selected ones marked; the empty rows
+// and cells past the last text are left out.
+void GridRowLines(const GridState& grid, std::string& out) {
+  const auto text = [&grid](std::int32_t r, std::int32_t c) -> const std::string& {
+    static const std::string kNone;
+    const std::size_t at = static_cast<std::size_t>(r) * grid.cols + c;
+    return at < grid.texts.size() ? grid.texts[at] : kNone;
+  };
+  const auto selected = [&grid](std::int32_t r, std::int32_t c) {
+    return r >= std::min(grid.row, grid.row_sel) && r <= std::max(grid.row, grid.row_sel) &&
+           c >= std::min(grid.col, grid.col_sel) && c <= std::max(grid.col, grid.col_sel);
+  };
+  std::vector<std::string> lines;
+  for (std::int32_t r = 0; r < grid.rows; ++r) {
+    std::vector<std::string> cells;
+    for (std::int32_t c = 0; c < grid.cols; ++c)
+      cells.push_back((selected(r, c) ? ">" : "") + text(r, c));
+    while (!cells.empty() && cells.back().empty()) cells.pop_back();
+    lines.push_back(Row(cells));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  for (const std::string& line : lines) out += std::string(6, ' ') + line + "\n";
+}
+
 void ControlLines(HWND control, std::string& out) {
   if (!IsWindowVisible(control)) return;
-  if (GetClassName(control) == kDialogClass) {  // a page: its controls in their turn
-    for (HWND child : GetChildren(control)) ControlLines(child, out);
+  const Window* window = FindWindow(control);
+  // A page, or a window that only holds others (a frame, a docked bar, a control's own window):
+  // its controls in their turn, under its title when it has one.
+  const std::vector<HWND> children = GetChildren(control);
+  if (GetClassName(control) == kDialogClass ||
+      (std::holds_alternative<std::monostate>(window->state) && !children.empty())) {
+    if (GetClassName(control) != kDialogClass && !window->text.empty())
+      out += "  " + window->text + ":\n";
+    for (HWND child : children) ControlLines(child, out);
     return;
   }
-  const Window* window = FindWindow(control);
   std::string line;
   if (const auto* button = std::get_if<ButtonState>(&window->state))
     line = ButtonLine(control, *button);
@@ -162,6 +207,10 @@ void ControlLines(HWND control, std::string& out) {
     line = ToolBarLine(*bar);
   else if (const auto* bar = std::get_if<ScrollState>(&window->state))
     line = ScrollBarLine(*bar);
+  else if (const auto* bar = std::get_if<StatusBarState>(&window->state))
+    line = StatusBarLine(*bar);
+  else if (const auto* grid = std::get_if<GridState>(&window->state))
+    line = GridLine(*grid);
   else
     line = window->text;
   // A text of several lines keeps to its control's place.
@@ -174,6 +223,7 @@ void ControlLines(HWND control, std::string& out) {
   if (const auto* tree = std::get_if<TreeState>(&window->state))
     TreeLines(*tree, kNoTreeItem, 0, out);
   if (const auto* view = std::get_if<ListViewState>(&window->state)) ListViewItemLines(*view, out);
+  if (const auto* grid = std::get_if<GridState>(&window->state)) GridRowLines(*grid, out);
 }
 
 }  // namespace

@@ -194,6 +194,48 @@ TEST(ZvxlScripts, OpenLaysOutTheDefaultCrosstabAndUpdateAndRefreshKeepIt) {
   EXPECT_EQ(ExpectFactSums(kDefaultCrosstab), 12);
 }
 
+// The navigator explores a copy of the crosstab: placed back on the worksheet it shows the same
+// report, placed on a new worksheet that worksheet is named after the cube, and Escape leaves the
+// worksheet as it was.
+TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) {
+  const Outcome run = RunZvxl(
+      "navigator\n> cell 2 1\n> menu \"File/Place In/Current worksheet\"\nshow\n"
+      "navigator\n> key Esc\nshow\n"
+      "navigator\n> [Navigator] menu \"File/Place In/New worksheet\"\nsheet\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string shown_before_navigator = std::string(kDefaultCrosstab) + "[Navigator]\n";
+  EXPECT_THAT(run.out, ::testing::StartsWith("[Navigator]\n  menu:\n    &File\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("      [x] &Toolbar\n"));
+  // The screen: the frame's status bar, the grid with its current cell, the bars and the toolbar.
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("  Zorvane Navigator:\n"
+                                   "  59393 status: 4 rows x 5 columns | \n"
+                                   "  208 grid: 24 x 6, cell 0 0, selection 0 0 to 0 0\n"
+                                   "      > | All products | Camping | Hiking | Winter\n"
+                                   "      Time | 1751312.50 | 602200.00 | 794100.00 | 355012.50\n"
+                                   "      2023 | 916087.50 | 323200.00 | 405800.00 | 187087.50\n"
+                                   "      2024 | 835225.00 | 279000.00 | 388300.00 | 167925.00\n"
+                                   "  Zorvane Dimension Viewer:\n"));
+  EXPECT_THAT(run.out, ::testing::EndsWith(std::string(" | 32856 | 32813\n* sales\n  Sheet1\n") +
+                                           kDefaultCrosstab));
+  std::size_t placed = 0;
+  for (std::size_t at = run.out.find(shown_before_navigator); at != std::string::npos;
+       at = run.out.find(shown_before_navigator, at + 1))
+    ++placed;
+  EXPECT_EQ(placed, 2u) << run.out;
+}
+
+// A double click on a row label in the navigator drills it as the worksheet's own drill does.
+TEST(ZvxlScripts, ADrillInTheNavigatorPlacedOnTheWorksheetIsTheWorksheetsOwnDrill) {
+  const Outcome navigator =
+      RunZvxl("navigator\n> dblclick 2 0\n> menu \"File/Place In/Current worksheet\"\nshow\n");
+  const Outcome worksheet = RunZvxl("drill A3\nshow\n");
+  ASSERT_EQ(navigator.status, 0) << navigator.err;
+  ASSERT_EQ(worksheet.status, 0) << worksheet.err;
+  EXPECT_THAT(worksheet.out, ::testing::HasSubstr("4  Q1 2023"));
+  EXPECT_THAT(navigator.out, ::testing::EndsWith("\n" + worksheet.out));
+}
+
 TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   const Outcome run = RunZvxl("drill A3\ndrill C1\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "ui/controls/button.h"
+#include "ui/controls/grid_control.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/dialog.h"
+#include "ui/driver_step.h"
 #include "ui/resources.h"
 #include "win/modal.h"
 
@@ -222,6 +224,43 @@ ok)");
   EXPECT_EQ(dialog.shown_at_start, "tent");
   EXPECT_THAT(dialog.texts, ElementsAre("a", "ax"));
   EXPECT_FALSE(CDialog().Create(9299, nullptr));
+}
+
+// The grid's steps reach a grid inside the windows that hold it, as a person's clicks: the
+// current cell and the selection follow, and a cell the grid lacks changes nothing.
+TEST(ScriptDriver, ClicksAndSelectsTheCellsOfAGridHeldInAFrame) {
+  CWnd dialog, frame;
+  ASSERT_TRUE(dialog.CreateEx(
+      {0, "#32770", "Navigator", WS_POPUP | WS_VISIBLE, {0, 0, 400, 300}, kNoWindow, 0}));
+  ASSERT_TRUE(frame.CreateEx(
+      {0, "AfxFrame", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, dialog.m_hWnd, 0}));
+  CGridCtrl grid;
+  ASSERT_TRUE(grid.SubclassWindow(CreateWindowEx(
+      {0, "GridControl", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, frame.m_hWnd, 208})));
+  grid.SetRows(5);
+  grid.SetCols(4);
+  const struct {
+    std::vector<std::string> step;
+    std::string failure;
+    std::int32_t row, col, row_sel, col_sel;
+  } cases[] = {
+      {{"cell", "2", "1"}, "", 2, 1, 2, 1},
+      {{"select", "1", "1", "3", "2"}, "", 1, 1, 3, 2},
+      {{"dblclick", "4", "3"}, "", 4, 3, 4, 3},
+      {{"cell", "5", "0"}, "no cell 5 0", 4, 3, 4, 3},
+      {{"cell", "-1", "x"}, "a cell is its row and column, from 0", 4, 3, 4, 3},
+      {{"select", "list", "item"}, "no control \"list\"", 4, 3, 4, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step.front());
+    EXPECT_EQ(RunDriverStep(dialog.m_hWnd, c.step), c.failure);
+    EXPECT_EQ(grid.GetRow(), c.row);
+    EXPECT_EQ(grid.GetCol(), c.col);
+    EXPECT_EQ(grid.GetRowSel(), c.row_sel);
+    EXPECT_EQ(grid.GetColSel(), c.col_sel);
+  }
+  ShowWindow(frame.m_hWnd, SW_HIDE);
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"cell", "1", "1"}), "no grid is shown");
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/controls/grid_control.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/status_bar.h"
 #include "ui/controls/tool_bar.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/menu.h"
@@ -118,6 +120,47 @@ TEST(WindowText, ShowsTheMenuBarToolbarsListViewsAndScrollBars) {
             "       Include Years\n"
             "      >Exclude 2025 | exclude\n"
             "  245 scroll bar: 40 (0 to 99, page 10)\n");
+}
+
+// A window that only holds others (a frame, a docked bar) shows its title and its controls in
+// turn; a grid its current cell, its selection and its texts with the selected cells marked.
+TEST(WindowText, ShowsTheControlsOfHoldingWindowsAGridAndAStatusBar) {
+  CWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx({0,
+                               "#32770",
+                               "Navigator",
+                               WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                               {0, 0, 400, 300},
+                               kNoWindow,
+                               0}));
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(
+      {0, "AfxFrame", "Explorer", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, dialog.m_hWnd, 0}));
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(&frame));
+  status.SetIndicators({0});
+  status.SetPaneText(0, "3 rows x 2 columns");
+  CGridCtrl grid;
+  ASSERT_TRUE(grid.SubclassWindow(
+      CreateWindowEx({0, "GridControl", "", WS_CHILD | WS_VISIBLE, {}, frame.m_hWnd, 208})));
+  grid.SetRows(4);
+  grid.SetCols(3);
+  grid.SetTextMatrix(0, 1, "Camping");
+  grid.SetTextMatrix(0, 2, "Hiking");
+  grid.SetTextMatrix(1, 0, "2023");
+  grid.SetTextMatrix(1, 1, "10");
+  grid.SetTextMatrix(1, 2, "20");
+  grid.SetRow(1);
+  grid.SetCol(1);
+  grid.SetColSel(2);
+
+  EXPECT_EQ(DescribeWindow(dialog.m_hWnd),
+            "[Navigator]\n"
+            "  Explorer:\n"
+            "  59393 status: 3 rows x 2 columns\n"
+            "  208 grid: 4 x 3, cell 1 1, selection 1 1 to 1 2\n"
+            "       | Camping | Hiking\n"
+            "      2023 | >10 | >20\n");
 }
 
 }  // namespace
