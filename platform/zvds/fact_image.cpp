@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "win/home.h"
+#include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
 
 namespace zvds {
@@ -91,11 +91,6 @@ std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::s
 
 std::size_t HeaderBytes(std::size_t path, std::size_t columns, std::size_t pieces) {
   return kFixedHeader + (path + 7) / 8 * 8 + columns * kColumnEntry + pieces * 4;
-}
-
-std::uint32_t Crc32(const void* data, std::uint64_t bytes) {
-  return static_cast<std::uint32_t>(
-      crc32_z(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(data), static_cast<z_size_t>(bytes)));
 }
 
 template <typename T>

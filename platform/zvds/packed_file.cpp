@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "win/home.h"
+#include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
 #include "zvds/faults.h"
 #include "zvds/zvds.h"
@@ -29,18 +30,6 @@ std::uint64_t GetLittleEndian(std::string_view bytes, std::size_t offset, int co
     value = (value << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
   return value;
 }
-
-std::uint32_t Crc32(std::string_view bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto chunk = static_cast<uInt>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + done), chunk);
-    done += chunk;
-  }
-  return static_cast<std::uint32_t>(crc);
-}
-
 
 // zlib's deflate never packs more than 1032 bytes into one, so a header claiming more than that
 // per byte of data is a lie, refused before anything is allocated.
@@ -96,7 +85,7 @@ bool IsPacked(std::string_view head) { return head.substr(0, kPackedMagic.size()
 std::string PackBytes(std::string_view plain) {
   std::string packed(kPackedMagic);
   PutLittleEndian(kPackedFormat, 4, packed);
-  PutLittleEndian(Crc32(plain), 4, packed);
+  PutLittleEndian(Crc32(plain.data(), plain.size()), 4, packed);
   PutLittleEndian(plain.size(), 8, packed);
   uLongf bound = compressBound(static_cast<uLong>(plain.size()));
   std::string body(bound, '\0');
@@ -137,7 +126,7 @@ std::uint16_t UnpackBytes(std::string_view packed, std::size_t max_plain, std::s
   }
   std::string out;
   if (const auto status = Inflate(body, size, out, explanation)) return status;
-  if (Crc32(out) != crc) {
+  if (Crc32(out.data(), out.size()) != crc) {
     explanation = "The packed cube is damaged: its checksum does not match.";
     return ZVDS_E_CORRUPT_CUBE;
   }
