@@ -37,14 +37,15 @@ std::string ReadFile(const std::string& path) {
 const std::string kOpenAndAttach = "open \"" + kCube + "\"; attach";
 
 // Runs zvxl on the script after it has run the first commands: by default it opens the sample
-// cube and lays out its default crosstab on the first worksheet, as `make run` does. A zvxl that
-// hangs is ended after two minutes.
+// cube and lays out its default crosstab on the first worksheet, as `make run` does; the
+// spreadsheet is of the version given. A zvxl that hangs is ended after two minutes.
 Outcome RunZvxl(const std::string& script, const std::string& first = kOpenAndAttach,
-                const std::string& program = ZVXL_PROGRAM) {
+                const std::string& program = ZVXL_PROGRAM, const std::string& version = "2000") {
   const std::string home = win::HomeFolder();
   std::ofstream(home + "/script.zvxl") << script;
-  const std::string command = "timeout 120 '" + program + "' -cmd '" + first + "' '" + home +
-                              "/script.zvxl' >'" + home + "/out.txt' 2>'" + home + "/err.txt'";
+  const std::string command = "timeout 120 '" + program + "' -excel " + version + " -cmd '" +
+                              first + "' '" + home + "/script.zvxl' >'" + home + "/out.txt' 2>'" +
+                              home + "/err.txt'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home + "/out.txt"),
           ReadFile(home + "/err.txt")};
@@ -192,6 +193,46 @@ TEST(ZvxlScripts, OpenLaysOutTheDefaultCrosstabAndUpdateAndRefreshKeepIt) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, std::string(kDefaultCrosstab) + kDefaultCrosstab);
   EXPECT_EQ(ExpectFactSums(kDefaultCrosstab), 12);
+}
+
+// Each spreadsheet version's worksheet writer lays out the drilled crosstab as values, in its
+// measures' formats with its rows indented, and as query formulas that show the same values;
+// Excel 95 keeps no filter bar, so its tables come without their filter line.
+TEST(ZvxlScripts, EverySpreadsheetVersionWritesTheCrosstabInEachForm) {
+  const std::string filter = "Filter: Time | All products | World | All channels | Revenue\n";
+  const std::string values =
+      "   A        B             C        D       E\n"
+      "1           All products  Camping  Hiking  Winter\n"
+      "2  Time        1751312.5   602200  794100  355012.5\n"
+      "3  2023         916087.5   323200  405800  187087.5\n"
+      "4  Q1 2023      224237.5    79125  100025   45087.5\n"
+      "5  Q2 2023        224800    81050   98550     45200\n"
+      "6  Q3 2023      232637.5  84187.5  101925     46525\n"
+      "7  Q4 2023      234412.5  78837.5  105300     50275\n"
+      "8  2024           835225   279000  388300    167925\n";
+  const std::string formatted =
+      "   A          B             C           D           E\n"
+      "1             All products  Camping     Hiking      Winter\n"
+      "2  Time       1,751,312.50  602,200.00  794,100.00  355,012.50\n"
+      "3   2023        916,087.50  323,200.00  405,800.00  187,087.50\n"
+      "4    Q1 2023    224,237.50   79,125.00  100,025.00   45,087.50\n"
+      "5    Q2 2023    224,800.00   81,050.00   98,550.00   45,200.00\n"
+      "6    Q3 2023    232,637.50   84,187.50  101,925.00   46,525.00\n"
+      "7    Q4 2023    234,412.50   78,837.50  105,300.00   50,275.00\n"
+      "8   2024        835,225.00  279,000.00  388,300.00  167,925.00\n";
+  for (const char* version : {"95", "97", "2000"}) {
+    SCOPED_TRACE(version);
+    const Outcome run = RunZvxl(
+        "drill A3\nshow\nproperties 0 measure-formats indent\nupdate\nshow\n"
+        "properties formulas -measure-formats -indent\nupdate\nshow\nshow formulas\n",
+        kOpenAndAttach, ZVXL_PROGRAM, version);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string line = version == std::string("95") ? "" : filter;
+    EXPECT_THAT(run.out, ::testing::StartsWith(line + values + line + formatted + line + values));
+    EXPECT_THAT(run.out.substr((line + values + line + formatted + line + values).size()),
+                ::testing::HasSubstr("=ZVQuery("));
+  }
+  EXPECT_EQ(ExpectFactSums(filter + values), 28);
 }
 
 // The navigator explores a copy of the crosstab: placed back on the worksheet it shows the same
@@ -726,6 +767,26 @@ TEST(ZvxlScripts, DrillThroughToAPortableReportOpensItFilteredToTheCell) {
   ASSERT_THAT(reports,
               ::testing::HasSubstr("Filter: 2023 | Hiking | World | All channels | Revenue\n"));
   EXPECT_EQ(ExpectRegionChannelSums(reports, cube), 56);
+}
+
+// A query formula typed beside the crosstab drills through by its own context and measure: the
+// report opens filtered to the formula's cell (2023, Camping) as from that crosstab cell.
+TEST(ZvxlScripts, DrillThroughFromAQueryFormulaGoesWhereItsCrosstabCellGoes) {
+  const std::string cube = ZVDS_SAMPLES_DIR "/sales-reports.mdc";
+  const std::string typed = CopiedQueryFormula(cube).first;
+  ASSERT_FALSE(typed.empty());
+  const std::string chosen =
+      "> [Drill Through] select 1000 \"Zorvane Reports/Regions by channel\"\n> ok\nsheet\nshow\n";
+  const std::string first = "open " + Quoted(cube) + "; attach";
+  const Outcome formula =
+      RunZvxl("enter H10 \"" + typed + "\"\ndrill-through H10\n" + chosen, first);
+  const Outcome cell = RunZvxl("drill-through C3\n" + chosen, first);
+  ASSERT_EQ(formula.status, 0) << formula.err;
+  ASSERT_EQ(cell.status, 0) << cell.err;
+  EXPECT_THAT(cell.out,
+              ::testing::HasSubstr("* Sheet2\n  Sheet1\n"
+                                   "Filter: 2023 | Camping | World | All channels | Revenue\n"));
+  EXPECT_EQ(formula.out, cell.out);
 }
 
 // The report writer and the desktop client that report targets start show what they were asked:
