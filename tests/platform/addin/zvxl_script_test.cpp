@@ -1025,6 +1025,22 @@ TEST(ZvxlScripts, APublishedRemoteReportIsThePortalsOneDocument) {
             ReadFile(home + "/r.zvx"));
 }
 
+// The navigator publishes the report it shows, under the news item a person names.
+TEST(ZvxlScripts, TheNavigatorPublishesItsReportToThePortal) {
+  zvtest::ScopedHome fresh;
+  const std::string home = win::HomeFolder();
+  std::ofstream(home + "/zvds-servers.ini") << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"File/Publish Query to Marqen\"\n"
+      "> [Publish to Marqen] type 1001 \"Navigated\"\n> ok\n> [Navigator] key Esc\nportal\n",
+      "open \"ZVDSRemote;Sample server;sales.mdc\"; attach");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::EndsWith("\nSample server/sales.mdc/Navigated.xml\n"));
+  const std::string document = ReadFile(home + "/portal/Sample server/sales.mdc/Navigated.xml");
+  EXPECT_THAT(document, ::testing::HasSubstr("<Marqen NewsItemId=\"Navigated\"/>"));
+  EXPECT_THAT(document, ::testing::HasSubstr("</ZorvaneReport>"));
+}
+
 TEST(ZvxlScripts, PublishingALocalCubesReportIsRefused) {
   zvtest::ScopedHome fresh;
   const Outcome run = RunZvxl("publish\nportal\n");
