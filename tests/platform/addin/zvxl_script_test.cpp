@@ -266,6 +266,23 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
   EXPECT_EQ(placed, 2u) << run.out;
 }
 
+// The navigator's bars open as they were left when it was last closed, in a later session too.
+TEST(ZvxlScripts, TheNavigatorsBarsOpenAsTheyWereLeft) {
+  zvtest::ScopedHome fresh;
+  const std::string toggle_and_reopen =
+      "navigator\n> menu \"View/Toolbar\"\n> menu \"File/Exit\"\nnavigator\n> key Esc\n";
+  const std::string toolbar = "  104 toolbar: ";
+  // The toolbar is hidden in the first session and shown again in the second.
+  for (const bool shown_first : {true, false}) {
+    const Outcome run = RunZvxl(toggle_and_reopen);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t reopened = run.out.find("[Navigator]\n", 1);
+    ASSERT_NE(reopened, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(0, reopened).find(toolbar) != std::string::npos, shown_first);
+    EXPECT_EQ(run.out.substr(reopened).find(toolbar) != std::string::npos, !shown_first);
+  }
+}
+
 // A double click on a row label in the navigator drills it as the worksheet's own drill does.
 TEST(ZvxlScripts, ADrillInTheNavigatorPlacedOnTheWorksheetIsTheWorksheetsOwnDrill) {
   const Outcome navigator =
