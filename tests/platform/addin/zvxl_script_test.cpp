@@ -1068,38 +1068,77 @@ TEST(ZvxlScripts, PublishingALocalCubesReportIsRefused) {
 
 // The installation names its documentation in the machine's keys, found through the rendition
 // that "rendition.cfg" beside the program names; without them the book cannot be started.
-TEST(ZvxlScripts, BooksOpensTheInstallationsBookOrSaysItCannot) {
-  zvtest::ScopedHome fresh;
-  const std::string home = win::HomeFolder();
-  const Outcome missing = RunZvxl("books\n", "sheet");
-  ASSERT_EQ(missing.status, 0) << missing.err;
-  EXPECT_THAT(
-      missing.err,
-      ::testing::HasSubstr("An error occurred while starting Zorvane for Excel on-line books."));
-
-  // An installation of its own: the program with its profile, and the documentation's key.
-  const std::filesystem::path installed = std::filesystem::path(home) / "installed";
+// An installation of its own in the home: the program with its profile, which names the
+// installation's keys; answers the program.
+std::string InstallZvxl() {
+  const std::filesystem::path installed = std::filesystem::path(win::HomeFolder()) / "installed";
   std::filesystem::create_directory(installed);
   const std::filesystem::path built(ZVXL_PROGRAM);
   std::filesystem::copy_file(built, installed / "zvxl");
   std::filesystem::copy_file(built.parent_path() / "ZVXDPmp.DLL", installed / "ZVXDPmp.DLL");
   std::ofstream(installed / "rendition.cfg")
       << "[Rendition]\nBase Rendition Company=Valtrane\nBase Rendition Name=ZVXL\n";
-  win::HKEY key = nullptr;
-  ASSERT_EQ(
-      win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Valtrane\\ZVXL\\Rendition Locations",
-                          0, nullptr, 0, win::KEY_ALL_ACCESS, nullptr, &key, nullptr),
-      win::ERROR_SUCCESS);
-  const std::string folder = "/opt/zvxl/doc";
-  win::RegSetValueEx(key, "Documentation", 0, win::REG_SZ,
-                     reinterpret_cast<const std::uint8_t*>(folder.c_str()),
-                     static_cast<std::uint32_t>(folder.size() + 1));
-  win::RegCloseKey(key);
+  return (installed / "zvxl").string();
+}
 
-  const Outcome found = RunZvxl("books\n", "sheet", (installed / "zvxl").string());
+// A text value of the installation's keys, under SOFTWARE\Valtrane\ZVXL of the machine.
+void SetInstallationValue(const std::string& key, const std::string& name,
+                          const std::string& text) {
+  win::HKEY handle = nullptr;
+  ASSERT_EQ(
+      win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, ("SOFTWARE\\Valtrane\\ZVXL\\" + key).c_str(), 0,
+                          nullptr, 0, win::KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+      win::ERROR_SUCCESS);
+  win::RegSetValueEx(handle, name.c_str(), 0, win::REG_SZ,
+                     reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                     static_cast<std::uint32_t>(text.size() + 1));
+  win::RegCloseKey(handle);
+}
+
+TEST(ZvxlScripts, BooksOpensTheInstallationsBookOrSaysItCannot) {
+  zvtest::ScopedHome fresh;
+  const Outcome missing = RunZvxl("books\n", "sheet");
+  ASSERT_EQ(missing.status, 0) << missing.err;
+  EXPECT_THAT(
+      missing.err,
+      ::testing::HasSubstr("An error occurred while starting Zorvane for Excel on-line books."));
+
+  const std::string program = InstallZvxl();
+  SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
+  const Outcome found = RunZvxl("books\n", "sheet", program);
   ASSERT_EQ(found.status, 0) << found.err;
   EXPECT_THAT(found.err, ::testing::Not(::testing::HasSubstr("An error occurred")));
   EXPECT_THAT(found.err, ::testing::HasSubstr("/opt/zvxl/doc/zvxl_disc.pdf"));
+}
+
+// The navigator's Help menu offers the installation's books for printing and web links, and opens
+// them and the help file through the launchers.
+TEST(ZvxlScripts, TheNavigatorsHelpMenuOpensTheInstallationsBooksAndLinks) {
+  zvtest::ScopedHome fresh;
+  const std::string program = InstallZvxl();
+  SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
+  SetInstallationValue("WebSupport", "Title", "Valtrane on the &Web");
+  SetInstallationValue("WebSupport\\Home Page", "Title", "Valtrane &Home Page");
+  SetInstallationValue("WebSupport\\Home Page", "URL", "https://valtrane.example/");
+  SetInstallationValue("Books", "Title", "&Books for Printing");
+  SetInstallationValue("Books", "zvxl_disc.pdf", "Discovering Zorvane");
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"Help/Valtrane on the Web/Valtrane Home Page\"\n"
+      "> menu \"Help/Books for Printing/Discovering Zorvane\"\n"
+      "> menu \"Help/Contents and Index\"\n> key Esc\n",
+      kOpenAndAttach, program);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("      &Books for Printing\n        Discovering Zorvane\n"));
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("      Valtrane on the &Web\n        Valtrane &Home Page\n"));
+  EXPECT_THAT(run.err,
+              ::testing::HasSubstr(
+                  "not launched: shell open \"https://valtrane.example/\" parameters \"\" "
+                  "folder \"\" show 1\n"
+                  "not launched: shell open \"/opt/zvxl/doc/zvxl_disc.pdf\" parameters \"\" "
+                  "folder \"\" show 1\n"
+                  "not launched: help \"/opt/zvxl/doc/zvxlsrv.hlp\" command 11 data 0\n"));
 }
 
 }  // namespace
