@@ -1052,17 +1052,24 @@ TEST(ZvxlScripts, AMovedCubeIsOpenedFromTheTypedPath) {
   EXPECT_THAT(moved.out, ::testing::EndsWith(kDefaultCrosstab));
 }
 
+// The sample cubes served in the home as the remote server "Sample server"; answers the first
+// commands that open its sales cube and lay out the default crosstab.
+std::string ServeSampleCubes() {
+  std::ofstream(win::HomeFolder() + "/zvds-servers.ini")
+      << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
+  return "open \"ZVDSRemote;Sample server;sales.mdc\"; attach";
+}
+
 // A report of a remote cube is published under the news item a person names in the utility's
 // dialog: the portal then holds one document, the one write-report writes.
 TEST(ZvxlScripts, APublishedRemoteReportIsThePortalsOneDocument) {
   zvtest::ScopedHome fresh;
   const std::string home = win::HomeFolder();
-  std::ofstream(home + "/zvds-servers.ini") << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
   const Outcome run = RunZvxl(
       "portal\npublish\n> [Publish to Marqen] type 1001 \"Q1 sales\"\n"
       "> ok\nportal\nwrite-report \"" +
           home + "/r.zvx\"\n",
-      "open \"ZVDSRemote;Sample server;sales.mdc\"; attach");
+      ServeSampleCubes());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::HasSubstr("nothing published\n"));
   EXPECT_THAT(run.out, ::testing::EndsWith("Sample server/sales.mdc/Q1 sales.xml\n"));
@@ -1073,15 +1080,14 @@ TEST(ZvxlScripts, APublishedRemoteReportIsThePortalsOneDocument) {
 // The navigator publishes the report it shows, under the news item a person names.
 TEST(ZvxlScripts, TheNavigatorPublishesItsReportToThePortal) {
   zvtest::ScopedHome fresh;
-  const std::string home = win::HomeFolder();
-  std::ofstream(home + "/zvds-servers.ini") << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
   const Outcome run = RunZvxl(
       "navigator\n> menu \"File/Publish Query to Marqen\"\n"
       "> [Publish to Marqen] type 1001 \"Navigated\"\n> ok\n> [Navigator] key Esc\nportal\n",
-      "open \"ZVDSRemote;Sample server;sales.mdc\"; attach");
+      ServeSampleCubes());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::EndsWith("\nSample server/sales.mdc/Navigated.xml\n"));
-  const std::string document = ReadFile(home + "/portal/Sample server/sales.mdc/Navigated.xml");
+  const std::string document =
+      ReadFile(win::HomeFolder() + "/portal/Sample server/sales.mdc/Navigated.xml");
   EXPECT_THAT(document, ::testing::HasSubstr("<Marqen NewsItemId=\"Navigated\"/>"));
   EXPECT_THAT(document, ::testing::HasSubstr("</ZorvaneReport>"));
 }
