@@ -266,6 +266,42 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
   EXPECT_EQ(placed, 2u) << run.out;
 }
 
+// The navigator's menu commands change its report, which placed on the worksheet shows the change.
+TEST(ZvxlScripts, TheNavigatorsMenuCommandsShapeThePlacedReport) {
+  const std::string filter = "Filter: Time | All products | World | All channels | Revenue\n";
+  const struct {
+    const char* steps;
+    std::string shown;
+  } cases[] = {
+      {"> menu \"Explore/Swap Rows and Columns\"\n",
+       filter + "   A             B          C         D\n"
+                "1                Time       2023      2024\n"
+                "2  All products  1751312.5  916087.5  835225\n"
+                "3  Camping          602200    323200  279000\n"
+                "4  Hiking           794100    405800  388300\n"
+                "5  Winter         355012.5  187087.5  167925\n"},
+      {"> menu \"Explore/Swap Rows and Columns\"\n> menu \"Edit/Undo\"\n", kDefaultCrosstab},
+      {"> cell 2 0\n> menu \"View/Hide/Selected Categories\"\n",
+       filter + "   A     B             C        D       E\n"
+                "1        All products  Camping  Hiking  Winter\n"
+                "2  Time     1751312.5   602200  794100  355012.5\n"
+                "3  2024        835225   279000  388300    167925\n"},
+      {"> cell 0 2\n> menu \"Edit/Delete/Category\"\n",
+       filter + "   A     B             C       D\n"
+                "1        All products  Hiking  Winter\n"
+                "2  Time     1751312.5  794100  355012.5\n"
+                "3  2023      916087.5  405800  187087.5\n"
+                "4  2024        835225  388300    167925\n"},
+  };
+  for (const auto& command : cases) {
+    SCOPED_TRACE(command.steps);
+    const Outcome run = RunZvxl(std::string("navigator\n") + command.steps +
+                                "> menu \"File/Place In/Current worksheet\"\nshow\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::EndsWith("\n" + command.shown));
+  }
+}
+
 // The navigator's bars open as they were left when it was last closed, in a later session too.
 TEST(ZvxlScripts, TheNavigatorsBarsOpenAsTheyWereLeft) {
   zvtest::ScopedHome fresh;
@@ -1159,13 +1195,15 @@ TEST(ZvxlScripts, TheNavigatorsHelpMenuOpensTheInstallationsBooksAndLinks) {
   const Outcome run = RunZvxl(
       "navigator\n> menu \"Help/Valtrane on the Web/Valtrane Home Page\"\n"
       "> menu \"Help/Books for Printing/Discovering Zorvane\"\n"
-      "> menu \"Help/Contents and Index\"\n> key Esc\n",
+      "> menu \"Help/Contents and Index\"\n> menu \"Help/About Zorvane for Excel\"\n"
+      "> [About Zorvane for Excel] ok\n> key Esc\n",
       kOpenAndAttach, program);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out,
               ::testing::HasSubstr("      &Books for Printing\n        Discovering Zorvane\n"));
   EXPECT_THAT(run.out,
               ::testing::HasSubstr("      Valtrane on the &Web\n        Valtrane &Home Page\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("[About Zorvane for Excel]\n"));
   EXPECT_THAT(run.err,
               ::testing::HasSubstr(
                   "not launched: shell open \"https://valtrane.example/\" parameters \"\" "
