@@ -163,14 +163,15 @@ std::vector<PrintedTable> PrintedTables(const std::string& printed) {
 }
 
 // Checks every number of the printed crosstabs (time down, products across), each against the
-// facts under the filter its filter line names; answers how many were checked.
-int ExpectFactSums(const std::string& printed, const std::string& cube = kCube) {
+// facts under the filter its filter line names, converted at the rate; answers how many were
+// checked.
+int ExpectFactSums(const std::string& printed, const std::string& cube = kCube, double rate = 1.0) {
   int checked = 0;
   for (const auto& [filter, rows] : PrintedTables(printed)) {
     FactSums facts(filter, cube);
     for (std::size_t r = 2; r < rows.size(); ++r) {
       for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
-        EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), facts.Sum(rows[r][1], rows[1][c - 1]))
+        EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), rate * facts.Sum(rows[r][1], rows[1][c - 1]))
             << filter.measure << " " << filter.region << " " << filter.channel << ": " << rows[r][1]
             << " / " << rows[1][c - 1];
         ++checked;
@@ -300,6 +301,18 @@ TEST(ZvxlScripts, TheNavigatorsMenuCommandsShapeThePlacedReport) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, ::testing::EndsWith("\n" + command.shown));
   }
+}
+
+// A display currency chosen in the navigator's currency dialog converts the placed report's
+// revenue, stored in euros, at the cube's rate for US dollars.
+TEST(ZvxlScripts, ACurrencyChosenInTheNavigatorConvertsThePlacedReport) {
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"Explore/Convert Currency...\"\n> select 1202 \"US dollar\"\n> ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t placed = run.out.rfind("Filter: ");
+  ASSERT_NE(placed, std::string::npos) << run.out;
+  EXPECT_EQ(ExpectFactSums(run.out.substr(placed), kCube, 1.08), 12);
 }
 
 // The navigator's bars open as they were left when it was last closed, in a later session too.
