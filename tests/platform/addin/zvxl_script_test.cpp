@@ -332,32 +332,44 @@ TEST(ZvxlScripts, TheNavigatorsBarsOpenAsTheyWereLeft) {
   }
 }
 
-// An advanced subset built through the navigator's dialogs (its years restricted to the one of the
-// largest revenue in Europe, that region picked in the dimension setting's tree) goes with the
-// report placed on the worksheet, and so into its report file.
-TEST(ZvxlScripts, AnAdvancedSubsetBuiltInTheNavigatorGoesWithThePlacedReport) {
-  const std::string file = win::HomeFolder() + "/advanced.zvx";
-  const Outcome run = RunZvxl(
-      "navigator\n> menu \"Explore/Subsets/Advanced...\"\n"
-      "> [Advanced Subset] type 1130 \"Best year in Europe\"\n> check 1137 \"Year\" on\n"
-      "> page \"Value\"\n> click 1160\n"
-      "> [Restrict By Value] type 1176 \"1\"\n> select 1183 \"World\"\n> click 1169\n"
-      "> [Modify Dimension Setting] select 1189 \"World/Europe\"\n> ok\n"
-      "> [Restrict By Value] ok\n"
-      "> [Advanced Subset] click 1030\n> click 1147\n"
-      "> [Navigator] menu \"File/Place In/Current worksheet\"\n"
-      "write-report \"" +
-      file + "\"\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string report = ReadFile(file);
-  EXPECT_THAT(report, ::testing::HasSubstr(
-                          "<ValueFilter UniqueId=\"0\" Type=\"0\" Operator=\"0\" Count=\"1\" "
-                          "Dimension=\"100\" Measure=\"501\""));
-  EXPECT_THAT(report, ::testing::HasSubstr("<SelectedCat RefId=\"301\"/>"));  // Europe
-  EXPECT_THAT(report,
-              ::testing::HasSubstr("<AdvancedSubset Dimension=\"0\" ValueFilter=\"0\" Key=\"1\" "
-                                   "Name=\"Best year in Europe\" Alias=\"Best year in Europe\">\r\n"
-                                   "                <Level RefId=\"11\"/>\r\n"));
+// Subsets built through the navigator's dialogs go with the report placed on the worksheet, and
+// so into its report file: a find subset, placed by answering Yes when Escape asks to keep the
+// changes, and an advanced subset whose years are restricted to the one of the largest revenue in
+// Europe, that region picked in the dimension setting's tree.
+TEST(ZvxlScripts, SubsetsBuiltInTheNavigatorGoWithThePlacedReport) {
+  const struct {
+    const char* steps;
+    std::vector<std::string> saved;
+  } cases[] = {
+      {"> menu \"Explore/Subsets/Find...\"\n"
+       "> [Find in Cube] type 1207 \"Q1\"\n> click 1231\n> click 1228\n> click 2\n"
+       "> [Navigator] key Esc\n> [Zorvane for Excel] yes\n",
+       {"<FindQuery QueryString=\"Q1\" PatternMatch=\"0\" Key=\"0\" "
+        "Name=\"Contains &quot;Q1&quot; (Long name in All dimensions)\""}},
+      {"> menu \"Explore/Subsets/Advanced...\"\n"
+       "> [Advanced Subset] type 1130 \"Best year in Europe\"\n> check 1137 \"Year\" on\n"
+       "> page \"Value\"\n> click 1160\n"
+       "> [Restrict By Value] type 1176 \"1\"\n> select 1183 \"World\"\n> click 1169\n"
+       "> [Modify Dimension Setting] select 1189 \"World/Europe\"\n> ok\n"
+       "> [Restrict By Value] ok\n"
+       "> [Advanced Subset] click 1030\n> click 1147\n"
+       "> [Navigator] menu \"File/Place In/Current worksheet\"\n",
+       {"<ValueFilter UniqueId=\"0\" Type=\"0\" Operator=\"0\" Count=\"1\" Dimension=\"100\" "
+        "Measure=\"501\"",
+        "<SelectedCat RefId=\"301\"/>",  // Europe
+        "<AdvancedSubset Dimension=\"0\" ValueFilter=\"0\" Key=\"1\" "
+        "Name=\"Best year in Europe\" Alias=\"Best year in Europe\">\r\n"
+        "                <Level RefId=\"11\"/>\r\n"}},
+  };
+  const std::string file = win::HomeFolder() + "/subsets.zvx";
+  for (const auto& subset : cases) {
+    SCOPED_TRACE(subset.steps);
+    const Outcome run =
+        RunZvxl(std::string("navigator\n") + subset.steps + "write-report \"" + file + "\"\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string report = ReadFile(file);
+    for (const std::string& saved : subset.saved) EXPECT_THAT(report, ::testing::HasSubstr(saved));
+  }
 }
 
 // A double click on a row label in the navigator drills it as the worksheet's own drill does.
