@@ -334,8 +334,9 @@ TEST(ZvxlScripts, TheNavigatorsBarsOpenAsTheyWereLeft) {
 
 // Subsets built through the navigator's dialogs go with the report placed on the worksheet, and
 // so into its report file: a find subset, placed by answering Yes when Escape asks to keep the
-// changes, and an advanced subset whose years are restricted to the one of the largest revenue in
-// Europe, that region picked in the dimension setting's tree.
+// changes; an advanced subset whose years are restricted to the one of the largest revenue in
+// Europe, that region picked in the dimension setting's tree; and one of the quarters that a find
+// names, included only below 2024.
 TEST(ZvxlScripts, SubsetsBuiltInTheNavigatorGoWithThePlacedReport) {
   const struct {
     const char* steps;
@@ -360,6 +361,19 @@ TEST(ZvxlScripts, SubsetsBuiltInTheNavigatorGoWithThePlacedReport) {
         "<AdvancedSubset Dimension=\"0\" ValueFilter=\"0\" Key=\"1\" "
         "Name=\"Best year in Europe\" Alias=\"Best year in Europe\">\r\n"
         "                <Level RefId=\"11\"/>\r\n"}},
+      {"> menu \"Explore/Subsets/Advanced...\"\n"
+       "> [Advanced Subset] type 1130 \"First quarter of 2024\"\n> check 1137 \"Quarter\" on\n"
+       "> page \"Find\"\n> click 1156\n"
+       "> [Find in Cube] type 1207 \"Q1\"\n> click 1231\n> cancel\n"
+       "> [Advanced Subset] page \"Parent\"\n> expand 1165 \"Time\"\n"
+       "> select 1165 \"Time/2024\"\n> click 1148\n> click 1030\n> click 1147\n"
+       "> [Navigator] menu \"File/Place In/Current worksheet\"\n",
+       {"<FindQuery SearchDim=\"0\" QueryString=\"Q1\" PatternMatch=\"0\" Key=\"0\"",
+        "<AdvancedSubset Dimension=\"0\" Key=\"1\" Name=\"First quarter of 2024\" "
+        "Alias=\"First quarter of 2024\">\r\n"
+        "                <FindQuery Key=\"0\"/>\r\n"
+        "                <Level RefId=\"12\"/>\r\n"
+        "                <IncludeCat RefId=\"102\"/>\r\n"}},
   };
   const std::string file = win::HomeFolder() + "/subsets.zvx";
   for (const auto& subset : cases) {
