@@ -303,6 +303,19 @@ TEST(ZvxlScripts, TheNavigatorsMenuCommandsShapeThePlacedReport) {
   }
 }
 
+// View/Explain in the navigator explains a cell as explain does on the worksheet.
+TEST(ZvxlScripts, TheNavigatorExplainsACellAsTheWorksheetDoes) {
+  const Outcome navigator =
+      RunZvxl("navigator\n> cell 2 2\n> menu \"View/Explain\"\n> [Explain] ok\n> key Esc\n");
+  const Outcome worksheet = RunZvxl("explain C3\n> [Explain] ok\n");
+  ASSERT_EQ(navigator.status, 0) << navigator.err;
+  ASSERT_EQ(worksheet.status, 0) << worksheet.err;
+  EXPECT_THAT(worksheet.out, ::testing::HasSubstr("  1030 edit \"Camping 2023\"\n"));
+  const std::size_t dialog = navigator.out.find("[Explain]\n");
+  ASSERT_NE(dialog, std::string::npos) << navigator.out;
+  EXPECT_THAT(navigator.out.substr(dialog), ::testing::StartsWith(worksheet.out));
+}
+
 // A display currency chosen in the navigator's currency dialog converts the placed report's
 // revenue, stored in euros, at the cube's rate for US dollars.
 TEST(ZvxlScripts, ACurrencyChosenInTheNavigatorConvertsThePlacedReport) {
