@@ -709,9 +709,8 @@ constexpr Command kCommands[] = {
     {"select", "RANGE[,RANGE]", "select cells of the active worksheet, e.g. select B3:C5,E4", 1, 1,
      Select},
     {"drill-through", "[CELL]",
-     "drill through from the cell (left out: the active cell) or its query formula, choosing among "
-     "its "
-     "targets",
+     "drill through from the cell (left out: the active cell) or its query formula, choosing "
+     "among its targets",
      0, 1, DrillThrough},
     {"drill-default", "[CELL]",
      "drill through from the cell (left out: the active cell) to the target chosen last", 0, 1,
