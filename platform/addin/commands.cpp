@@ -13,6 +13,7 @@
 #include "addin/sheet_table.h"
 #include "excel/cell_ref.h"
 #include "excel/command_bar.h"
+#include "excel/formula.h"
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
@@ -21,6 +22,7 @@
 #include "win/ascii_case.h"
 #include "win/code_page.h"
 #include "win/exception.h"
+#include "win/locale.h"
 #include "win/terminal_text.h"
 
 namespace addin {
@@ -376,13 +378,34 @@ void Select(CommandContext& context, Args args) {
   }
 }
 
+struct QueryArguments {
+  std::string context;
+  std::string measure;
+};
+
+// The encoded context and measure of the query formula in the cell; nothing for any other cell.
+std::optional<QueryArguments> QueryFormulaAt(const excel::Worksheet& sheet, excel::CellPos cell) {
+  const excel::Cell* content = sheet.Cells().Find(cell);
+  if (!content) return std::nullopt;
+  const std::optional<excel::ParsedFormula> formula =
+      excel::ParseFormula(content->formula, win::CurrentLocaleData().list_separator);
+  // ZVQuery(GetWB(), cube, context, measure, cached value, currency)
+  if (!formula || !win::SameName(formula->name, "ZVQuery") || formula->args.size() != 6)
+    return std::nullopt;
+  return QueryArguments{formula->args[2].text, formula->args[3].text};
+}
+
+// A query formula is drilled through by its own context and measure, wherever it stands; any
+// other cell by its place in the crosstab.
 void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   AddInSession& session = context.session;
+  excel::Worksheet& sheet = session.ActiveSheet();
   if (!args.empty()) {
     const excel::CellPos cell = CellArgument(args[0]);
-    session.ActiveSheet().Select({excel::Rect{cell, cell}}, cell);
+    sheet.Select({excel::Rect{cell, cell}}, cell);
   }
-  session.Server().DrillThrough(Dispatch(session.ActiveSheet()), to_default);
+  const QueryArguments query = QueryFormulaAt(sheet, sheet.ActiveCell()).value_or(QueryArguments{});
+  session.Server().DrillThrough(Dispatch(sheet), to_default, query.context, query.measure);
   // A report target may have started an outside program, or opened on a worksheet of its own,
   // which is now the active one.
   if (OutsidePrograms* programs = session.Outside()) programs->ShowCalls(context.out);
@@ -686,8 +709,9 @@ constexpr Command kCommands[] = {
     {"select", "RANGE[,RANGE]", "select cells of the active worksheet, e.g. select B3:C5,E4", 1, 1,
      Select},
     {"drill-through", "[CELL]",
-     "drill through from the cell (left out: the active cell), choosing among its targets", 0, 1,
-     DrillThrough},
+     "drill through from the cell (left out: the active cell) or its query formula, choosing "
+     "among its targets",
+     0, 1, DrillThrough},
     {"drill-default", "[CELL]",
      "drill through from the cell (left out: the active cell) to the target chosen last", 0, 1,
      DrillDefault},

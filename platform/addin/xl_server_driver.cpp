@@ -221,9 +221,10 @@ std::int32_t XLServerDriver::ConvertToQuery(DispatchPtr worksheet) {
   return Status(InvokeHelper(kConvertToQuery, kMethod, VT_I4, std::move(worksheet)));
 }
 
-std::int32_t XLServerDriver::DrillThrough(DispatchPtr worksheet, bool to_default) {
+std::int32_t XLServerDriver::DrillThrough(DispatchPtr worksheet, bool to_default,
+                                          const std::string& context, const std::string& measure) {
   return Status(InvokeHelper(to_default ? kDrillThroughToDefault : kDrillThrough, kMethod, VT_I4,
-                             std::move(worksheet), std::string(), std::string()));
+                             std::move(worksheet), context, measure));
 }
 
 void XLServerDriver::LoadPopup(std::int32_t sheet, DispatchPtr popup) {

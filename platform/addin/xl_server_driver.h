@@ -90,8 +90,10 @@ public:
   std::int32_t ExplainDataOnly(ole::DispatchPtr worksheet, std::int32_t column, std::int32_t row);
   // Writes the selected crosstab cells as query formulas; 3 without a report.
   std::int32_t ConvertToQuery(ole::DispatchPtr worksheet);
-  // Drills through from the active cell, to the default target when asked; always 0.
-  std::int32_t DrillThrough(ole::DispatchPtr worksheet, bool to_default);
+  // Drills through from the active cell, or from a query formula's encoded context and measure
+  // when given, to the default target when asked; always 0.
+  std::int32_t DrillThrough(ole::DispatchPtr worksheet, bool to_default,
+                            const std::string& context = {}, const std::string& measure = {});
   void LoadPopup(std::int32_t sheet, ole::DispatchPtr popup);
   std::int32_t AttachExcel8CommandBar(ole::DispatchPtr bar);
   std::int32_t SetActiveWorksheet(ole::DispatchPtr worksheet);

@@ -44,6 +44,11 @@ std::string ListLine(const ListState& list, bool multiple) {
   return line;
 }
 
+// What a person typed into a combo box's edit, shown before its list.
+std::string ComboEditText(HWND control) {
+  return IsEditableCombo(control) ? "edit " + Quoted(GetWindowText(control)) + ", " : "";
+}
+
 std::string TabLine(const TabState& tab) {
   std::string line = "pages:";
   for (std::size_t i = 0; i < tab.items.size(); ++i) {
@@ -196,7 +201,7 @@ void ControlLines(HWND control, std::string& out) {
   else if (std::holds_alternative<EditState>(window->state))
     line = "edit " + Quoted(window->text);
   else if (const auto* list = std::get_if<ListState>(&window->state))
-    line = ListLine(*list, IsMultipleSelection(control));
+    line = ComboEditText(control) + ListLine(*list, IsMultipleSelection(control));
   else if (std::holds_alternative<TreeState>(window->state))
     line = "tree:";
   else if (const auto* tab = std::get_if<TabState>(&window->state))

@@ -19,14 +19,16 @@ namespace {
 
 // What the utility's callback needs: the cube (held by the caller), the worksheet the sheet
 // writes into (held here, so it cannot be freed and its address reused) and the call's news item.
+// A sheet without a worksheet (the navigator's) outlives the call, on its caller's stack.
 struct PublishContext {
   ZVDSCube* cube;
   ole::DispatchPtr worksheet;
   const std::string* news_item;
+  CServerSheet* sheet_without_worksheet;
 
   // The sheet, when the cube still has one writing into the worksheet.
   CServerSheet* FindSheet() const {
-    if (!worksheet) return nullptr;
+    if (!worksheet) return sheet_without_worksheet;
     for (std::int32_t i = 0; i < cube->GetNumSheets(); ++i) {
       auto* sheet = static_cast<CServerSheet*>(cube->GetSheetAtIndex(i));
       if (sheet && sheet->IsWorksheet(worksheet.Get())) return sheet;
@@ -84,7 +86,8 @@ void CServerSheet::PublishToMarqen(ZVDSCube* cube) {
     SetDeployment(std::make_unique<CDeployment>());
   outside::ZVCDeployment deployment = ToUtility(*GetDeployment());
   std::string news_item = GetNewsItemId();
-  PublishContext context{cube, ole::DispatchPtr(GetWorksheetDispatch()), &news_item};
+  ole::DispatchPtr worksheet(GetWorksheetDispatch());
+  PublishContext context{cube, worksheet, &news_item, worksheet ? nullptr : this};
 
   // From here on this sheet may be gone: only the context finds it.
   try {

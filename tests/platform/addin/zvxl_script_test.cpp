@@ -37,14 +37,15 @@ std::string ReadFile(const std::string& path) {
 const std::string kOpenAndAttach = "open \"" + kCube + "\"; attach";
 
 // Runs zvxl on the script after it has run the first commands: by default it opens the sample
-// cube and lays out its default crosstab on the first worksheet, as `make run` does. A zvxl that
-// hangs is ended after two minutes.
+// cube and lays out its default crosstab on the first worksheet, as `make run` does; the
+// spreadsheet is of the version given. A zvxl that hangs is ended after two minutes.
 Outcome RunZvxl(const std::string& script, const std::string& first = kOpenAndAttach,
-                const std::string& program = ZVXL_PROGRAM) {
+                const std::string& program = ZVXL_PROGRAM, const std::string& version = "2000") {
   const std::string home = win::HomeFolder();
   std::ofstream(home + "/script.zvxl") << script;
-  const std::string command = "timeout 120 '" + program + "' -cmd '" + first + "' '" + home +
-                              "/script.zvxl' >'" + home + "/out.txt' 2>'" + home + "/err.txt'";
+  const std::string command = "timeout 120 '" + program + "' -excel " + version + " -cmd '" +
+                              first + "' '" + home + "/script.zvxl' >'" + home + "/out.txt' 2>'" +
+                              home + "/err.txt'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home + "/out.txt"),
           ReadFile(home + "/err.txt")};
@@ -162,14 +163,15 @@ std::vector<PrintedTable> PrintedTables(const std::string& printed) {
 }
 
 // Checks every number of the printed crosstabs (time down, products across), each against the
-// facts under the filter its filter line names; answers how many were checked.
-int ExpectFactSums(const std::string& printed, const std::string& cube = kCube) {
+// facts under the filter its filter line names, converted at the rate; answers how many were
+// checked.
+int ExpectFactSums(const std::string& printed, const std::string& cube = kCube, double rate = 1.0) {
   int checked = 0;
   for (const auto& [filter, rows] : PrintedTables(printed)) {
     FactSums facts(filter, cube);
     for (std::size_t r = 2; r < rows.size(); ++r) {
       for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
-        EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), facts.Sum(rows[r][1], rows[1][c - 1]))
+        EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), rate * facts.Sum(rows[r][1], rows[1][c - 1]))
             << filter.measure << " " << filter.region << " " << filter.channel << ": " << rows[r][1]
             << " / " << rows[1][c - 1];
         ++checked;
@@ -192,6 +194,46 @@ TEST(ZvxlScripts, OpenLaysOutTheDefaultCrosstabAndUpdateAndRefreshKeepIt) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, std::string(kDefaultCrosstab) + kDefaultCrosstab);
   EXPECT_EQ(ExpectFactSums(kDefaultCrosstab), 12);
+}
+
+// Each spreadsheet version's worksheet writer lays out the drilled crosstab as values, in its
+// measures' formats with its rows indented, and as query formulas that show the same values;
+// Excel 95 keeps no filter bar, so its tables come without their filter line.
+TEST(ZvxlScripts, EverySpreadsheetVersionWritesTheCrosstabInEachForm) {
+  const std::string filter = "Filter: Time | All products | World | All channels | Revenue\n";
+  const std::string values =
+      "   A        B             C        D       E\n"
+      "1           All products  Camping  Hiking  Winter\n"
+      "2  Time        1751312.5   602200  794100  355012.5\n"
+      "3  2023         916087.5   323200  405800  187087.5\n"
+      "4  Q1 2023      224237.5    79125  100025   45087.5\n"
+      "5  Q2 2023        224800    81050   98550     45200\n"
+      "6  Q3 2023      232637.5  84187.5  101925     46525\n"
+      "7  Q4 2023      234412.5  78837.5  105300     50275\n"
+      "8  2024           835225   279000  388300    167925\n";
+  const std::string formatted =
+      "   A          B             C           D           E\n"
+      "1             All products  Camping     Hiking      Winter\n"
+      "2  Time       1,751,312.50  602,200.00  794,100.00  355,012.50\n"
+      "3   2023        916,087.50  323,200.00  405,800.00  187,087.50\n"
+      "4    Q1 2023    224,237.50   79,125.00  100,025.00   45,087.50\n"
+      "5    Q2 2023    224,800.00   81,050.00   98,550.00   45,200.00\n"
+      "6    Q3 2023    232,637.50   84,187.50  101,925.00   46,525.00\n"
+      "7    Q4 2023    234,412.50   78,837.50  105,300.00   50,275.00\n"
+      "8   2024        835,225.00  279,000.00  388,300.00  167,925.00\n";
+  for (const char* version : {"95", "97", "2000"}) {
+    SCOPED_TRACE(version);
+    const Outcome run = RunZvxl(
+        "drill A3\nshow\nproperties 0 measure-formats indent\nupdate\nshow\n"
+        "properties formulas -measure-formats -indent\nupdate\nshow\nshow formulas\n",
+        kOpenAndAttach, ZVXL_PROGRAM, version);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string line = version == std::string("95") ? "" : filter;
+    EXPECT_THAT(run.out, ::testing::StartsWith(line + values + line + formatted + line + values));
+    EXPECT_THAT(run.out.substr((line + values + line + formatted + line + values).size()),
+                ::testing::HasSubstr("=ZVQuery("));
+  }
+  EXPECT_EQ(ExpectFactSums(filter + values), 28);
 }
 
 // The navigator explores a copy of the crosstab: placed back on the worksheet it shows the same
@@ -223,6 +265,138 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
        at = run.out.find(shown_before_navigator, at + 1))
     ++placed;
   EXPECT_EQ(placed, 2u) << run.out;
+}
+
+// The navigator's menu commands change its report, which placed on the worksheet shows the change.
+TEST(ZvxlScripts, TheNavigatorsMenuCommandsShapeThePlacedReport) {
+  const std::string filter = "Filter: Time | All products | World | All channels | Revenue\n";
+  const struct {
+    const char* steps;
+    std::string shown;
+  } cases[] = {
+      {"> menu \"Explore/Swap Rows and Columns\"\n",
+       filter + "   A             B          C         D\n"
+                "1                Time       2023      2024\n"
+                "2  All products  1751312.5  916087.5  835225\n"
+                "3  Camping          602200    323200  279000\n"
+                "4  Hiking           794100    405800  388300\n"
+                "5  Winter         355012.5  187087.5  167925\n"},
+      {"> menu \"Explore/Swap Rows and Columns\"\n> menu \"Edit/Undo\"\n", kDefaultCrosstab},
+      {"> cell 2 0\n> menu \"View/Hide/Selected Categories\"\n",
+       filter + "   A     B             C        D       E\n"
+                "1        All products  Camping  Hiking  Winter\n"
+                "2  Time     1751312.5   602200  794100  355012.5\n"
+                "3  2024        835225   279000  388300    167925\n"},
+      {"> cell 0 2\n> menu \"Edit/Delete/Category\"\n",
+       filter + "   A     B             C       D\n"
+                "1        All products  Hiking  Winter\n"
+                "2  Time     1751312.5  794100  355012.5\n"
+                "3  2023      916087.5  405800  187087.5\n"
+                "4  2024        835225  388300    167925\n"},
+  };
+  for (const auto& command : cases) {
+    SCOPED_TRACE(command.steps);
+    const Outcome run = RunZvxl(std::string("navigator\n") + command.steps +
+                                "> menu \"File/Place In/Current worksheet\"\nshow\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::EndsWith("\n" + command.shown));
+  }
+}
+
+// View/Explain in the navigator explains a cell as explain does on the worksheet.
+TEST(ZvxlScripts, TheNavigatorExplainsACellAsTheWorksheetDoes) {
+  const Outcome navigator =
+      RunZvxl("navigator\n> cell 2 2\n> menu \"View/Explain\"\n> [Explain] ok\n> key Esc\n");
+  const Outcome worksheet = RunZvxl("explain C3\n> [Explain] ok\n");
+  ASSERT_EQ(navigator.status, 0) << navigator.err;
+  ASSERT_EQ(worksheet.status, 0) << worksheet.err;
+  EXPECT_THAT(worksheet.out, ::testing::HasSubstr("  1030 edit \"Camping 2023\"\n"));
+  const std::size_t dialog = navigator.out.find("[Explain]\n");
+  ASSERT_NE(dialog, std::string::npos) << navigator.out;
+  EXPECT_THAT(navigator.out.substr(dialog), ::testing::StartsWith(worksheet.out));
+}
+
+// A display currency chosen in the navigator's currency dialog converts the placed report's
+// revenue, stored in euros, at the cube's rate for US dollars.
+TEST(ZvxlScripts, ACurrencyChosenInTheNavigatorConvertsThePlacedReport) {
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"Explore/Convert Currency...\"\n> select 1202 \"US dollar\"\n> ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t placed = run.out.rfind("Filter: ");
+  ASSERT_NE(placed, std::string::npos) << run.out;
+  EXPECT_EQ(ExpectFactSums(run.out.substr(placed), kCube, 1.08), 12);
+}
+
+// The navigator's bars open as they were left when it was last closed, in a later session too.
+TEST(ZvxlScripts, TheNavigatorsBarsOpenAsTheyWereLeft) {
+  zvtest::ScopedHome fresh;
+  const std::string toggle_and_reopen =
+      "navigator\n> menu \"View/Toolbar\"\n> menu \"File/Exit\"\nnavigator\n> key Esc\n";
+  const std::string toolbar = "  104 toolbar: ";
+  // The toolbar is hidden in the first session and shown again in the second.
+  for (const bool shown_first : {true, false}) {
+    const Outcome run = RunZvxl(toggle_and_reopen);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t reopened = run.out.find("[Navigator]\n", 1);
+    ASSERT_NE(reopened, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(0, reopened).find(toolbar) != std::string::npos, shown_first);
+    EXPECT_EQ(run.out.substr(reopened).find(toolbar) != std::string::npos, !shown_first);
+  }
+}
+
+// Subsets built through the navigator's dialogs go with the report placed on the worksheet, and
+// so into its report file: a find subset, placed by answering Yes when Escape asks to keep the
+// changes; an advanced subset whose years are restricted to the one of the largest revenue in
+// Europe, that region picked in the dimension setting's tree; and one of the quarters that a find
+// names, included only below 2024.
+TEST(ZvxlScripts, SubsetsBuiltInTheNavigatorGoWithThePlacedReport) {
+  const struct {
+    const char* steps;
+    std::vector<std::string> saved;
+  } cases[] = {
+      {"> menu \"Explore/Subsets/Find...\"\n"
+       "> [Find in Cube] type 1207 \"Q1\"\n> click 1231\n> click 1228\n> click 2\n"
+       "> [Navigator] key Esc\n> [Zorvane for Excel] yes\n",
+       {"<FindQuery QueryString=\"Q1\" PatternMatch=\"0\" Key=\"0\" "
+        "Name=\"Contains &quot;Q1&quot; (Long name in All dimensions)\""}},
+      {"> menu \"Explore/Subsets/Advanced...\"\n"
+       "> [Advanced Subset] type 1130 \"Best year in Europe\"\n> check 1137 \"Year\" on\n"
+       "> page \"Value\"\n> click 1160\n"
+       "> [Restrict By Value] type 1176 \"1\"\n> select 1183 \"World\"\n> click 1169\n"
+       "> [Modify Dimension Setting] select 1189 \"World/Europe\"\n> ok\n"
+       "> [Restrict By Value] ok\n"
+       "> [Advanced Subset] click 1030\n> click 1147\n"
+       "> [Navigator] menu \"File/Place In/Current worksheet\"\n",
+       {"<ValueFilter UniqueId=\"0\" Type=\"0\" Operator=\"0\" Count=\"1\" Dimension=\"100\" "
+        "Measure=\"501\"",
+        "<SelectedCat RefId=\"301\"/>",  // Europe
+        "<AdvancedSubset Dimension=\"0\" ValueFilter=\"0\" Key=\"1\" "
+        "Name=\"Best year in Europe\" Alias=\"Best year in Europe\">\r\n"
+        "                <Level RefId=\"11\"/>\r\n"}},
+      {"> menu \"Explore/Subsets/Advanced...\"\n"
+       "> [Advanced Subset] type 1130 \"First quarter of 2024\"\n> check 1137 \"Quarter\" on\n"
+       "> page \"Find\"\n> click 1156\n"
+       "> [Find in Cube] type 1207 \"Q1\"\n> click 1231\n> cancel\n"
+       "> [Advanced Subset] page \"Parent\"\n> expand 1165 \"Time\"\n"
+       "> select 1165 \"Time/2024\"\n> click 1148\n> click 1030\n> click 1147\n"
+       "> [Navigator] menu \"File/Place In/Current worksheet\"\n",
+       {"<FindQuery SearchDim=\"0\" QueryString=\"Q1\" PatternMatch=\"0\" Key=\"0\"",
+        "<AdvancedSubset Dimension=\"0\" Key=\"1\" Name=\"First quarter of 2024\" "
+        "Alias=\"First quarter of 2024\">\r\n"
+        "                <FindQuery Key=\"0\"/>\r\n"
+        "                <Level RefId=\"12\"/>\r\n"
+        "                <IncludeCat RefId=\"102\"/>\r\n"}},
+  };
+  const std::string file = win::HomeFolder() + "/subsets.zvx";
+  for (const auto& subset : cases) {
+    SCOPED_TRACE(subset.steps);
+    const Outcome run =
+        RunZvxl(std::string("navigator\n") + subset.steps + "write-report \"" + file + "\"\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string report = ReadFile(file);
+    for (const std::string& saved : subset.saved) EXPECT_THAT(report, ::testing::HasSubstr(saved));
+  }
 }
 
 // A double click on a row label in the navigator drills it as the worksheet's own drill does.
@@ -728,6 +902,26 @@ TEST(ZvxlScripts, DrillThroughToAPortableReportOpensItFilteredToTheCell) {
   EXPECT_EQ(ExpectRegionChannelSums(reports, cube), 56);
 }
 
+// A query formula typed beside the crosstab drills through by its own context and measure: the
+// report opens filtered to the formula's cell (2023, Camping) as from that crosstab cell.
+TEST(ZvxlScripts, DrillThroughFromAQueryFormulaGoesWhereItsCrosstabCellGoes) {
+  const std::string cube = ZVDS_SAMPLES_DIR "/sales-reports.mdc";
+  const std::string typed = CopiedQueryFormula(cube).first;
+  ASSERT_FALSE(typed.empty());
+  const std::string chosen =
+      "> [Drill Through] select 1000 \"Zorvane Reports/Regions by channel\"\n> ok\nsheet\nshow\n";
+  const std::string first = "open " + Quoted(cube) + "; attach";
+  const Outcome formula =
+      RunZvxl("enter H10 \"" + typed + "\"\ndrill-through H10\n" + chosen, first);
+  const Outcome cell = RunZvxl("drill-through C3\n" + chosen, first);
+  ASSERT_EQ(formula.status, 0) << formula.err;
+  ASSERT_EQ(cell.status, 0) << cell.err;
+  EXPECT_THAT(cell.out,
+              ::testing::HasSubstr("* Sheet2\n  Sheet1\n"
+                                   "Filter: 2023 | Camping | World | All channels | Revenue\n"));
+  EXPECT_EQ(formula.out, cell.out);
+}
+
 // The report writer and the desktop client that report targets start show what they were asked:
 // the report with the drilled cell's context as its filter.
 TEST(ZvxlScripts, ReportTargetsStartTheirOutsidePrograms) {
@@ -946,22 +1140,44 @@ TEST(ZvxlScripts, AMovedCubeIsOpenedFromTheTypedPath) {
   EXPECT_THAT(moved.out, ::testing::EndsWith(kDefaultCrosstab));
 }
 
+// The sample cubes served in the home as the remote server "Sample server"; answers the first
+// commands that open its sales cube and lay out the default crosstab.
+std::string ServeSampleCubes() {
+  std::ofstream(win::HomeFolder() + "/zvds-servers.ini")
+      << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
+  return "open \"ZVDSRemote;Sample server;sales.mdc\"; attach";
+}
+
 // A report of a remote cube is published under the news item a person names in the utility's
 // dialog: the portal then holds one document, the one write-report writes.
 TEST(ZvxlScripts, APublishedRemoteReportIsThePortalsOneDocument) {
   zvtest::ScopedHome fresh;
   const std::string home = win::HomeFolder();
-  std::ofstream(home + "/zvds-servers.ini") << "[Sample server]\nFolder=" ZVDS_SAMPLES_DIR "\n";
   const Outcome run = RunZvxl(
       "portal\npublish\n> [Publish to Marqen] type 1001 \"Q1 sales\"\n"
       "> ok\nportal\nwrite-report \"" +
           home + "/r.zvx\"\n",
-      "open \"ZVDSRemote;Sample server;sales.mdc\"; attach");
+      ServeSampleCubes());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::HasSubstr("nothing published\n"));
   EXPECT_THAT(run.out, ::testing::EndsWith("Sample server/sales.mdc/Q1 sales.xml\n"));
   EXPECT_EQ(ReadFile(home + "/portal/Sample server/sales.mdc/Q1 sales.xml"),
             ReadFile(home + "/r.zvx"));
+}
+
+// The navigator publishes the report it shows, under the news item a person names.
+TEST(ZvxlScripts, TheNavigatorPublishesItsReportToThePortal) {
+  zvtest::ScopedHome fresh;
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"File/Publish Query to Marqen\"\n"
+      "> [Publish to Marqen] type 1001 \"Navigated\"\n> ok\n> [Navigator] key Esc\nportal\n",
+      ServeSampleCubes());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::EndsWith("\nSample server/sales.mdc/Navigated.xml\n"));
+  const std::string document =
+      ReadFile(win::HomeFolder() + "/portal/Sample server/sales.mdc/Navigated.xml");
+  EXPECT_THAT(document, ::testing::HasSubstr("<Marqen NewsItemId=\"Navigated\"/>"));
+  EXPECT_THAT(document, ::testing::HasSubstr("</ZorvaneReport>"));
 }
 
 TEST(ZvxlScripts, PublishingALocalCubesReportIsRefused) {
@@ -974,38 +1190,79 @@ TEST(ZvxlScripts, PublishingALocalCubesReportIsRefused) {
 
 // The installation names its documentation in the machine's keys, found through the rendition
 // that "rendition.cfg" beside the program names; without them the book cannot be started.
-TEST(ZvxlScripts, BooksOpensTheInstallationsBookOrSaysItCannot) {
-  zvtest::ScopedHome fresh;
-  const std::string home = win::HomeFolder();
-  const Outcome missing = RunZvxl("books\n", "sheet");
-  ASSERT_EQ(missing.status, 0) << missing.err;
-  EXPECT_THAT(
-      missing.err,
-      ::testing::HasSubstr("An error occurred while starting Zorvane for Excel on-line books."));
-
-  // An installation of its own: the program with its profile, and the documentation's key.
-  const std::filesystem::path installed = std::filesystem::path(home) / "installed";
+// An installation of its own in the home: the program with its profile, which names the
+// installation's keys; answers the program.
+std::string InstallZvxl() {
+  const std::filesystem::path installed = std::filesystem::path(win::HomeFolder()) / "installed";
   std::filesystem::create_directory(installed);
   const std::filesystem::path built(ZVXL_PROGRAM);
   std::filesystem::copy_file(built, installed / "zvxl");
   std::filesystem::copy_file(built.parent_path() / "ZVXDPmp.DLL", installed / "ZVXDPmp.DLL");
   std::ofstream(installed / "rendition.cfg")
       << "[Rendition]\nBase Rendition Company=Valtrane\nBase Rendition Name=ZVXL\n";
-  win::HKEY key = nullptr;
-  ASSERT_EQ(
-      win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Valtrane\\ZVXL\\Rendition Locations",
-                          0, nullptr, 0, win::KEY_ALL_ACCESS, nullptr, &key, nullptr),
-      win::ERROR_SUCCESS);
-  const std::string folder = "/opt/zvxl/doc";
-  win::RegSetValueEx(key, "Documentation", 0, win::REG_SZ,
-                     reinterpret_cast<const std::uint8_t*>(folder.c_str()),
-                     static_cast<std::uint32_t>(folder.size() + 1));
-  win::RegCloseKey(key);
+  return (installed / "zvxl").string();
+}
 
-  const Outcome found = RunZvxl("books\n", "sheet", (installed / "zvxl").string());
+// A text value of the installation's keys, under SOFTWARE\Valtrane\ZVXL of the machine.
+void SetInstallationValue(const std::string& key, const std::string& name,
+                          const std::string& text) {
+  win::HKEY handle = nullptr;
+  ASSERT_EQ(
+      win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, ("SOFTWARE\\Valtrane\\ZVXL\\" + key).c_str(), 0,
+                          nullptr, 0, win::KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+      win::ERROR_SUCCESS);
+  win::RegSetValueEx(handle, name.c_str(), 0, win::REG_SZ,
+                     reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                     static_cast<std::uint32_t>(text.size() + 1));
+  win::RegCloseKey(handle);
+}
+
+TEST(ZvxlScripts, BooksOpensTheInstallationsBookOrSaysItCannot) {
+  zvtest::ScopedHome fresh;
+  const Outcome missing = RunZvxl("books\n", "sheet");
+  ASSERT_EQ(missing.status, 0) << missing.err;
+  EXPECT_THAT(
+      missing.err,
+      ::testing::HasSubstr("An error occurred while starting Zorvane for Excel on-line books."));
+
+  const std::string program = InstallZvxl();
+  SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
+  const Outcome found = RunZvxl("books\n", "sheet", program);
   ASSERT_EQ(found.status, 0) << found.err;
   EXPECT_THAT(found.err, ::testing::Not(::testing::HasSubstr("An error occurred")));
   EXPECT_THAT(found.err, ::testing::HasSubstr("/opt/zvxl/doc/zvxl_disc.pdf"));
+}
+
+// The navigator's Help menu offers the installation's books for printing and web links, and opens
+// them and the help file through the launchers.
+TEST(ZvxlScripts, TheNavigatorsHelpMenuOpensTheInstallationsBooksAndLinks) {
+  zvtest::ScopedHome fresh;
+  const std::string program = InstallZvxl();
+  SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
+  SetInstallationValue("WebSupport", "Title", "Valtrane on the &Web");
+  SetInstallationValue("WebSupport\\Home Page", "Title", "Valtrane &Home Page");
+  SetInstallationValue("WebSupport\\Home Page", "URL", "https://valtrane.example/");
+  SetInstallationValue("Books", "Title", "&Books for Printing");
+  SetInstallationValue("Books", "zvxl_disc.pdf", "Discovering Zorvane");
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"Help/Valtrane on the Web/Valtrane Home Page\"\n"
+      "> menu \"Help/Books for Printing/Discovering Zorvane\"\n"
+      "> menu \"Help/Contents and Index\"\n> menu \"Help/About Zorvane for Excel\"\n"
+      "> [About Zorvane for Excel] ok\n> key Esc\n",
+      kOpenAndAttach, program);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("      &Books for Printing\n        Discovering Zorvane\n"));
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("      Valtrane on the &Web\n        Valtrane &Home Page\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("[About Zorvane for Excel]\n"));
+  EXPECT_THAT(run.err,
+              ::testing::HasSubstr(
+                  "not launched: shell open \"https://valtrane.example/\" parameters \"\" "
+                  "folder \"\" show 1\n"
+                  "not launched: shell open \"/opt/zvxl/doc/zvxl_disc.pdf\" parameters \"\" "
+                  "folder \"\" show 1\n"
+                  "not launched: help \"/opt/zvxl/doc/zvxlsrv.hlp\" command 11 data 0\n"));
 }
 
 }  // namespace

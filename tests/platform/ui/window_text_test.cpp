@@ -44,6 +44,10 @@ TEST(WindowText, ShowsEachVisibleControlWithItsIdStateAndValue) {
   tree.InsertItem("Regions");
   tree.Expand(years, TVE_EXPAND);
   tree.SelectItem(y2026);
+  CComboBox pattern;
+  pattern.SubclassWindow(add("ComboBox", 1207, "", CBS_DROPDOWN));
+  pattern.AddString("Q1");
+  pattern.SetWindowText("Q2");
   add("Button", 1098, "&Apply", WS_DISABLED);
   add("Button", 1099, "Hidden", 0);
   ShowWindow(GetDlgItem(dialog.m_hWnd, 1099), SW_HIDE);
@@ -60,6 +64,7 @@ TEST(WindowText, ShowsEachVisibleControlWithItsIdStateAndValue) {
             "           2025\n"
             "        >+ 2026\n"
             "         Regions\n"
+            "  1207 edit \"Q2\", list: Q1\n"
             "  1098 <&Apply> (disabled)\n"
             "  1 <OK> (default)\n");
 }
