@@ -474,6 +474,18 @@ const std::map<std::string, Step>& Steps() {
   return steps;
 }
 
+// Not among a window's own controls: the controls of the shown windows that only hold others (a
+// frame's toolbar, a docked bar's controls), as a person reaches them.
+HWND FindHeldControl(const std::vector<HWND>& controls, std::string_view name) {
+  for (HWND holder : controls) {
+    if (!IsWindowVisible(holder) || GetChildren(holder).empty() ||
+        !std::holds_alternative<std::monostate>(FindWindow(holder)->state))
+      continue;
+    if (const HWND found = FindDriverControl(holder, name); found != kNoWindow) return found;
+  }
+  return kNoWindow;
+}
+
 }  // namespace
 
 bool ParseDriverLine(std::string_view line, std::string& caption, std::vector<std::string>& words) {
@@ -527,14 +539,14 @@ HWND FindDriverControl(HWND window, std::string_view name) {
   if (const auto id = Number(name)) {
     for (HWND control : controls)
       if (GetDlgCtrlID(control) == *id) return control;
-    return kNoWindow;
+  } else {
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      if (WithoutMnemonic(GetWindowText(*it)) != name) continue;
+      if (GetClassName(*it) != "Static") return *it;
+      if (std::next(it) != controls.end()) return *std::next(it);  // the labelled control
+    }
   }
-  for (auto it = controls.begin(); it != controls.end(); ++it) {
-    if (WithoutMnemonic(GetWindowText(*it)) != name) continue;
-    if (GetClassName(*it) != "Static") return *it;
-    if (std::next(it) != controls.end()) return *std::next(it);  // the labelled control
-  }
-  return kNoWindow;
+  return FindHeldControl(controls, name);
 }
 
 }  // namespace ui

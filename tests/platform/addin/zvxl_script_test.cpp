@@ -261,17 +261,20 @@ std::vector<std::vector<std::string>> GridRowsAfter(const std::string& screen,
   return rows;
 }
 
-// A report bigger than the navigator's viewport: the screen tells which of its rows show, a page
-// down brings its later rows with their sums into the grid, a month hidden through the grid's
-// context menu is gone from the worksheet the report is placed on, and a smaller window shows
-// fewer rows.
+// A report bigger than the navigator's viewport (a smaller window, the time drilled to months):
+// the screen tells which of its rows show, a page down brings its later rows with their sums into
+// the grid, and a month hidden through the grid's context menu is gone from the worksheet the
+// report is placed on. The toolbar's buttons show their tips and take clicks.
 TEST(ZvxlScripts, TheNavigatorsGridScrollsABigReportAndItsContextMenuHidesARow) {
   const Outcome run = RunZvxl(
-      "navigator\n> size 500x300\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n>\n"
+      "navigator\n> click 104 32807\n>\n> click 104 32807\n"
+      "> size 500x300\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n>\n"
       "> scroll pagedown\n>\n> context-menu 0 0\n> choose \"Hide/Selected Categories\"\n>\n"
       "> menu \"File/Place In/Current worksheet\"\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::HasSubstr("32808 \"Rank\" | "));
+  // The toolbar's Swap Rows and Columns, pressed twice.
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 5 rows x 4 columns | \n"));
   EXPECT_THAT(run.out,
               ::testing::HasSubstr(
                   "  59393 status: 28 rows x 5 columns | Time\n"

@@ -7,6 +7,7 @@
 #include "ui/controls/grid_control.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/tool_bar.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/cursor.h"
 #include "ui/dialog.h"
@@ -285,7 +286,9 @@ public:
       menu_at = PointFromLParam(lparam);
       return 0;
     });
+    MapCommand(32807, [this] { ++swaps; });
   }
+  int swaps = 0;
   std::vector<std::string> scrolls;
   POINT menu_at{-1, -1};
 };
@@ -343,6 +346,16 @@ TEST(ScriptDriver, ScrollsAGridByItsViewsBarsOpensItsContextMenuAndSizesTheWindo
   EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"context-menu", "2", "1"}), "");
   EXPECT_EQ(view.menu_at, ClientToScreen(grid.m_hWnd, {96, 40}));
   EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"context-menu", "9", "1"}), "no cell 9 1");
+
+  // The view holds a toolbar: its buttons are reached inside the windows that hold it.
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(&view, "Tools", 104));
+  tools.SetButtons({32807});
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"click", "104", "32807"}), "");
+  EXPECT_EQ(view.swaps, 1);
+  view.ShowWindow(SW_HIDE);
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"click", "104", "32807"}), "no control \"104\"");
+  view.ShowWindow(SW_SHOW);
 
   const struct {
     const char* size;
