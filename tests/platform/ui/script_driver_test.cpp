@@ -230,6 +230,16 @@ ok)");
   EXPECT_FALSE(CDialog().Create(9299, nullptr));
 }
 
+// A grid of 5 rows and 4 columns, 64 by 16 pixels a cell, as control 208 of the parent.
+bool MakeGrid(CGridCtrl& grid, HWND parent, const RECT& rect) {
+  if (!grid.SubclassWindow(CreateWindowEx(
+          {0, "GridControl", "", WS_CHILD | WS_VISIBLE, rect, parent, 208})))
+    return false;
+  grid.SetRows(5);
+  grid.SetCols(4);
+  return true;
+}
+
 // The grid's steps reach a grid inside the windows that hold it, as a person's clicks: the
 // current cell and the selection follow, and a cell the grid lacks changes nothing.
 TEST(ScriptDriver, ClicksAndSelectsTheCellsOfAGridHeldInAFrame) {
@@ -239,10 +249,7 @@ TEST(ScriptDriver, ClicksAndSelectsTheCellsOfAGridHeldInAFrame) {
   ASSERT_TRUE(frame.CreateEx(
       {0, "AfxFrame", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, dialog.m_hWnd, 0}));
   CGridCtrl grid;
-  ASSERT_TRUE(grid.SubclassWindow(CreateWindowEx(
-      {0, "GridControl", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, frame.m_hWnd, 208})));
-  grid.SetRows(5);
-  grid.SetCols(4);
+  ASSERT_TRUE(MakeGrid(grid, frame.m_hWnd, {0, 0, 400, 300}));
   const struct {
     std::vector<std::string> step;
     std::string failure;
@@ -308,10 +315,7 @@ TEST(ScriptDriver, ScrollsAGridByItsViewsBarsOpensItsContextMenuAndSizesTheWindo
   ASSERT_TRUE(view.CreateEx(
       {0, "View", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, dialog.m_hWnd, 0xE900}));
   CGridCtrl grid;
-  ASSERT_TRUE(grid.SubclassWindow(CreateWindowEx(
-      {0, "GridControl", "", WS_CHILD | WS_VISIBLE, {0, 0, 384, 284}, view.m_hWnd, 208})));
-  grid.SetRows(5);
-  grid.SetCols(4);
+  ASSERT_TRUE(MakeGrid(grid, view.m_hWnd, {0, 0, 384, 284}));
   ASSERT_NE(CreateWindowEx({0,
                             "ScrollBar",
                             "",
