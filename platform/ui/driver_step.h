@@ -15,8 +15,18 @@
 //   menu "File/Place In/New worksheet"   an item of the window's menu bar, by its path of texts
 //   page "name"               a property sheet's page, by its tab
 //   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
+//   key Up|Down|Left|Right|PageUp|PageDown|Home|End|Delete   pressed and released on the control
+//                             with the focus; "Shift+" or "Ctrl+" before it (or before a letter
+//                             or digit: "Ctrl+Z") holds that key around it
+//   size WxH                  the window's sizing border dragged to W by H pixels
+//   choose "Hide/Selected Categories"   an item of the open context menu, by its path of texts
 //   cell R C   dblclick R C   select R1 C1 R2 C2   a person's click, double click or Shift-click
 //                             selection on the window's grid, at its cells counted from 0
+//   context-menu R C          a right click on the grid's cell (the context menu that opens takes
+//                             the next lines)
+//   scroll up|down|left|right|pageup|pagedown|pageleft|pageright   the grid moved a line or a
+//                             page by the scroll bars shown beside it (one word: a bar's scroll
+//                             takes two)
 // A control is its id, its label without the mnemonic (a button's own text, or the text of the
 // label just before it in tab order), or "Page:id" on a property sheet, whose pages repeat ids;
 // an id alone is looked for among the sheet's own controls and those of the page shown.

@@ -3,13 +3,14 @@
 #include "ui/control_state.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
+#include "ui/controls/tool_bar.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "ui/message_queue.h"
 #include "ui/messages.h"
 #include "ui/popup_menu.h"
 #include "ui/window_api.h"
 #include "ui/window_table.h"
-#include "win/string_table.h"
 
 namespace ui {
 
@@ -79,14 +80,9 @@ void ListViewItemLines(const ListViewState& view, std::string& out) {
         std::string(6, ' ') + ((item.state & LVIS_SELECTED) ? ">" : " ") + Row(item.texts) + "\n";
 }
 
-// A command's tool tip: what its string follows the status-bar prompt with, after a newline.
-std::string ToolTip(UINT id) {
-  const std::string text = win::LoadString(id);
-  const std::size_t newline = text.rfind('\n');
-  return newline == std::string::npos ? std::string() : text.substr(newline + 1);
-}
-
-std::string ToolBarLine(const ToolBarState& bar) {
+// The tips are asked of the toolbar's parent, whose answer may change the window table: the
+// buttons are a copy.
+std::string ToolBarLine(HWND toolbar, const ToolBarState bar) {
   std::vector<std::string> buttons;
   for (const ToolButton& button : bar.buttons) {
     if (button.hidden) continue;
@@ -95,7 +91,8 @@ std::string ToolBarLine(const ToolBarState& bar) {
       continue;
     }
     std::string shown = std::to_string(button.id);
-    if (const std::string tip = ToolTip(button.id); !tip.empty()) shown += " " + Quoted(tip);
+    if (const std::string tip = ToolBarButtonTip(toolbar, button.id); !tip.empty())
+      shown += " " + Quoted(tip);
     if (button.checked) shown += " (checked)";
     if (!button.enabled) shown += " (disabled)";
     buttons.push_back(std::move(shown));
@@ -166,9 +163,13 @@ void GridRowLines(const GridState& grid, std::string& out) {
     const std::size_t at = static_cast<std::size_t>(r) * grid.cols + c;
     return at < grid.texts.size() ? grid.texts[at] : kNone;
   };
+  // Marked as the grid shows them: the selection while highlighted, the current cell while it has
+  // its focus rectangle.
   const auto selected = [&grid](std::int32_t r, std::int32_t c) {
-    return r >= std::min(grid.row, grid.row_sel) && r <= std::max(grid.row, grid.row_sel) &&
-           c >= std::min(grid.col, grid.col_sel) && c <= std::max(grid.col, grid.col_sel);
+    if (r == grid.row && c == grid.col && grid.focus_rect != 0) return true;
+    return grid.high_light != 0 && r >= std::min(grid.row, grid.row_sel) &&
+           r <= std::max(grid.row, grid.row_sel) && c >= std::min(grid.col, grid.col_sel) &&
+           c <= std::max(grid.col, grid.col_sel);
   };
   std::vector<std::string> lines;
   for (std::int32_t r = 0; r < grid.rows; ++r) {
@@ -192,6 +193,7 @@ void ControlLines(HWND control, std::string& out) {
       (std::holds_alternative<std::monostate>(window->state) && !children.empty())) {
     if (GetClassName(control) != kDialogClass && !window->text.empty())
       out += "  " + window->text + ":\n";
+    SendMessage(control, WM_DESCRIBE_LINES, 0, reinterpret_cast<LPARAM>(&out));
     for (HWND child : children) ControlLines(child, out);
     return;
   }
@@ -209,7 +211,7 @@ void ControlLines(HWND control, std::string& out) {
   else if (const auto* view = std::get_if<ListViewState>(&window->state))
     line = ListViewLine(*view);
   else if (const auto* bar = std::get_if<ToolBarState>(&window->state))
-    line = ToolBarLine(*bar);
+    line = ToolBarLine(control, *bar);
   else if (const auto* bar = std::get_if<ScrollState>(&window->state))
     line = ScrollBarLine(*bar);
   else if (const auto* bar = std::get_if<StatusBarState>(&window->state))
@@ -218,6 +220,8 @@ void ControlLines(HWND control, std::string& out) {
     line = GridLine(*grid);
   else
     line = window->text;
+  window = FindWindow(control);  // a toolbar's parent was asked for its tips
+  if (!window) return;
   // A text of several lines keeps to its control's place.
   for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 1))
     line.insert(at + 1, "    ");
