@@ -107,6 +107,7 @@ public:
   }
   // Keeps the first `rows` values.
   void Truncate(std::size_t rows) { size_ = std::min(size_, rows); }
+  void Release() { Borrow(nullptr, 0); }
 
   T* Writable() { return owned_.get(); }
   const T* data() const { return data_; }
@@ -162,18 +163,30 @@ private:
   ColumnArray<std::uint32_t> longs_;
 };
 
-// One stored measure's values, one per fact row; `present` is 0 for a missing value.
+// Powers of ten by exponent: exact doubles, so that a value held as an integer over one of them
+// divides back to the very same double.
+inline constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+inline constexpr int kMaxDecimals = 9;
+
+// One stored measure's values, one per fact row. Doubles that are each exactly an integer over a
+// power of ten (money in cents, say) are held as that 32-bit integer and the power's exponent,
+// in half the bytes; `present` is held only when a value is missing, then 0 for each missing one.
 struct FactColumn {
   std::uint32_t measure = kNone;         // index
-  ColumnArray<std::int32_t> integers32;  // value kind 1
+  ColumnArray<std::int32_t> integers32;  // value kind 1, or kind 3 over 10^decimals
   ColumnArray<std::int64_t> integers;    // value kind 2
-  ColumnArray<double> doubles;           // value kind 3
-  ColumnArray<std::uint8_t> present;
-  bool complete = true;  // no value is missing
+  ColumnArray<double> doubles;           // value kind 3 as they are
+  ColumnArray<std::uint8_t> present;     // empty: no value is missing
+  std::uint8_t decimals = 0;             // kind 3 held in integers32
 
+  bool Present(std::size_t row) const { return present.empty() || present[row]; }
   // The value of an integer kind.
   std::int64_t Integer(std::size_t row) const {
     return integers.empty() ? integers32[row] : integers[row];
+  }
+  // The value of kind 3.
+  double Real(std::size_t row) const {
+    return doubles.empty() ? integers32[row] / kPowersOfTen[decimals] : doubles[row];
   }
 };
 

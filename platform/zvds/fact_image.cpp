@@ -28,7 +28,7 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "images are written little-endian");
 
 constexpr char kMagic[8] = {'Z', 'V', 'D', 'S', 'F', 'A', 'C', 'T'};
-constexpr std::uint32_t kImageFormat = 1;
+constexpr std::uint32_t kImageFormat = 2;
 constexpr std::size_t kFixedHeader = 128;
 constexpr std::size_t kColumnEntry = 32;
 constexpr std::size_t kMaxPath = 4096;
@@ -39,35 +39,105 @@ constexpr std::size_t kChecksumAt = 80;
 
 enum Role : std::uint8_t { kOrdinals = 1, kValues = 2, kPresence = 3 };
 
+template <typename T>
+void Put(std::vector<char>& out, std::size_t at, T value) {
+  std::memcpy(out.data() + at, &value, sizeof value);
+}
+template <typename T>
+T Get(const char* in, std::size_t at) {
+  T value;
+  std::memcpy(&value, in + at, sizeof value);
+  return value;
+}
+
 // One column of the image as the cube's tables lay it out: the same for the writer and the reader.
 struct ColumnSpec {
   Role role;
   std::uint8_t width;
-  std::uint8_t kind;     // the measure's value kind for values, else 0
-  std::uint32_t index;   // dimension or measure index
-  std::uint32_t leaves;  // ordinals: the dimension's leaf count
+  std::uint8_t kind;      // the measure's value kind for values, else 0
+  std::uint8_t decimals;  // doubles held as integers over 10^decimals, else 0
+  std::uint32_t index;    // dimension or measure index
+  std::uint32_t leaves;   // ordinals: the dimension's leaf count
   std::uint64_t offset = 0;
   std::uint64_t bytes = 0;
   std::uint32_t first_piece = 0;
   std::uint32_t pieces = 0;
 };
 
-std::vector<ColumnSpec> Layout(const CubeModel& model) {
+// The columns the cube's tables give, each measure's values at their kind's full width and with
+// presence bytes: what an image may hold, less some presence bytes and doubles held narrower.
+std::vector<ColumnSpec> TableLayout(const CubeModel& model) {
   std::vector<ColumnSpec> columns;
   for (std::uint32_t d = 0; d < model.dimensions.size(); ++d) {
     if (d == model.measures_dimension) continue;
     const auto leaves = static_cast<std::uint32_t>(model.dimensions[d].leaves.size());
     const OrdinalColumn sized(leaves ? leaves - 1 : 0);
-    columns.push_back({kOrdinals, static_cast<std::uint8_t>(sized.width()), 0, d, leaves});
+    columns.push_back({kOrdinals, static_cast<std::uint8_t>(sized.width()), 0, 0, d, leaves});
   }
   for (std::uint32_t m = 0; m < model.measures.size(); ++m) {
     const ZVDS_MEASURE& record = model.measures[m].record;
     if (record.calculation != ZVDS_CALC_NONE) continue;
     const std::uint8_t width = record.value_kind == ZVDS_VALUE_INT32 ? 4 : 8;
-    columns.push_back({kValues, width, static_cast<std::uint8_t>(record.value_kind), m, 0});
-    columns.push_back({kPresence, 1, 0, m, 0});
+    columns.push_back({kValues, width, static_cast<std::uint8_t>(record.value_kind), 0, m, 0});
+    columns.push_back({kPresence, 1, 0, 0, m, 0});
   }
   return columns;
+}
+
+// The columns of the model's facts as they lie in memory.
+std::vector<ColumnSpec> Layout(const CubeModel& model) {
+  std::vector<ColumnSpec> columns;
+  std::size_t value_column = 0;
+  for (ColumnSpec column : TableLayout(model)) {
+    if (column.role == kOrdinals) {
+      columns.push_back(column);
+      continue;
+    }
+    const FactColumn& fact = model.facts.columns[value_column];
+    if (column.role == kPresence) {
+      ++value_column;
+      if (!fact.present.empty()) columns.push_back(column);
+      continue;
+    }
+    if (column.kind == ZVDS_VALUE_DOUBLE && fact.doubles.empty()) {
+      column.width = 4;
+      column.decimals = fact.decimals;
+    }
+    columns.push_back(column);
+  }
+  return columns;
+}
+
+// An entry of the image's column table against the column the cube's tables give there.
+bool Allowed(const ColumnSpec& entry, const ColumnSpec& table) {
+  if (entry.role != table.role || entry.kind != table.kind || entry.index != table.index)
+    return false;
+  if (entry.width == table.width) return entry.decimals == 0;
+  return entry.kind == ZVDS_VALUE_DOUBLE && entry.width == 4 && entry.decimals <= kMaxDecimals;
+}
+
+// The image's column table, each entry allowed where it stands: every dimension's ordinals, then
+// for each stored measure its values and, where a value is missing, its presence bytes.
+bool ReadColumnTable(const char* table, std::uint32_t count, const CubeModel& model,
+                     std::vector<ColumnSpec>& columns) {
+  columns.clear();
+  for (const ColumnSpec& expected : TableLayout(model)) {
+    if (columns.size() == count) {
+      if (expected.role == kPresence) continue;
+      return false;
+    }
+    const char* entry = table + columns.size() * kColumnEntry;
+    ColumnSpec column = expected;
+    column.role = static_cast<Role>(entry[0]);
+    column.width = static_cast<std::uint8_t>(entry[1]);
+    column.kind = static_cast<std::uint8_t>(entry[2]);
+    column.decimals = static_cast<std::uint8_t>(entry[3]);
+    column.index = Get<std::uint32_t>(entry, 4);
+    if (expected.role == kPresence && column.role != kPresence) continue;
+    if (!Allowed(column, expected)) return false;
+    columns.push_back(column);
+  }
+  return columns.size() == count;
 }
 
 // Places the columns after a header of `header_bytes` for `rows` rows; answers the file's size,
@@ -93,16 +163,6 @@ std::size_t HeaderBytes(std::size_t path, std::size_t columns, std::size_t piece
   return kFixedHeader + (path + 7) / 8 * 8 + columns * kColumnEntry + pieces * 4;
 }
 
-template <typename T>
-void Put(std::vector<char>& out, std::size_t at, T value) {
-  std::memcpy(out.data() + at, &value, sizeof value);
-}
-template <typename T>
-T Get(const char* in, std::size_t at) {
-  T value;
-  std::memcpy(&value, in + at, sizeof value);
-  return value;
-}
 
 // A piece of a column: which, and where its bytes lie.
 struct Piece {
@@ -151,15 +211,21 @@ struct Mapping {
   }
 };
 
+// Unmaps the pages of a checked piece (those it shares with a neighbour too): they stay in the
+// file's cache, and count in the process's memory again only when a query reads them.
+void ReleasePages(const char* bytes, std::uint64_t count) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + count + page - 1) / page * page;
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 // Checks every piece's checksum, and that the values are ones the scan may trust: ordinals below
-// their dimension's leaf count, presence bytes 0 or 1, finite doubles. Notes which measures miss
-// a value.
+// their dimension's leaf count, presence bytes 0 or 1, finite doubles.
 bool CheckPieces(const char* image, const std::vector<ColumnSpec>& columns,
-                 const std::vector<std::uint32_t>& checksums, std::vector<std::uint8_t>& missing,
-                 WorkerPool& workers) {
+                 const std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
   const std::vector<Piece> pieces = Pieces(columns);
   std::atomic<bool> sound{true};
-  std::vector<std::atomic<std::uint8_t>> missed(columns.size());
   workers.Run(pieces.size(), [&](std::size_t p) {
     if (!sound) return;
     const Piece& piece = pieces[p];
@@ -180,21 +246,16 @@ bool CheckPieces(const char* image, const std::vector<ColumnSpec>& columns,
                               : largest(reinterpret_cast<const std::uint32_t*>(bytes));
       good = good && most < column.leaves;
     } else if (column.role == kPresence) {
-      std::uint8_t all = 1, any = 0;
-      for (std::uint64_t i = 0; i < count; ++i) {
-        all &= static_cast<std::uint8_t>(bytes[i]);
-        any |= static_cast<std::uint8_t>(bytes[i]);
-      }
+      std::uint8_t any = 0;
+      for (std::uint64_t i = 0; i < count; ++i) any |= static_cast<std::uint8_t>(bytes[i]);
       good = good && any <= 1;
-      if (!all) missed[piece.column] = 1;
-    } else if (column.kind == ZVDS_VALUE_DOUBLE) {
+    } else if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8) {
       const auto* values = reinterpret_cast<const double*>(bytes);
       for (std::uint64_t i = 0; i < count && good; ++i) good = std::isfinite(values[i]);
     }
+    ReleasePages(bytes, piece.bytes);
     if (!good) sound = false;
   });
-  missing.assign(columns.size(), 0);
-  for (std::size_t c = 0; c < columns.size(); ++c) missing[c] = missed[c];
   return sound;
 }
 
@@ -212,7 +273,7 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
   const auto column_count = Get<std::uint32_t>(h, 64);
   const auto piece_count = Get<std::uint32_t>(h, 76);
   rows = Get<std::uint64_t>(h, 56);
-  if (path_bytes > kMaxPath || column_count != columns.size() || rows > kMaxFactRows ||
+  if (path_bytes > kMaxPath || column_count > TableLayout(model).size() || rows > kMaxFactRows ||
       Get<std::uint32_t>(h, 72) != kPieceBytes || header_bytes > image.size ||
       header_bytes != HeaderBytes(path_bytes, column_count, piece_count))
     return false;
@@ -225,18 +286,15 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
       Get<std::uint64_t>(h, 48) != key.inode ||
       std::string_view(h + kFixedHeader, path_bytes) != key.path)
     return false;
-  std::uint32_t pieces = 0;
-  if (Place(columns, rows, header_bytes, pieces) != image.size || pieces != piece_count)
-    return false;
   const std::size_t table = kFixedHeader + (path_bytes + 7) / 8 * 8;
+  std::uint32_t pieces = 0;
+  if (!ReadColumnTable(h + table, column_count, model, columns) ||
+      Place(columns, rows, header_bytes, pieces) != image.size || pieces != piece_count)
+    return false;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const char* entry = h + table + c * kColumnEntry;
     const ColumnSpec& column = columns[c];
-    if (static_cast<std::uint8_t>(entry[0]) != column.role ||
-        static_cast<std::uint8_t>(entry[1]) != column.width ||
-        static_cast<std::uint8_t>(entry[2]) != column.kind ||
-        Get<std::uint32_t>(entry, 4) != column.index ||
-        Get<std::uint64_t>(entry, 8) != column.offset ||
+    if (Get<std::uint64_t>(entry, 8) != column.offset ||
         Get<std::uint64_t>(entry, 16) != column.bytes ||
         Get<std::uint32_t>(entry, 24) != column.first_piece ||
         Get<std::uint32_t>(entry, 28) != column.pieces)
@@ -249,7 +307,7 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
 
 // Points the model's columns into the image.
 void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<ColumnSpec>& columns,
-            const std::vector<std::uint8_t>& missing, std::uint64_t rows, CubeModel& model) {
+            std::uint64_t rows, CubeModel& model) {
   Facts facts;
   facts.rows = rows;
   facts.coordinates.resize(model.dimensions.size());
@@ -266,7 +324,8 @@ void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<Colum
     } else if (column.role == kValues) {
       FactColumn& fact = facts.columns.emplace_back();
       fact.measure = column.index;
-      if (column.kind == ZVDS_VALUE_DOUBLE)
+      fact.decimals = column.decimals;
+      if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8)
         fact.doubles.Borrow(reinterpret_cast<const double*>(bytes), rows);
       else if (column.kind == ZVDS_VALUE_INT64)
         fact.integers.Borrow(reinterpret_cast<const std::int64_t*>(bytes), rows);
@@ -274,7 +333,6 @@ void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<Colum
         fact.integers32.Borrow(reinterpret_cast<const std::int32_t*>(bytes), rows);
     } else {
       facts.columns.back().present.Borrow(reinterpret_cast<const std::uint8_t*>(bytes), rows);
-      facts.columns.back().complete = !missing[c];
     }
   }
   facts.image = image;
@@ -291,7 +349,7 @@ const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column,
   }
   const FactColumn& fact = model.facts.columns[value_column];
   if (column.role == kPresence) return fact.present.data();
-  if (column.kind == ZVDS_VALUE_DOUBLE) return fact.doubles.data();
+  if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8) return fact.doubles.data();
   if (column.kind == ZVDS_VALUE_INT64) return fact.integers.data();
   return fact.integers32.data();
 }
@@ -317,8 +375,8 @@ bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns
   const std::vector<Piece> pieces = Pieces(columns);
   std::vector<std::size_t> value_column(columns.size());
   for (std::size_t c = 0, values = 0; c < columns.size(); ++c) {
-    if (columns[c].role == kValues) value_column[c] = values;
-    if (columns[c].role == kPresence) value_column[c] = values++;
+    if (columns[c].role == kValues) value_column[c] = values++;
+    if (columns[c].role == kPresence) value_column[c] = values - 1;
   }
   std::atomic<bool> written{true};
   workers.Run(pieces.size(), [&](std::size_t p) {
@@ -360,6 +418,7 @@ std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint
     header[entry] = static_cast<char>(column.role);
     header[entry + 1] = static_cast<char>(column.width);
     header[entry + 2] = static_cast<char>(column.kind);
+    header[entry + 3] = static_cast<char>(column.decimals);
     Put<std::uint32_t>(header, entry + 4, column.index);
     Put<std::uint64_t>(header, entry + 8, column.offset);
     Put<std::uint64_t>(header, entry + 16, column.bytes);
@@ -429,14 +488,13 @@ bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& worker
   void* mapped = ::mmap(nullptr, image->size, PROT_READ, MAP_SHARED, file.get(), 0);
   if (mapped == MAP_FAILED) return false;
   image->data = static_cast<const char*>(mapped);
-  std::vector<ColumnSpec> columns = Layout(model);
+  std::vector<ColumnSpec> columns;
   std::uint64_t rows = 0;
   std::vector<std::uint32_t> checksums;
-  std::vector<std::uint8_t> missing;
   if (!CheckHeader(*image, key, model, columns, rows, checksums) ||
-      !CheckPieces(image->data, columns, checksums, missing, workers))
+      !CheckPieces(image->data, columns, checksums, workers))
     return false;
-  Borrow(image, columns, missing, rows, model);
+  Borrow(image, columns, rows, model);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,105 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
     const Answers rebuilt = Open(cube, cells);
     EXPECT_TRUE(rebuilt.mapped);
     EXPECT_TRUE(Same(rebuilt.records, spoilt.records));
+  }
+}
+
+// Doubles are held as integers over a power of ten only where each one gives back its own bits,
+// whichever ranges of the table the threads read; missing values alone keep presence bytes.
+TEST_F(FactLoad, DoublesAreHeldNarrowOnlyWhereEveryOneComesBackExactly) {
+  const struct {
+    const char* name;
+    const char* sql;
+    int decimals;  // -1: held as doubles
+    bool missing;
+  } cases[] = {
+      {"cents", "UPDATE fact SET discount = rowid * 7919 % 100000 / 100.0;", 2, false},
+      // A later range needs more places than the first ones: theirs are scaled up.
+      {"places-grow",
+       "UPDATE fact SET discount = CASE WHEN rowid > 150000 THEN rowid / 1000.0 ELSE rowid END;",
+       3, false},
+      {"missing", "UPDATE fact SET discount = CASE WHEN rowid % 1000 = 3 THEN NULL ELSE 0.5 END;",
+       1, true},
+      {"no-decimal", "UPDATE fact SET discount = rowid / 100.0; "
+                     "UPDATE fact SET discount = 0.1 + 0.2 WHERE rowid = 160001;", -1, false},
+      {"too-large", "UPDATE fact SET discount = 3e9 WHERE rowid = 160001;", -1, false},
+      // Places grow within a range, and from one range to the next (the first range ends
+      // between rows 17000 and 18000): either way 2e9 cannot follow.
+      {"scaled-past-32-bits-in-a-range",
+       "UPDATE fact SET discount = CASE WHEN rowid < 1000 THEN 2000000000 ELSE rowid / 1000.0 "
+       "END;", -1, false},
+      {"scaled-past-32-bits-across-ranges",
+       "UPDATE fact SET discount = CASE WHEN rowid <= 17000 THEN 2000000000 WHEN rowid <= 18000 "
+       "THEN 0 ELSE rowid / 1000.0 END;", -1, false},
+      {"as-generated", "", -1, false},
+  };
+  zvds::WorkerPool workers(8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cube = ManyFacts(std::string(c.name) + ".mdc", c.sql);
+    zvds::CubeModel model;
+    std::string explanation;
+    zvds::FactLoading loading;
+    loading.workers = &workers;
+    ASSERT_EQ(zvds::LoadCubeFile(cube, model, explanation, loading), ZVDS_OK) << explanation;
+    const zvds::FactColumn& discount = model.facts.columns.back();
+    EXPECT_EQ(discount.doubles.empty(), c.decimals >= 0);
+    if (c.decimals >= 0) {
+      EXPECT_EQ(discount.decimals, c.decimals);
+    }
+    EXPECT_EQ(discount.present.empty(), !c.missing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(cube.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, "SELECT discount FROM fact ORDER BY rowid", -1, &rows, nullptr);
+    std::size_t row = 0, wrong = 0;
+    for (; sqlite3_step(rows) == SQLITE_ROW; ++row) {
+      const bool present = sqlite3_column_type(rows, 0) != SQLITE_NULL;
+      wrong += discount.Present(row) != present ||
+               (present && std::bit_cast<std::uint64_t>(discount.Real(row)) !=
+                               std::bit_cast<std::uint64_t>(sqlite3_column_double(rows, 0)));
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    EXPECT_EQ(row, model.facts.rows);
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// Leaf ordinals take the fewest bytes that hold the largest: the last leaf of each width and the
+// first of the next are summed alike from the table and from the image.
+TEST_F(FactLoad, LeafOrdinalsAtTheEdgeOfEachWidth) {
+  const struct {
+    std::uint32_t leaves;
+    int width;
+  } cases[] = {{256, 1}, {257, 2}, {65536, 2}, {65537, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.leaves);
+    const std::string cube =
+        CopyOfSample("sales.mdc", "leaves-" + std::to_string(c.leaves) + ".mdc");
+    zvds::CubeModel before;
+    std::string explanation;
+    ASSERT_EQ(zvds::LoadCubeFile(cube, before, explanation), ZVDS_OK) << explanation;
+    const std::uint32_t region = 2;  // REG's index
+    const std::uint32_t added = c.leaves - static_cast<std::uint32_t>(before.dimensions[region].leaves.size());
+    const std::uint32_t last = 1000000 + added - 1;  // the largest ID: the last ordinal
+    RunSql(cube, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                     std::to_string(added - 1) +
+                     ") INSERT INTO category (id, dimension_id, parent_id, level_id, code, label) "
+                     "SELECT 1000000 + i, 3, 302, 32, 'N' || i, 'N' || i FROM n;"
+                     "UPDATE fact SET region_id = " + std::to_string(last) +
+                     " WHERE rowid % 5 = 0;");
+    zvds::CubeModel model;
+    ASSERT_EQ(zvds::LoadCubeFile(cube, model, explanation), ZVDS_OK) << explanation;
+    EXPECT_EQ(model.facts.coordinates[region].width(), c.width);
+    const SqlSum expected = SumBySql(cube, "revenue_cents", {{"region_id", last}});
+    const std::vector<std::vector<std::uint32_t>> cells{{last, 501}, {302, 501}};
+    const Answers table = OpenFromTable(cube, cells);
+    ASSERT_EQ(table.records.size(), 2u) << table.explanation;
+    EXPECT_DOUBLE_EQ(ValueOf(table.records[0]), expected.sum / 100.0);
+    const Answers mapped = Open(cube, cells);
+    EXPECT_TRUE(mapped.mapped);
+    EXPECT_TRUE(Same(mapped.records, table.records));
   }
 }
 
