@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -24,6 +27,8 @@
 
 namespace zvds {
 namespace {
+
+namespace fs = std::filesystem;
 
 static_assert(std::endian::native == std::endian::little, "images are written little-endian");
 
@@ -371,7 +376,8 @@ bool WriteAt(int fd, const char* bytes, std::uint64_t count, std::uint64_t offse
 // by piece on the worker pool's threads. Written, not mapped: the file's pages then never count
 // in the process's memory beside the columns themselves.
 bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns, int file,
-                  std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
+                  std::vector<std::uint32_t>& checksums, WorkerPool& workers,
+                  const FactImageProgress& progress) {
   const std::vector<Piece> pieces = Pieces(columns);
   std::vector<std::size_t> value_column(columns.size());
   for (std::size_t c = 0, values = 0; c < columns.size(); ++c) {
@@ -379,6 +385,9 @@ bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns
     if (columns[c].role == kPresence) value_column[c] = values - 1;
   }
   std::atomic<bool> written{true};
+  std::mutex progress_mutex;
+  std::uint64_t done = 0, total = 0;
+  for (const ColumnSpec& column : columns) total += column.bytes;
   workers.Run(pieces.size(), [&](std::size_t p) {
     const Piece& piece = pieces[p];
     const ColumnSpec& column = columns[piece.column];
@@ -387,6 +396,9 @@ bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns
         static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
     checksums[column.first_piece + at / kPieceBytes] = Crc32(bytes, piece.bytes);
     if (!WriteAt(file, bytes, piece.bytes, piece.offset)) written = false;
+    if (!progress) return;
+    const std::lock_guard lock(progress_mutex);
+    progress(done += piece.bytes, total);
   });
   return written;
 }
@@ -429,6 +441,68 @@ std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint
               checksums.size() * 4);
   Put<std::uint32_t>(header, kChecksumAt, Crc32(header.data(), header.size()));
   return header;
+}
+
+// Whether `name` is an image's ("facts-", 16 hex digits, ".zvfi"), or with `temporary` one of
+// its temporaries (the same and "." and six characters of mkstemp); gives the digits' hash.
+bool ImageName(const std::string& name, bool temporary, std::uint64_t& hash) {
+  constexpr std::size_t kImageName = 6 + 16 + 5;
+  if (name.size() != kImageName + (temporary ? 7 : 0) || name.compare(0, 6, "facts-") != 0 ||
+      name.compare(22, 5, ".zvfi") != 0 || (temporary && name[kImageName] != '.'))
+    return false;
+  hash = 0;
+  for (std::size_t i = 6; i < 22; ++i) {
+    const char c = name[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    hash = hash * 16 + static_cast<std::uint64_t>(digit);
+  }
+  return true;
+}
+
+// The cube file an image names in its header, when that path is the one its own name was made
+// from; empty otherwise (another file, damaged, not ours).
+std::string CubeOfImage(const std::string& image, std::uint64_t hash) {
+  win::UniqueFd file(::open(image.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  char header[kFixedHeader + kMaxPath];
+  if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_uid != ::geteuid())
+    return "";
+  const ssize_t got = ::pread(file.get(), header, sizeof header, 0);
+  if (got < static_cast<ssize_t>(kFixedHeader) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    return "";
+  const auto path_bytes = Get<std::uint32_t>(header, 68);
+  if (path_bytes == 0 || path_bytes > kMaxPath || kFixedHeader + path_bytes > static_cast<std::size_t>(got))
+    return "";
+  const std::string path(header + kFixedHeader, path_bytes);
+  return PathHash(path) == hash ? path : "";
+}
+
+// Removes what an image's writer leaves when it is killed (temporaries older than a writer takes),
+// and the images of cube files that no longer exist (as their own headers name them). Only
+// regular files of the user's own in the cache folder are removed; a cube's path is only looked
+// at, never opened.
+void SweepCacheFolder(const fs::path& folder) {
+  constexpr auto kTemporaryAge = std::chrono::hours(1);
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    std::uint64_t hash = 0;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid())
+      continue;
+    if (ImageName(name, true, hash)) {
+      const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+      if (std::chrono::system_clock::now() - modified > kTemporaryAge) ::unlink(entry.path().c_str());
+    } else if (ImageName(name, false, hash)) {
+      const std::string cube = CubeOfImage(entry.path(), hash);
+      struct stat cube_info {};
+      if (!cube.empty() && ::lstat(cube.c_str(), &cube_info) != 0 && errno == ENOENT)
+        ::unlink(entry.path().c_str());
+    }
+  }
 }
 
 }  // namespace
@@ -498,9 +572,11 @@ bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& worker
   return true;
 }
 
-void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool& workers) {
+void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool& workers,
+                    const FactImageProgress& progress) {
   const std::string path = FactImagePath(key.path);
   if (path.empty()) return;
+  SweepCacheFolder(fs::path(path).parent_path());
   std::vector<ColumnSpec> columns = Layout(model);
   const std::uint64_t rows = model.facts.rows;
   std::uint64_t pieces = 0;
@@ -515,7 +591,7 @@ void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool&
   if (!file) return;
   std::vector<std::uint32_t> checksums(piece_count);
   bool written = ::ftruncate(file.get(), static_cast<off_t>(size)) == 0 &&
-                 WriteColumns(model, columns, file.get(), checksums, workers);
+                 WriteColumns(model, columns, file.get(), checksums, workers, progress);
   if (written) {
     const std::vector<char> header =
         Header(key, model.stamp, rows, columns, checksums, header_bytes);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "zvds/cube_model.h"
@@ -40,8 +41,14 @@ std::string FactImagePath(const std::string& path);
 // false, with the facts untouched, when there is none or it does not match.
 bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& workers);
 
+// Told how many of the image's column bytes are written; never two calls at once.
+using FactImageProgress = std::function<void(std::uint64_t written, std::uint64_t total)>;
+
 // Writes the image of the model's facts (read from the file of `key`), replacing an older one.
 // A failure leaves no image and is not reported: the next open reads the fact table again.
-void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool& workers);
+// Removes, first, what killed writers left in the cache folder and the images of cube files that
+// are gone.
+void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool& workers,
+                    const FactImageProgress& progress = {});
 
 }  // namespace zvds

@@ -374,11 +374,50 @@ TEST_F(FactLoad, ALongLoadShowsItsProgressOnTheStatusLine) {
   OpenFromTable(cube, {});
   Open(cube, {});  // from the image: nothing to show
   win::SetStatusSink(previous);
-  ASSERT_GE(shown.size(), 3u);
+  ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(shown.front().rfind("Reading the facts of progress.mdc: ", 0), 0u) << shown.front();
-  EXPECT_EQ(shown[shown.size() - 2], "Reading the facts of progress.mdc: 100%");
+  // The image is written after the facts are read, before the line is cleared.
+  const auto read = std::find(shown.begin(), shown.end(), "Reading the facts of progress.mdc: 100%");
+  ASSERT_NE(read, shown.end());
+  EXPECT_EQ(read[1].rfind("Writing the column image of progress.mdc: ", 0), 0u) << read[1];
+  EXPECT_EQ(shown[shown.size() - 2], "Writing the column image of progress.mdc: 100%");
   EXPECT_EQ(shown.back(), "");
   EXPECT_EQ(win::StatusLine(), "");
+}
+
+// Writing an image clears the cache folder of what killed writers left and of the images of cube
+// files that are gone, as each image's own header names them; nothing else is touched.
+TEST_F(FactLoad, WritingAnImageClearsWhatIsLeftOfGoneWritersAndCubes) {
+  const std::string kept_cube = CopyOfSample("sales.mdc", "kept.mdc");
+  const std::string gone_cube = CopyOfSample("sales.mdc", "gone.mdc");
+  Open(kept_cube, {});
+  Open(gone_cube, {});
+  const fs::path folder = fs::path(ImageOf(kept_cube)).parent_path();
+  const std::string gone_image = ImageOf(gone_cube);
+  fs::remove(gone_cube);
+  auto make = [&](const std::string& name, bool old) {
+    const fs::path path = folder / name;
+    std::ofstream(path) << "partly written";
+    if (old) fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    return path;
+  };
+  const fs::path old_temporary = make("facts-0123456789abcdef.zvfi.Ab12Cd", true);
+  const fs::path new_temporary = make("facts-0123456789abcdef.zvfi.Xy34Zw", false);
+  const fs::path other = make("facts-0123456789abcdef.zvfi.old", true);
+  // A gone cube's image under a name not made from its path is not trusted to be its.
+  const fs::path renamed = folder / "facts-0000000000000000.zvfi";
+  fs::copy_file(gone_image, renamed);
+  const fs::path link = folder / "facts-fedcba9876543210.zvfi.Qw56Er";
+  fs::create_symlink(old_temporary, link);
+
+  Open(CopyOfSample("sales.mdc", "new.mdc"), {});
+  EXPECT_FALSE(fs::exists(old_temporary));
+  EXPECT_FALSE(fs::exists(gone_image));
+  EXPECT_TRUE(fs::exists(ImageOf(kept_cube)));
+  EXPECT_TRUE(fs::exists(new_temporary));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(renamed));
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace
