@@ -88,6 +88,8 @@ struct DrillTarget {
 // Uninitialised memory for a fact column of `bytes`, released by free(); large columns lie in huge
 // pages where the system offers them, so that writing them faults a page in 512 times less often.
 void* AllocateColumn(std::size_t bytes);
+// Gives the whole pages among `bytes` of a column back to the system: they read as zeros after.
+void ReleaseColumnPart(void* bytes, std::size_t count);
 
 // The values of one fact column, one per row: an array of the model's own (allocated whole, before
 // the rows are read into it), or borrowed from a mapped column image that the facts keep open.

@@ -1,6 +1,7 @@
 #include "zvds/cube_opening.h"
 
 #include <chrono>
+#include <optional>
 
 #include "win/code_page.h"
 #include "win/status_line.h"
@@ -62,20 +63,23 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
   facts.workers = &workers;
   facts.progress = std::ref(progress);
   bool mapped = false;
-  if (keyed)
+  std::optional<FactImageWriter> image;
+  if (keyed) {
     facts.from_image = [&](CubeModel& loading) {
       return mapped = ReadFactImage(key, loading, workers);
     };
+    facts.image = &image.emplace(key);
+  }
   if (const auto status = LoadCubeFile(path, model, explanation, facts)) return status;
   // A file changed while it was read may not pair with the image's facts, nor be kept in one.
   FactImageKey after;
-  if (keyed && FactImageKeyOf(path, after) && after == key) {
-    if (!mapped) {
-      progress.Begin("Writing the column image of ");
-      WriteFactImage(key, model, workers, std::ref(progress));
-    }
-  } else if (mapped) {
+  const bool unchanged = keyed && FactImageKeyOf(path, after) && after == key;
+  if (image && !mapped) {
+    progress.Begin("Writing the column image of ");
+    image->Finish(model, workers, unchanged, std::ref(progress));
+  } else if (mapped && !unchanged) {
     facts.from_image = nullptr;
+    facts.image = nullptr;
     mapped = false;
     if (const auto status = LoadCubeFile(path, model, explanation, facts)) return status;
   }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include "win/home.h"
 #include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
+#include "zvds/faults.h"
 
 namespace zvds {
 namespace {
@@ -41,6 +43,8 @@ constexpr std::uint32_t kPieceBytes = 4u << 20;
 constexpr std::size_t kDataAlignment = 4096;
 constexpr std::size_t kColumnAlignment = 64;
 constexpr std::size_t kChecksumAt = 80;
+constexpr std::size_t kRoomAt = 84;
+constexpr std::size_t kStartAt = 92;
 
 enum Role : std::uint8_t { kOrdinals = 1, kValues = 2, kPresence = 3 };
 
@@ -145,11 +149,16 @@ bool ReadColumnTable(const char* table, std::uint32_t count, const CubeModel& mo
   return columns.size() == count;
 }
 
-// Places the columns after a header of `header_bytes` for `rows` rows; answers the file's size,
-// which ends with the last column's bytes.
-std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::size_t header_bytes,
-                    std::uint32_t& pieces) {
-  std::uint64_t at = (header_bytes + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
+std::uint64_t RoundUp(std::uint64_t bytes, std::uint64_t alignment) {
+  return (bytes + alignment - 1) / alignment * alignment;
+}
+
+// Places the columns of `rows` rows from `start` on, each ordinal column with room for `room`
+// rows (written while the fact table is read, before the rows are counted); answers the file's
+// size, which ends with the last column's bytes.
+std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::uint64_t room,
+                    std::uint64_t start, std::uint32_t& pieces) {
+  std::uint64_t at = start;
   std::uint64_t end = at;
   pieces = 0;
   for (ColumnSpec& column : columns) {
@@ -159,7 +168,7 @@ std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::s
     column.pieces = static_cast<std::uint32_t>((column.bytes + kPieceBytes - 1) / kPieceBytes);
     pieces += column.pieces;
     end = at + column.bytes;
-    at = (end + kColumnAlignment - 1) / kColumnAlignment * kColumnAlignment;
+    at = RoundUp(at + (column.role == kOrdinals ? room : rows) * column.width, kColumnAlignment);
   }
   return end;
 }
@@ -292,9 +301,12 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
       std::string_view(h + kFixedHeader, path_bytes) != key.path)
     return false;
   const std::size_t table = kFixedHeader + (path_bytes + 7) / 8 * 8;
+  const auto room = Get<std::uint64_t>(h, kRoomAt);
+  const auto start = Get<std::uint64_t>(h, kStartAt);
   std::uint32_t pieces = 0;
-  if (!ReadColumnTable(h + table, column_count, model, columns) ||
-      Place(columns, rows, header_bytes, pieces) != image.size || pieces != piece_count)
+  if (room < rows || room > kMaxFactRows || start < header_bytes || start % kDataAlignment != 0 ||
+      start > image.size || !ReadColumnTable(h + table, column_count, model, columns) ||
+      Place(columns, rows, room, start, pieces) != image.size || pieces != piece_count)
     return false;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const char* entry = h + table + c * kColumnEntry;
@@ -310,15 +322,18 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
   return true;
 }
 
-// Points the model's columns into the image.
+// Points the model's columns into the image: every one, or with `values` false only the ordinals
+// (the measures' columns then stay the model's own).
 void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<ColumnSpec>& columns,
-            std::uint64_t rows, CubeModel& model) {
-  Facts facts;
+            std::uint64_t rows, CubeModel& model, bool values = true) {
+  Facts& facts = model.facts;
   facts.rows = rows;
   facts.coordinates.resize(model.dimensions.size());
+  if (values) facts.columns.clear();
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const ColumnSpec& column = columns[c];
     const char* bytes = image->data + column.offset;
+    if (column.role != kOrdinals && !values) continue;
     if (column.role == kOrdinals) {
       OrdinalColumn& ordinals = facts.coordinates[column.index] =
           OrdinalColumn(column.leaves ? column.leaves - 1 : 0);
@@ -341,17 +356,11 @@ void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<Colum
     }
   }
   facts.image = image;
-  model.facts = std::move(facts);
 }
 
-// The bytes of one column of the model, as the image holds them.
+// The bytes of one measure's column of the model, as the image holds them.
 const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column,
                         std::size_t value_column) {
-  if (column.role == kOrdinals) {
-    const void* data = nullptr;
-    model.facts.coordinates[column.index].Visit([&](const auto* values) { data = values; });
-    return data;
-  }
   const FactColumn& fact = model.facts.columns[value_column];
   if (column.role == kPresence) return fact.present.data();
   if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8) return fact.doubles.data();
@@ -372,11 +381,12 @@ bool WriteAt(int fd, const char* bytes, std::uint64_t count, std::uint64_t offse
   return true;
 }
 
-// Writes every column of the model into the image file and notes each piece's checksum, piece
-// by piece on the worker pool's threads. Written, not mapped: the file's pages then never count
-// in the process's memory beside the columns themselves.
+// Writes the measures' columns of the model into the image file, whose ordinals are written
+// already (`image` maps them), and notes each piece's checksum, piece by piece on the worker
+// pool's threads. Written, not mapped: the file's pages then never count in the process's memory
+// beside the columns themselves.
 bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns, int file,
-                  std::vector<std::uint32_t>& checksums, WorkerPool& workers,
+                  const char* image, std::vector<std::uint32_t>& checksums, WorkerPool& workers,
                   const FactImageProgress& progress) {
   const std::vector<Piece> pieces = Pieces(columns);
   std::vector<std::size_t> value_column(columns.size());
@@ -392,10 +402,15 @@ bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns
     const Piece& piece = pieces[p];
     const ColumnSpec& column = columns[piece.column];
     const std::uint64_t at = piece.offset - column.offset;
-    const char* bytes =
-        static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
-    checksums[column.first_piece + at / kPieceBytes] = Crc32(bytes, piece.bytes);
-    if (!WriteAt(file, bytes, piece.bytes, piece.offset)) written = false;
+    if (column.role == kOrdinals) {
+      checksums[column.first_piece + at / kPieceBytes] = Crc32(image + piece.offset, piece.bytes);
+      ReleasePages(image + piece.offset, piece.bytes);
+    } else {
+      const char* bytes =
+          static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
+      checksums[column.first_piece + at / kPieceBytes] = Crc32(bytes, piece.bytes);
+      if (!WriteAt(file, bytes, piece.bytes, piece.offset)) written = false;
+    }
     if (!progress) return;
     const std::lock_guard lock(progress_mutex);
     progress(done += piece.bytes, total);
@@ -405,6 +420,7 @@ bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns
 
 // The header: the fixed part, the path, the column table and the piece checksums.
 std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint64_t rows,
+                         std::uint64_t room, std::uint64_t start,
                          const std::vector<ColumnSpec>& columns,
                          const std::vector<std::uint32_t>& checksums, std::size_t header_bytes) {
   std::vector<char> header(header_bytes, '\0');
@@ -422,6 +438,8 @@ std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint
   Put<std::uint32_t>(header, 68, static_cast<std::uint32_t>(key.path.size()));
   Put<std::uint32_t>(header, 72, kPieceBytes);
   Put<std::uint32_t>(header, 76, static_cast<std::uint32_t>(checksums.size()));
+  Put<std::uint64_t>(header, kRoomAt, room);
+  Put<std::uint64_t>(header, kStartAt, start);
   std::memcpy(header.data() + kFixedHeader, key.path.data(), key.path.size());
   const std::size_t table = kFixedHeader + (key.path.size() + 7) / 8 * 8;
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -572,33 +590,99 @@ bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& worker
   return true;
 }
 
-void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool& workers,
-                    const FactImageProgress& progress) {
-  const std::string path = FactImagePath(key.path);
-  if (path.empty()) return;
-  SweepCacheFolder(fs::path(path).parent_path());
+FactImageWriter::FactImageWriter(const FactImageKey& key) : key_(key) {}
+
+FactImageWriter::~FactImageWriter() {
+  if (file_) ::unlink(temporary_.c_str());
+}
+
+bool FactImageWriter::Plan(const CubeModel& model, std::uint64_t rows) {
+  path_ = FactImagePath(key_.path);
+  if (path_.empty()) return false;
+  SweepCacheFolder(fs::path(path_).parent_path());
+  // The header is at most as large as with every measure's presence bytes and full widths.
+  std::vector<ColumnSpec> widest = TableLayout(model);
+  std::uint32_t pieces = 0;
+  Place(widest, rows, rows, 0, pieces);
+  room_ = rows;
+  start_ = RoundUp(HeaderBytes(key_.path.size(), widest.size(), pieces), kDataAlignment);
+  ordinal_offsets_.assign(model.dimensions.size(), 0);
+  std::vector<ColumnSpec> ordinals;
+  for (const ColumnSpec& column : widest)
+    if (column.role == kOrdinals) ordinals.push_back(column);
+  Place(ordinals, rows, rows, start_, pieces);
+  std::uint64_t end = start_;
+  for (const ColumnSpec& column : ordinals) {
+    ordinal_offsets_[column.index] = column.offset;
+    end = column.offset + rows * column.width;
+  }
+  temporary_ = path_ + ".XXXXXX";
+  file_ = win::UniqueFd(::mkstemp(temporary_.data()));
+  if (!file_) return false;
+  // Room taken now, so that no write of the load finds the disk full.
+  if (::posix_fallocate(file_.get(), 0, static_cast<off_t>(end)) != 0) Discard();
+  return static_cast<bool>(file_);
+}
+
+bool FactImageWriter::WriteOrdinals(std::uint32_t dimension, std::uint64_t row,
+                                    const void* values, std::uint64_t bytes, int width) {
+  return file_ && !ImageWriteRefused() && WriteAt(file_.get(), static_cast<const char*>(values), bytes,
+                          ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
+}
+
+bool FactImageWriter::ReadOrdinals(std::uint32_t dimension, std::uint64_t row, void* values,
+                                   std::uint64_t bytes, int width) const {
+  auto* into = static_cast<char*>(values);
+  auto at = static_cast<off_t>(ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
+  while (bytes > 0) {
+    const ssize_t got = ::pread(file_.get(), into, std::min<std::uint64_t>(bytes, 1u << 30), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into += got;
+    at += got;
+    bytes -= static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+void FactImageWriter::Discard() {
+  ::unlink(temporary_.c_str());
+  file_ = win::UniqueFd();
+}
+
+void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
+                             const FactImageProgress& progress) {
+  if (!file_) return;
   std::vector<ColumnSpec> columns = Layout(model);
   const std::uint64_t rows = model.facts.rows;
-  std::uint64_t pieces = 0;
-  for (const ColumnSpec& column : columns)
-    pieces += (rows * column.width + kPieceBytes - 1) / kPieceBytes;
-  const std::size_t header_bytes = HeaderBytes(key.path.size(), columns.size(), pieces);
   std::uint32_t piece_count = 0;
-  const std::uint64_t size = Place(columns, rows, header_bytes, piece_count);
-
-  std::string temporary = path + ".XXXXXX";
-  win::UniqueFd file(::mkstemp(temporary.data()));
-  if (!file) return;
+  const std::uint64_t size = Place(columns, rows, room_, start_, piece_count);
+  const std::size_t header_bytes = HeaderBytes(key_.path.size(), columns.size(), piece_count);
+  auto image = std::make_shared<Mapping>();
+  void* mapped = MAP_FAILED;
+  if (::ftruncate(file_.get(), static_cast<off_t>(size)) == 0)
+    mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file_.get(), 0);
+  // The ordinals lie only in the file.
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  image->data = static_cast<const char*>(mapped);
+  image->size = size;
   std::vector<std::uint32_t> checksums(piece_count);
-  bool written = ::ftruncate(file.get(), static_cast<off_t>(size)) == 0 &&
-                 WriteColumns(model, columns, file.get(), checksums, workers, progress);
+  bool written = header_bytes <= start_ &&
+                 ::posix_fallocate(file_.get(), 0, static_cast<off_t>(size)) == 0 &&
+                 WriteColumns(model, columns, file_.get(), image->data, checksums, workers,
+                              progress);
   if (written) {
     const std::vector<char> header =
-        Header(key, model.stamp, rows, columns, checksums, header_bytes);
-    written = WriteAt(file.get(), header.data(), header.size(), 0);
+        Header(key_, model.stamp, rows, room_, start_, columns, checksums, header_bytes);
+    written = WriteAt(file_.get(), header.data(), header.size(), 0);
   }
+  // The model keeps the ordinals from the file whatever else failed.
+  Borrow(image, columns, rows, model, written);
   // rename replaces whatever lies at the image's name, a link included, and never follows it.
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+  if (written && keep && ::rename(temporary_.c_str(), path_.c_str()) == 0)
+    file_ = win::UniqueFd();
+  else
+    Discard();
 }
 
 }  // namespace zvds

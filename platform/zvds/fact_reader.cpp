@@ -89,6 +89,7 @@ struct Range {
   std::size_t rows = 0;              // read
   std::vector<ColumnState> columns;  // per measure column
   RangeFailure failure;
+  bool done = false;                 // read whole
 };
 
 // The 32-bit integer over the fewest powers of ten from 10^decimals on that gives back exactly
@@ -162,6 +163,8 @@ private:
   bool RowFailure(Range& range, std::uint16_t status, std::string text, bool names_row);
   void NoteFailure(std::size_t range);
   void Report(const Range& range);
+  void Spill(std::size_t finished);
+  bool TakeBackSpilled();
   bool Finish();
   void Settle(std::size_t column);
   void Compact();
@@ -183,6 +186,12 @@ private:
   std::mutex progress_mutex_;
   std::uint64_t planned_ = 0;
   std::uint64_t read_ = 0;
+  // Ordinals written into the column image: the first `spilled_` ranges, `spilled_rows_` rows.
+  bool spilling_ = false;
+  bool spill_failed_ = false;
+  std::mutex spill_mutex_;
+  std::size_t spilled_ = 0;
+  std::uint64_t spilled_rows_ = 0;
 };
 
 bool FactTableReader::PlanColumns() {
@@ -448,7 +457,10 @@ void FactTableReader::ReadRangesOn(Database& db) {
       ReadRange(stmt, range);
     }
     Report(range);
-    if (range.failure.status != ZVDS_OK) NoteFailure(i);
+    if (range.failure.status != ZVDS_OK)
+      NoteFailure(i);
+    else
+      Spill(i);
   }
 }
 
@@ -480,13 +492,56 @@ void FactTableReader::Report(const Range& range) {
   source_.progress(read_, planned_);
 }
 
-// Moves every range's rows next to those before it.
+// Writes the ordinals of each range whose rows' places are known (every range before it is read)
+// into the column image, in the table's order, and gives their memory back. After a failed write
+// the rest stay in memory.
+void FactTableReader::Spill(std::size_t finished) {
+  if (!spilling_) return;
+  const std::lock_guard lock(spill_mutex_);
+  ranges_[finished].done = true;
+  for (; spilled_ < ranges_.size() && ranges_[spilled_].done; ++spilled_) {
+    const Range& range = ranges_[spilled_];
+    for (std::uint32_t d : dims_)
+      model_.facts.coordinates[d].VisitArray([&](auto& values) {
+        const int width = sizeof values[0];
+        spill_failed_ = spill_failed_ ||
+                        !source_.image->WriteOrdinals(d, spilled_rows_, values.data() + range.offset,
+                                                      range.rows * width, width);
+      });
+    if (spill_failed_) break;
+    for (std::uint32_t d : dims_)
+      model_.facts.coordinates[d].VisitArray([&](auto& values) {
+        ReleaseColumnPart(values.Writable() + range.offset, range.capacity * sizeof values[0]);
+      });
+    spilled_rows_ += range.rows;
+  }
+}
+
+// After a failed write into the image: reads back the ordinals written, so that the model holds
+// every one again, and leaves no image.
+bool FactTableReader::TakeBackSpilled() {
+  bool read = true;
+  for (std::uint32_t d : dims_)
+    model_.facts.coordinates[d].VisitArray([&](auto& values) {
+      const int width = sizeof values[0];
+      read = read && source_.image->ReadOrdinals(d, 0, values.Writable(), spilled_rows_ * width,
+                                                  width);
+    });
+  source_.image->Discard();
+  spilling_ = false;
+  return read || Fail(ZVDS_E_CORRUPT_CUBE,
+                      "The cube's facts could not be read back from the cache folder.");
+}
+
+// Moves every range's rows next to those before it; ordinals written into the image stay there.
 void FactTableReader::Compact() {
   std::size_t rows = 0;
-  for (const Range& range : ranges_) {
+  for (std::size_t r = 0; r < ranges_.size(); ++r) {
+    const Range& range = ranges_[r];
     for (std::uint32_t d : dims_)
-      model_.facts.coordinates[d].VisitArray(
-          [&](auto& values) { MoveRows(values, range.offset, rows, range.rows); });
+      model_.facts.coordinates[d].VisitArray([&](auto& values) {
+        if (!spilling_ || r >= spilled_) MoveRows(values, range.offset, rows, range.rows);
+      });
     for (FactColumn& column : model_.facts.columns) {
       MoveRows(column.integers32, range.offset, rows, range.rows);
       MoveRows(column.integers, range.offset, rows, range.rows);
@@ -519,7 +574,7 @@ bool FactTableReader::Finish() {
   }
   for (std::size_t c = 0; c < model_.facts.columns.size(); ++c) Settle(c);
   Compact();
-  return true;
+  return !spill_failed_ || TakeBackSpilled();
 }
 
 // Gives a measure column one form for all ranges: presence bytes in every range when one misses a
@@ -566,6 +621,7 @@ std::uint16_t FactTableReader::Read(std::string& explanation) {
   if (source_.rows == FactRows::kSkip) return ZVDS_OK;
   for (const Range& range : ranges_) planned_ += range.capacity;
   Allocate(planned_);
+  spilling_ = source_.image && source_.image->Plan(model_, planned_);
   ReadRanges();
   if (!Finish()) {
     explanation = explanation_;

@@ -97,6 +97,7 @@ protected:
   void TearDown() override {
     zvds::testing::SetScanThreads(zvds::ConfiguredThreads());
     zvds::testing::ShowProgressAfter(std::chrono::milliseconds(500));
+    zvds::testing::ResetFaults();
   }
 
   // A copy of the sales cube with many facts (made once), changed by `sql` when given.
@@ -142,6 +143,29 @@ TEST_F(FactLoad, SameAnswersWhateverTheThreadsAndTheShapeOfTheTable) {
     EXPECT_FALSE(answers.mapped);
     EXPECT_TRUE(Same(answers.records, reference.records)) << answers.explanation;
   }
+}
+
+// The ordinals are written into the image while the table is read; when a write fails the load
+// takes back those written and answers alike, and leaves no image nor temporary.
+TEST_F(FactLoad, AFailedWriteIntoTheImageLosesNoFact) {
+  const std::string cube = ManyFacts("refused.mdc");
+  const auto cells = EveryCell(cube, 6);
+  zvds::testing::SetScanThreads(8);
+  const Answers reference = OpenFromTable(cube, cells);
+  ASSERT_FALSE(reference.records.empty()) << reference.explanation;
+  const fs::path folder = fs::path(ImageOf(cube)).parent_path();
+  for (std::size_t writes : {0, 1, 9}) {
+    SCOPED_TRACE(writes);
+    zvds::testing::RefuseImageWritesAfter(writes);
+    const Answers answers = OpenFromTable(cube, cells);
+    zvds::testing::ResetFaults();
+    EXPECT_TRUE(Same(answers.records, reference.records)) << answers.explanation;
+    EXPECT_FALSE(fs::exists(ImageOf(cube)));
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().extension(), ".zvfi") << entry.path();  // no temporary
+  }
+  EXPECT_FALSE(Open(cube, cells).mapped);  // written now
+  EXPECT_TRUE(Open(cube, cells).mapped);
 }
 
 TEST_F(FactLoad, AFaultIsNamedByItsRowWhateverTheThreads) {
