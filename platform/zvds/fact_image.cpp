@@ -6,19 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <mutex>
-#include <new>
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -176,7 +176,6 @@ std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::u
 std::size_t HeaderBytes(std::size_t path, std::size_t columns, std::size_t pieces) {
   return kFixedHeader + (path + 7) / 8 * 8 + columns * kColumnEntry + pieces * 4;
 }
-
 
 // A piece of a column: which, and where its bytes lie.
 struct Piece {
@@ -491,7 +490,8 @@ std::string CubeOfImage(const std::string& image, std::uint64_t hash) {
   if (got < static_cast<ssize_t>(kFixedHeader) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
     return "";
   const auto path_bytes = Get<std::uint32_t>(header, 68);
-  if (path_bytes == 0 || path_bytes > kMaxPath || kFixedHeader + path_bytes > static_cast<std::size_t>(got))
+  if (path_bytes == 0 || path_bytes > kMaxPath ||
+      kFixedHeader + path_bytes > static_cast<std::size_t>(got))
     return "";
   const std::string path(header + kFixedHeader, path_bytes);
   return PathHash(path) == hash ? path : "";
@@ -513,7 +513,8 @@ void SweepCacheFolder(const fs::path& folder) {
       continue;
     if (ImageName(name, true, hash)) {
       const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
-      if (std::chrono::system_clock::now() - modified > kTemporaryAge) ::unlink(entry.path().c_str());
+      if (std::chrono::system_clock::now() - modified > kTemporaryAge)
+        ::unlink(entry.path().c_str());
     } else if (ImageName(name, false, hash)) {
       const std::string cube = CubeOfImage(entry.path(), hash);
       struct stat cube_info {};
@@ -624,16 +625,18 @@ bool FactImageWriter::Plan(const CubeModel& model, std::uint64_t rows) {
   return static_cast<bool>(file_);
 }
 
-bool FactImageWriter::WriteOrdinals(std::uint32_t dimension, std::uint64_t row,
-                                    const void* values, std::uint64_t bytes, int width) {
-  return file_ && !ImageWriteRefused() && WriteAt(file_.get(), static_cast<const char*>(values), bytes,
-                          ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
+bool FactImageWriter::WriteOrdinals(std::uint32_t dimension, std::uint64_t row, const void* values,
+                                    std::uint64_t bytes, int width) {
+  return file_ && !ImageWriteRefused() &&
+         WriteAt(file_.get(), static_cast<const char*>(values), bytes,
+                 ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
 }
 
 bool FactImageWriter::ReadOrdinals(std::uint32_t dimension, std::uint64_t row, void* values,
                                    std::uint64_t bytes, int width) const {
   auto* into = static_cast<char*>(values);
-  auto at = static_cast<off_t>(ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
+  auto at =
+      static_cast<off_t>(ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
   while (bytes > 0) {
     const ssize_t got = ::pread(file_.get(), into, std::min<std::uint64_t>(bytes, 1u << 30), at);
     if (got < 0 && errno == EINTR) continue;
@@ -667,10 +670,9 @@ void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
   image->data = static_cast<const char*>(mapped);
   image->size = size;
   std::vector<std::uint32_t> checksums(piece_count);
-  bool written = header_bytes <= start_ &&
-                 ::posix_fallocate(file_.get(), 0, static_cast<off_t>(size)) == 0 &&
-                 WriteColumns(model, columns, file_.get(), image->data, checksums, workers,
-                              progress);
+  bool written =
+      header_bytes <= start_ && ::posix_fallocate(file_.get(), 0, static_cast<off_t>(size)) == 0 &&
+      WriteColumns(model, columns, file_.get(), image->data, checksums, workers, progress);
   if (written) {
     const std::vector<char> header =
         Header(key_, model.stamp, rows, room_, start_, columns, checksums, header_bytes);

@@ -79,8 +79,8 @@ private:
   std::string path_;
   std::string temporary_;
   win::UniqueFd file_;
-  std::uint64_t room_ = 0;   // rows each ordinal column has room for
-  std::uint64_t start_ = 0;  // the first column's offset
+  std::uint64_t room_ = 0;                      // rows each ordinal column has room for
+  std::uint64_t start_ = 0;                     // the first column's offset
   std::vector<std::uint64_t> ordinal_offsets_;  // by dimension index
 };
 

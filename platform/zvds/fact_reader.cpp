@@ -77,9 +77,9 @@ struct RangeFailure {
 
 // What a range found in one measure column so far.
 struct ColumnState {
-  bool missing = false;      // a value is missing: the range writes presence bytes
-  bool real = false;         // a double is no integer over a power of ten: held as doubles
-  std::uint8_t decimals = 0; // doubles held as integers over 10^decimals
+  bool missing = false;       // a value is missing: the range writes presence bytes
+  bool real = false;          // a double is no integer over a power of ten: held as doubles
+  std::uint8_t decimals = 0;  // doubles held as integers over 10^decimals
 };
 
 struct Range {
@@ -89,7 +89,7 @@ struct Range {
   std::size_t rows = 0;              // read
   std::vector<ColumnState> columns;  // per measure column
   RangeFailure failure;
-  bool done = false;                 // read whole
+  bool done = false;  // read whole
 };
 
 // The 32-bit integer over the fewest powers of ten from 10^decimals on that gives back exactly
@@ -346,9 +346,8 @@ void FactTableReader::StoreReal(FactColumn& column, Range& range, ColumnState& s
     std::uint8_t decimals = state.decimals;
     std::int32_t integer = 0;
     if (DecimalOf(value, decimals, integer) &&
-        (decimals == state.decimals ||
-         Rescale(column.integers32.Writable() + range.offset, range.rows,
-                 decimals - state.decimals))) {
+        (decimals == state.decimals || Rescale(column.integers32.Writable() + range.offset,
+                                               range.rows, decimals - state.decimals))) {
       state.decimals = decimals;
       column.integers32.Writable()[row] = integer;
       return;
@@ -504,9 +503,9 @@ void FactTableReader::Spill(std::size_t finished) {
     for (std::uint32_t d : dims_)
       model_.facts.coordinates[d].VisitArray([&](auto& values) {
         const int width = sizeof values[0];
-        spill_failed_ = spill_failed_ ||
-                        !source_.image->WriteOrdinals(d, spilled_rows_, values.data() + range.offset,
-                                                      range.rows * width, width);
+        spill_failed_ = spill_failed_ || !source_.image->WriteOrdinals(d, spilled_rows_,
+                                                                       values.data() + range.offset,
+                                                                       range.rows * width, width);
       });
     if (spill_failed_) break;
     for (std::uint32_t d : dims_)
@@ -524,8 +523,8 @@ bool FactTableReader::TakeBackSpilled() {
   for (std::uint32_t d : dims_)
     model_.facts.coordinates[d].VisitArray([&](auto& values) {
       const int width = sizeof values[0];
-      read = read && source_.image->ReadOrdinals(d, 0, values.Writable(), spilled_rows_ * width,
-                                                  width);
+      read = read &&
+             source_.image->ReadOrdinals(d, 0, values.Writable(), spilled_rows_ * width, width);
     });
   source_.image->Discard();
   spilling_ = false;
@@ -582,8 +581,8 @@ bool FactTableReader::Finish() {
 // so, else as doubles.
 void FactTableReader::Settle(std::size_t c) {
   FactColumn& column = model_.facts.columns[c];
-  const bool missing =
-      std::any_of(ranges_.begin(), ranges_.end(), [&](const Range& r) { return r.columns[c].missing; });
+  const bool missing = std::any_of(ranges_.begin(), ranges_.end(),
+                                   [&](const Range& r) { return r.columns[c].missing; });
   for (const Range& range : ranges_)
     if (missing && !range.columns[c].missing)
       std::memset(column.present.Writable() + range.offset, 1, range.rows);
@@ -609,7 +608,8 @@ void FactTableReader::Settle(std::size_t c) {
     return;
   }
   for (const Range& range : ranges_)
-    if (!range.columns[c].real) ToDoubles(column, range.offset, range.rows, range.columns[c].decimals);
+    if (!range.columns[c].real)
+      ToDoubles(column, range.offset, range.rows, range.columns[c].decimals);
   column.integers32.Release();
 }
 

@@ -302,21 +302,25 @@ TEST_F(FactLoad, DoublesAreHeldNarrowOnlyWhereEveryOneComesBackExactly) {
       {"cents", "UPDATE fact SET discount = rowid * 7919 % 100000 / 100.0;", 2, false},
       // A later range needs more places than the first ones: theirs are scaled up.
       {"places-grow",
-       "UPDATE fact SET discount = CASE WHEN rowid > 150000 THEN rowid / 1000.0 ELSE rowid END;",
-       3, false},
+       "UPDATE fact SET discount = CASE WHEN rowid > 150000 THEN rowid / 1000.0 ELSE rowid END;", 3,
+       false},
       {"missing", "UPDATE fact SET discount = CASE WHEN rowid % 1000 = 3 THEN NULL ELSE 0.5 END;",
        1, true},
-      {"no-decimal", "UPDATE fact SET discount = rowid / 100.0; "
-                     "UPDATE fact SET discount = 0.1 + 0.2 WHERE rowid = 160001;", -1, false},
+      {"no-decimal",
+       "UPDATE fact SET discount = rowid / 100.0; "
+       "UPDATE fact SET discount = 0.1 + 0.2 WHERE rowid = 160001;",
+       -1, false},
       {"too-large", "UPDATE fact SET discount = 3e9 WHERE rowid = 160001;", -1, false},
       // Places grow within a range, and from one range to the next (the first range ends
       // between rows 17000 and 18000): either way 2e9 cannot follow.
       {"scaled-past-32-bits-in-a-range",
        "UPDATE fact SET discount = CASE WHEN rowid < 1000 THEN 2000000000 ELSE rowid / 1000.0 "
-       "END;", -1, false},
+       "END;",
+       -1, false},
       {"scaled-past-32-bits-across-ranges",
        "UPDATE fact SET discount = CASE WHEN rowid <= 17000 THEN 2000000000 WHEN rowid <= 18000 "
-       "THEN 0 ELSE rowid / 1000.0 END;", -1, false},
+       "THEN 0 ELSE rowid / 1000.0 END;",
+       -1, false},
       {"as-generated", "", -1, false},
   };
   zvds::WorkerPool workers(8);
@@ -367,14 +371,15 @@ TEST_F(FactLoad, LeafOrdinalsAtTheEdgeOfEachWidth) {
     std::string explanation;
     ASSERT_EQ(zvds::LoadCubeFile(cube, before, explanation), ZVDS_OK) << explanation;
     const std::uint32_t region = 2;  // REG's index
-    const std::uint32_t added = c.leaves - static_cast<std::uint32_t>(before.dimensions[region].leaves.size());
+    const std::uint32_t added =
+        c.leaves - static_cast<std::uint32_t>(before.dimensions[region].leaves.size());
     const std::uint32_t last = 1000000 + added - 1;  // the largest ID: the last ordinal
     RunSql(cube, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                      std::to_string(added - 1) +
                      ") INSERT INTO category (id, dimension_id, parent_id, level_id, code, label) "
                      "SELECT 1000000 + i, 3, 302, 32, 'N' || i, 'N' || i FROM n;"
-                     "UPDATE fact SET region_id = " + std::to_string(last) +
-                     " WHERE rowid % 5 = 0;");
+                     "UPDATE fact SET region_id = " +
+                     std::to_string(last) + " WHERE rowid % 5 = 0;");
     zvds::CubeModel model;
     ASSERT_EQ(zvds::LoadCubeFile(cube, model, explanation), ZVDS_OK) << explanation;
     EXPECT_EQ(model.facts.coordinates[region].width(), c.width);
@@ -401,7 +406,8 @@ TEST_F(FactLoad, ALongLoadShowsItsProgressOnTheStatusLine) {
   ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(shown.front().rfind("Reading the facts of progress.mdc: ", 0), 0u) << shown.front();
   // The image is written after the facts are read, before the line is cleared.
-  const auto read = std::find(shown.begin(), shown.end(), "Reading the facts of progress.mdc: 100%");
+  const auto read =
+      std::find(shown.begin(), shown.end(), "Reading the facts of progress.mdc: 100%");
   ASSERT_NE(read, shown.end());
   EXPECT_EQ(read[1].rfind("Writing the column image of progress.mdc: ", 0), 0u) << read[1];
   EXPECT_EQ(shown[shown.size() - 2], "Writing the column image of progress.mdc: 100%");
