@@ -224,18 +224,67 @@ struct Mapping {
   }
 };
 
-// Unmaps the pages of a checked piece (those it shares with a neighbour too): they stay in the
-// file's cache, and count in the process's memory again only when a query reads them.
-void ReleasePages(const char* bytes, std::uint64_t count) {
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<std::uintptr_t>(bytes) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + count + page - 1) / page * page;
-  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+bool ReadAt(int fd, char* bytes, std::uint64_t count, std::uint64_t offset) {
+  while (count > 0) {
+    const ssize_t got = ::pread(fd, bytes, std::min<std::uint64_t>(count, 1u << 30),
+                                static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    count -= static_cast<std::uint64_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
 }
 
-// Checks every piece's checksum, and that the values are ones the scan may trust: ordinals below
-// their dimension's leaf count, presence bytes 0 or 1, finite doubles.
-bool CheckPieces(const char* image, const std::vector<ColumnSpec>& columns,
+// Whether `count` bytes of a column hold values the scan may trust: ordinals below their
+// dimension's leaf count, presence bytes 0 or 1, finite doubles.
+bool SoundValues(const ColumnSpec& column, const char* bytes, std::uint64_t count) {
+  count /= column.width;
+  auto largest = [&](const auto* values) {
+    std::uint32_t most = 0;
+    for (std::uint64_t i = 0; i < count; ++i) most = std::max<std::uint32_t>(most, values[i]);
+    return most;
+  };
+  if (column.role == kOrdinals) {
+    const std::uint32_t most =
+        column.width == 1   ? largest(reinterpret_cast<const std::uint8_t*>(bytes))
+        : column.width == 2 ? largest(reinterpret_cast<const std::uint16_t*>(bytes))
+                            : largest(reinterpret_cast<const std::uint32_t*>(bytes));
+    return most < column.leaves;
+  }
+  if (column.role == kPresence) {
+    std::uint8_t any = 0;
+    for (std::uint64_t i = 0; i < count; ++i) any |= static_cast<std::uint8_t>(bytes[i]);
+    return any <= 1;
+  }
+  if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8) {
+    const auto* values = reinterpret_cast<const double*>(bytes);
+    for (std::uint64_t i = 0; i < count; ++i)
+      if (!std::isfinite(values[i])) return false;
+  }
+  return true;
+}
+
+// The CRC-32 of a piece as the file holds it; false when it cannot be read or holds values the
+// scan may not trust. Read in small parts, not through the image's mapping: mapped pages count in
+// the process's memory once touched, and most queries read only some of the columns.
+bool ReadPiece(int file, const Piece& piece, const ColumnSpec& column, std::uint32_t& crc) {
+  constexpr std::uint64_t kPart = 256 << 10;  // a multiple of every width
+  std::vector<char> part(std::min(kPart, piece.bytes));
+  crc = 0;
+  for (std::uint64_t done = 0; done < piece.bytes; done += kPart) {
+    const std::uint64_t count = std::min(kPart, piece.bytes - done);
+    if (!ReadAt(file, part.data(), count, piece.offset + done) ||
+        !SoundValues(column, part.data(), count))
+      return false;
+    crc = Crc32(part.data(), count, crc);
+  }
+  return true;
+}
+
+// Checks every piece's checksum and values.
+bool CheckPieces(int file, const std::vector<ColumnSpec>& columns,
                  const std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
   const std::vector<Piece> pieces = Pieces(columns);
   std::atomic<bool> sound{true};
@@ -243,31 +292,10 @@ bool CheckPieces(const char* image, const std::vector<ColumnSpec>& columns,
     if (!sound) return;
     const Piece& piece = pieces[p];
     const ColumnSpec& column = columns[piece.column];
-    const char* bytes = image + piece.offset;
-    bool good = Crc32(bytes, piece.bytes) ==
-                checksums[column.first_piece + (piece.offset - column.offset) / kPieceBytes];
-    const std::uint64_t count = piece.bytes / column.width;
-    auto largest = [&](const auto* values) {
-      std::uint32_t most = 0;
-      for (std::uint64_t i = 0; i < count; ++i) most = std::max<std::uint32_t>(most, values[i]);
-      return most;
-    };
-    if (column.role == kOrdinals) {
-      const std::uint32_t most =
-          column.width == 1   ? largest(reinterpret_cast<const std::uint8_t*>(bytes))
-          : column.width == 2 ? largest(reinterpret_cast<const std::uint16_t*>(bytes))
-                              : largest(reinterpret_cast<const std::uint32_t*>(bytes));
-      good = good && most < column.leaves;
-    } else if (column.role == kPresence) {
-      std::uint8_t any = 0;
-      for (std::uint64_t i = 0; i < count; ++i) any |= static_cast<std::uint8_t>(bytes[i]);
-      good = good && any <= 1;
-    } else if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8) {
-      const auto* values = reinterpret_cast<const double*>(bytes);
-      for (std::uint64_t i = 0; i < count && good; ++i) good = std::isfinite(values[i]);
-    }
-    ReleasePages(bytes, piece.bytes);
-    if (!good) sound = false;
+    std::uint32_t crc = 0;
+    if (!ReadPiece(file, piece, column, crc) ||
+        crc != checksums[column.first_piece + (piece.offset - column.offset) / kPieceBytes])
+      sound = false;
   });
   return sound;
 }
@@ -381,11 +409,10 @@ bool WriteAt(int fd, const char* bytes, std::uint64_t count, std::uint64_t offse
 }
 
 // Writes the measures' columns of the model into the image file, whose ordinals are written
-// already (`image` maps them), and notes each piece's checksum, piece by piece on the worker
-// pool's threads. Written, not mapped: the file's pages then never count in the process's memory
-// beside the columns themselves.
+// already, and notes each piece's checksum, piece by piece on the worker pool's threads. Written,
+// not mapped: the file's pages then never count in the process's memory beside the columns.
 bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns, int file,
-                  const char* image, std::vector<std::uint32_t>& checksums, WorkerPool& workers,
+                  std::vector<std::uint32_t>& checksums, WorkerPool& workers,
                   const FactImageProgress& progress) {
   const std::vector<Piece> pieces = Pieces(columns);
   std::vector<std::size_t> value_column(columns.size());
@@ -402,8 +429,8 @@ bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns
     const ColumnSpec& column = columns[piece.column];
     const std::uint64_t at = piece.offset - column.offset;
     if (column.role == kOrdinals) {
-      checksums[column.first_piece + at / kPieceBytes] = Crc32(image + piece.offset, piece.bytes);
-      ReleasePages(image + piece.offset, piece.bytes);
+      if (!ReadPiece(file, piece, column, checksums[column.first_piece + at / kPieceBytes]))
+        written = false;
     } else {
       const char* bytes =
           static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
@@ -585,7 +612,7 @@ bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& worker
   std::uint64_t rows = 0;
   std::vector<std::uint32_t> checksums;
   if (!CheckHeader(*image, key, model, columns, rows, checksums) ||
-      !CheckPieces(image->data, columns, checksums, workers))
+      !CheckPieces(file.get(), columns, checksums, workers))
     return false;
   Borrow(image, columns, rows, model);
   return true;
@@ -634,18 +661,8 @@ bool FactImageWriter::WriteOrdinals(std::uint32_t dimension, std::uint64_t row, 
 
 bool FactImageWriter::ReadOrdinals(std::uint32_t dimension, std::uint64_t row, void* values,
                                    std::uint64_t bytes, int width) const {
-  auto* into = static_cast<char*>(values);
-  auto at =
-      static_cast<off_t>(ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
-  while (bytes > 0) {
-    const ssize_t got = ::pread(file_.get(), into, std::min<std::uint64_t>(bytes, 1u << 30), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    into += got;
-    at += got;
-    bytes -= static_cast<std::uint64_t>(got);
-  }
-  return true;
+  return ReadAt(file_.get(), static_cast<char*>(values), bytes,
+                ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
 }
 
 void FactImageWriter::Discard() {
@@ -672,7 +689,7 @@ void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
   std::vector<std::uint32_t> checksums(piece_count);
   bool written =
       header_bytes <= start_ && ::posix_fallocate(file_.get(), 0, static_cast<off_t>(size)) == 0 &&
-      WriteColumns(model, columns, file_.get(), image->data, checksums, workers, progress);
+      WriteColumns(model, columns, file_.get(), checksums, workers, progress);
   if (written) {
     const std::vector<char> header =
         Header(key_, model.stamp, rows, room_, start_, columns, checksums, header_bytes);
