@@ -226,8 +226,8 @@ struct Mapping {
 
 bool ReadAt(int fd, char* bytes, std::uint64_t count, std::uint64_t offset) {
   while (count > 0) {
-    const ssize_t got = ::pread(fd, bytes, std::min<std::uint64_t>(count, 1u << 30),
-                                static_cast<off_t>(offset));
+    const ssize_t got =
+        ::pread(fd, bytes, std::min<std::uint64_t>(count, 1u << 30), static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     bytes += got;
@@ -687,9 +687,9 @@ void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
   image->data = static_cast<const char*>(mapped);
   image->size = size;
   std::vector<std::uint32_t> checksums(piece_count);
-  bool written =
-      header_bytes <= start_ && ::posix_fallocate(file_.get(), 0, static_cast<off_t>(size)) == 0 &&
-      WriteColumns(model, columns, file_.get(), checksums, workers, progress);
+  bool written = header_bytes <= start_ &&
+                 ::posix_fallocate(file_.get(), 0, static_cast<off_t>(size)) == 0 &&
+                 WriteColumns(model, columns, file_.get(), checksums, workers, progress);
   if (written) {
     const std::vector<char> header =
         Header(key_, model.stamp, rows, room_, start_, columns, checksums, header_bytes);
