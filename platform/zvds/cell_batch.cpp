@@ -204,10 +204,10 @@ void CellBatch::Sums::Clear(std::size_t size) {
 
 void CellBatch::Sums::Add(std::uint32_t row, const std::uint64_t* combinations,
                           std::size_t count) {
-  if (!facts->complete && !facts->present[row]) return;
+  if (!facts->Present(row)) return;
   for (std::size_t k = 0; k < count; ++k) ++counts[combinations[k]];
   if (doubles) {
-    const double value = facts->doubles[row];
+    const double value = facts->Real(row);
     for (std::size_t k = 0; k < count; ++k) reals[combinations[k]] += value;
   } else if (!checked) {
     const std::int64_t value = facts->integers32[row];  // 32-bit values: no overflow

@@ -8,9 +8,10 @@
 
 namespace zvds {
 
-inline std::uint32_t Crc32(const void* data, std::size_t bytes) {
+// `crc` continues the CRC of the bytes before these.
+inline std::uint32_t Crc32(const void* data, std::size_t bytes, std::uint32_t crc = 0) {
   return static_cast<std::uint32_t>(
-      crc32_z(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(data), static_cast<z_size_t>(bytes)));
+      crc32_z(crc, static_cast<const Bytef*>(data), static_cast<z_size_t>(bytes)));
 }
 
 }  // namespace zvds

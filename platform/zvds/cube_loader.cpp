@@ -740,6 +740,7 @@ bool CubeLoader::LoadFacts() {
   source.rows = facts_.rows;
   source.workers = facts_.workers;
   source.progress = facts_.progress;
+  source.image = facts_.image;
   if (path_) {
     source.connect = [path = *path_](Database& db, std::string& error) {
       return db.OpenReadOnly(path, error);

@@ -11,6 +11,8 @@
 
 namespace zvds {
 
+class FactImageWriter;
+
 // The cube file format this engine writes (PRAGMA user_version; it reads 1 as well) and its mark
 // (PRAGMA application_id, "ZVDC"). Version 2 added the categories' denied marks.
 inline constexpr std::uint32_t kCubeFormatVersion = 2;
@@ -38,6 +40,9 @@ struct FactLoading {
   // Called once everything but the facts is loaded: answers true when it filled `model.facts`
   // itself (from a column image), so that the fact table is not read.
   std::function<bool(CubeModel& model)> from_image;
+  // Writes the column image while the fact table is read; the model's ordinals then lie only in
+  // the image until its Finish.
+  FactImageWriter* image = nullptr;
 };
 
 // `path` is in the file system's encoding (UTF-8). Answers ZVDS_OK with the model filled, or a

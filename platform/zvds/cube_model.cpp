@@ -1,6 +1,7 @@
 #include "zvds/cube_model.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -18,6 +19,13 @@ void* AllocateColumn(std::size_t bytes) {
   if (!memory) throw std::bad_alloc();
   ::madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: without it the column works as well
   return memory;
+}
+
+void ReleaseColumnPart(void* bytes, std::size_t count) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + count) / page * page;
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 const Category* CubeModel::FindCategory(std::uint32_t id) const {

@@ -88,6 +88,8 @@ struct DrillTarget {
 // Uninitialised memory for a fact column of `bytes`, released by free(); large columns lie in huge
 // pages where the system offers them, so that writing them faults a page in 512 times less often.
 void* AllocateColumn(std::size_t bytes);
+// Gives the whole pages among `bytes` of a column back to the system: they read as zeros after.
+void ReleaseColumnPart(void* bytes, std::size_t count);
 
 // The values of one fact column, one per row: an array of the model's own (allocated whole, before
 // the rows are read into it), or borrowed from a mapped column image that the facts keep open.
@@ -107,6 +109,7 @@ public:
   }
   // Keeps the first `rows` values.
   void Truncate(std::size_t rows) { size_ = std::min(size_, rows); }
+  void Release() { Borrow(nullptr, 0); }
 
   T* Writable() { return owned_.get(); }
   const T* data() const { return data_; }
@@ -162,18 +165,30 @@ private:
   ColumnArray<std::uint32_t> longs_;
 };
 
-// One stored measure's values, one per fact row; `present` is 0 for a missing value.
+// Powers of ten by exponent: exact doubles, so that a value held as an integer over one of them
+// divides back to the very same double.
+inline constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+inline constexpr int kMaxDecimals = 9;
+
+// One stored measure's values, one per fact row. Doubles that are each exactly an integer over a
+// power of ten (money in cents, say) are held as that 32-bit integer and the power's exponent,
+// in half the bytes; `present` is held only when a value is missing, then 0 for each missing one.
 struct FactColumn {
   std::uint32_t measure = kNone;         // index
-  ColumnArray<std::int32_t> integers32;  // value kind 1
+  ColumnArray<std::int32_t> integers32;  // value kind 1, or kind 3 over 10^decimals
   ColumnArray<std::int64_t> integers;    // value kind 2
-  ColumnArray<double> doubles;           // value kind 3
-  ColumnArray<std::uint8_t> present;
-  bool complete = true;  // no value is missing
+  ColumnArray<double> doubles;           // value kind 3 as they are
+  ColumnArray<std::uint8_t> present;     // empty: no value is missing
+  std::uint8_t decimals = 0;             // kind 3 held in integers32
 
+  bool Present(std::size_t row) const { return present.empty() || present[row]; }
   // The value of an integer kind.
   std::int64_t Integer(std::size_t row) const {
     return integers.empty() ? integers32[row] : integers[row];
+  }
+  // The value of kind 3.
+  double Real(std::size_t row) const {
+    return doubles.empty() ? integers32[row] / kPowersOfTen[decimals] : doubles[row];
   }
 };
 

@@ -1,6 +1,7 @@
 #include "zvds/cube_opening.h"
 
 #include <chrono>
+#include <optional>
 
 #include "win/code_page.h"
 #include "win/status_line.h"
@@ -16,28 +17,37 @@ std::chrono::milliseconds moment{500};
 
 bool last_open_mapped_image = false;
 
-// The status line while the fact table is read: "Reading the facts of sales.mdc: 40%", each
-// percentage once; cleared at the end when it was shown.
+// The status line while the fact table is read and then its image written: "Reading the facts of
+// sales.mdc: 40%", "Writing the column image of sales.mdc: 40%", each percentage once; cleared at
+// the end when it was shown.
 class FactProgress {
 public:
   explicit FactProgress(const std::string& path)
       : name_(win::Utf8ToWindows1252(path.substr(path.find_last_of('/') + 1))) {}
   ~FactProgress() {
-    if (shown_ >= 0) win::SetStatusLine("");
+    if (shown_) win::SetStatusLine("");
   }
 
-  void operator()(std::uint64_t read, std::uint64_t planned) {
+  // What the percentages count from now on.
+  void Begin(const char* doing) {
+    doing_ = doing;
+    percent_ = -1;
+  }
+  void operator()(std::uint64_t done, std::uint64_t planned) {
     if (std::chrono::steady_clock::now() - start_ < moment || planned == 0) return;
-    const int percent = static_cast<int>(read * 100 / planned);
-    if (percent == shown_) return;
-    shown_ = percent;
-    win::SetStatusLine("Reading the facts of " + name_ + ": " + std::to_string(percent) + "%");
+    const int percent = static_cast<int>(done * 100 / planned);
+    if (percent == percent_) return;
+    percent_ = percent;
+    shown_ = true;
+    win::SetStatusLine(doing_ + name_ + ": " + std::to_string(percent) + "%");
   }
 
 private:
   std::string name_;
+  std::string doing_ = "Reading the facts of ";
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  int shown_ = -1;
+  int percent_ = -1;
+  bool shown_ = false;
 };
 
 }  // namespace
@@ -53,17 +63,23 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
   facts.workers = &workers;
   facts.progress = std::ref(progress);
   bool mapped = false;
-  if (keyed)
+  std::optional<FactImageWriter> image;
+  if (keyed) {
     facts.from_image = [&](CubeModel& loading) {
       return mapped = ReadFactImage(key, loading, workers);
     };
+    facts.image = &image.emplace(key);
+  }
   if (const auto status = LoadCubeFile(path, model, explanation, facts)) return status;
   // A file changed while it was read may not pair with the image's facts, nor be kept in one.
   FactImageKey after;
-  if (keyed && FactImageKeyOf(path, after) && after == key) {
-    if (!mapped) WriteFactImage(key, model, workers);
-  } else if (mapped) {
+  const bool unchanged = keyed && FactImageKeyOf(path, after) && after == key;
+  if (image && !mapped) {
+    progress.Begin("Writing the column image of ");
+    image->Finish(model, workers, unchanged, std::ref(progress));
+  } else if (mapped && !unchanged) {
     facts.from_image = nullptr;
+    facts.image = nullptr;
     mapped = false;
     if (const auto status = LoadCubeFile(path, model, explanation, facts)) return status;
   }

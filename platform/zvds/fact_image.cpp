@@ -9,26 +9,33 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <type_traits>
 #include <vector>
 
 #include "win/home.h"
 #include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
+#include "zvds/faults.h"
 
 namespace zvds {
 namespace {
 
+namespace fs = std::filesystem;
+
 static_assert(std::endian::native == std::endian::little, "images are written little-endian");
 
 constexpr char kMagic[8] = {'Z', 'V', 'D', 'S', 'F', 'A', 'C', 'T'};
-constexpr std::uint32_t kImageFormat = 1;
+constexpr std::uint32_t kImageFormat = 2;
 constexpr std::size_t kFixedHeader = 128;
 constexpr std::size_t kColumnEntry = 32;
 constexpr std::size_t kMaxPath = 4096;
@@ -36,62 +43,10 @@ constexpr std::uint32_t kPieceBytes = 4u << 20;
 constexpr std::size_t kDataAlignment = 4096;
 constexpr std::size_t kColumnAlignment = 64;
 constexpr std::size_t kChecksumAt = 80;
+constexpr std::size_t kRoomAt = 84;
+constexpr std::size_t kStartAt = 92;
 
 enum Role : std::uint8_t { kOrdinals = 1, kValues = 2, kPresence = 3 };
-
-// One column of the image as the cube's tables lay it out: the same for the writer and the reader.
-struct ColumnSpec {
-  Role role;
-  std::uint8_t width;
-  std::uint8_t kind;     // the measure's value kind for values, else 0
-  std::uint32_t index;   // dimension or measure index
-  std::uint32_t leaves;  // ordinals: the dimension's leaf count
-  std::uint64_t offset = 0;
-  std::uint64_t bytes = 0;
-  std::uint32_t first_piece = 0;
-  std::uint32_t pieces = 0;
-};
-
-std::vector<ColumnSpec> Layout(const CubeModel& model) {
-  std::vector<ColumnSpec> columns;
-  for (std::uint32_t d = 0; d < model.dimensions.size(); ++d) {
-    if (d == model.measures_dimension) continue;
-    const auto leaves = static_cast<std::uint32_t>(model.dimensions[d].leaves.size());
-    const OrdinalColumn sized(leaves ? leaves - 1 : 0);
-    columns.push_back({kOrdinals, static_cast<std::uint8_t>(sized.width()), 0, d, leaves});
-  }
-  for (std::uint32_t m = 0; m < model.measures.size(); ++m) {
-    const ZVDS_MEASURE& record = model.measures[m].record;
-    if (record.calculation != ZVDS_CALC_NONE) continue;
-    const std::uint8_t width = record.value_kind == ZVDS_VALUE_INT32 ? 4 : 8;
-    columns.push_back({kValues, width, static_cast<std::uint8_t>(record.value_kind), m, 0});
-    columns.push_back({kPresence, 1, 0, m, 0});
-  }
-  return columns;
-}
-
-// Places the columns after a header of `header_bytes` for `rows` rows; answers the file's size,
-// which ends with the last column's bytes.
-std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::size_t header_bytes,
-                    std::uint32_t& pieces) {
-  std::uint64_t at = (header_bytes + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
-  std::uint64_t end = at;
-  pieces = 0;
-  for (ColumnSpec& column : columns) {
-    column.offset = at;
-    column.bytes = rows * column.width;
-    column.first_piece = pieces;
-    column.pieces = static_cast<std::uint32_t>((column.bytes + kPieceBytes - 1) / kPieceBytes);
-    pieces += column.pieces;
-    end = at + column.bytes;
-    at = (end + kColumnAlignment - 1) / kColumnAlignment * kColumnAlignment;
-  }
-  return end;
-}
-
-std::size_t HeaderBytes(std::size_t path, std::size_t columns, std::size_t pieces) {
-  return kFixedHeader + (path + 7) / 8 * 8 + columns * kColumnEntry + pieces * 4;
-}
 
 template <typename T>
 void Put(std::vector<char>& out, std::size_t at, T value) {
@@ -102,6 +57,124 @@ T Get(const char* in, std::size_t at) {
   T value;
   std::memcpy(&value, in + at, sizeof value);
   return value;
+}
+
+// One column of the image as the cube's tables lay it out: the same for the writer and the reader.
+struct ColumnSpec {
+  Role role;
+  std::uint8_t width;
+  std::uint8_t kind;      // the measure's value kind for values, else 0
+  std::uint8_t decimals;  // doubles held as integers over 10^decimals, else 0
+  std::uint32_t index;    // dimension or measure index
+  std::uint32_t leaves;   // ordinals: the dimension's leaf count
+  std::uint64_t offset = 0;
+  std::uint64_t bytes = 0;
+  std::uint32_t first_piece = 0;
+  std::uint32_t pieces = 0;
+};
+
+// The columns the cube's tables give, each measure's values at their kind's full width and with
+// presence bytes: what an image may hold, less some presence bytes and doubles held narrower.
+std::vector<ColumnSpec> TableLayout(const CubeModel& model) {
+  std::vector<ColumnSpec> columns;
+  for (std::uint32_t d = 0; d < model.dimensions.size(); ++d) {
+    if (d == model.measures_dimension) continue;
+    const auto leaves = static_cast<std::uint32_t>(model.dimensions[d].leaves.size());
+    const OrdinalColumn sized(leaves ? leaves - 1 : 0);
+    columns.push_back({kOrdinals, static_cast<std::uint8_t>(sized.width()), 0, 0, d, leaves});
+  }
+  for (std::uint32_t m = 0; m < model.measures.size(); ++m) {
+    const ZVDS_MEASURE& record = model.measures[m].record;
+    if (record.calculation != ZVDS_CALC_NONE) continue;
+    const std::uint8_t width = record.value_kind == ZVDS_VALUE_INT32 ? 4 : 8;
+    columns.push_back({kValues, width, static_cast<std::uint8_t>(record.value_kind), 0, m, 0});
+    columns.push_back({kPresence, 1, 0, 0, m, 0});
+  }
+  return columns;
+}
+
+// The columns of the model's facts as they lie in memory.
+std::vector<ColumnSpec> Layout(const CubeModel& model) {
+  std::vector<ColumnSpec> columns;
+  std::size_t value_column = 0;
+  for (ColumnSpec column : TableLayout(model)) {
+    if (column.role == kOrdinals) {
+      columns.push_back(column);
+      continue;
+    }
+    const FactColumn& fact = model.facts.columns[value_column];
+    if (column.role == kPresence) {
+      ++value_column;
+      if (!fact.present.empty()) columns.push_back(column);
+      continue;
+    }
+    if (column.kind == ZVDS_VALUE_DOUBLE && fact.doubles.empty()) {
+      column.width = 4;
+      column.decimals = fact.decimals;
+    }
+    columns.push_back(column);
+  }
+  return columns;
+}
+
+// An entry of the image's column table against the column the cube's tables give there.
+bool Allowed(const ColumnSpec& entry, const ColumnSpec& table) {
+  if (entry.role != table.role || entry.kind != table.kind || entry.index != table.index)
+    return false;
+  if (entry.width == table.width) return entry.decimals == 0;
+  return entry.kind == ZVDS_VALUE_DOUBLE && entry.width == 4 && entry.decimals <= kMaxDecimals;
+}
+
+// The image's column table, each entry allowed where it stands: every dimension's ordinals, then
+// for each stored measure its values and, where a value is missing, its presence bytes.
+bool ReadColumnTable(const char* table, std::uint32_t count, const CubeModel& model,
+                     std::vector<ColumnSpec>& columns) {
+  columns.clear();
+  for (const ColumnSpec& expected : TableLayout(model)) {
+    if (columns.size() == count) {
+      if (expected.role == kPresence) continue;
+      return false;
+    }
+    const char* entry = table + columns.size() * kColumnEntry;
+    ColumnSpec column = expected;
+    column.role = static_cast<Role>(entry[0]);
+    column.width = static_cast<std::uint8_t>(entry[1]);
+    column.kind = static_cast<std::uint8_t>(entry[2]);
+    column.decimals = static_cast<std::uint8_t>(entry[3]);
+    column.index = Get<std::uint32_t>(entry, 4);
+    if (expected.role == kPresence && column.role != kPresence) continue;
+    if (!Allowed(column, expected)) return false;
+    columns.push_back(column);
+  }
+  return columns.size() == count;
+}
+
+std::uint64_t RoundUp(std::uint64_t bytes, std::uint64_t alignment) {
+  return (bytes + alignment - 1) / alignment * alignment;
+}
+
+// Places the columns of `rows` rows from `start` on, each ordinal column with room for `room`
+// rows (written while the fact table is read, before the rows are counted); answers the file's
+// size, which ends with the last column's bytes.
+std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::uint64_t room,
+                    std::uint64_t start, std::uint32_t& pieces) {
+  std::uint64_t at = start;
+  std::uint64_t end = at;
+  pieces = 0;
+  for (ColumnSpec& column : columns) {
+    column.offset = at;
+    column.bytes = rows * column.width;
+    column.first_piece = pieces;
+    column.pieces = static_cast<std::uint32_t>((column.bytes + kPieceBytes - 1) / kPieceBytes);
+    pieces += column.pieces;
+    end = at + column.bytes;
+    at = RoundUp(at + (column.role == kOrdinals ? room : rows) * column.width, kColumnAlignment);
+  }
+  return end;
+}
+
+std::size_t HeaderBytes(std::size_t path, std::size_t columns, std::size_t pieces) {
+  return kFixedHeader + (path + 7) / 8 * 8 + columns * kColumnEntry + pieces * 4;
 }
 
 // A piece of a column: which, and where its bytes lie.
@@ -151,50 +224,79 @@ struct Mapping {
   }
 };
 
-// Checks every piece's checksum, and that the values are ones the scan may trust: ordinals below
-// their dimension's leaf count, presence bytes 0 or 1, finite doubles. Notes which measures miss
-// a value.
-bool CheckPieces(const char* image, const std::vector<ColumnSpec>& columns,
-                 const std::vector<std::uint32_t>& checksums, std::vector<std::uint8_t>& missing,
-                 WorkerPool& workers) {
+bool ReadAt(int fd, char* bytes, std::uint64_t count, std::uint64_t offset) {
+  while (count > 0) {
+    const ssize_t got =
+        ::pread(fd, bytes, std::min<std::uint64_t>(count, 1u << 30), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    count -= static_cast<std::uint64_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+// Whether `count` bytes of a column hold values the scan may trust: ordinals below their
+// dimension's leaf count, presence bytes 0 or 1, finite doubles.
+bool SoundValues(const ColumnSpec& column, const char* bytes, std::uint64_t count) {
+  count /= column.width;
+  auto largest = [&](const auto* values) {
+    std::uint32_t most = 0;
+    for (std::uint64_t i = 0; i < count; ++i) most = std::max<std::uint32_t>(most, values[i]);
+    return most;
+  };
+  if (column.role == kOrdinals) {
+    const std::uint32_t most =
+        column.width == 1   ? largest(reinterpret_cast<const std::uint8_t*>(bytes))
+        : column.width == 2 ? largest(reinterpret_cast<const std::uint16_t*>(bytes))
+                            : largest(reinterpret_cast<const std::uint32_t*>(bytes));
+    return most < column.leaves;
+  }
+  if (column.role == kPresence) {
+    std::uint8_t any = 0;
+    for (std::uint64_t i = 0; i < count; ++i) any |= static_cast<std::uint8_t>(bytes[i]);
+    return any <= 1;
+  }
+  if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8) {
+    const auto* values = reinterpret_cast<const double*>(bytes);
+    for (std::uint64_t i = 0; i < count; ++i)
+      if (!std::isfinite(values[i])) return false;
+  }
+  return true;
+}
+
+// The CRC-32 of a piece as the file holds it; false when it cannot be read or holds values the
+// scan may not trust. Read in small parts, not through the image's mapping: mapped pages count in
+// the process's memory once touched, and most queries read only some of the columns.
+bool ReadPiece(int file, const Piece& piece, const ColumnSpec& column, std::uint32_t& crc) {
+  constexpr std::uint64_t kPart = 256 << 10;  // a multiple of every width
+  std::vector<char> part(std::min(kPart, piece.bytes));
+  crc = 0;
+  for (std::uint64_t done = 0; done < piece.bytes; done += kPart) {
+    const std::uint64_t count = std::min(kPart, piece.bytes - done);
+    if (!ReadAt(file, part.data(), count, piece.offset + done) ||
+        !SoundValues(column, part.data(), count))
+      return false;
+    crc = Crc32(part.data(), count, crc);
+  }
+  return true;
+}
+
+// Checks every piece's checksum and values.
+bool CheckPieces(int file, const std::vector<ColumnSpec>& columns,
+                 const std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
   const std::vector<Piece> pieces = Pieces(columns);
   std::atomic<bool> sound{true};
-  std::vector<std::atomic<std::uint8_t>> missed(columns.size());
   workers.Run(pieces.size(), [&](std::size_t p) {
     if (!sound) return;
     const Piece& piece = pieces[p];
     const ColumnSpec& column = columns[piece.column];
-    const char* bytes = image + piece.offset;
-    bool good = Crc32(bytes, piece.bytes) ==
-                checksums[column.first_piece + (piece.offset - column.offset) / kPieceBytes];
-    const std::uint64_t count = piece.bytes / column.width;
-    auto largest = [&](const auto* values) {
-      std::uint32_t most = 0;
-      for (std::uint64_t i = 0; i < count; ++i) most = std::max<std::uint32_t>(most, values[i]);
-      return most;
-    };
-    if (column.role == kOrdinals) {
-      const std::uint32_t most =
-          column.width == 1   ? largest(reinterpret_cast<const std::uint8_t*>(bytes))
-          : column.width == 2 ? largest(reinterpret_cast<const std::uint16_t*>(bytes))
-                              : largest(reinterpret_cast<const std::uint32_t*>(bytes));
-      good = good && most < column.leaves;
-    } else if (column.role == kPresence) {
-      std::uint8_t all = 1, any = 0;
-      for (std::uint64_t i = 0; i < count; ++i) {
-        all &= static_cast<std::uint8_t>(bytes[i]);
-        any |= static_cast<std::uint8_t>(bytes[i]);
-      }
-      good = good && any <= 1;
-      if (!all) missed[piece.column] = 1;
-    } else if (column.kind == ZVDS_VALUE_DOUBLE) {
-      const auto* values = reinterpret_cast<const double*>(bytes);
-      for (std::uint64_t i = 0; i < count && good; ++i) good = std::isfinite(values[i]);
-    }
-    if (!good) sound = false;
+    std::uint32_t crc = 0;
+    if (!ReadPiece(file, piece, column, crc) ||
+        crc != checksums[column.first_piece + (piece.offset - column.offset) / kPieceBytes])
+      sound = false;
   });
-  missing.assign(columns.size(), 0);
-  for (std::size_t c = 0; c < columns.size(); ++c) missing[c] = missed[c];
   return sound;
 }
 
@@ -212,7 +314,7 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
   const auto column_count = Get<std::uint32_t>(h, 64);
   const auto piece_count = Get<std::uint32_t>(h, 76);
   rows = Get<std::uint64_t>(h, 56);
-  if (path_bytes > kMaxPath || column_count != columns.size() || rows > kMaxFactRows ||
+  if (path_bytes > kMaxPath || column_count > TableLayout(model).size() || rows > kMaxFactRows ||
       Get<std::uint32_t>(h, 72) != kPieceBytes || header_bytes > image.size ||
       header_bytes != HeaderBytes(path_bytes, column_count, piece_count))
     return false;
@@ -225,18 +327,18 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
       Get<std::uint64_t>(h, 48) != key.inode ||
       std::string_view(h + kFixedHeader, path_bytes) != key.path)
     return false;
-  std::uint32_t pieces = 0;
-  if (Place(columns, rows, header_bytes, pieces) != image.size || pieces != piece_count)
-    return false;
   const std::size_t table = kFixedHeader + (path_bytes + 7) / 8 * 8;
+  const auto room = Get<std::uint64_t>(h, kRoomAt);
+  const auto start = Get<std::uint64_t>(h, kStartAt);
+  std::uint32_t pieces = 0;
+  if (room < rows || room > kMaxFactRows || start < header_bytes || start % kDataAlignment != 0 ||
+      start > image.size || !ReadColumnTable(h + table, column_count, model, columns) ||
+      Place(columns, rows, room, start, pieces) != image.size || pieces != piece_count)
+    return false;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const char* entry = h + table + c * kColumnEntry;
     const ColumnSpec& column = columns[c];
-    if (static_cast<std::uint8_t>(entry[0]) != column.role ||
-        static_cast<std::uint8_t>(entry[1]) != column.width ||
-        static_cast<std::uint8_t>(entry[2]) != column.kind ||
-        Get<std::uint32_t>(entry, 4) != column.index ||
-        Get<std::uint64_t>(entry, 8) != column.offset ||
+    if (Get<std::uint64_t>(entry, 8) != column.offset ||
         Get<std::uint64_t>(entry, 16) != column.bytes ||
         Get<std::uint32_t>(entry, 24) != column.first_piece ||
         Get<std::uint32_t>(entry, 28) != column.pieces)
@@ -247,15 +349,18 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
   return true;
 }
 
-// Points the model's columns into the image.
+// Points the model's columns into the image: every one, or with `values` false only the ordinals
+// (the measures' columns then stay the model's own).
 void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<ColumnSpec>& columns,
-            const std::vector<std::uint8_t>& missing, std::uint64_t rows, CubeModel& model) {
-  Facts facts;
+            std::uint64_t rows, CubeModel& model, bool values = true) {
+  Facts& facts = model.facts;
   facts.rows = rows;
   facts.coordinates.resize(model.dimensions.size());
+  if (values) facts.columns.clear();
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const ColumnSpec& column = columns[c];
     const char* bytes = image->data + column.offset;
+    if (column.role != kOrdinals && !values) continue;
     if (column.role == kOrdinals) {
       OrdinalColumn& ordinals = facts.coordinates[column.index] =
           OrdinalColumn(column.leaves ? column.leaves - 1 : 0);
@@ -266,7 +371,8 @@ void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<Colum
     } else if (column.role == kValues) {
       FactColumn& fact = facts.columns.emplace_back();
       fact.measure = column.index;
-      if (column.kind == ZVDS_VALUE_DOUBLE)
+      fact.decimals = column.decimals;
+      if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8)
         fact.doubles.Borrow(reinterpret_cast<const double*>(bytes), rows);
       else if (column.kind == ZVDS_VALUE_INT64)
         fact.integers.Borrow(reinterpret_cast<const std::int64_t*>(bytes), rows);
@@ -274,24 +380,17 @@ void Borrow(const std::shared_ptr<const Mapping>& image, const std::vector<Colum
         fact.integers32.Borrow(reinterpret_cast<const std::int32_t*>(bytes), rows);
     } else {
       facts.columns.back().present.Borrow(reinterpret_cast<const std::uint8_t*>(bytes), rows);
-      facts.columns.back().complete = !missing[c];
     }
   }
   facts.image = image;
-  model.facts = std::move(facts);
 }
 
-// The bytes of one column of the model, as the image holds them.
+// The bytes of one measure's column of the model, as the image holds them.
 const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column,
                         std::size_t value_column) {
-  if (column.role == kOrdinals) {
-    const void* data = nullptr;
-    model.facts.coordinates[column.index].Visit([&](const auto* values) { data = values; });
-    return data;
-  }
   const FactColumn& fact = model.facts.columns[value_column];
   if (column.role == kPresence) return fact.present.data();
-  if (column.kind == ZVDS_VALUE_DOUBLE) return fact.doubles.data();
+  if (column.kind == ZVDS_VALUE_DOUBLE && column.width == 8) return fact.doubles.data();
   if (column.kind == ZVDS_VALUE_INT64) return fact.integers.data();
   return fact.integers32.data();
 }
@@ -309,32 +408,45 @@ bool WriteAt(int fd, const char* bytes, std::uint64_t count, std::uint64_t offse
   return true;
 }
 
-// Writes every column of the model into the image file and notes each piece's checksum, piece
-// by piece on the worker pool's threads. Written, not mapped: the file's pages then never count
-// in the process's memory beside the columns themselves.
+// Writes the measures' columns of the model into the image file, whose ordinals are written
+// already, and notes each piece's checksum, piece by piece on the worker pool's threads. Written,
+// not mapped: the file's pages then never count in the process's memory beside the columns.
 bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns, int file,
-                  std::vector<std::uint32_t>& checksums, WorkerPool& workers) {
+                  std::vector<std::uint32_t>& checksums, WorkerPool& workers,
+                  const FactImageProgress& progress) {
   const std::vector<Piece> pieces = Pieces(columns);
   std::vector<std::size_t> value_column(columns.size());
   for (std::size_t c = 0, values = 0; c < columns.size(); ++c) {
-    if (columns[c].role == kValues) value_column[c] = values;
-    if (columns[c].role == kPresence) value_column[c] = values++;
+    if (columns[c].role == kValues) value_column[c] = values++;
+    if (columns[c].role == kPresence) value_column[c] = values - 1;
   }
   std::atomic<bool> written{true};
+  std::mutex progress_mutex;
+  std::uint64_t done = 0, total = 0;
+  for (const ColumnSpec& column : columns) total += column.bytes;
   workers.Run(pieces.size(), [&](std::size_t p) {
     const Piece& piece = pieces[p];
     const ColumnSpec& column = columns[piece.column];
     const std::uint64_t at = piece.offset - column.offset;
-    const char* bytes =
-        static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
-    checksums[column.first_piece + at / kPieceBytes] = Crc32(bytes, piece.bytes);
-    if (!WriteAt(file, bytes, piece.bytes, piece.offset)) written = false;
+    if (column.role == kOrdinals) {
+      if (!ReadPiece(file, piece, column, checksums[column.first_piece + at / kPieceBytes]))
+        written = false;
+    } else {
+      const char* bytes =
+          static_cast<const char*>(ColumnBytes(model, column, value_column[piece.column])) + at;
+      checksums[column.first_piece + at / kPieceBytes] = Crc32(bytes, piece.bytes);
+      if (!WriteAt(file, bytes, piece.bytes, piece.offset)) written = false;
+    }
+    if (!progress) return;
+    const std::lock_guard lock(progress_mutex);
+    progress(done += piece.bytes, total);
   });
   return written;
 }
 
 // The header: the fixed part, the path, the column table and the piece checksums.
 std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint64_t rows,
+                         std::uint64_t room, std::uint64_t start,
                          const std::vector<ColumnSpec>& columns,
                          const std::vector<std::uint32_t>& checksums, std::size_t header_bytes) {
   std::vector<char> header(header_bytes, '\0');
@@ -352,6 +464,8 @@ std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint
   Put<std::uint32_t>(header, 68, static_cast<std::uint32_t>(key.path.size()));
   Put<std::uint32_t>(header, 72, kPieceBytes);
   Put<std::uint32_t>(header, 76, static_cast<std::uint32_t>(checksums.size()));
+  Put<std::uint64_t>(header, kRoomAt, room);
+  Put<std::uint64_t>(header, kStartAt, start);
   std::memcpy(header.data() + kFixedHeader, key.path.data(), key.path.size());
   const std::size_t table = kFixedHeader + (key.path.size() + 7) / 8 * 8;
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -360,6 +474,7 @@ std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint
     header[entry] = static_cast<char>(column.role);
     header[entry + 1] = static_cast<char>(column.width);
     header[entry + 2] = static_cast<char>(column.kind);
+    header[entry + 3] = static_cast<char>(column.decimals);
     Put<std::uint32_t>(header, entry + 4, column.index);
     Put<std::uint64_t>(header, entry + 8, column.offset);
     Put<std::uint64_t>(header, entry + 16, column.bytes);
@@ -370,6 +485,70 @@ std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint
               checksums.size() * 4);
   Put<std::uint32_t>(header, kChecksumAt, Crc32(header.data(), header.size()));
   return header;
+}
+
+// Whether `name` is an image's ("facts-", 16 hex digits, ".zvfi"), or with `temporary` one of
+// its temporaries (the same and "." and six characters of mkstemp); gives the digits' hash.
+bool ImageName(const std::string& name, bool temporary, std::uint64_t& hash) {
+  constexpr std::size_t kImageName = 6 + 16 + 5;
+  if (name.size() != kImageName + (temporary ? 7 : 0) || name.compare(0, 6, "facts-") != 0 ||
+      name.compare(22, 5, ".zvfi") != 0 || (temporary && name[kImageName] != '.'))
+    return false;
+  hash = 0;
+  for (std::size_t i = 6; i < 22; ++i) {
+    const char c = name[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    hash = hash * 16 + static_cast<std::uint64_t>(digit);
+  }
+  return true;
+}
+
+// The cube file an image names in its header, when that path is the one its own name was made
+// from; empty otherwise (another file, damaged, not ours).
+std::string CubeOfImage(const std::string& image, std::uint64_t hash) {
+  win::UniqueFd file(::open(image.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  char header[kFixedHeader + kMaxPath];
+  if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_uid != ::geteuid())
+    return "";
+  const ssize_t got = ::pread(file.get(), header, sizeof header, 0);
+  if (got < static_cast<ssize_t>(kFixedHeader) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    return "";
+  const auto path_bytes = Get<std::uint32_t>(header, 68);
+  if (path_bytes == 0 || path_bytes > kMaxPath ||
+      kFixedHeader + path_bytes > static_cast<std::size_t>(got))
+    return "";
+  const std::string path(header + kFixedHeader, path_bytes);
+  return PathHash(path) == hash ? path : "";
+}
+
+// Removes what an image's writer leaves when it is killed (temporaries older than a writer takes),
+// and the images of cube files that no longer exist (as their own headers name them). Only
+// regular files of the user's own in the cache folder are removed; a cube's path is only looked
+// at, never opened.
+void SweepCacheFolder(const fs::path& folder) {
+  constexpr auto kTemporaryAge = std::chrono::hours(1);
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    std::uint64_t hash = 0;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid())
+      continue;
+    if (ImageName(name, true, hash)) {
+      const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+      if (std::chrono::system_clock::now() - modified > kTemporaryAge)
+        ::unlink(entry.path().c_str());
+    } else if (ImageName(name, false, hash)) {
+      const std::string cube = CubeOfImage(entry.path(), hash);
+      struct stat cube_info {};
+      if (!cube.empty() && ::lstat(cube.c_str(), &cube_info) != 0 && errno == ENOENT)
+        ::unlink(entry.path().c_str());
+    }
+  }
 }
 
 }  // namespace
@@ -429,42 +608,100 @@ bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& worker
   void* mapped = ::mmap(nullptr, image->size, PROT_READ, MAP_SHARED, file.get(), 0);
   if (mapped == MAP_FAILED) return false;
   image->data = static_cast<const char*>(mapped);
-  std::vector<ColumnSpec> columns = Layout(model);
+  std::vector<ColumnSpec> columns;
   std::uint64_t rows = 0;
   std::vector<std::uint32_t> checksums;
-  std::vector<std::uint8_t> missing;
   if (!CheckHeader(*image, key, model, columns, rows, checksums) ||
-      !CheckPieces(image->data, columns, checksums, missing, workers))
+      !CheckPieces(file.get(), columns, checksums, workers))
     return false;
-  Borrow(image, columns, missing, rows, model);
+  Borrow(image, columns, rows, model);
   return true;
 }
 
-void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool& workers) {
-  const std::string path = FactImagePath(key.path);
-  if (path.empty()) return;
+FactImageWriter::FactImageWriter(const FactImageKey& key) : key_(key) {}
+
+FactImageWriter::~FactImageWriter() {
+  if (file_) ::unlink(temporary_.c_str());
+}
+
+bool FactImageWriter::Plan(const CubeModel& model, std::uint64_t rows) {
+  path_ = FactImagePath(key_.path);
+  if (path_.empty()) return false;
+  SweepCacheFolder(fs::path(path_).parent_path());
+  // The header is at most as large as with every measure's presence bytes and full widths.
+  std::vector<ColumnSpec> widest = TableLayout(model);
+  std::uint32_t pieces = 0;
+  Place(widest, rows, rows, 0, pieces);
+  room_ = rows;
+  start_ = RoundUp(HeaderBytes(key_.path.size(), widest.size(), pieces), kDataAlignment);
+  ordinal_offsets_.assign(model.dimensions.size(), 0);
+  std::vector<ColumnSpec> ordinals;
+  for (const ColumnSpec& column : widest)
+    if (column.role == kOrdinals) ordinals.push_back(column);
+  Place(ordinals, rows, rows, start_, pieces);
+  std::uint64_t end = start_;
+  for (const ColumnSpec& column : ordinals) {
+    ordinal_offsets_[column.index] = column.offset;
+    end = column.offset + rows * column.width;
+  }
+  temporary_ = path_ + ".XXXXXX";
+  file_ = win::UniqueFd(::mkstemp(temporary_.data()));
+  if (!file_) return false;
+  // Room taken now, so that no write of the load finds the disk full.
+  if (::posix_fallocate(file_.get(), 0, static_cast<off_t>(end)) != 0) Discard();
+  return static_cast<bool>(file_);
+}
+
+bool FactImageWriter::WriteOrdinals(std::uint32_t dimension, std::uint64_t row, const void* values,
+                                    std::uint64_t bytes, int width) {
+  return file_ && !ImageWriteRefused() &&
+         WriteAt(file_.get(), static_cast<const char*>(values), bytes,
+                 ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
+}
+
+bool FactImageWriter::ReadOrdinals(std::uint32_t dimension, std::uint64_t row, void* values,
+                                   std::uint64_t bytes, int width) const {
+  return ReadAt(file_.get(), static_cast<char*>(values), bytes,
+                ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
+}
+
+void FactImageWriter::Discard() {
+  ::unlink(temporary_.c_str());
+  file_ = win::UniqueFd();
+}
+
+void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
+                             const FactImageProgress& progress) {
+  if (!file_) return;
   std::vector<ColumnSpec> columns = Layout(model);
   const std::uint64_t rows = model.facts.rows;
-  std::uint64_t pieces = 0;
-  for (const ColumnSpec& column : columns)
-    pieces += (rows * column.width + kPieceBytes - 1) / kPieceBytes;
-  const std::size_t header_bytes = HeaderBytes(key.path.size(), columns.size(), pieces);
   std::uint32_t piece_count = 0;
-  const std::uint64_t size = Place(columns, rows, header_bytes, piece_count);
-
-  std::string temporary = path + ".XXXXXX";
-  win::UniqueFd file(::mkstemp(temporary.data()));
-  if (!file) return;
+  const std::uint64_t size = Place(columns, rows, room_, start_, piece_count);
+  const std::size_t header_bytes = HeaderBytes(key_.path.size(), columns.size(), piece_count);
+  auto image = std::make_shared<Mapping>();
+  void* mapped = MAP_FAILED;
+  if (::ftruncate(file_.get(), static_cast<off_t>(size)) == 0)
+    mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file_.get(), 0);
+  // The ordinals lie only in the file.
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  image->data = static_cast<const char*>(mapped);
+  image->size = size;
   std::vector<std::uint32_t> checksums(piece_count);
-  bool written = ::ftruncate(file.get(), static_cast<off_t>(size)) == 0 &&
-                 WriteColumns(model, columns, file.get(), checksums, workers);
+  bool written = header_bytes <= start_ &&
+                 ::posix_fallocate(file_.get(), 0, static_cast<off_t>(size)) == 0 &&
+                 WriteColumns(model, columns, file_.get(), checksums, workers, progress);
   if (written) {
     const std::vector<char> header =
-        Header(key, model.stamp, rows, columns, checksums, header_bytes);
-    written = WriteAt(file.get(), header.data(), header.size(), 0);
+        Header(key_, model.stamp, rows, room_, start_, columns, checksums, header_bytes);
+    written = WriteAt(file_.get(), header.data(), header.size(), 0);
   }
+  // The model keeps the ordinals from the file whatever else failed.
+  Borrow(image, columns, rows, model, written);
   // rename replaces whatever lies at the image's name, a link included, and never follows it.
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+  if (written && keep && ::rename(temporary_.c_str(), path_.c_str()) == 0)
+    file_ = win::UniqueFd();
+  else
+    Discard();
 }
 
 }  // namespace zvds

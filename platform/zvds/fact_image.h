@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "win/home.h"
 #include "zvds/cube_model.h"
 #include "zvds/worker_pool.h"
 
@@ -40,8 +43,45 @@ std::string FactImagePath(const std::string& path);
 // false, with the facts untouched, when there is none or it does not match.
 bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& workers);
 
-// Writes the image of the model's facts (read from the file of `key`), replacing an older one.
-// A failure leaves no image and is not reported: the next open reads the fact table again.
-void WriteFactImage(const FactImageKey& key, const CubeModel& model, WorkerPool& workers);
+// Told how many of the image's column bytes are written; never two calls at once.
+using FactImageProgress = std::function<void(std::uint64_t written, std::uint64_t total)>;
+
+// Writes the image of a cube's facts while its fact table is read: each dimension's leaf ordinals
+// as soon as the places of their rows are known (so that the loader need not hold them), the
+// measures' columns, checksums and header once every row is read. A failure leaves no image and
+// is not reported: the next open reads the fact table again.
+class FactImageWriter {
+public:
+  explicit FactImageWriter(const FactImageKey& key);
+  ~FactImageWriter();  // removes an image not finished
+  FactImageWriter(const FactImageWriter&) = delete;
+  FactImageWriter& operator=(const FactImageWriter&) = delete;
+
+  // Before any row is read (the model loaded but for its facts): a new image with room for
+  // `rows` rows of ordinals. Removes, first, what killed writers left in the cache folder and the
+  // images of cube files that are gone. False: no image is written.
+  bool Plan(const CubeModel& model, std::uint64_t rows);
+  // `bytes` of the dimension's ordinals (each `width` bytes) for the rows from `row` on.
+  bool WriteOrdinals(std::uint32_t dimension, std::uint64_t row, const void* values,
+                     std::uint64_t bytes, int width);
+  // Reads back what WriteOrdinals wrote, for a loader that holds every ordinal again.
+  bool ReadOrdinals(std::uint32_t dimension, std::uint64_t row, void* values, std::uint64_t bytes,
+                    int width) const;
+  // No image after all (the loader keeps every ordinal).
+  void Discard();
+  // After every row is read: writes the rest, points the model's columns into the image (at
+  // least the ordinals, which lie only there) and, when `keep`, puts it in place of an older one.
+  void Finish(CubeModel& model, WorkerPool& workers, bool keep,
+              const FactImageProgress& progress = {});
+
+private:
+  FactImageKey key_;
+  std::string path_;
+  std::string temporary_;
+  win::UniqueFd file_;
+  std::uint64_t room_ = 0;                      // rows each ordinal column has room for
+  std::uint64_t start_ = 0;                     // the first column's offset
+  std::vector<std::uint64_t> ordinal_offsets_;  // by dimension index
+};
 
 }  // namespace zvds

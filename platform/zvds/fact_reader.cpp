@@ -1,6 +1,7 @@
 #include "zvds/fact_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -74,14 +75,59 @@ struct RangeFailure {
   std::string text;
 };
 
+// What a range found in one measure column so far.
+struct ColumnState {
+  bool missing = false;       // a value is missing: the range writes presence bytes
+  bool real = false;          // a double is no integer over a power of ten: held as doubles
+  std::uint8_t decimals = 0;  // doubles held as integers over 10^decimals
+};
+
 struct Range {
   std::int64_t first = 0, last = 0;  // row IDs, inclusive
   std::size_t offset = 0;            // where its rows go in the columns
   std::size_t capacity = 0;
-  std::size_t rows = 0;          // read
-  std::vector<bool> incomplete;  // per measure column: a value is missing
+  std::size_t rows = 0;              // read
+  std::vector<ColumnState> columns;  // per measure column
   RangeFailure failure;
+  bool done = false;  // read whole
 };
+
+// The 32-bit integer over the fewest powers of ten from 10^decimals on that gives back exactly
+// `value` (the same bits, so every sum of it is the same); false when there is none.
+bool DecimalOf(double value, std::uint8_t& decimals, std::int32_t& integer) {
+  for (int d = decimals; d <= kMaxDecimals; ++d) {
+    const double scaled = std::nearbyint(value * kPowersOfTen[d]);
+    if (!(std::fabs(scaled) <= INT32_MAX)) return false;
+    const auto candidate = static_cast<std::int32_t>(scaled);
+    if (std::bit_cast<std::uint64_t>(candidate / kPowersOfTen[d]) ==
+        std::bit_cast<std::uint64_t>(value)) {
+      decimals = static_cast<std::uint8_t>(d);
+      integer = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Multiplies `count` integers by 10^by; false, with none changed, when one would pass 32 bits.
+// An integer k over 10^d and k * 10^by over 10^(d + by) are the same double: both quotients
+// are exact operands divided once, rounded from the same real number.
+bool Rescale(std::int32_t* integers, std::size_t count, int by) {
+  std::int64_t largest = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    largest = std::max<std::int64_t>(largest, std::abs(std::int64_t{integers[i]}));
+  const auto factor = static_cast<std::int64_t>(kPowersOfTen[by]);
+  if (largest * factor > INT32_MAX) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    integers[i] = static_cast<std::int32_t>(integers[i] * factor);
+  return true;
+}
+
+// Turns a range's integers over 10^decimals into the doubles they stand for.
+void ToDoubles(FactColumn& column, std::size_t offset, std::size_t count, std::uint8_t decimals) {
+  for (std::size_t i = offset; i < offset + count; ++i)
+    column.doubles.Writable()[i] = column.integers32[i] / kPowersOfTen[decimals];
+}
 
 template <typename T>
 void MoveRows(ColumnArray<T>& values, std::size_t from, std::size_t to, std::size_t count) {
@@ -112,11 +158,15 @@ private:
   void ReadRangesOn(Database& db);
   void ReadRange(Statement& stmt, Range& range);
   bool ReadRow(Statement& stmt, Range& range, std::vector<sqlite3_value*>& values);
+  void StoreReal(FactColumn& column, Range& range, ColumnState& state, double value);
   bool KindFailure(Statement& stmt, Range& range, int column, int type);
   bool RowFailure(Range& range, std::uint16_t status, std::string text, bool names_row);
   void NoteFailure(std::size_t range);
   void Report(const Range& range);
+  void Spill(std::size_t finished);
+  bool TakeBackSpilled();
   bool Finish();
+  void Settle(std::size_t column);
   void Compact();
 
   const FactTableSource& source_;
@@ -136,6 +186,12 @@ private:
   std::mutex progress_mutex_;
   std::uint64_t planned_ = 0;
   std::uint64_t read_ = 0;
+  // Ordinals written into the column image: the first `spilled_` ranges, `spilled_rows_` rows.
+  bool spilling_ = false;
+  bool spill_failed_ = false;
+  std::mutex spill_mutex_;
+  std::size_t spilled_ = 0;
+  std::uint64_t spilled_rows_ = 0;
 };
 
 bool FactTableReader::PlanColumns() {
@@ -249,16 +305,17 @@ void FactTableReader::Allocate(std::size_t rows) {
   for (std::uint32_t d : dims_)
     model_.facts.coordinates[d].VisitArray([&](auto& values) { values.Allocate(rows); });
   for (FactColumn& column : model_.facts.columns) {
+    // Doubles are read as integers while they can be; both arrays cost only what is written, and
+    // the one not needed is released once every range is read.
     const std::uint16_t kind = model_.measures[column.measure].record.value_kind;
-    if (kind == ZVDS_VALUE_DOUBLE)
-      column.doubles.Allocate(rows);
-    else if (kind == ZVDS_VALUE_INT64)
+    if (kind == ZVDS_VALUE_DOUBLE) column.doubles.Allocate(rows);
+    if (kind == ZVDS_VALUE_INT64)
       column.integers.Allocate(rows);
     else
       column.integers32.Allocate(rows);
     column.present.Allocate(rows);
   }
-  for (Range& range : ranges_) range.incomplete.assign(model_.facts.columns.size(), false);
+  for (Range& range : ranges_) range.columns.assign(model_.facts.columns.size(), ColumnState{});
 }
 
 bool FactTableReader::RowFailure(Range& range, std::uint16_t status, std::string text,
@@ -278,6 +335,27 @@ bool FactTableReader::KindFailure(Statement& s, Range& range, int column, int ty
                     "The cube file's column " + std::string(s.Name(column)) + " holds " +
                         kTypeNames[type] + " where " + wanted + " belongs.",
                     false);
+}
+
+// Writes a double of the range's next row: as an integer over a power of ten while every one so
+// far has been one, else as a double.
+void FactTableReader::StoreReal(FactColumn& column, Range& range, ColumnState& state,
+                                double value) {
+  const std::size_t row = range.offset + range.rows;
+  if (!state.real) {
+    std::uint8_t decimals = state.decimals;
+    std::int32_t integer = 0;
+    if (DecimalOf(value, decimals, integer) &&
+        (decimals == state.decimals || Rescale(column.integers32.Writable() + range.offset,
+                                               range.rows, decimals - state.decimals))) {
+      state.decimals = decimals;
+      column.integers32.Writable()[row] = integer;
+      return;
+    }
+    ToDoubles(column, range.offset, range.rows, state.decimals);
+    state.real = true;
+  }
+  column.doubles.Writable()[row] = value;
 }
 
 // Each value is taken from SQLite once (`values` has room for every column), and every storage
@@ -307,14 +385,19 @@ bool FactTableReader::ReadRow(Statement& s, Range& range, std::vector<sqlite3_va
     FactColumn& fact = model_.facts.columns[c];
     const std::uint16_t kind = model_.measures[fact.measure].record.value_kind;
     const bool present = sqlite3_value_type(values[column]) != SQLITE_NULL;
-    fact.present.Writable()[row] = present ? 1 : 0;
-    if (!present) range.incomplete[c] = true;
+    ColumnState& state = range.columns[c];
+    if (!present && !state.missing) {
+      // Presence bytes are written from a range's first missing value on.
+      std::memset(fact.present.Writable() + range.offset, 1, range.rows);
+      state.missing = true;
+    }
+    if (state.missing) fact.present.Writable()[row] = present ? 1 : 0;
     if (kind == ZVDS_VALUE_DOUBLE) {
       const double value = present ? sqlite3_value_double(values[column]) : 0.0;
       if (!std::isfinite(value))
         return RowFailure(range, ZVDS_E_CORRUPT_CUBE, " holds a value that is not a finite number.",
                           true);
-      fact.doubles.Writable()[row] = value;
+      StoreReal(fact, range, state, value);
       continue;
     }
     const std::int64_t value = present ? sqlite3_value_int64(values[column]) : 0;
@@ -373,7 +456,10 @@ void FactTableReader::ReadRangesOn(Database& db) {
       ReadRange(stmt, range);
     }
     Report(range);
-    if (range.failure.status != ZVDS_OK) NoteFailure(i);
+    if (range.failure.status != ZVDS_OK)
+      NoteFailure(i);
+    else
+      Spill(i);
   }
 }
 
@@ -405,13 +491,56 @@ void FactTableReader::Report(const Range& range) {
   source_.progress(read_, planned_);
 }
 
-// Moves every range's rows next to those before it.
+// Writes the ordinals of each range whose rows' places are known (every range before it is read)
+// into the column image, in the table's order, and gives their memory back. After a failed write
+// the rest stay in memory.
+void FactTableReader::Spill(std::size_t finished) {
+  if (!spilling_) return;
+  const std::lock_guard lock(spill_mutex_);
+  ranges_[finished].done = true;
+  for (; spilled_ < ranges_.size() && ranges_[spilled_].done; ++spilled_) {
+    const Range& range = ranges_[spilled_];
+    for (std::uint32_t d : dims_)
+      model_.facts.coordinates[d].VisitArray([&](auto& values) {
+        const int width = sizeof values[0];
+        spill_failed_ = spill_failed_ || !source_.image->WriteOrdinals(d, spilled_rows_,
+                                                                       values.data() + range.offset,
+                                                                       range.rows * width, width);
+      });
+    if (spill_failed_) break;
+    for (std::uint32_t d : dims_)
+      model_.facts.coordinates[d].VisitArray([&](auto& values) {
+        ReleaseColumnPart(values.Writable() + range.offset, range.capacity * sizeof values[0]);
+      });
+    spilled_rows_ += range.rows;
+  }
+}
+
+// After a failed write into the image: reads back the ordinals written, so that the model holds
+// every one again, and leaves no image.
+bool FactTableReader::TakeBackSpilled() {
+  bool read = true;
+  for (std::uint32_t d : dims_)
+    model_.facts.coordinates[d].VisitArray([&](auto& values) {
+      const int width = sizeof values[0];
+      read = read &&
+             source_.image->ReadOrdinals(d, 0, values.Writable(), spilled_rows_ * width, width);
+    });
+  source_.image->Discard();
+  spilling_ = false;
+  return read || Fail(ZVDS_E_CORRUPT_CUBE,
+                      "The cube's facts could not be read back from the cache folder.");
+}
+
+// Moves every range's rows next to those before it; ordinals written into the image stay there.
 void FactTableReader::Compact() {
   std::size_t rows = 0;
-  for (const Range& range : ranges_) {
+  for (std::size_t r = 0; r < ranges_.size(); ++r) {
+    const Range& range = ranges_[r];
     for (std::uint32_t d : dims_)
-      model_.facts.coordinates[d].VisitArray(
-          [&](auto& values) { MoveRows(values, range.offset, rows, range.rows); });
+      model_.facts.coordinates[d].VisitArray([&](auto& values) {
+        if (!spilling_ || r >= spilled_) MoveRows(values, range.offset, rows, range.rows);
+      });
     for (FactColumn& column : model_.facts.columns) {
       MoveRows(column.integers32, range.offset, rows, range.rows);
       MoveRows(column.integers, range.offset, rows, range.rows);
@@ -442,11 +571,46 @@ bool FactTableReader::Finish() {
                       : failure.text);
     before += range.rows;
   }
+  for (std::size_t c = 0; c < model_.facts.columns.size(); ++c) Settle(c);
   Compact();
-  for (std::size_t c = 0; c < model_.facts.columns.size(); ++c)
-    model_.facts.columns[c].complete = std::none_of(
-        ranges_.begin(), ranges_.end(), [&](const Range& range) { return range.incomplete[c]; });
-  return true;
+  return !spill_failed_ || TakeBackSpilled();
+}
+
+// Gives a measure column one form for all ranges: presence bytes in every range when one misses a
+// value, else none; doubles as integers over one power of ten when every range could hold them
+// so, else as doubles.
+void FactTableReader::Settle(std::size_t c) {
+  FactColumn& column = model_.facts.columns[c];
+  const bool missing = std::any_of(ranges_.begin(), ranges_.end(),
+                                   [&](const Range& r) { return r.columns[c].missing; });
+  for (const Range& range : ranges_)
+    if (missing && !range.columns[c].missing)
+      std::memset(column.present.Writable() + range.offset, 1, range.rows);
+  if (!missing) column.present.Release();
+  if (model_.measures[column.measure].record.value_kind != ZVDS_VALUE_DOUBLE) return;
+  bool real = false;
+  std::uint8_t decimals = 0;
+  for (const Range& range : ranges_) {
+    real = real || range.columns[c].real;
+    decimals = std::max(decimals, range.columns[c].decimals);
+  }
+  for (Range& range : ranges_) {
+    ColumnState& state = range.columns[c];
+    if (real || state.decimals == decimals) continue;
+    if (Rescale(column.integers32.Writable() + range.offset, range.rows, decimals - state.decimals))
+      state.decimals = decimals;
+    else
+      real = true;
+  }
+  if (!real) {
+    column.decimals = decimals;
+    column.doubles.Release();
+    return;
+  }
+  for (const Range& range : ranges_)
+    if (!range.columns[c].real)
+      ToDoubles(column, range.offset, range.rows, range.columns[c].decimals);
+  column.integers32.Release();
 }
 
 std::uint16_t FactTableReader::Read(std::string& explanation) {
@@ -457,6 +621,7 @@ std::uint16_t FactTableReader::Read(std::string& explanation) {
   if (source_.rows == FactRows::kSkip) return ZVDS_OK;
   for (const Range& range : ranges_) planned_ += range.capacity;
   Allocate(planned_);
+  spilling_ = source_.image && source_.image->Plan(model_, planned_);
   ReadRanges();
   if (!Finish()) {
     explanation = explanation_;

@@ -11,6 +11,7 @@
 
 #include "zvds/cube_loader.h"
 #include "zvds/cube_model.h"
+#include "zvds/fact_image.h"
 #include "zvds/sqlite_db.h"
 #include "zvds/worker_pool.h"
 
@@ -26,6 +27,8 @@ struct FactTableSource {
   WorkerPool* workers = nullptr;  // unset: the calling thread reads every range
   // Told after each range how many of the rows planned are read; never two calls at once.
   std::function<void(std::uint64_t read, std::uint64_t planned)> progress;
+  // Takes each dimension's leaf ordinals as soon as their rows' places are known.
+  FactImageWriter* image = nullptr;
 };
 
 // Fills `model.facts` (its dimensions, leaves and measures loaded). Answers ZVDS_OK, or a status

@@ -1,5 +1,6 @@
 #include "zvds/faults.h"
 
+#include <cstdint>
 #include <map>
 #include <new>
 #include <utility>
@@ -17,6 +18,7 @@ struct Faults {
   std::map<std::pair<std::uint32_t, std::uint16_t>, std::uint16_t> text_refusals;
   std::map<std::string, std::uint32_t> stamps;
   std::uint32_t install_type = 1;
+  std::size_t image_writes_left = SIZE_MAX;
 };
 
 Faults& State() {
@@ -35,6 +37,13 @@ Fault TakeCallFault() {
 Fault TakeUnpackFault() { return Take(State().next_unpack); }
 std::uint16_t DBMSListRefusal() { return State().dbms_list_refusal; }
 std::uint32_t InstallType() { return State().install_type; }
+
+bool ImageWriteRefused() {
+  std::size_t& left = State().image_writes_left;
+  if (left == 0) return true;
+  if (left != SIZE_MAX) --left;
+  return false;
+}
 
 std::uint16_t TextRefusal(std::uint32_t id, std::uint16_t kind) {
   const auto it = State().text_refusals.find({id, kind});
@@ -63,6 +72,7 @@ void RefuseText(std::uint32_t id, std::uint16_t kind, std::uint16_t status) {
 }
 void SetStamp(const std::string& name, std::uint32_t stamp) { State().stamps[name] = stamp; }
 void SetInstallType(std::uint32_t install_type) { State().install_type = install_type; }
+void RefuseImageWritesAfter(std::size_t writes) { State().image_writes_left = writes; }
 void ResetFaults() { State() = Faults{}; }
 
 }  // namespace testing

@@ -21,5 +21,7 @@ std::uint16_t DBMSListRefusal();
 std::uint16_t TextRefusal(std::uint32_t id, std::uint16_t kind);
 bool StampOverride(const std::string& name, std::uint32_t& stamp);
 std::uint32_t InstallType();
+// Whether this write of leaf ordinals into a column image fails.
+bool ImageWriteRefused();
 
 }  // namespace zvds

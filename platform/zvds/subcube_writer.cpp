@@ -314,9 +314,12 @@ bool SubcubeWriter::WriteFacts(std::string& error) {
     for (std::uint32_t d : dimensions)
       row.Int(model_.categories[model_.dimensions[d].leaves[model_.facts.coordinates[d][r]]].id);
     for (const FactColumn* column : values) {
-      if (!column->present[r]) row.Null();
-      else if (column->doubles.empty()) row.Int(column->Integer(r));
-      else row.Real(column->doubles[r]);
+      if (!column->Present(r))
+        row.Null();
+      else if (model_.measures[column->measure].record.value_kind != ZVDS_VALUE_DOUBLE)
+        row.Int(column->Integer(r));
+      else
+        row.Real(column->Real(r));
     }
     if (!row.Run(error)) return false;
   }

@@ -32,6 +32,8 @@ void SetStamp(const std::string& name, std::uint32_t stamp);
 // The client install type zvdsInitialEx reports (1 unless set).
 void SetInstallType(std::uint32_t install_type);
 
+// Writes of leaf ordinals into a column image fail after this many, until reset.
+void RefuseImageWritesAfter(std::size_t writes);
 // Ends every injection.
 void ResetFaults();
 

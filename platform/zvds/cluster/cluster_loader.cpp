@@ -94,12 +94,12 @@ void Loader::AppendRow(std::size_t row, std::string& bytes) const {
     Append(bytes, model_.categories[dimension.leaves[model_.facts.coordinates[d][row]]].id);
   }
   for (const FactColumn& column : model_.facts.columns) {
-    const bool present = column.present[row] != 0;
+    const bool present = column.Present(row);
     bytes += static_cast<char>(present ? 0 : 1);  // the null mark
     if (!present) continue;
     const std::uint16_t kind = model_.measures[column.measure].record.value_kind;
     if (kind == ZVDS_VALUE_DOUBLE)
-      Append(bytes, column.doubles[row]);
+      Append(bytes, column.Real(row));
     else if (kind == ZVDS_VALUE_INT64)
       Append(bytes, column.integers[row]);
     else

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,7 @@ protected:
   void TearDown() override {
     zvds::testing::SetScanThreads(zvds::ConfiguredThreads());
     zvds::testing::ShowProgressAfter(std::chrono::milliseconds(500));
+    zvds::testing::ResetFaults();
   }
 
   // A copy of the sales cube with many facts (made once), changed by `sql` when given.
@@ -141,6 +143,29 @@ TEST_F(FactLoad, SameAnswersWhateverTheThreadsAndTheShapeOfTheTable) {
     EXPECT_FALSE(answers.mapped);
     EXPECT_TRUE(Same(answers.records, reference.records)) << answers.explanation;
   }
+}
+
+// The ordinals are written into the image while the table is read; when a write fails the load
+// takes back those written and answers alike, and leaves no image nor temporary.
+TEST_F(FactLoad, AFailedWriteIntoTheImageLosesNoFact) {
+  const std::string cube = ManyFacts("refused.mdc");
+  const auto cells = EveryCell(cube, 6);
+  zvds::testing::SetScanThreads(8);
+  const Answers reference = OpenFromTable(cube, cells);
+  ASSERT_FALSE(reference.records.empty()) << reference.explanation;
+  const fs::path folder = fs::path(ImageOf(cube)).parent_path();
+  for (std::size_t writes : {0, 1, 9}) {
+    SCOPED_TRACE(writes);
+    zvds::testing::RefuseImageWritesAfter(writes);
+    const Answers answers = OpenFromTable(cube, cells);
+    zvds::testing::ResetFaults();
+    EXPECT_TRUE(Same(answers.records, reference.records)) << answers.explanation;
+    EXPECT_FALSE(fs::exists(ImageOf(cube)));
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().extension(), ".zvfi") << entry.path();  // no temporary
+  }
+  EXPECT_FALSE(Open(cube, cells).mapped);  // written now
+  EXPECT_TRUE(Open(cube, cells).mapped);
 }
 
 TEST_F(FactLoad, AFaultIsNamedByItsRowWhateverTheThreads) {
@@ -265,6 +290,110 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
   }
 }
 
+// Doubles are held as integers over a power of ten only where each one gives back its own bits,
+// whichever ranges of the table the threads read; missing values alone keep presence bytes.
+TEST_F(FactLoad, DoublesAreHeldNarrowOnlyWhereEveryOneComesBackExactly) {
+  const struct {
+    const char* name;
+    const char* sql;
+    int decimals;  // -1: held as doubles
+    bool missing;
+  } cases[] = {
+      {"cents", "UPDATE fact SET discount = rowid * 7919 % 100000 / 100.0;", 2, false},
+      // A later range needs more places than the first ones: theirs are scaled up.
+      {"places-grow",
+       "UPDATE fact SET discount = CASE WHEN rowid > 150000 THEN rowid / 1000.0 ELSE rowid END;", 3,
+       false},
+      {"missing", "UPDATE fact SET discount = CASE WHEN rowid % 1000 = 3 THEN NULL ELSE 0.5 END;",
+       1, true},
+      {"no-decimal",
+       "UPDATE fact SET discount = rowid / 100.0; "
+       "UPDATE fact SET discount = 0.1 + 0.2 WHERE rowid = 160001;",
+       -1, false},
+      {"too-large", "UPDATE fact SET discount = 3e9 WHERE rowid = 160001;", -1, false},
+      // Places grow within a range, and from one range to the next (the first range ends
+      // between rows 17000 and 18000): either way 2e9 cannot follow.
+      {"scaled-past-32-bits-in-a-range",
+       "UPDATE fact SET discount = CASE WHEN rowid < 1000 THEN 2000000000 ELSE rowid / 1000.0 "
+       "END;",
+       -1, false},
+      {"scaled-past-32-bits-across-ranges",
+       "UPDATE fact SET discount = CASE WHEN rowid <= 17000 THEN 2000000000 WHEN rowid <= 18000 "
+       "THEN 0 ELSE rowid / 1000.0 END;",
+       -1, false},
+      {"as-generated", "", -1, false},
+  };
+  zvds::WorkerPool workers(8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cube = ManyFacts(std::string(c.name) + ".mdc", c.sql);
+    zvds::CubeModel model;
+    std::string explanation;
+    zvds::FactLoading loading;
+    loading.workers = &workers;
+    ASSERT_EQ(zvds::LoadCubeFile(cube, model, explanation, loading), ZVDS_OK) << explanation;
+    const zvds::FactColumn& discount = model.facts.columns.back();
+    EXPECT_EQ(discount.doubles.empty(), c.decimals >= 0);
+    if (c.decimals >= 0) {
+      EXPECT_EQ(discount.decimals, c.decimals);
+    }
+    EXPECT_EQ(discount.present.empty(), !c.missing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(cube.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, "SELECT discount FROM fact ORDER BY rowid", -1, &rows, nullptr);
+    std::size_t row = 0, wrong = 0;
+    for (; sqlite3_step(rows) == SQLITE_ROW; ++row) {
+      const bool present = sqlite3_column_type(rows, 0) != SQLITE_NULL;
+      wrong += discount.Present(row) != present ||
+               (present && std::bit_cast<std::uint64_t>(discount.Real(row)) !=
+                               std::bit_cast<std::uint64_t>(sqlite3_column_double(rows, 0)));
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    EXPECT_EQ(row, model.facts.rows);
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// Leaf ordinals take the fewest bytes that hold the largest: the last leaf of each width and the
+// first of the next are summed alike from the table and from the image.
+TEST_F(FactLoad, LeafOrdinalsAtTheEdgeOfEachWidth) {
+  const struct {
+    std::uint32_t leaves;
+    int width;
+  } cases[] = {{256, 1}, {257, 2}, {65536, 2}, {65537, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.leaves);
+    const std::string cube =
+        CopyOfSample("sales.mdc", "leaves-" + std::to_string(c.leaves) + ".mdc");
+    zvds::CubeModel before;
+    std::string explanation;
+    ASSERT_EQ(zvds::LoadCubeFile(cube, before, explanation), ZVDS_OK) << explanation;
+    const std::uint32_t region = 2;  // REG's index
+    const std::uint32_t added =
+        c.leaves - static_cast<std::uint32_t>(before.dimensions[region].leaves.size());
+    const std::uint32_t last = 1000000 + added - 1;  // the largest ID: the last ordinal
+    RunSql(cube, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                     std::to_string(added - 1) +
+                     ") INSERT INTO category (id, dimension_id, parent_id, level_id, code, label) "
+                     "SELECT 1000000 + i, 3, 302, 32, 'N' || i, 'N' || i FROM n;"
+                     "UPDATE fact SET region_id = " +
+                     std::to_string(last) + " WHERE rowid % 5 = 0;");
+    zvds::CubeModel model;
+    ASSERT_EQ(zvds::LoadCubeFile(cube, model, explanation), ZVDS_OK) << explanation;
+    EXPECT_EQ(model.facts.coordinates[region].width(), c.width);
+    const SqlSum expected = SumBySql(cube, "revenue_cents", {{"region_id", last}});
+    const std::vector<std::vector<std::uint32_t>> cells{{last, 501}, {302, 501}};
+    const Answers table = OpenFromTable(cube, cells);
+    ASSERT_EQ(table.records.size(), 2u) << table.explanation;
+    EXPECT_DOUBLE_EQ(ValueOf(table.records[0]), expected.sum / 100.0);
+    const Answers mapped = Open(cube, cells);
+    EXPECT_TRUE(mapped.mapped);
+    EXPECT_TRUE(Same(mapped.records, table.records));
+  }
+}
+
 TEST_F(FactLoad, ALongLoadShowsItsProgressOnTheStatusLine) {
   const std::string cube = ManyFacts("progress.mdc");
   zvds::testing::ShowProgressAfter(std::chrono::milliseconds(0));
@@ -274,11 +403,51 @@ TEST_F(FactLoad, ALongLoadShowsItsProgressOnTheStatusLine) {
   OpenFromTable(cube, {});
   Open(cube, {});  // from the image: nothing to show
   win::SetStatusSink(previous);
-  ASSERT_GE(shown.size(), 3u);
+  ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(shown.front().rfind("Reading the facts of progress.mdc: ", 0), 0u) << shown.front();
-  EXPECT_EQ(shown[shown.size() - 2], "Reading the facts of progress.mdc: 100%");
+  // The image is written after the facts are read, before the line is cleared.
+  const auto read =
+      std::find(shown.begin(), shown.end(), "Reading the facts of progress.mdc: 100%");
+  ASSERT_NE(read, shown.end());
+  EXPECT_EQ(read[1].rfind("Writing the column image of progress.mdc: ", 0), 0u) << read[1];
+  EXPECT_EQ(shown[shown.size() - 2], "Writing the column image of progress.mdc: 100%");
   EXPECT_EQ(shown.back(), "");
   EXPECT_EQ(win::StatusLine(), "");
+}
+
+// Writing an image clears the cache folder of what killed writers left and of the images of cube
+// files that are gone, as each image's own header names them; nothing else is touched.
+TEST_F(FactLoad, WritingAnImageClearsWhatIsLeftOfGoneWritersAndCubes) {
+  const std::string kept_cube = CopyOfSample("sales.mdc", "kept.mdc");
+  const std::string gone_cube = CopyOfSample("sales.mdc", "gone.mdc");
+  Open(kept_cube, {});
+  Open(gone_cube, {});
+  const fs::path folder = fs::path(ImageOf(kept_cube)).parent_path();
+  const std::string gone_image = ImageOf(gone_cube);
+  fs::remove(gone_cube);
+  auto make = [&](const std::string& name, bool old) {
+    const fs::path path = folder / name;
+    std::ofstream(path) << "partly written";
+    if (old) fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    return path;
+  };
+  const fs::path old_temporary = make("facts-0123456789abcdef.zvfi.Ab12Cd", true);
+  const fs::path new_temporary = make("facts-0123456789abcdef.zvfi.Xy34Zw", false);
+  const fs::path other = make("facts-0123456789abcdef.zvfi.old", true);
+  // A gone cube's image under a name not made from its path is not trusted to be its.
+  const fs::path renamed = folder / "facts-0000000000000000.zvfi";
+  fs::copy_file(gone_image, renamed);
+  const fs::path link = folder / "facts-fedcba9876543210.zvfi.Qw56Er";
+  fs::create_symlink(old_temporary, link);
+
+  Open(CopyOfSample("sales.mdc", "new.mdc"), {});
+  EXPECT_FALSE(fs::exists(old_temporary));
+  EXPECT_FALSE(fs::exists(gone_image));
+  EXPECT_TRUE(fs::exists(ImageOf(kept_cube)));
+  EXPECT_TRUE(fs::exists(new_temporary));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(renamed));
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace
