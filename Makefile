@@ -65,7 +65,7 @@ bench-peer: bootstrap $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target zvds_crosstab_answers zvds_first_crosstab
 	@set -e; for facts in $(PEER_FACTS); do \
 	  answers=$(PEER_DIR)/answers-$$facts.json; \
-	  ZVDS_THREADS=$(PEER_THREADS) $(BENCH_DIR)/bench/zvds/zvds_crosstab_answers $$facts $(PEER_PASSES) $$answers; \
+	  ZVXL_HOME=$(abspath $(PEER_DIR))/home ZVDS_THREADS=$(PEER_THREADS) $(BENCH_DIR)/bench/zvds/zvds_crosstab_answers $$facts $(PEER_PASSES) $$answers; \
 	  NODE_PATH=$(PEER_DIR)/node_modules node bench/zvds/peer/crosstab_peer.js $$answers $(PEER_THREADS) $(PEER_PASSES); \
 	done
 	bench/zvds/peer/first_crosstab.sh $(FIRST_FACTS) $(PEER_DIR)/first-$(FIRST_FACTS) $(BENCH_DIR) \
