@@ -3,7 +3,13 @@
 // facts, values mode), against the data server's own work for the same cells: opening the cube,
 // answering every cell of the crosstab in one extended query, and closing it. Before anything is
 // timed, every number zvxl prints is compared with the data server's answer for its cell. Both
-// sides' wall and processor times are counted.
+// sides' wall and processor times are counted, and zvxl's page faults and peak memory.
+//
+// Both sides share one home folder, so they find the same column image of the cube's facts: with
+// `image` 1 both reopen the cube from the image the check left (what a person feels opening a cube
+// again); with `image` 0 the image is removed before each side's pass, so both read the facts
+// from the cube file and write the image (the first open ever). zvxl's home is otherwise fresh on
+// every pass: each pass installs the server in an empty registry.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -92,6 +98,10 @@ public:
     char folder[] = "/tmp/zvxl-bench-XXXXXX";
     if (!mkdtemp(folder)) Fail("No folder for the benchmark.");
     folder_ = folder;
+    home_ = folder_ + "/home";
+    // The data server's column images go where zvxl's do, and nowhere outside the folder.
+    setenv("ZVXL_HOME", home_.c_str(), 1);
+    std::filesystem::create_directory(home_);
     cube_ = folder_ + "/flat.mdc";
     std::string sql = kCubeSql;
     sql.replace(sql.find("@LAST@"), 6, std::to_string(kFacts - 1));
@@ -139,11 +149,16 @@ public:
     zvdsClose(connection);
   }
 
-  // zvxl's side: a new process, a fresh home, the cube opened and its crosstab laid out.
+  // The column images of the cube, so that the next open reads the cube file.
+  void ForgetImage() { std::filesystem::remove_all(home_ + "/cache"); }
+
+  // zvxl's side: a new process, a fresh home but for its column images, the cube opened and its
+  // crosstab laid out.
   std::string Zvxl(const char* then) {
-    std::filesystem::remove_all(folder_ + "/home");
-    const std::string command = "ZVXL_HOME='" + folder_ + "/home' '" ZVXL_PROGRAM "' -c 'open \"" +
-                                cube_ + "\"; attach" + then + "' >'" + folder_ + "/out.txt'";
+    for (const auto& entry : std::filesystem::directory_iterator(home_))
+      if (entry.path().filename() != "cache") std::filesystem::remove_all(entry.path());
+    const std::string command = "ZVXL_HOME='" + home_ + "' '" ZVXL_PROGRAM "' -c 'open \"" + cube_ +
+                                "\"; attach" + then + "' >'" + folder_ + "/out.txt'";
     const int status = std::system(command.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("zvxl failed: " + command);
     return ReadFile(folder_ + "/out.txt");
@@ -183,6 +198,7 @@ public:
 
 private:
   std::string folder_;
+  std::string home_;
   std::string cube_;
   std::vector<std::uint32_t> rows_, columns_;
   std::vector<std::uint8_t> expressions_;
@@ -192,9 +208,7 @@ private:
 };
 
 // Processor time, user and system, of this process or of its finished children.
-double ProcessorSeconds(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
+double ProcessorSeconds(const rusage& usage) {
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -202,26 +216,33 @@ double ProcessorSeconds(int who) {
 struct Took {
   double wall = 0;
   double processor = 0;
+  double page_faults = 0;
 };
 
-// The wall time of `work` and the processor time of `who` (RUSAGE_SELF or RUSAGE_CHILDREN) in it;
-// on a shared machine the processor time is what compares.
+// The wall time of `work`, and the processor time and page faults of `who` (RUSAGE_SELF or
+// RUSAGE_CHILDREN) in it; on a shared machine the processor time is what compares.
 template <class Work>
 void Time(Work work, int who, Took& took) {
-  const double processor = ProcessorSeconds(who);
+  rusage before{}, after{};
+  getrusage(who, &before);
   const auto start = std::chrono::steady_clock::now();
   work();
   took.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  took.processor += ProcessorSeconds(who) - processor;
+  getrusage(who, &after);
+  took.processor += ProcessorSeconds(after) - ProcessorSeconds(before);
+  took.page_faults += static_cast<double>(after.ru_minflt - before.ru_minflt);
 }
 
 void BM_ZvxlUpdate_OverDataServer(benchmark::State& state) {
   static Bench bench;
   static const bool checked = (bench.Check(), true);
   benchmark::DoNotOptimize(checked);
+  const bool image = state.range(0) != 0;
   Took server, zvxl;
   for (auto _ : state) {
+    if (!image) bench.ForgetImage();
     Time([] { bench.Server(); }, RUSAGE_SELF, server);
+    if (!image) bench.ForgetImage();
     Time([] { bench.Zvxl(""); }, RUSAGE_CHILDREN, zvxl);
   }
   auto per_pass = [](double seconds) {
@@ -233,8 +254,19 @@ void BM_ZvxlUpdate_OverDataServer(benchmark::State& state) {
   state.counters["server_cpu_ms"] = per_pass(server.processor);
   state.counters["zvxl_cpu_ms"] = per_pass(zvxl.processor);
   state.counters["cpu_ratio"] = zvxl.processor / server.processor;
+  state.counters["zvxl_page_faults"] =
+      benchmark::Counter(zvxl.page_faults, benchmark::Counter::kAvgIterations);
+  // The largest of the finished children, every one of which is a zvxl run of this benchmark.
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  state.counters["zvxl_peak_mb"] = static_cast<double>(children.ru_maxrss) / 1024;
 }
 
 }  // namespace
 
-BENCHMARK(BM_ZvxlUpdate_OverDataServer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ZvxlUpdate_OverDataServer)
+    ->ArgName("image")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

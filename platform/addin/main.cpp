@@ -23,6 +23,7 @@
 #include "server/automation/zvxlsrv_app.h"
 #include "tree/tree_module.h"
 #include "win/exception.h"
+#include "win/registry.h"
 #include "win/status_line.h"
 #include "win/terminal_text.h"
 
@@ -159,8 +160,12 @@ int main(int argc, char** argv) {
   ole::SetServerStarter([&server](const ole::CLSID&, const std::string& command_line) {
     return server.Run(command_line);
   });
+  // A fresh home's installation writes the registry file once, not once a value.
+  win::BeginRegistryBatch();
   InstallServerWhenMissing(server);
   InstallControlsWhenMissing();
+  if (win::EndRegistryBatch() != win::ERROR_SUCCESS)
+    std::cerr << "zvxl: the registration could not be saved in the registry" << std::endl;
   addin::AddInSession session(options->version);
   session.SetReportCubeReader(&XLServer::GetReportFileCube);
   session.SetDocumentCubeReader(&XLServer::GetDocumentCube);

@@ -1,6 +1,9 @@
 #include "excel/cell_store.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <utility>
 
 #include "excel/excel_error.h"
 #include "ole/number_text.h"
@@ -22,92 +25,137 @@ std::string ShownText(const ole::Variant& value) {
   }
 }
 
+// Copies go into this store's own pool: pooled maps do not take each other's allocators.
+CellStore::CellStore(const CellStore& other) {
+  rows() = other.rows();
+  nodes_->size = other.nodes_->size;
+}
+
 CellStore& CellStore::operator=(const CellStore& other) {
-  cells_ = other.cells_;
+  rows() = other.rows();
+  nodes_->size = other.nodes_->size;
   Forget();
   return *this;
 }
 
+CellStore::CellStore(CellStore&& other) noexcept
+    : nodes_(std::exchange(other.nodes_, std::make_unique<Nodes>())),
+      last_row_(other.last_row_),
+      last_cell_(other.last_cell_) {
+  other.Forget();
+}
+
 CellStore& CellStore::operator=(CellStore&& other) noexcept {
-  cells_ = std::move(other.cells_);
-  Forget();
+  nodes_ = std::exchange(other.nodes_, std::make_unique<Nodes>());
+  last_row_ = other.last_row_;
+  last_cell_ = other.last_cell_;
   other.Forget();
   return *this;
 }
 
-CellStore::Cells::iterator CellStore::Near(Key key) {
-  if (last_ == cells_.end() || last_->first > key) return cells_.end();
-  if (last_->first == key) return last_;
-  const auto next = std::next(last_);
-  return next != cells_.end() && next->first == key ? next : cells_.end();
+CellStore::Rows::iterator CellStore::NearRow(std::int32_t row) {
+  if (last_row_ == rows().end() || last_row_->first > row) return rows().end();
+  if (last_row_->first == row) return last_row_;
+  const auto next = std::next(last_row_);
+  return next != rows().end() && next->first == row ? next : rows().end();
+}
+
+CellStore::Row::iterator CellStore::NearCell(std::int32_t column) {
+  Row& cells = last_row_->second;
+  if (last_cell_ == cells.end() || last_cell_->first > column) return cells.end();
+  if (last_cell_->first == column) return last_cell_;
+  const auto next = std::next(last_cell_);
+  return next != cells.end() && next->first == column ? next : cells.end();
 }
 
 const Cell* CellStore::Find(CellPos pos) const {
-  const auto it = cells_.find(KeyOf(pos));
-  return it == cells_.end() ? nullptr : &it->second;
+  const auto row = rows().find(pos.row);
+  if (row == rows().end()) return nullptr;
+  const auto it = row->second.find(pos.column);
+  return it == row->second.end() ? nullptr : &it->second;
 }
 
 Cell& CellStore::At(CellPos pos) {
-  const Key key = KeyOf(pos);
-  auto it = Near(key);
-  if (it == cells_.end()) {
-    // A cell right after the last one goes in without a search.
-    const bool after = last_ != cells_.end() && last_->first < key &&
-                       (std::next(last_) == cells_.end() || std::next(last_)->first > key);
-    it = after ? cells_.emplace_hint(std::next(last_), key, Cell{}) : cells_.try_emplace(key).first;
+  auto row = NearRow(pos.row);
+  if (row == rows().end()) {
+    // The place after the last row reached is tried first: a new row there goes in without a
+    // search.
+    const auto hint = last_row_ == rows().end() ? last_row_ : std::next(last_row_);
+    row = rows().try_emplace(hint, pos.row);
   }
-  last_ = it;
+  if (row != last_row_) {
+    last_row_ = row;
+    last_cell_ = row->second.end();
+  }
+  Row& cells = row->second;
+  auto it = NearCell(pos.column);
+  if (it == cells.end()) {
+    const std::size_t before = cells.size();
+    const auto hint = last_cell_ == cells.end() ? last_cell_ : std::next(last_cell_);
+    it = cells.try_emplace(hint, pos.column);
+    nodes_->size += cells.size() - before;
+  }
+  last_cell_ = it;
   return it->second;
 }
 
 void CellStore::Tidy(CellPos pos) {
-  const Key key = KeyOf(pos);
-  auto it = Near(key);
-  if (it == cells_.end()) it = cells_.find(key);
-  if (it == cells_.end() || !it->second.IsBlank()) return;
-  if (it == last_) Forget();
-  cells_.erase(it);
+  auto row = NearRow(pos.row);
+  if (row == rows().end()) row = rows().find(pos.row);
+  if (row == rows().end()) return;
+  Row& cells = row->second;
+  auto it = row == last_row_ ? NearCell(pos.column) : cells.end();
+  if (it == cells.end()) it = cells.find(pos.column);
+  if (it == cells.end() || !it->second.IsBlank()) return;
+  if (row == last_row_) last_cell_ = cells.end();
+  cells.erase(it);
+  --nodes_->size;
+  if (!cells.empty()) return;
+  if (row == last_row_) Forget();
+  rows().erase(row);
 }
 
 void CellStore::Erase(const Rect& rect) {
   Forget();
-  for (std::int32_t row = rect.first.row; row <= rect.last.row; ++row) {
-    const auto from = cells_.lower_bound(KeyOf({row, rect.first.column}));
-    const auto to = cells_.upper_bound(KeyOf({row, rect.last.column}));
-    cells_.erase(from, to);
-    const auto next = cells_.lower_bound(KeyOf({row + 1, 0}));
-    if (next == cells_.end()) break;
-    row = std::max(row, PosOf(next->first).row - 1);
+  auto row = rows().lower_bound(rect.first.row);
+  while (row != rows().end() && row->first <= rect.last.row) {
+    Row& cells = row->second;
+    const auto from = cells.lower_bound(rect.first.column);
+    const auto to = cells.upper_bound(rect.last.column);
+    nodes_->size -= static_cast<std::size_t>(std::distance(from, to));
+    cells.erase(from, to);
+    row = cells.empty() ? rows().erase(row) : std::next(row);
   }
 }
 
-template <class Map, class Visit>
-void CellStore::Walk(Map& cells, const Rect& rect, const Visit& visit) {
-  auto it = cells.lower_bound(KeyOf(rect.first));
-  const auto end = cells.upper_bound(KeyOf(rect.last));
-  for (; it != end; ++it) {
-    const CellPos pos = PosOf(it->first);
-    if (rect.Contains(pos)) visit(pos, it->second);
+template <class RowMap, class Visit>
+void CellStore::Walk(RowMap& rows, const Rect& rect, const Visit& visit) {
+  const auto end = rows.upper_bound(rect.last.row);
+  for (auto row = rows.lower_bound(rect.first.row); row != end; ++row) {
+    auto& cells = row->second;
+    const auto last = cells.upper_bound(rect.last.column);
+    for (auto it = cells.lower_bound(rect.first.column); it != last; ++it)
+      visit(CellPos{row->first, it->first}, it->second);
   }
 }
 
 void CellStore::ForEach(const Rect& rect, const std::function<void(CellPos, Cell&)>& visit) {
-  Walk(cells_, rect, visit);
+  Walk(rows(), rect, visit);
 }
 
 void CellStore::ForEach(const Rect& rect,
                         const std::function<void(CellPos, const Cell&)>& visit) const {
-  Walk(cells_, rect, visit);
+  Walk(rows(), rect, visit);
 }
 
+// Rows are never kept empty.
 std::optional<Rect> CellStore::UsedRect() const {
-  if (cells_.empty()) return std::nullopt;
-  Rect used{PosOf(cells_.begin()->first), PosOf(cells_.rbegin()->first)};
-  used.first.column = used.last.column = PosOf(cells_.begin()->first).column;
-  for (const auto& [key, cell] : cells_) {
-    const std::int32_t column = PosOf(key).column;
-    used.first.column = std::min(used.first.column, column);
-    used.last.column = std::max(used.last.column, column);
+  if (rows().empty()) return std::nullopt;
+  Rect used{{rows().begin()->first, std::numeric_limits<std::int32_t>::max()},
+            {rows().rbegin()->first, 0}};
+  for (const auto& [row, cells] : rows()) {
+    used.first.column = std::min(used.first.column, cells.begin()->first);
+    used.last.column = std::max(used.last.column, cells.rbegin()->first);
   }
   return used;
 }

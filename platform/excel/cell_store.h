@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 
@@ -34,10 +36,11 @@ std::string ShownText(const ole::Variant& value);
 class CellStore {
 public:
   CellStore() = default;
-  // A copy or move starts without a last cell: the iterator belongs to the map it came from.
-  CellStore(const CellStore& other) : cells_(other.cells_) {}
+  // A copy starts without a last cell: the iterators belong to the maps it came from. A move takes
+  // the cells with their pool and leaves an empty store.
+  CellStore(const CellStore& other);
   CellStore& operator=(const CellStore& other);
-  CellStore(CellStore&& other) noexcept : cells_(std::move(other.cells_)) { other.Forget(); }
+  CellStore(CellStore&& other) noexcept;
   CellStore& operator=(CellStore&& other) noexcept;
 
   const Cell* Find(CellPos pos) const;
@@ -53,27 +56,40 @@ public:
 
   // The smallest rectangle holding every stored cell; nothing for an empty sheet.
   std::optional<Rect> UsedRect() const;
-  std::size_t Size() const { return cells_.size(); }
+  std::size_t Size() const { return nodes_->size; }
 
 private:
-  using Key = std::uint32_t;
-  static Key KeyOf(CellPos pos) {
-    return (static_cast<Key>(pos.row) << 9) | static_cast<Key>(pos.column);
+  // Rows, each with its cells by column: a cell is found from its row's few cells, and the rows
+  // are reached one after the other, so writers going down a column (a label's borders) find
+  // each cell as cheaply as writers going along a row.
+  using Row = std::pmr::map<std::int32_t, Cell>;
+  using Rows = std::pmr::map<std::int32_t, Row>;
+  // The map nodes come from a pool of the store's own: a sheet gets its cells by the hundred
+  // thousand, and allocating each node alone cost more than the rest of writing it.
+  struct Nodes {
+    std::pmr::unsynchronized_pool_resource pool;
+    Rows rows{&pool};
+    std::size_t size = 0;
+  };
+  template <class RowMap, class Visit>
+  static void Walk(RowMap& rows, const Rect& rect, const Visit& visit);
+  Rows& rows() { return nodes_->rows; }
+  const Rows& rows() const { return nodes_->rows; }
+  // The row `row` when it is the last row reached or the one after it, else end.
+  Rows::iterator NearRow(std::int32_t row);
+  // The cell of `column` in the last row reached when it is the last cell reached or the one
+  // after it, else the row's end.
+  Row::iterator NearCell(std::int32_t column);
+  void Forget() {
+    last_row_ = rows().end();
+    last_cell_ = {};
   }
-  static CellPos PosOf(Key key) {
-    return {static_cast<std::int32_t>(key >> 9), static_cast<std::int32_t>(key & 0x1FF)};
-  }
-  using Cells = std::map<Key, Cell>;
-  template <class Map, class Visit>
-  static void Walk(Map& cells, const Rect& rect, const Visit& visit);
-  // The cell of `key` when it is the last cell reached or the one after it, else end.
-  Cells::iterator Near(Key key);
-  void Forget() { last_ = cells_.end(); }
 
-  Cells cells_;
-  // The last cell reached: writers go along rows, so the next cell is found from it without a
-  // search of the whole sheet.
-  Cells::iterator last_ = cells_.end();
+  std::unique_ptr<Nodes> nodes_ = std::make_unique<Nodes>();
+  // The last row and cell reached: writers go along rows or down columns, so the next cell is
+  // found from them without a search of the whole sheet. `last_cell_` is in `last_row_`.
+  Rows::iterator last_row_ = rows().end();
+  Row::iterator last_cell_;
 };
 
 }  // namespace excel

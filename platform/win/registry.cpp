@@ -363,4 +363,8 @@ std::int32_t WriteRegistryText(HKEY key, std::string_view subkey, std::string_vi
   return SetTextBelow(key, std::string(subkey).c_str(), name, text.substr(0, text.find('\0')));
 }
 
+std::int32_t BeginRegistryBatch() { return Store().BeginBatch(); }
+
+std::int32_t EndRegistryBatch() { return Store().EndBatch(); }
+
 }  // namespace win

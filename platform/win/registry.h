@@ -100,4 +100,10 @@ std::string ReadRegistryText(HKEY key, std::string_view subkey, std::string_view
 std::int32_t WriteRegistryText(HKEY key, std::string_view subkey, std::string_view name,
                                std::string_view text);
 
+// Changes made from BeginRegistryBatch to EndRegistryBatch are saved to the file once, at the end,
+// and other processes wait for them: for an installation's many values. EndRegistryBatch answers
+// ERROR_CANTWRITE when that save fails; the batch's changes are then lost.
+std::int32_t BeginRegistryBatch();
+std::int32_t EndRegistryBatch();
+
 }  // namespace win

@@ -21,22 +21,16 @@ constexpr std::string_view kLockName = "registry.lock";
 constexpr std::string_view kCorruptName = "registry.txt.corrupt";
 
 // Held by a process while it reloads, changes and saves the registry file, so that no process
-// saves over a change it has not seen.
-class FileLock {
-public:
-  std::int32_t Acquire() {
-    if (OpenHomeFile(kLockName, HomeFileMode::kAppend, file_) != ERROR_SUCCESS) {
-      return ERROR_CANTOPEN;
-    }
-    while (::flock(file_.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) return ERROR_CANTOPEN;
-    }
-    return ERROR_SUCCESS;
+// saves over a change it has not seen. The lock lasts as long as `file` stays open.
+std::int32_t LockFile(UniqueFd& file) {
+  if (OpenHomeFile(kLockName, HomeFileMode::kAppend, file) != ERROR_SUCCESS) {
+    return ERROR_CANTOPEN;
   }
-
-private:
-  UniqueFd file_;
-};
+  while (::flock(file.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return ERROR_CANTOPEN;
+  }
+  return ERROR_SUCCESS;
+}
 
 void Report(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
 
@@ -59,18 +53,49 @@ std::int32_t RegistryStore::Read(const std::function<std::int32_t(const Registry
 }
 
 std::int32_t RegistryStore::Change(const std::function<std::int32_t(RegistryTree&)>& change) {
-  FileLock lock;
-  if (const std::int32_t status = lock.Acquire()) return status;
-  if (const std::int32_t status = CatchUp(true)) return status;
+  UniqueFd lock;
+  if (!batch_lock_) {
+    if (const std::int32_t status = LockFile(lock)) return status;
+    if (const std::int32_t status = CatchUp(true)) return status;
+  }
   RegistryTree changed = tree_;
   if (const std::int32_t status = change(changed)) return status;
   if (changed == tree_) return ERROR_SUCCESS;
-  if (const std::int32_t status = Save(changed)) return status;
+  if (batch_lock_) {
+    batched_ = true;
+  } else if (const std::int32_t status = Save(changed)) {
+    return status;
+  }
   tree_ = std::move(changed);
   return ERROR_SUCCESS;
 }
 
+std::int32_t RegistryStore::BeginBatch() {
+  if (batch_lock_) return ERROR_SUCCESS;
+  UniqueFd lock;
+  if (const std::int32_t status = LockFile(lock)) return status;
+  if (const std::int32_t status = CatchUp(true)) return status;
+  batch_lock_ = std::move(lock);
+  batched_ = false;
+  return ERROR_SUCCESS;
+}
+
+std::int32_t RegistryStore::EndBatch() {
+  if (!batch_lock_) return ERROR_SUCCESS;
+  const std::int32_t status = batched_ ? Save(tree_) : ERROR_SUCCESS;
+  if (status != ERROR_SUCCESS) {
+    // The file is what holds: read it again, now under the lock or else on the next call.
+    stamp_.reset();
+    Reload();
+  }
+  batch_lock_.reset();
+  batched_ = false;
+  return status;
+}
+
 void RegistryStore::Reset() {
+  batch_lock_.reset();
+  batched_ = false;
   tree_ = {};
   stamp_.reset();
   loaded_ = {};
@@ -100,9 +125,9 @@ std::int32_t RegistryStore::CatchUp(bool locked) {
   FileStamp now;
   if (const std::int32_t status = OpenFile(file, now)) return status;
   if (stamp_ && *stamp_ == now) return ERROR_SUCCESS;
-  if (locked) return Reload();
-  FileLock lock;
-  if (const std::int32_t status = lock.Acquire()) return status;
+  if (locked || batch_lock_) return Reload();
+  UniqueFd lock;
+  if (const std::int32_t status = LockFile(lock)) return status;
   return Reload();
 }
 

@@ -1,5 +1,6 @@
 // This process's view of the registry file: reloaded when another process saved it, changed
-// under a lock shared with the other processes, saved atomically after each change.
+// under a lock shared with the other processes, saved atomically after each change, or once for
+// the changes of a batch.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +28,13 @@ public:
   // succeeds and changed something, saves the copy and keeps it. On any failure nothing changes.
   std::int32_t Change(const std::function<std::int32_t(RegistryTree&)>& change);
 
+  // Until EndBatch, the lock stays held and changes are kept in memory, then saved once: an
+  // installation sets hundreds of values, and saving the whole file for each one was most of a
+  // fresh process's start. Reads see the batch's changes. EndBatch answers the save's status; when
+  // the save fails the batch's changes are dropped and the registry is the file's again.
+  std::int32_t BeginBatch();
+  std::int32_t EndBatch();
+
   RegistryHandles& handles() { return handles_; }
   RegistryFaults& faults() { return faults_; }
   void Reset();
@@ -53,6 +61,9 @@ private:
 
   RegistryTree tree_;
   std::optional<FileStamp> stamp_;
+  // Held from BeginBatch to EndBatch; `batched_` tells whether the batch changed anything.
+  std::optional<UniqueFd> batch_lock_;
+  bool batched_ = false;
   UniqueFd loaded_;
   RegistryHandles handles_;
   RegistryFaults faults_;

@@ -1,5 +1,5 @@
-// The cell store finds cells from the last one it reached; whatever the order of writes, tidying
-// and erasing, it must hold exactly the cells a plain map of the same operations holds.
+// The cell store finds cells from the last row and cell it reached; whatever the order of writes,
+// tidying and erasing, it must hold exactly the cells a plain map of the same operations holds.
 #include "excel/cell_store.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +42,13 @@ TEST(CellStore, AnyOrderOfWritesTidiesAndErasesKeepsTheRightCells) {
   };
   CellPos pos{1, 1};
   for (int step = 0; step < 20000; ++step) {
-    // Mostly along a row, as writers go; sometimes a jump anywhere, back or forth.
-    if (next(8) == 0) {
+    // Mostly along a row, as writers go; sometimes down a column, as a label's borders go;
+    // sometimes a jump anywhere, back or forth.
+    const std::int32_t move = next(8);
+    if (move == 0) {
       pos = {1 + next(64), 1 + next(256)};
+    } else if (move == 1) {
+      pos.row = pos.row % 64 + 1;
     } else if (++pos.column > 256) {
       pos = {pos.row % 64 + 1, 1};
     }

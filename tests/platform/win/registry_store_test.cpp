@@ -1,5 +1,5 @@
-// The registry file as processes share it: saved after each change, read again when another
-// process saved it, set aside when corrupt.
+// The registry file as processes share it: saved after each change (or once for a batch), read
+// again when another process saved it, set aside when corrupt.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +114,30 @@ TEST_F(RegistryFileSharingTest, TwoProcessesChangingAtOnceLoseNoChange) {
             win::ERROR_SUCCESS);
   EXPECT_EQ(values, 2u * kEach);
   win::RegCloseKey(key);
+}
+
+TEST_F(RegistryFileSharingTest, ABatchSavesOnceAtItsEndOrDropsItsChanges) {
+  ASSERT_EQ(Write("Before", "0"), win::ERROR_SUCCESS);
+  ASSERT_EQ(win::BeginRegistryBatch(), win::ERROR_SUCCESS);
+  ASSERT_EQ(Write("First", "1"), win::ERROR_SUCCESS);
+  ASSERT_EQ(Write("Second", "2"), win::ERROR_SUCCESS);
+  EXPECT_EQ(Read("First"), "1");
+  EXPECT_EQ(HomeText("registry.txt").find("First"), std::string::npos);
+  ASSERT_EQ(win::EndRegistryBatch(), win::ERROR_SUCCESS);
+  win::testing::ResetRegistry();
+  EXPECT_EQ(Read("First"), "1");
+  EXPECT_EQ(Read("Second"), "2");
+
+  // When the save at the end fails, the registry is what the file holds.
+  ASSERT_EQ(win::BeginRegistryBatch(), win::ERROR_SUCCESS);
+  ASSERT_EQ(Write("Lost", "3"), win::ERROR_SUCCESS);
+  win::testing::FailNextRegistrySaves(1, win::ERROR_CANTWRITE);
+  EXPECT_EQ(win::EndRegistryBatch(), win::ERROR_CANTWRITE);
+  EXPECT_EQ(Read("Lost"), "<missing>");
+  EXPECT_EQ(Read("Second"), "2");
+  EXPECT_EQ(Write("After", "4"), win::ERROR_SUCCESS);
+  win::testing::ResetRegistry();
+  EXPECT_EQ(Read("After"), "4");
 }
 
 TEST_F(RegistryFileSharingTest, SetsACorruptFileAsideAndStartsEmpty) {
