@@ -88,6 +88,7 @@ bool WindowFront::StepFromScript(const ui::ModalRun& run) {
   const std::string* next = script_->Peek();
   if (!next || !IsWindowLine(*next)) return false;
   const std::string line = *script_->Take();
+  if (WithoutMark(line).empty()) shown_ = ui::kNoWindow;  // an empty line draws the window again
   ShowOnce(run);
   const std::string failure = RunLine(run, line);
   if (failure.empty()) return true;
