@@ -111,6 +111,13 @@ void MoveEdge(std::int32_t& anchor, std::int32_t& end, bool lower_side, std::int
   ((end < anchor) == lower_side ? end : anchor) = target;
 }
 
+// The report rows (columns) that a viewport of `count` from `first` shows, counted from 0.
+std::string ShownSpan(std::int32_t first, std::int32_t count, std::int32_t total) {
+  const std::int64_t last = std::min<std::int64_t>(std::int64_t{first} + count, total) - 1;
+  if (count <= 0 || last < first) return "none";
+  return std::to_string(first) + " to " + std::to_string(last);
+}
+
 std::int32_t ScrollPart(std::int64_t value, std::int64_t total) {
   return total > 0 ? static_cast<std::int32_t>(value * kScrollRange / total) : 0;
 }
@@ -138,6 +145,18 @@ CFlexGridView::CFlexGridView() {
     if (id == kGridScrollTimer) OnTimer();
     return 0;
   });
+}
+
+std::string CFlexGridView::ReportLine() const {
+  if (report_rows_ < 0 || report_cols_ < 0) return "report: no size";
+  const GridSelection& shown = selection_;
+  return "report: rows " + ShownSpan(top_, GridRows(), report_rows_) + " of " +
+         std::to_string(report_rows_) + ", columns " + ShownSpan(left_, GridCols(), report_cols_) +
+         " of " + std::to_string(report_cols_) + ", selection " +
+         std::to_string(std::min(shown.anchor_row, shown.end_row)) + " " +
+         std::to_string(std::min(shown.anchor_col, shown.end_col)) + " to " +
+         std::to_string(std::max(shown.anchor_row, shown.end_row)) + " " +
+         std::to_string(std::max(shown.anchor_col, shown.end_col));
 }
 
 bool CFlexGridView::Create(ui::CWnd* parent, int id) {
@@ -332,7 +351,9 @@ void CFlexGridView::ScrollTo(bool vertical, std::int64_t target, bool refresh) {
 void CFlexGridView::TestViewport() {
   const CellRange viewport{left_, top_, std::int64_t{left_} + GridCols() - 1,
                            std::int64_t{top_} + GridRows() - 1};
-  if (requested_ && viewport.left >= requested_->left && viewport.top >= requested_->top &&
+  // The grid holds cells at grid positions: once the first row or column moved, what it holds is
+  // out of place, even inside the rectangle asked for. Only a viewport that shrank keeps its cells.
+  if (requested_ && viewport.left == requested_->left && viewport.top == requested_->top &&
       viewport.right <= requested_->right && viewport.bottom <= requested_->bottom)
     return;
   requested_ = viewport;

@@ -85,6 +85,11 @@ public:
   std::string CurrentCellText() const;
   // The cell under the mouse in report coordinates; -1, -1 without a grid.
   GridCell MouseCell() const;
+  // Where the viewport is in the report, for a person reading the grid: "report: rows 40 to 63
+  // of 100, columns 0 to 5 of 6, selection 41 2 to 41 2", in report cells counted from 0.
+  std::string ReportLine() const;
+  // The screen shows the report line under the view, before the grid.
+  std::vector<std::string> ScreenLines() const override { return {ReportLine()}; }
   // The text at a grid position; false outside the grid.
   bool GridText(std::int32_t row, std::int32_t col, std::string& text) const;
 

@@ -103,6 +103,8 @@ void NavigatorFrame::DockBars() {
   DockControlBar(subset_viewer_, {ui::AFX_IDW_DOCKBAR_LEFT, 0, 1, 45});
 }
 
+std::string NavigatorFrame::CommandString(ui::UINT id) const { return LoadNavigatorString(id); }
+
 std::unique_ptr<ui::CMiniDockFrameWnd> NavigatorFrame::NewFloatingFrame() const {
   return std::make_unique<ZVMiniDockFrameWnd>();
 }

@@ -61,6 +61,8 @@ public:
   void OnTreeEvent(int tree_id, ole::DISPID event, std::span<const ole::Variant> args);
 
 protected:
+  // The tips of the toolbar's buttons are in the navigator module's strings.
+  std::string CommandString(ui::UINT id) const override;
   std::unique_ptr<ui::CMiniDockFrameWnd> NewFloatingFrame() const override;
 
 private:

@@ -1,10 +1,12 @@
 #include "ui/driver_step.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "ui/controls/grid_control.h"
 #include "ui/controls/list_box.h"
@@ -18,6 +20,7 @@
 #include "ui/menu.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
+#include "ui/popup_menu.h"
 #include "ui/script_words.h"
 #include "ui/timers.h"
 #include "ui/user_input.h"
@@ -227,12 +230,45 @@ std::string ChoosePage(HWND window, const std::string& name) {
   return "no page " + Quoted(name);
 }
 
+// A key a person moves with or edits by, with the keys held around it.
+struct HeldKey {
+  std::vector<UINT> held;
+  UINT key = 0;
+};
+
+// "Down", "Shift+End", "Ctrl+Z": the arrows, Page Up and Down, Home, End and Delete, or with
+// Shift or Ctrl held also a letter or digit.
+std::optional<HeldKey> ParseHeldKey(std::string_view name) {
+  static const std::map<std::string, UINT, std::less<>> kKeys = {
+      {"Up", VK_UP},       {"Down", VK_DOWN},    {"Left", VK_LEFT},
+      {"Right", VK_RIGHT}, {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},
+      {"Home", VK_HOME},   {"End", VK_END},      {"Delete", VK_DELETE}};
+  static const std::pair<std::string_view, UINT> kHeld[] = {{"Shift+", VK_SHIFT},
+                                                            {"Ctrl+", VK_CONTROL}};
+  HeldKey press;
+  for (const auto& [prefix, key] : kHeld)
+    if (name.starts_with(prefix)) {
+      press.held.push_back(key);
+      name.remove_prefix(prefix.size());
+    }
+  if (const auto named = kKeys.find(name); named != kKeys.end())
+    press.key = named->second;
+  else if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])) &&
+           !press.held.empty())
+    press.key = static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[0])));
+  else
+    return std::nullopt;
+  return press;
+}
+
 std::string PressNamedKey(HWND window, const std::string& name) {
   static const std::map<std::string, UINT> kKeys = {{"Enter", VK_RETURN},
                                                     {"Esc", VK_ESCAPE},
                                                     {"Tab", VK_TAB},
                                                     {"Space", VK_SPACE},
                                                     {"F1", VK_F1}};
+  if (const auto press = ParseHeldKey(name))
+    return PressKeyHolding(window, press->held, press->key) ? "" : "the key went nowhere";
   const auto key = kKeys.find(name);
   if (key == kKeys.end()) return "no key " + name;
   if (key->second == VK_TAB) {
@@ -240,6 +276,22 @@ std::string PressNamedKey(HWND window, const std::string& name) {
     return "";
   }
   return PressKey(window, key->second) ? "" : "the key went nowhere";
+}
+
+// A person drags the window's sizing border until the window is W by H pixels ("640x480").
+std::string Resize(HWND window, const std::string& size) {
+  const std::size_t x = size.find('x');
+  const auto width = Number(std::string_view(size).substr(0, x));
+  const auto height =
+      x == std::string::npos ? std::nullopt : Number(std::string_view(size).substr(x + 1));
+  constexpr std::int64_t kLargest = 0x7FFF;  // what a window's size message can carry
+  if (!width || !height || *width < 1 || *height < 1 || *width > kLargest || *height > kLargest)
+    return "size takes WxH, each from 1 to 32767 pixels";
+  if (!(GetStyle(window) & WS_THICKFRAME)) return "the window has no sizing border";
+  return SetWindowPos(window, kNoWindow, 0, 0, static_cast<std::int32_t>(*width),
+                      static_cast<std::int32_t>(*height), SWP_NOMOVE | SWP_NOZORDER)
+             ? ""
+             : "cannot size the window";
 }
 
 // The grid shown in the window or in a window that holds its controls (a frame, a docked bar).
@@ -253,7 +305,7 @@ HWND FindGrid(HWND window) {
 }
 
 // A person's click in the middle of the grid's cell (with Shift: extending the selection to it),
-// or a double click there, whose first click makes the cell the current one.
+// a double click there, whose first click makes the cell the current one, or a right click there.
 std::string ClickCell(HWND window, const std::string& row, const std::string& col, UINT message,
                       UINT keys = 0) {
   const HWND grid = FindGrid(window);
@@ -266,6 +318,11 @@ std::string ClickCell(HWND window, const std::string& row, const std::string& co
       GridCellRect(grid, static_cast<std::int32_t>(*r), static_cast<std::int32_t>(*c));
   if (cell.right <= cell.left || cell.bottom <= cell.top) return "no cell " + row + " " + col;
   const POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  if (message == WM_RBUTTONDOWN) {
+    SendMouse(grid, WM_RBUTTONDOWN, middle, MK_RBUTTON);
+    SendMouse(grid, WM_RBUTTONUP, middle);
+    return "";
+  }
   SendMouse(grid, WM_LBUTTONDOWN, middle, keys | MK_LBUTTON);
   SendMouse(grid, WM_LBUTTONUP, middle, keys);
   if (message == WM_LBUTTONDBLCLK) {
@@ -273,6 +330,33 @@ std::string ClickCell(HWND window, const std::string& row, const std::string& co
     SendMouse(grid, WM_LBUTTONUP, middle);
   }
   return "";
+}
+
+// A person's use of the scroll bars that the grid's view keeps beside it: a line or a page either
+// way.
+std::string ScrollGrid(HWND window, const std::string& how) {
+  struct Move {
+    bool vertical;
+    UINT action;
+  };
+  static const std::map<std::string, Move> kMoves = {
+      {"up", {true, SB_LINEUP}},        {"down", {true, SB_LINEDOWN}},
+      {"pageup", {true, SB_PAGEUP}},    {"pagedown", {true, SB_PAGEDOWN}},
+      {"left", {false, SB_LINEUP}},     {"right", {false, SB_LINEDOWN}},
+      {"pageleft", {false, SB_PAGEUP}}, {"pageright", {false, SB_PAGEDOWN}}};
+  const auto move = kMoves.find(how);
+  if (move == kMoves.end())
+    return "scroll takes up, down, left, right, pageup, pagedown, pageleft or pageright";
+  const HWND grid = FindGrid(window);
+  if (grid == kNoWindow) return "no grid is shown";
+  for (HWND bar : GetChildren(GetParent(grid))) {
+    if (!FindState<ScrollState>(bar) || !IsWindowVisible(bar) ||
+        ((GetStyle(bar) & SBS_VERT) != 0) != move->second.vertical)
+      continue;
+    return Scroll(bar, move->second.action) ? "" : "cannot scroll";
+  }
+  return std::string("the grid has no ") + (move->second.vertical ? "vertical" : "horizontal") +
+         " scroll bar shown";
 }
 
 std::string SelectCells(HWND window, const Words& w) {
@@ -295,6 +379,11 @@ GridSteps() {
              return ClickCell(window, w[1], w[2], WM_LBUTTONDBLCLK);
            }},
           {{"select", 4}, SelectCells},
+          {{"context-menu", 2},
+           [](HWND window, const Words& w) {
+             return ClickCell(window, w[1], w[2], WM_RBUTTONDOWN);
+           }},
+          {{"scroll", 1}, [](HWND window, const Words& w) { return ScrollGrid(window, w[1]); }},
       };
   return steps;
 }
@@ -360,6 +449,15 @@ const std::map<std::string, Step>& Steps() {
         [](HWND window, HWND, const Words& w) -> std::string {
           return ChooseMenuItem(window, w[1]);
         }}},
+      {"choose",
+       {1, false, false,
+        [](HWND window, HWND, const Words& w) -> std::string {
+          if (GetClassName(window) != kMenuClass) return "no context menu is open";
+          return ChooseMenuItem(window, w[1]);
+        }}},
+      {"size",
+       {1, false, false,
+        [](HWND window, HWND, const Words& w) -> std::string { return Resize(window, w[1]); }}},
       {"wait",
        {1, false, false,
         [](HWND, HWND, const Words& w) -> std::string {
@@ -382,6 +480,18 @@ const std::map<std::string, Step>& Steps() {
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDNO); }}},
   };
   return steps;
+}
+
+// Not among a window's own controls: the controls of the shown windows that only hold others (a
+// frame's toolbar, a docked bar's controls), as a person reaches them.
+HWND FindHeldControl(const std::vector<HWND>& controls, std::string_view name) {
+  for (HWND holder : controls) {
+    if (!IsWindowVisible(holder) || GetChildren(holder).empty() ||
+        !std::holds_alternative<std::monostate>(FindWindow(holder)->state))
+      continue;
+    if (const HWND found = FindDriverControl(holder, name); found != kNoWindow) return found;
+  }
+  return kNoWindow;
 }
 
 }  // namespace
@@ -437,14 +547,14 @@ HWND FindDriverControl(HWND window, std::string_view name) {
   if (const auto id = Number(name)) {
     for (HWND control : controls)
       if (GetDlgCtrlID(control) == *id) return control;
-    return kNoWindow;
+  } else {
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      if (WithoutMnemonic(GetWindowText(*it)) != name) continue;
+      if (GetClassName(*it) != "Static") return *it;
+      if (std::next(it) != controls.end()) return *std::next(it);  // the labelled control
+    }
   }
-  for (auto it = controls.begin(); it != controls.end(); ++it) {
-    if (WithoutMnemonic(GetWindowText(*it)) != name) continue;
-    if (GetClassName(*it) != "Static") return *it;
-    if (std::next(it) != controls.end()) return *std::next(it);  // the labelled control
-  }
-  return kNoWindow;
+  return FindHeldControl(controls, name);
 }
 
 }  // namespace ui

@@ -15,8 +15,18 @@
 //   menu "File/Place In/New worksheet"   an item of the window's menu bar, by its path of texts
 //   page "name"               a property sheet's page, by its tab
 //   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
+//   key Up|Down|Left|Right|PageUp|PageDown|Home|End|Delete   pressed and released on the control
+//                             with the focus; "Shift+" or "Ctrl+" before it (or before a letter
+//                             or digit: "Ctrl+Z") holds that key around it
+//   size WxH                  the window's sizing border dragged to W by H pixels
+//   choose "Hide/Selected Categories"   an item of the open context menu, by its path of texts
 //   cell R C   dblclick R C   select R1 C1 R2 C2   a person's click, double click or Shift-click
 //                             selection on the window's grid, at its cells counted from 0
+//   context-menu R C          a right click on the grid's cell (the context menu that opens takes
+//                             the next lines)
+//   scroll up|down|left|right|pageup|pagedown|pageleft|pageright   the grid moved a line or a
+//                             page by the scroll bars shown beside it (one word: a bar's scroll
+//                             takes two)
 //   drag <source...> to <target...>   a drag from a window that keeps its model in its own
 //                             object to the point the target's words name in another
 // Any other step goes to the first shown window, at any depth, whose own model takes it:

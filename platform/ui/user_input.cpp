@@ -159,4 +159,17 @@ bool PressKey(HWND dialog, UINT key) {
   }
 }
 
+bool PressKeyHolding(HWND dialog, std::span<const UINT> held, UINT key) {
+  if (!IsWindow(dialog)) return false;
+  const auto send = [dialog](UINT message, UINT code) {
+    const HWND focus = GetFocus();
+    SendMessage(focus != kNoWindow ? focus : dialog, message, code, 0);
+  };
+  for (UINT down : held) send(WM_KEYDOWN, down);
+  send(WM_KEYDOWN, key);
+  send(WM_KEYUP, key);
+  for (auto up = held.rbegin(); up != held.rend(); ++up) send(WM_KEYUP, *up);
+  return true;
+}
+
 }  // namespace ui

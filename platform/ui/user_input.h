@@ -3,6 +3,7 @@
 // nothing and answer false, as a person could not take them.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "ui/control_state.h"
@@ -35,5 +36,9 @@ bool ExpandTreeItem(HWND tree, HTREEITEM item, bool expand);
 // control with the focus (WM_HELP, which goes up to the dialog unless a control takes it); other
 // keys go to the control with the focus as WM_KEYDOWN.
 bool PressKey(HWND dialog, UINT key);
+// A key pressed and released on the control with the focus (or the dialog) while the keys held
+// (Shift, Control) are down: WM_KEYDOWN for each held key, the key's WM_KEYDOWN and WM_KEYUP,
+// then WM_KEYUP for the held keys in reverse.
+bool PressKeyHolding(HWND dialog, std::span<const UINT> held, UINT key);
 
 }  // namespace ui

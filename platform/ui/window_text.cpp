@@ -3,14 +3,15 @@
 #include "ui/control_state.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
+#include "ui/controls/tool_bar.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
+#include "ui/message_queue.h"
 #include "ui/messages.h"
 #include "ui/popup_menu.h"
 #include "ui/window_api.h"
 #include "ui/window_model.h"
 #include "ui/window_table.h"
-#include "win/string_table.h"
 
 namespace ui {
 
@@ -80,14 +81,9 @@ void ListViewItemLines(const ListViewState& view, std::string& out) {
         std::string(6, ' ') + ((item.state & LVIS_SELECTED) ? ">" : " ") + Row(item.texts) + "\n";
 }
 
-// A command's tool tip: what its string follows the status-bar prompt with, after a newline.
-std::string ToolTip(UINT id) {
-  const std::string text = win::LoadString(id);
-  const std::size_t newline = text.rfind('\n');
-  return newline == std::string::npos ? std::string() : text.substr(newline + 1);
-}
-
-std::string ToolBarLine(const ToolBarState& bar) {
+// The tips are asked of the toolbar's parent, whose answer may change the window table: the
+// buttons are a copy.
+std::string ToolBarLine(HWND toolbar, const ToolBarState bar) {
   std::vector<std::string> buttons;
   for (const ToolButton& button : bar.buttons) {
     if (button.hidden) continue;
@@ -96,7 +92,8 @@ std::string ToolBarLine(const ToolBarState& bar) {
       continue;
     }
     std::string shown = std::to_string(button.id);
-    if (const std::string tip = ToolTip(button.id); !tip.empty()) shown += " " + Quoted(tip);
+    if (const std::string tip = ToolBarButtonTip(toolbar, button.id); !tip.empty())
+      shown += " " + Quoted(tip);
     if (button.checked) shown += " (checked)";
     if (!button.enabled) shown += " (disabled)";
     buttons.push_back(std::move(shown));
@@ -167,9 +164,13 @@ void GridRowLines(const GridState& grid, std::string& out) {
     const std::size_t at = static_cast<std::size_t>(r) * grid.cols + c;
     return at < grid.texts.size() ? grid.texts[at] : kNone;
   };
+  // Marked as the grid shows them: the selection while highlighted, the current cell while it has
+  // its focus rectangle.
   const auto selected = [&grid](std::int32_t r, std::int32_t c) {
-    return r >= std::min(grid.row, grid.row_sel) && r <= std::max(grid.row, grid.row_sel) &&
-           c >= std::min(grid.col, grid.col_sel) && c <= std::max(grid.col, grid.col_sel);
+    if (r == grid.row && c == grid.col && grid.focus_rect != 0) return true;
+    return grid.high_light != 0 && r >= std::min(grid.row, grid.row_sel) &&
+           r <= std::max(grid.row, grid.row_sel) && c >= std::min(grid.col, grid.col_sel) &&
+           c <= std::max(grid.col, grid.col_sel);
   };
   std::vector<std::string> lines;
   for (std::int32_t r = 0; r < grid.rows; ++r) {
@@ -195,18 +196,21 @@ bool ModelLines(HWND control, std::string& out) {
 }
 
 void ControlLines(HWND control, std::string& out) {
-  if (!IsWindowVisible(control) || ModelLines(control, out)) return;
+  if (!IsWindowVisible(control)) return;
   const Window* window = FindWindow(control);
   // A page, or a window that only holds others (a frame, a docked bar, a control's own window):
-  // its controls in their turn, under its title when it has one.
+  // its controls in their turn, under its title when it has one and what its object adds (a
+  // view's place in a larger document).
   const std::vector<HWND> children = GetChildren(control);
   if (GetClassName(control) == kDialogClass ||
       (std::holds_alternative<std::monostate>(window->state) && !children.empty())) {
     if (GetClassName(control) != kDialogClass && !window->text.empty())
       out += "  " + window->text + ":\n";
+    for (const std::string& line : ModelScreenLines(control)) out += "  " + line + "\n";
     for (HWND child : children) ControlLines(child, out);
     return;
   }
+  if (ModelLines(control, out)) return;
   std::string line;
   if (const auto* button = std::get_if<ButtonState>(&window->state))
     line = ButtonLine(control, *button);
@@ -221,7 +225,7 @@ void ControlLines(HWND control, std::string& out) {
   else if (const auto* view = std::get_if<ListViewState>(&window->state))
     line = ListViewLine(*view);
   else if (const auto* bar = std::get_if<ToolBarState>(&window->state))
-    line = ToolBarLine(*bar);
+    line = ToolBarLine(control, *bar);
   else if (const auto* bar = std::get_if<ScrollState>(&window->state))
     line = ScrollBarLine(*bar);
   else if (const auto* bar = std::get_if<StatusBarState>(&window->state))
@@ -230,6 +234,8 @@ void ControlLines(HWND control, std::string& out) {
     line = GridLine(*grid);
   else
     line = window->text;
+  window = FindWindow(control);  // a toolbar's parent was asked for its tips
+  if (!window) return;
   // A text of several lines keeps to its control's place.
   for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 1))
     line.insert(at + 1, "    ");

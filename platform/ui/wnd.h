@@ -85,7 +85,8 @@ public:
   // A window whose model lives in this object rather than in the window table (a control's own
   // nodes or items) shows it on the text screen and takes the driver's steps meant for it.
   // The screen's lines for the window: the first its own line (after its id), the others its
-  // items below it; empty when the window table's state stands for it.
+  // items below it; empty when the window table's state stands for it. A window that holds
+  // others has them shown under its title, before its controls.
   virtual std::vector<std::string> ScreenLines() const { return {}; }
   // A step of the driver's grammar: nullopt when not meant for this window, else empty when it
   // was taken or why it failed.

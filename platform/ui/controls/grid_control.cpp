@@ -7,6 +7,7 @@
 #include "ui/cursor.h"
 #include "ui/drag_drop.h"
 #include "ui/message_queue.h"
+#include "ui/window_api.h"
 #include "ui/window_table.h"
 
 namespace ui {
@@ -407,6 +408,7 @@ LRESULT GridDefaultProc(HWND grid, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CREATE: state->container = GetParent(grid); return 0;
     case WM_DESTROY: RevokeGridDropTarget(grid); return 0;
     case WM_LBUTTONDOWN:
+      SetFocus(grid);  // a click gives the grid the keyboard
       SelectCellAt(grid, client, (wparam & MK_SHIFT) != 0);
       NotifyMouse(grid, GRIDN_MOUSEDOWN, kLeftButton, wparam, client);
       return 0;

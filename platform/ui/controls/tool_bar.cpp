@@ -4,6 +4,7 @@
 #include "ui/metrics.h"
 #include "ui/resources.h"
 #include "ui/window_table.h"
+#include "win/string_table.h"
 
 namespace ui {
 
@@ -99,6 +100,27 @@ bool PressToolBarButton(HWND toolbar, UINT id) {
     return false;
   SendMessage(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(id), 0));
   return true;
+}
+
+bool IsToolTipRequest(UINT message, LPARAM lparam) {
+  return message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lparam)->code == TTN_NEEDTEXT;
+}
+
+std::string ToolBarButtonTip(HWND toolbar, UINT id) {
+  std::string tip;
+  NMTTDISPINFO info;
+  info.hdr.hwndFrom = toolbar;
+  info.hdr.idFrom = id;
+  info.hdr.code = TTN_NEEDTEXT;
+  info.text = &tip;
+  if (SendMessage(GetParent(toolbar), WM_NOTIFY, id, reinterpret_cast<LPARAM>(&info)) != 0)
+    return tip;
+  return ToolTipOfCommandString(win::LoadString(id));
+}
+
+std::string ToolTipOfCommandString(std::string_view text) {
+  const std::size_t newline = text.rfind('\n');
+  return newline == std::string_view::npos ? std::string() : std::string(text.substr(newline + 1));
 }
 
 }  // namespace ui

@@ -2,11 +2,25 @@
 // hidden states. A person's press sends the button's command to the toolbar's parent.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/wnd.h"
 
 namespace ui {
+
+// A person rests the mouse on a button: the toolbar asks its parent for the button's tip with
+// WM_NOTIFY TTN_NEEDTEXT, idFrom the button's command id; the parent fills in the text and
+// answers nonzero.
+inline constexpr UINT TTN_NEEDTEXT = static_cast<UINT>(-520);
+struct NMTTDISPINFO {
+  NMHDR hdr;
+  std::string* text = nullptr;
+};
+
+// Whether a WM_NOTIFY is a toolbar's tip request.
+bool IsToolTipRequest(UINT message, LPARAM lparam);
 
 class CToolBar : public CWnd {
 public:
@@ -31,5 +45,11 @@ public:
 // A person's press of the toolbar's button: WM_COMMAND with the id goes to the toolbar's parent.
 // False for a button that is not there, hidden or disabled, or a toolbar a person cannot reach.
 bool PressToolBarButton(HWND toolbar, UINT id);
+
+// The tip of the toolbar's button: its parent's answer to TTN_NEEDTEXT, or, from a parent that
+// does not answer, the tip of the command's string in the process's string tables.
+std::string ToolBarButtonTip(HWND toolbar, UINT id);
+// A command's string is its status-bar prompt, then a newline and its tip; empty without one.
+std::string ToolTipOfCommandString(std::string_view text);
 
 }  // namespace ui

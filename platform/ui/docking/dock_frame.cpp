@@ -4,9 +4,11 @@
 #include <map>
 
 #include "ui/controls/status_bar.h"
+#include "ui/controls/tool_bar.h"
 #include "ui/dialog.h"
 #include "ui/metrics.h"
 #include "ui/window_api.h"
+#include "win/string_table.h"
 
 namespace ui {
 
@@ -53,6 +55,15 @@ CDockFrameWnd::~CDockFrameWnd() {
   DestroyWindow();
   DestroyFloatingFrames();
 }
+
+LRESULT CDockFrameWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!IsToolTipRequest(message, lparam)) return CWnd::WindowProc(message, wparam, lparam);
+  auto& request = *reinterpret_cast<NMTTDISPINFO*>(lparam);
+  if (request.text) *request.text = ToolTipOfCommandString(CommandString(request.hdr.idFrom));
+  return 1;
+}
+
+std::string CDockFrameWnd::CommandString(UINT id) const { return win::LoadString(id); }
 
 bool CDockFrameWnd::Create(CWnd* parent, std::string_view title, const RECT& rect) {
   return parent && CreateEx({0, kDockFrameClass, std::string(title), WS_CHILD | WS_VISIBLE, rect,

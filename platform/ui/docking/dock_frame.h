@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,7 +56,12 @@ public:
   // answers false, leaving the bars where they are.
   bool SetDockState(const CDockState& state);
 
+  // Answers its toolbars' tip requests from the commands' strings.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
 protected:
+  // The string of a command, from the resources of the frame's module; by default the process's.
+  virtual std::string CommandString(UINT id) const;
   // The floating window class of this frame.
   virtual std::unique_ptr<CMiniDockFrameWnd> NewFloatingFrame() const;
 

@@ -1,5 +1,6 @@
 #include "ui/docking/mini_dock_frame.h"
 
+#include "ui/controls/tool_bar.h"
 #include "ui/message_queue.h"
 #include "ui/metrics.h"
 
@@ -14,7 +15,7 @@ CMiniDockFrameWnd::CMiniDockFrameWnd() {
 }
 
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND && frame_ != kNoWindow)
+  if ((message == WM_COMMAND || IsToolTipRequest(message, lparam)) && frame_ != kNoWindow)
     return ui::SendMessage(frame_, message, wparam, lparam);
   return CWnd::WindowProc(message, wparam, lparam);
 }

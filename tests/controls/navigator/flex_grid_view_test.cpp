@@ -272,6 +272,30 @@ TEST_F(GridViewTest, DataIsAskedOnScrollingAndNotOnShrinking) {
   EXPECT_EQ(navigator.Count("GetData"), 0u);
   Resize(700, 400);
   EXPECT_EQ(navigator.Count("GetData"), 1u);
+  // Shrunk again, then scrolled inside the rectangle asked for: the grid's cells are out of place.
+  Resize(320, 160);
+  navigator.Take();
+  ui::SendMessage(view.m_hWnd, ui::WM_VSCROLL, ui::SB_LINEDOWN, 0);
+  EXPECT_EQ(navigator.Count("GetData"), 1u);
+}
+
+// What the screen tells a person of the viewport's place in the report, counted from 0.
+TEST_F(GridViewTest, TheReportLineTellsWhichPartOfTheReportShows) {
+  const auto line = [this] {
+    std::string lines;
+    for (const std::string& shown : view.ScreenLines()) lines += "  " + shown + "\n";
+    return lines;
+  };
+  EXPECT_EQ(line(), "  report: no size\n");
+  view.SetReportSize(100, 8);
+  EXPECT_EQ(line(), "  report: rows 0 to 19 of 100, columns 0 to 7 of 8, selection 0 0 to 0 0\n");
+  view.SetTopRow(100);  // the last first row is 100 + 1 - 20: the grid's last row shows none
+  Click(3, 1);
+  Click(1, 2, ui::MK_SHIFT);
+  EXPECT_EQ(line(),
+            "  report: rows 81 to 99 of 100, columns 0 to 7 of 8, selection 82 1 to 84 2\n");
+  view.SetReportSize(0, 0);
+  EXPECT_EQ(line(), "  report: rows none of 0, columns none of 0, selection 82 1 to 84 2\n");
 }
 
 TEST_F(GridViewTest, ScrollCodesMoveTheFirstRowWithinTheRange) {

@@ -3,6 +3,7 @@
 
 #include "navigator_host.h"
 #include "tree/tree_ctrl.h"
+#include "ui/controls/tool_bar.h"
 #include "ui/cursor.h"
 #include "ui/driver_step.h"
 #include "ui/menu.h"
@@ -10,6 +11,7 @@
 #include "ui/popup_menu.h"
 #include "ui/window_api.h"
 #include "win/registry.h"
+#include "win/string_table.h"
 
 namespace navigator::testing {
 namespace {
@@ -203,6 +205,9 @@ TEST_F(NavigatorTest, ToolbarButtonsAskTheHostAndGridMenuItemsAreGrayedOrChecked
          EXPECT_TRUE(frame.ToolBar().IsButtonEnabled(32807));   // preset TRUE, unanswered
          EXPECT_TRUE(frame.ToolBar().IsButtonEnabled(32800));   // no action
          EXPECT_FALSE(frame.ToolBar().IsButtonEnabled(kParentageButton));
+         // The tips are the navigator module's strings, which the process's chain does not hold.
+         EXPECT_EQ(ui::ToolBarButtonTip(frame.ToolBar().m_hWnd, 32808), "Rank");
+         EXPECT_EQ(win::LoadString(32808), "");
          sink->events.clear();
          EXPECT_TRUE(ui::PressToolBarButton(frame.ToolBar().m_hWnd, 32809));
          EXPECT_EQ(sink->Of(kNavDrillToLowest).size(), 1u);

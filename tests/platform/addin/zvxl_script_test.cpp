@@ -252,14 +252,18 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
   EXPECT_THAT(run.out,
               ::testing::HasSubstr("  Zorvane Navigator:\n"
                                    "  59393 status: 4 rows x 5 columns | \n"
+                                   "  report: rows 0 to 3 of 4, columns 0 to 4 of 5, "
+                                   "selection 0 0 to 0 0\n"
                                    "  208 grid: 24 x 6, cell 0 0, selection 0 0 to 0 0\n"
                                    "      > | All products | Camping | Hiking | Winter\n"
                                    "      Time | 1751312.50 | 602200.00 | 794100.00 | 355012.50\n"
                                    "      2023 | 916087.50 | 323200.00 | 405800.00 | 187087.50\n"
                                    "      2024 | 835225.00 | 279000.00 | 388300.00 | 167925.00\n"
                                    "  Zorvane Dimension Viewer:\n"));
-  EXPECT_THAT(run.out, ::testing::EndsWith(std::string(" | 32856 | 32813\n* sales\n  Sheet1\n") +
-                                           kDefaultCrosstab));
+  EXPECT_THAT(run.out,
+              ::testing::EndsWith(std::string(" | 32856 \"What's This\" | 32813 \"Help\"\n* sales\n"
+                                              "  Sheet1\n") +
+                                  kDefaultCrosstab));
   std::size_t placed = 0;
   for (std::size_t at = run.out.find(shown_before_navigator); at != std::string::npos;
        at = run.out.find(shown_before_navigator, at + 1))
@@ -441,6 +445,88 @@ TEST(ZvxlScripts, ADrillInTheNavigatorPlacedOnTheWorksheetIsTheWorksheetsOwnDril
   ASSERT_EQ(worksheet.status, 0) << worksheet.err;
   EXPECT_THAT(worksheet.out, ::testing::HasSubstr("4  Q1 2023"));
   EXPECT_THAT(navigator.out, ::testing::EndsWith("\n" + worksheet.out));
+}
+
+// The rows of the navigator's grid that follow the screen's line, each split at " | ".
+std::vector<std::vector<std::string>> GridRowsAfter(const std::string& screen,
+                                                    const std::string& line) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(screen.substr(screen.find(line)));
+  std::string text;
+  std::getline(lines, text);                                                  // the line itself
+  while (std::getline(lines, text) && !text.starts_with("      ")) continue;  // to the grid rows
+  for (; text.starts_with("      "); std::getline(lines, text)) {
+    rows.emplace_back();
+    const std::string cells = text.substr(6);
+    for (std::size_t start = 0;;) {
+      const std::size_t bar = cells.find(" | ", start);
+      rows.back().push_back(cells.substr(start, bar - start));
+      if (bar == std::string::npos) break;
+      start = bar + 3;
+    }
+  }
+  return rows;
+}
+
+// A report bigger than the navigator's viewport (a smaller window, the time drilled to months):
+// the screen tells which of its rows show, a page down brings its later rows with their sums into
+// the grid, and a month hidden through the grid's context menu is gone from the worksheet the
+// report is placed on. The toolbar's buttons show their tips and take clicks.
+TEST(ZvxlScripts, TheNavigatorsGridScrollsABigReportAndItsContextMenuHidesARow) {
+  const Outcome run = RunZvxl(
+      "navigator\n> click 104 32807\n>\n> click 104 32807\n"
+      "> size 500x300\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n>\n"
+      "> scroll pagedown\n>\n> context-menu 0 0\n> choose \"Hide/Selected Categories\"\n>\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("32808 \"Rank\" | "));
+  // The toolbar's Swap Rows and Columns, pressed twice.
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 5 rows x 4 columns | \n"));
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr(
+                  "  59393 status: 28 rows x 5 columns | Time\n"
+                  "  report: rows 0 to 13 of 28, columns 0 to 4 of 5, selection 1 0 to 1 0\n"));
+  const std::string paged =
+      "  report: rows 14 to 27 of 28, columns 0 to 4 of 5, selection 1 0 to 1 0\n";
+  const auto rows = GridRowsAfter(run.out, paged);
+  ASSERT_EQ(rows.size(), 14u) << run.out;
+  EXPECT_EQ(rows.front().front(), "Jan 2024");
+  EXPECT_EQ(rows.back().front(), "2024");
+  FactSums facts{Filter{}};
+  const std::string products[] = {"All products", "Camping", "Hiking", "Winter"};
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 5u) << row.front();
+    for (std::size_t c = 1; c < row.size(); ++c)
+      EXPECT_DOUBLE_EQ(std::stod(row[c]), facts.Sum(row.front(), products[c - 1])) << row.front();
+  }
+  // The context menu on the first row shown (report row 14) hid January 2024.
+  EXPECT_THAT(run.out, ::testing::HasSubstr("[Context menu]\n  Delete &Category\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 27 rows x 5 columns | Time\n"
+                                            "  report: rows 13 to 26 of 27,"));
+  const std::string sheet = run.out.substr(run.out.rfind("Filter: "));
+  EXPECT_THAT(sheet, ::testing::Not(::testing::HasSubstr("Jan 2024")));
+  EXPECT_THAT(sheet, ::testing::HasSubstr("Feb 2024"));
+  EXPECT_EQ(ExpectFactSums(sheet), 26 * 4);
+}
+
+// The grid's keys: Shift+Down extends the selection, Delete deletes its categories and Ctrl+Z
+// brings them back, so the report placed is the one the navigator opened on.
+TEST(ZvxlScripts, TheNavigatorsKeysExtendDeleteAndUndo) {
+  const Outcome run = RunZvxl(
+      "navigator\n> cell 2 0\n> key Shift+Down\n>\n> key Delete\n>\n> key Ctrl+Z\n>\n"
+      "> key Esc\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string selected = "columns 0 to 4 of 5, selection 2 0 to 3 0\n";
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 4 rows x 5 columns | 2023\n"
+                                            "  report: rows 0 to 3 of 4, " +
+                                            selected));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 2 rows x 5 columns | 2023\n"
+                                            "  report: rows 0 to 1 of 2, " +
+                                            selected));
+  const std::size_t undone = run.out.rfind("  59393 status: ");
+  EXPECT_EQ(run.out.substr(undone, run.out.find('\n', undone) - undone),
+            "  59393 status: 4 rows x 5 columns | 2023");
+  EXPECT_THAT(run.out, ::testing::EndsWith(kDefaultCrosstab));
 }
 
 TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {

@@ -20,6 +20,14 @@ constexpr const char* kKey = "Software\\Docking test";
 constexpr int kTreeTemplate = 9471;
 constexpr int kLineTemplate = 9472;
 
+// A frame whose commands' strings are its own module's, out of the process's reach.
+class OwnStringsFrame : public CDockFrameWnd {
+protected:
+  std::string CommandString(UINT id) const override {
+    return id == 32808 ? "Rank the rows\nRank" : std::string();
+  }
+};
+
 // A frame of 600 by 400 with a toolbar and a line bar along the top, two tree bars on the left
 // and a view, as a navigator arranges them.
 class DockingTest : public ::testing::Test {
@@ -52,7 +60,7 @@ protected:
   }
 
   RecordingWindow parent;
-  CDockFrameWnd frame;
+  OwnStringsFrame frame;
   CStatusBar status;
   CWnd view;
   CDialogBar left, right, line;
@@ -103,6 +111,16 @@ TEST_F(DockingTest, AFloatingBarClosesWithItsWindowAndComesBackWhenShown) {
   EXPECT_FALSE(frame.IsFloating(left));
   EXPECT_EQ(left.GetParent(), &frame);
   EXPECT_EQ(In(left), (RECT{0, 44, 150, 228}));
+}
+
+// The toolbar asks its parent for a button's tip: the frame answers from its own strings, through
+// the floating window too; a command without a tip has none.
+TEST_F(DockingTest, AToolbarsTipsComeFromItsFramesStringsDockedOrFloating) {
+  toolbar.SetButtons({32808, 0, 32809});
+  EXPECT_EQ(ToolBarButtonTip(toolbar.m_hWnd, 32808), "Rank");
+  EXPECT_EQ(ToolBarButtonTip(toolbar.m_hWnd, 32809), "");
+  ASSERT_TRUE(frame.FloatControlBar(toolbar, {300, 200}));
+  EXPECT_EQ(ToolBarButtonTip(toolbar.m_hWnd, 32808), "Rank");
 }
 
 TEST_F(DockingTest, AStateComesBackFromTheRegistryAndOneNamingAnUnknownBarIsIgnored) {

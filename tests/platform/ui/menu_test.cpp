@@ -212,6 +212,8 @@ TEST_F(MenuTest, AContextMenuAnswersItsCommandOrNothing) {
     int answer;
   } cases[] = {
       {"menu \"Undo\"\n", 57643},
+      {"choose \"Undo\"\n", 57643},
+      {"choose \"Delete/Level\"\n", 0},
       {"key Esc\n", 0},
       {"menu \"Delete/Level\"\n", 0},  // grayed: the step fails, the menu goes unattended
       {"", 0},

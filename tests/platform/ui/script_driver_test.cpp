@@ -6,10 +6,14 @@
 #include "ui/controls/button.h"
 #include "ui/controls/grid_control.h"
 #include "ui/controls/list_box.h"
+#include "ui/controls/scroll_bar.h"
+#include "ui/controls/tool_bar.h"
 #include "ui/controls/tree_ctrl.h"
+#include "ui/cursor.h"
 #include "ui/dialog.h"
 #include "ui/driver_step.h"
 #include "ui/resources.h"
+#include "ui/window_api.h"
 #include "win/modal.h"
 
 namespace ui {
@@ -226,6 +230,16 @@ ok)");
   EXPECT_FALSE(CDialog().Create(9299, nullptr));
 }
 
+// A grid of 5 rows and 4 columns, 64 by 16 pixels a cell, as control 208 of the parent.
+bool MakeGrid(CGridCtrl& grid, HWND parent, const RECT& rect) {
+  if (!grid.SubclassWindow(CreateWindowEx(
+          {0, "GridControl", "", WS_CHILD | WS_VISIBLE, rect, parent, 208})))
+    return false;
+  grid.SetRows(5);
+  grid.SetCols(4);
+  return true;
+}
+
 // The grid's steps reach a grid inside the windows that hold it, as a person's clicks: the
 // current cell and the selection follow, and a cell the grid lacks changes nothing.
 TEST(ScriptDriver, ClicksAndSelectsTheCellsOfAGridHeldInAFrame) {
@@ -235,10 +249,7 @@ TEST(ScriptDriver, ClicksAndSelectsTheCellsOfAGridHeldInAFrame) {
   ASSERT_TRUE(frame.CreateEx(
       {0, "AfxFrame", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, dialog.m_hWnd, 0}));
   CGridCtrl grid;
-  ASSERT_TRUE(grid.SubclassWindow(CreateWindowEx(
-      {0, "GridControl", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, frame.m_hWnd, 208})));
-  grid.SetRows(5);
-  grid.SetCols(4);
+  ASSERT_TRUE(MakeGrid(grid, frame.m_hWnd, {0, 0, 400, 300}));
   const struct {
     std::vector<std::string> step;
     std::string failure;
@@ -247,9 +258,15 @@ TEST(ScriptDriver, ClicksAndSelectsTheCellsOfAGridHeldInAFrame) {
       {{"cell", "2", "1"}, "", 2, 1, 2, 1},
       {{"select", "1", "1", "3", "2"}, "", 1, 1, 3, 2},
       {{"dblclick", "4", "3"}, "", 4, 3, 4, 3},
-      {{"cell", "5", "0"}, "no cell 5 0", 4, 3, 4, 3},
-      {{"cell", "-1", "x"}, "a cell is its row and column, from 0", 4, 3, 4, 3},
-      {{"select", "list", "item"}, "no control \"list\"", 4, 3, 4, 3},
+      // The click gave the grid the keyboard; Shift moves the selection's other corner.
+      {{"key", "Up"}, "", 3, 3, 3, 3},
+      {{"key", "Shift+Left"}, "", 3, 3, 3, 2},
+      {{"key", "Shift+Enter"}, "no key Shift+Enter", 3, 3, 3, 2},
+      {{"key", "Q"}, "no key Q", 3, 3, 3, 2},
+      {{"cell", "5", "0"}, "no cell 5 0", 3, 3, 3, 2},
+      {{"cell", "-1", "x"}, "a cell is its row and column, from 0", 3, 3, 3, 2},
+      {{"select", "list", "item"}, "no control \"list\"", 3, 3, 3, 2},
+      {{"choose", "Hide"}, "no context menu is open", 3, 3, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step.front());
@@ -261,6 +278,106 @@ TEST(ScriptDriver, ClicksAndSelectsTheCellsOfAGridHeldInAFrame) {
   }
   ShowWindow(frame.m_hWnd, SW_HIDE);
   EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"cell", "1", "1"}), "no grid is shown");
+}
+
+// The view around a grid: its own scroll bars beside the grid, and the grid's context menu.
+class GridViewLike : public CWnd {
+public:
+  GridViewLike() {
+    for (const UINT message : {WM_VSCROLL, WM_HSCROLL})
+      MapMessage(message, [this, message](WPARAM wparam, LPARAM) {
+        scrolls.push_back((message == WM_VSCROLL ? "v" : "h") + std::to_string(LOWORD(wparam)));
+        return 0;
+      });
+    MapMessage(WM_CONTEXTMENU, [this](WPARAM, LPARAM lparam) {
+      menu_at = PointFromLParam(lparam);
+      return 0;
+    });
+    MapCommand(32807, [this] { ++swaps; });
+  }
+  int swaps = 0;
+  std::vector<std::string> scrolls;
+  POINT menu_at{-1, -1};
+};
+
+// A person scrolls the grid with the bars its view shows, right-clicks a cell for its context menu
+// and drags the sizing border of the window.
+TEST(ScriptDriver, ScrollsAGridByItsViewsBarsOpensItsContextMenuAndSizesTheWindow) {
+  CWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx({0,
+                               "#32770",
+                               "Navigator",
+                               WS_POPUP | WS_VISIBLE | WS_THICKFRAME,
+                               {10, 20, 410, 320},
+                               kNoWindow,
+                               0}));
+  GridViewLike view;
+  ASSERT_TRUE(view.CreateEx(
+      {0, "View", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, dialog.m_hWnd, 0xE900}));
+  CGridCtrl grid;
+  ASSERT_TRUE(MakeGrid(grid, view.m_hWnd, {0, 0, 384, 284}));
+  ASSERT_NE(CreateWindowEx({0,
+                            "ScrollBar",
+                            "",
+                            WS_CHILD | WS_VISIBLE | SBS_VERT,
+                            {384, 0, 400, 284},
+                            view.m_hWnd,
+                            753}),
+            kNoWindow);
+  ASSERT_NE(CreateWindowEx({0, "ScrollBar", "", WS_CHILD, {0, 284, 384, 300}, view.m_hWnd, 752}),
+            kNoWindow);
+
+  const struct {
+    std::vector<std::string> step;
+    std::string failure;
+    std::vector<std::string> scrolls;  // the codes the view was sent
+  } scrolls[] = {
+      {{"scroll", "down"}, "", {"v1", "v8"}},
+      {{"scroll", "pageup"}, "", {"v2", "v8"}},
+      {{"scroll", "right"}, "the grid has no horizontal scroll bar shown", {}},
+      {{"scroll", "sideways"},
+       "scroll takes up, down, left, right, pageup, pagedown, pageleft or pageright",
+       {}},
+  };
+  for (const auto& c : scrolls) {
+    SCOPED_TRACE(c.step[1]);
+    view.scrolls.clear();
+    EXPECT_EQ(RunDriverStep(dialog.m_hWnd, c.step), c.failure);
+    EXPECT_EQ(view.scrolls, c.scrolls);
+  }
+
+  // The right button's release at the middle of cell (2, 1), 64 by 16 pixels a cell.
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"context-menu", "2", "1"}), "");
+  EXPECT_EQ(view.menu_at, ClientToScreen(grid.m_hWnd, {96, 40}));
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"context-menu", "9", "1"}), "no cell 9 1");
+
+  // The view holds a toolbar: its buttons are reached inside the windows that hold it.
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(&view, "Tools", 104));
+  tools.SetButtons({32807});
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"click", "104", "32807"}), "");
+  EXPECT_EQ(view.swaps, 1);
+  view.ShowWindow(SW_HIDE);
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"click", "104", "32807"}), "no control \"104\"");
+  view.ShowWindow(SW_SHOW);
+
+  const struct {
+    const char* size;
+    std::string failure;
+    RECT rect;
+  } sizes[] = {
+      {"640x480", "", {10, 20, 650, 500}},
+      {"0x480", "size takes WxH, each from 1 to 32767 pixels", {10, 20, 650, 500}},
+      {"640", "size takes WxH, each from 1 to 32767 pixels", {10, 20, 650, 500}},
+      {"32768x10", "size takes WxH, each from 1 to 32767 pixels", {10, 20, 650, 500}},
+  };
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"size", c.size}), c.failure);
+    EXPECT_EQ(dialog.GetWindowRect(), c.rect);
+  }
+  dialog.ModifyStyle(WS_THICKFRAME, 0);
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"size", "300x200"}), "the window has no sizing border");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/window_text.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ui/controls/grid_control.h"
@@ -127,8 +128,15 @@ TEST(WindowText, ShowsTheMenuBarToolbarsListViewsAndScrollBars) {
             "  245 scroll bar: 40 (0 to 99, page 10)\n");
 }
 
-// A window that only holds others (a frame, a docked bar) shows its title and its controls in
-// turn; a grid its current cell, its selection and its texts with the selected cells marked.
+// A holding window that adds a line of its own before its controls.
+class DescribedFrame : public CWnd {
+public:
+  std::vector<std::string> ScreenLines() const override { return {"report: rows 0 to 3 of 40"}; }
+};
+
+// A window that only holds others (a frame, a docked bar) shows its title, the lines it adds and
+// its controls in turn; a grid its current cell, its selection and its texts with the selected
+// cells marked.
 TEST(WindowText, ShowsTheControlsOfHoldingWindowsAGridAndAStatusBar) {
   CWnd dialog;
   ASSERT_TRUE(dialog.CreateEx({0,
@@ -138,7 +146,7 @@ TEST(WindowText, ShowsTheControlsOfHoldingWindowsAGridAndAStatusBar) {
                                {0, 0, 400, 300},
                                kNoWindow,
                                0}));
-  CWnd frame;
+  DescribedFrame frame;
   ASSERT_TRUE(frame.CreateEx(
       {0, "AfxFrame", "Explorer", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, dialog.m_hWnd, 0}));
   CStatusBar status;
@@ -162,10 +170,16 @@ TEST(WindowText, ShowsTheControlsOfHoldingWindowsAGridAndAStatusBar) {
   EXPECT_EQ(DescribeWindow(dialog.m_hWnd),
             "[Navigator]\n"
             "  Explorer:\n"
+            "  report: rows 0 to 3 of 40\n"
             "  59393 status: 3 rows x 2 columns\n"
             "  208 grid: 4 x 3, cell 1 1, selection 1 1 to 1 2\n"
             "       | Camping | Hiking\n"
             "      2023 | >10 | >20\n");
+  // Marked as shown: without the highlight only the current cell in its focus rectangle.
+  grid.SetHighLight(0);
+  EXPECT_THAT(DescribeWindow(dialog.m_hWnd), ::testing::EndsWith("      2023 | >10 | 20\n"));
+  grid.SetFocusRect(0);
+  EXPECT_THAT(DescribeWindow(dialog.m_hWnd), ::testing::EndsWith("      2023 | 10 | 20\n"));
 }
 
 }  // namespace
