@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "navigator/grid_view_site.h"
 #include "ole/variant.h"
@@ -87,6 +88,8 @@ public:
   // Where the viewport is in the report, for a person reading the grid: "report: rows 40 to 63
   // of 100, columns 0 to 5 of 6, selection 41 2 to 41 2", in report cells counted from 0.
   std::string ReportLine() const;
+  // The screen shows the report line under the view, before the grid.
+  std::vector<std::string> ScreenLines() const override { return {ReportLine()}; }
   // The text at a grid position; false outside the grid.
   bool GridText(std::int32_t row, std::int32_t col, std::string& text) const;
 
@@ -103,6 +106,10 @@ public:
                      std::int32_t y);
   void OnOLEDragDrop(std::uint32_t& effect, std::int16_t button, std::int16_t shift, std::int32_t x,
                      std::int32_t y);
+
+  // For the driver's drag: "R C ZONE", the screen point inside the grid's cell R C whose drop
+  // zone, for the region the host answers for the cell, is ZONE.
+  std::optional<ui::POINT> DriverPoint(const std::vector<std::string>& words) override;
 
 private:
   // The report rows (columns) a viewport of `count` rows (columns) can scroll over.
@@ -142,6 +149,8 @@ private:
   void AutoScroll(bool vertical, bool lower_side, std::int32_t distance, double step, bool refresh);
   // The drop type and cursor of a drag over the cell's zone.
   void UpdateDropType(std::int32_t region, std::int32_t drop_types);
+  // The zone of a drag's cursor at the screen point inside the grid's cell.
+  int ZoneAt(std::int32_t region, std::int32_t row, std::int32_t col, ui::POINT screen) const;
 
   GridViewControl* control_ = nullptr;
   GridViewFrame* frame_ = nullptr;

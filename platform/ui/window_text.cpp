@@ -10,6 +10,7 @@
 #include "ui/messages.h"
 #include "ui/popup_menu.h"
 #include "ui/window_api.h"
+#include "ui/window_model.h"
 #include "ui/window_table.h"
 
 namespace ui {
@@ -183,20 +184,33 @@ void GridRowLines(const GridState& grid, std::string& out) {
   for (const std::string& line : lines) out += std::string(6, ' ') + line + "\n";
 }
 
+// A window that keeps its model in its own object draws itself: its own line, then its items.
+bool ModelLines(HWND control, std::string& out) {
+  const std::vector<std::string> lines = ModelScreenLines(control);
+  if (lines.empty()) return false;
+  out += "  " + std::to_string(GetDlgCtrlID(control)) + " " + lines.front();
+  if (!IsWindowEnabled(control)) out += " (disabled)";
+  out += "\n";
+  for (std::size_t i = 1; i < lines.size(); ++i) out += std::string(6, ' ') + lines[i] + "\n";
+  return true;
+}
+
 void ControlLines(HWND control, std::string& out) {
   if (!IsWindowVisible(control)) return;
   const Window* window = FindWindow(control);
   // A page, or a window that only holds others (a frame, a docked bar, a control's own window):
-  // its controls in their turn, under its title when it has one.
+  // its controls in their turn, under its title when it has one and what its object adds (a
+  // view's place in a larger document).
   const std::vector<HWND> children = GetChildren(control);
   if (GetClassName(control) == kDialogClass ||
       (std::holds_alternative<std::monostate>(window->state) && !children.empty())) {
     if (GetClassName(control) != kDialogClass && !window->text.empty())
       out += "  " + window->text + ":\n";
-    SendMessage(control, WM_DESCRIBE_LINES, 0, reinterpret_cast<LPARAM>(&out));
+    for (const std::string& line : ModelScreenLines(control)) out += "  " + line + "\n";
     for (HWND child : children) ControlLines(child, out);
     return;
   }
+  if (ModelLines(control, out)) return;
   std::string line;
   if (const auto* button = std::get_if<ButtonState>(&window->state))
     line = ButtonLine(control, *button);

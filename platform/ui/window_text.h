@@ -10,11 +10,6 @@
 
 namespace ui {
 
-// Asked of a window that holds others before its controls are described: it may add what the
-// model cannot see of it (a view's place in a larger document) by appending lines, each "  "
-// indented and ending in "\n", to the std::string that lparam points at.
-inline constexpr UINT WM_DESCRIBE_LINES = 0x03F0;
-
 // Lines ending in "\n", in Windows-1252 as the window holds its texts.
 std::string DescribeWindow(HWND window);
 

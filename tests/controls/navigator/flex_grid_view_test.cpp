@@ -14,7 +14,6 @@
 #include "ui/message_queue.h"
 #include "ui/timers.h"
 #include "ui/window_api.h"
-#include "ui/window_text.h"
 #include "win/modal_testing.h"
 
 namespace {
@@ -284,7 +283,7 @@ TEST_F(GridViewTest, DataIsAskedOnScrollingAndNotOnShrinking) {
 TEST_F(GridViewTest, TheReportLineTellsWhichPartOfTheReportShows) {
   const auto line = [this] {
     std::string lines;
-    ui::SendMessage(view.m_hWnd, ui::WM_DESCRIBE_LINES, 0, reinterpret_cast<ui::LPARAM>(&lines));
+    for (const std::string& shown : view.ScreenLines()) lines += "  " + shown + "\n";
     return lines;
   };
   EXPECT_EQ(line(), "  report: no size\n");

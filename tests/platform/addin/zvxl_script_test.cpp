@@ -403,6 +403,39 @@ TEST(ZvxlScripts, SubsetsBuiltInTheNavigatorGoWithThePlacedReport) {
   }
 }
 
+// A dimension expanded in the navigator's tree shows its categories; one dragged onto a row
+// label's drop zone 5 (before the label) is inserted there, on the screen and on the worksheet.
+TEST(ZvxlScripts, ACategoryDraggedFromTheNavigatorsTreeGoesBeforeTheRowLabel) {
+  const Outcome run = RunZvxl(
+      "navigator\n> tree 753 expand Time\n> drag tree 753 Time/2024 to 1 0 5\n>\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr(
+                           "  208 grid: 24 x 6, cell 1 0, selection 1 0 to 1 0\n"
+                           "       | All products | Camping | Hiking | Winter\n"
+                           "      >2024 | 835225.00 | 279000.00 | 388300.00 | 167925.00\n"
+                           "      Time | 1751312.50 | 602200.00 | 794100.00 | 355012.50\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  753 tree:\n"
+                                            "       - 1 " +
+                                            kCube +
+                                            "\n"
+                                            "         - 2 Time\n"
+                                            "           + 7 2023\n"
+                                            "          >+ 8 2024\n"
+                                            "           + 9 All months\n"
+                                            "         + 3 All products\n"));
+  const std::string placed =
+      "Filter: Time | All products | World | All channels | Revenue\n"
+      "   A     B             C        D       E\n"
+      "1        All products  Camping  Hiking  Winter\n"
+      "2  2024        835225   279000  388300    167925\n"
+      "3  Time     1751312.5   602200  794100  355012.5\n"
+      "4  2023      916087.5   323200  405800  187087.5\n"
+      "5  2024        835225   279000  388300    167925\n";
+  EXPECT_THAT(run.out, ::testing::EndsWith(placed));
+  EXPECT_EQ(ExpectFactSums(placed), 16);
+}
+
 // A double click on a row label in the navigator drills it as the worksheet's own drill does.
 TEST(ZvxlScripts, ADrillInTheNavigatorPlacedOnTheWorksheetIsTheWorksheetsOwnDrill) {
   const Outcome navigator =

@@ -131,12 +131,7 @@ TEST(WindowText, ShowsTheMenuBarToolbarsListViewsAndScrollBars) {
 // A holding window that adds a line of its own before its controls.
 class DescribedFrame : public CWnd {
 public:
-  DescribedFrame() {
-    MapMessage(WM_DESCRIBE_LINES, [](WPARAM, LPARAM lines) {
-      *reinterpret_cast<std::string*>(lines) += "  report: rows 0 to 3 of 40\n";
-      return 1;
-    });
-  }
+  std::vector<std::string> ScreenLines() const override { return {"report: rows 0 to 3 of 40"}; }
 };
 
 // A window that only holds others (a frame, a docked bar) shows its title, the lines it adds and
