@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,24 @@ public:
     return sqlite3_column_double(sum_, 0) / std::pow(10.0, scale_);
   }
 
+  // The labels of the categories without children below the category of that label.
+  std::vector<std::string> Leaves(const std::string& label) {
+    sqlite3_stmt* find = nullptr;
+    sqlite3_prepare_v2(db_, R"(
+        WITH RECURSIVE below(id) AS (
+          SELECT id FROM category WHERE label = ?1
+          UNION ALL SELECT category.id FROM category JOIN below ON category.parent_id = below.id)
+        SELECT label FROM category WHERE id IN below AND label != ?1
+          AND id NOT IN (SELECT parent_id FROM category WHERE parent_id NOT NULL))",
+                       -1, &find, nullptr);
+    sqlite3_bind_text(find, 1, label.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::string> leaves;
+    while (sqlite3_step(find) == SQLITE_ROW)
+      leaves.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
+    sqlite3_finalize(find);
+    return leaves;
+  }
+
 private:
   // The fact column of a stored measure named by its label; keeps its scale.
   std::string ReadMeasure(const std::string& measure) {
@@ -169,6 +188,7 @@ int ExpectFactSums(const std::string& printed, const std::string& cube = kCube) 
     FactSums facts(filter, cube);
     for (std::size_t r = 2; r < rows.size(); ++r) {
       for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
+        if (rows[1][c - 1].starts_with("Rank(")) continue;  // ordinals, not sums
         EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), facts.Sum(rows[r][1], rows[1][c - 1]))
             << filter.measure << " " << filter.region << " " << filter.channel << ": " << rows[r][1]
             << " / " << rows[1][c - 1];
@@ -251,6 +271,53 @@ TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
             "7  Q4 2023      234412.5  78837.5     54075   24762.5  105300     50275\n"
             "8  2024           835225   279000  186037.5   92962.5  388300    167925\n");
   EXPECT_EQ(ExpectFactSums(run.out), 42);
+}
+
+// A changed report asks before Escape drops it: Cancel keeps the navigator open, No closes it
+// and the worksheet keeps its crosstab.
+TEST(ZvxlScripts, EscapeFromAChangedNavigatorAnsweredNoLeavesTheWorksheetAsItWas) {
+  const Outcome run = RunZvxl(
+      "navigator\n> dblclick 2 0\n> key Esc\n> [Zorvane for Excel] cancel\n"
+      "> [Navigator] key Esc\n> [Zorvane for Excel] no\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("[Zorvane for Excel]\n  Do you want to save the "
+                                            "changes that you have made to the report?\n"));
+  EXPECT_THAT(run.out, ::testing::EndsWith(std::string("\n") + kDefaultCrosstab));
+}
+
+// The months of 2023 alone (Time drilled to its lowest level, the other rows hidden), ranked by
+// All products with the highest as ordinal 1 and the top three shown in ordinal order: placed on
+// the worksheet they are the three months whose facts SQLite sums highest, highest first.
+TEST(ZvxlScripts, TheTopThreeRankedInTheNavigatorAreTheHighestSumsInDescendingOrder) {
+  const Outcome run = RunZvxl(
+      "navigator\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+      "> select 2 0 13 0\n> menu \"View/Hide/Unselected Categories\"\n"
+      "> cell 1 1\n> menu \"Explore/Rank...\"\n"
+      "> [Rank] expect \"By column:\" \"All products\"\n> expect 1100 \"12\"\n"
+      "> click \"Top (e.g. 1, 2, 3)\"\n> type 1101 \"3\"\n> click Highest\n"
+      "> select \"Sort ordinals:\" Ascending\n> ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string placed = run.out.substr(run.out.rfind("Filter: "));
+  EXPECT_THAT(placed,
+              ::testing::StartsWith(
+                  "Filter: Time | All products | World | All channels | Revenue\n"
+                  "   A         B             C                   D        E       F\n"
+                  "1            All products  Rank(All products)  Camping  Hiking  Winter\n"));
+  EXPECT_EQ(ExpectFactSums(placed), 12);
+
+  FactSums facts({});
+  std::vector<std::pair<double, std::string>> months;
+  for (const std::string& month : facts.Leaves("2023"))
+    months.emplace_back(facts.Sum(month, "All products"), month);
+  ASSERT_EQ(months.size(), 12u);
+  std::sort(months.rbegin(), months.rend());
+  const auto rows = PrintedTables(placed).front().second;
+  ASSERT_EQ(rows.size(), 5u) << placed;
+  for (std::size_t ordinal = 1; ordinal <= 3; ++ordinal) {
+    EXPECT_EQ(rows[ordinal + 1][1], months[ordinal - 1].second);
+    EXPECT_EQ(rows[ordinal + 1][3], std::to_string(ordinal));
+  }
 }
 
 TEST(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {
