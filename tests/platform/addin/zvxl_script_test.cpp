@@ -226,6 +226,11 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
   const std::string shown_before_navigator = std::string(kDefaultCrosstab) + "[Navigator]\n";
   EXPECT_THAT(run.out, ::testing::StartsWith("[Navigator]\n  menu:\n    &File\n"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("      [x] &Toolbar\n"));
+  // The items as opening the menus finds them: nothing to undo, publish or take parentage of yet.
+  for (const char* grayed :
+       {"      &Undo  Ctrl+Z (grayed)\n", "      Publish &Query to Marqen (grayed)\n",
+        "        &Parentage... (grayed)\n"})
+    EXPECT_THAT(run.out, ::testing::HasSubstr(grayed));
   // The screen: the frame's status bar, the grid with its current cell, the bars and the toolbar.
   EXPECT_THAT(run.out,
               ::testing::HasSubstr("  Zorvane Navigator:\n"
