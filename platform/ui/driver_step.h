@@ -17,6 +17,9 @@
 //   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
 //   cell R C   dblclick R C   select R1 C1 R2 C2   a person's click, double click or Shift-click
 //                             selection on the window's grid, at its cells counted from 0
+//   drag <source...> to <target...>   a drag from a window that keeps its model in its own
+//                             object to the point the target's words name in another
+// Any other step goes to the first shown window, at any depth, whose own model takes it.
 // A control is its id, its label without the mnemonic (a button's own text, or the text of the
 // label just before it in tab order), or "Page:id" on a property sheet, whose pages repeat ids;
 // an id alone is looked for among the sheet's own controls and those of the page shown.
