@@ -176,6 +176,19 @@ std::vector<CZVFlyoutCtrl::RowSpan> CZVFlyoutCtrl::VisibleRows() const {
   return spans;
 }
 
+bool CZVFlyoutCtrl::IsRowShown(int row) const {
+  const std::vector<RowSpan> spans = VisibleRows();
+  return std::any_of(spans.begin(), spans.end(), [row](const RowSpan& s) { return s.row == row; });
+}
+
+ui::POINT CZVFlyoutCtrl::PointToward(int row) const {
+  const ui::RECT client = GetClientRect();
+  const std::int32_t x = client.Width() / 2;
+  for (const RowSpan& span : VisibleRows())
+    if (span.row == row) return {x, (span.top + span.bottom) / 2};
+  return {x, row < first_visible_ ? kFlyoutBand / 2 : client.Height() - kFlyoutBand / 2};
+}
+
 bool CZVFlyoutCtrl::OnTopBand(std::int32_t y) const {
   return first_visible_ > 0 && y < kFlyoutBand;
 }

@@ -63,6 +63,10 @@ public:
   int HotRow() const { return hot_; }
   bool IsShown() const { return shown_; }
   ui::SIZE MenuSize();
+  // Where a person points to reach the row: its middle when shown, else the band that scrolls
+  // toward it.
+  bool IsRowShown(int row) const;
+  ui::POINT PointToward(int row) const;
 
 protected:
   ui::CreateParams WindowParams(win::HWND parent, std::string_view name, int id,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,11 @@ public:
   void OnMenuItemSelected(std::int32_t node_id, const std::string& text, std::int32_t flags);
   void OnMenuHiding(int menu_id) { FireEvent(kLineHidingMenu, {menu_id}); }
 
+  // The screen and the driver (line_driver.cpp): the items numbered from 1 with the current one
+  // marked, the open flyouts' rows, and the steps "line open N" and "line choose N ROW".
+  std::vector<std::string> ScreenLines() const override;
+  std::optional<std::string> TakeDriverStep(const std::vector<std::string>& words) override;
+
 protected:
   ui::CreateParams WindowParams(win::HWND parent, std::string_view name, int id,
                                 const ole::ControlPlace& place) const override;
@@ -102,6 +108,9 @@ private:
   void ShowMenu(int menu_id, ui::POINT screen);
   void CloseMenu(int menu_id);
   void CloseMenus();
+  // A person's rest on the item until its flyout opens; choosing a row of that flyout.
+  std::string OpenItem(int index);
+  std::string ChooseRow(int index, const std::string& text);
   Menu& MenuOf(int menu_id) { return menu_id == kLineMenuId ? menu_ : sub_menu_; }
   const Menu& MenuOf(int menu_id) const { return menu_id == kLineMenuId ? menu_ : sub_menu_; }
 

@@ -1,6 +1,7 @@
 #include "navigator/flex_grid_view.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -695,19 +696,47 @@ void CFlexGridView::OnOLEDragOver(std::uint32_t&, std::int16_t, std::int16_t, st
   UpdateDropType(region, drop_types);
 }
 
-void CFlexGridView::UpdateDropType(std::int32_t region, std::int32_t drop_types) {
-  const ui::POINT cursor = ui::ScreenToClient(m_hWnd, ui::GetCursorPos());
-  const std::int32_t row = grid_->GetRow();
-  const std::int32_t col = grid_->GetCol();
+int CFlexGridView::ZoneAt(std::int32_t region, std::int32_t row, std::int32_t col,
+                          ui::POINT screen) const {
+  const ui::POINT cursor = ui::ScreenToClient(m_hWnd, screen);
   const double x =
       static_cast<double>(cursor.x - kHotSpotX) * ui::kTwipsPerPixel - grid_->GetColPos(col);
   const double y =
       static_cast<double>(cursor.y - kHotSpotY) * ui::kTwipsPerPixel - grid_->GetRowPos(row);
+  return ZoneOf(region, x, y, grid_->GetColWidth(col), grid_->GetRowHeight(row));
+}
+
+void CFlexGridView::UpdateDropType(std::int32_t region, std::int32_t drop_types) {
   std::int32_t drop_type = DropTypeOf(
-      region, ZoneOf(region, x, y, grid_->GetColWidth(col), grid_->GetRowHeight(row)), drop_types);
+      region, ZoneAt(region, grid_->GetRow(), grid_->GetCol(), ui::GetCursorPos()), drop_types);
   if (!(drop_types & drop_type)) drop_type = 0;
   if (frame_) frame_->SetPendingDropType(drop_type);
   ui::SetCursor(CursorOf(drop_type));
+}
+
+std::optional<ui::POINT> CFlexGridView::DriverPoint(const std::vector<std::string>& words) {
+  std::int32_t numbers[3] = {};
+  if (!grid_ || words.size() != 3) return std::nullopt;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const char* end = words[i].data() + words[i].size();
+    if (std::from_chars(words[i].data(), end, numbers[i]).ptr != end) return std::nullopt;
+  }
+  const auto [row, col, zone] = numbers;
+  if (row < 0 || col < 0) return std::nullopt;
+  const ui::RECT cell = ui::GridCellRect(grid_->m_hWnd, row, col);
+  std::int32_t region = 0;
+  std::int32_t drop_types = 0;
+  const GridCell report = ReportCell(row, col);
+  if (control_) control_->FireOLEDragOverGrid(report.row, report.col, region, drop_types);
+  // The middle one of the cell's pixels that lie in the zone.
+  std::vector<ui::POINT> inside;
+  for (std::int32_t y = cell.top; y < cell.bottom; ++y)
+    for (std::int32_t x = cell.left; x < cell.right; ++x)
+      if (const ui::POINT screen = ui::ClientToScreen(grid_->m_hWnd, {x, y});
+          ZoneAt(region, row, col, screen) == zone)
+        inside.push_back(screen);
+  if (inside.empty()) return std::nullopt;
+  return inside[inside.size() / 2];
 }
 
 void CFlexGridView::OnOLEDragDrop(std::uint32_t&, std::int16_t, std::int16_t, std::int32_t x,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "navigator/grid_view_site.h"
 #include "ole/variant.h"
@@ -101,6 +102,10 @@ public:
   void OnOLEDragDrop(std::uint32_t& effect, std::int16_t button, std::int16_t shift, std::int32_t x,
                      std::int32_t y);
 
+  // For the driver's drag: "R C ZONE", the screen point inside the grid's cell R C whose drop
+  // zone, for the region the host answers for the cell, is ZONE.
+  std::optional<ui::POINT> DriverPoint(const std::vector<std::string>& words) override;
+
 private:
   // The report rows (columns) a viewport of `count` rows (columns) can scroll over.
   struct Axis {
@@ -139,6 +144,8 @@ private:
   void AutoScroll(bool vertical, bool lower_side, std::int32_t distance, double step, bool refresh);
   // The drop type and cursor of a drag over the cell's zone.
   void UpdateDropType(std::int32_t region, std::int32_t drop_types);
+  // The zone of a drag's cursor at the screen point inside the grid's cell.
+  int ZoneAt(std::int32_t region, std::int32_t row, std::int32_t col, ui::POINT screen) const;
 
   GridViewControl* control_ = nullptr;
   GridViewFrame* frame_ = nullptr;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/ole_control.h"
@@ -88,6 +90,12 @@ public:
   // Expands or collapses an item as the view does, with its notifications.
   void Expand(CTreeNodeData& node, bool expand);
 
+  // The screen and the driver (tree_driver.cpp): the shown nodes with their ids, and the steps
+  // "tree ID expand PATH", "tree ID select PATH" and "drag tree ID PATH", PATH the texts of the
+  // nodes below the root joined by "/".
+  std::vector<std::string> ScreenLines() const override;
+  std::optional<std::string> TakeDriverStep(const std::vector<std::string>& words) override;
+
 private:
   enum class HitPart { None, Button, Icon, Label };
   struct Hit {
@@ -119,6 +127,13 @@ private:
   void OnContextMenu(ui::POINT screen);
   void OnKeyDown(ui::UINT key);
   void OnDragTimer();
+
+  // A person's press (and release) on the node's expand button or label.
+  void ClickButton(const CTreeNodeData& node);
+  void ClickLabel(const CTreeNodeData& node, bool release);
+  // The node at the path, the way to it opened by clicks on its ancestors' buttons; null with
+  // the failure told.
+  CTreeNodeData* OpenPath(const std::string& path, std::string& failure);
 
   std::int32_t ctrl_id_ = 0;
   Options options_;

@@ -35,6 +35,12 @@ void RevokeDragDrop(HWND window) { Targets().erase(window); }
 
 void QueueDragStep(DragStep step) { Steps().push_back(step); }
 
+bool ClearDragSteps() {
+  const bool left_over = !Steps().empty();
+  Steps().clear();
+  return left_over;
+}
+
 DROPEFFECT DoDragDrop(DROPEFFECT allowed, const std::function<void(DROPEFFECT)>& feedback) {
   while (!Steps().empty()) {
     const DragStep step = Steps().front();

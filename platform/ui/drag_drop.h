@@ -33,6 +33,8 @@ struct DragStep {
   POINT screen;
 };
 void QueueDragStep(DragStep step);
+// Forgets the steps queued for a drag that did not start; true when there were any.
+bool ClearDragSteps();
 
 // Runs the drag to its end; answers the effect of the drop, DROPEFFECT_NONE when cancelled or
 // dropped where no target took it.

@@ -21,6 +21,7 @@
 #include "ui/script_words.h"
 #include "ui/timers.h"
 #include "ui/user_input.h"
+#include "ui/window_model.h"
 #include "ui/window_table.h"
 
 namespace ui {
@@ -298,6 +299,13 @@ GridSteps() {
   return steps;
 }
 
+// A step meant for a window that keeps its model in its own object (a tree's nodes, a line's
+// items), or a drag between such windows.
+std::string ModelStep(HWND window, const Words& words) {
+  if (!IsWindow(window)) return "no window is open";
+  return RunModelStep(window, words).value_or("unknown step " + Quoted(words[0]));
+}
+
 const std::map<std::string, Step>& Steps() {
   static const std::map<std::string, Step> steps = {
       {"expect",
@@ -399,7 +407,7 @@ std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
       grid_step != GridSteps().end())
     return IsWindow(window) ? grid_step->second(window, words) : "no window is open";
   const auto step = Steps().find(words[0]);
-  if (step == Steps().end()) return "unknown step " + Quoted(words[0]);
+  if (step == Steps().end()) return ModelStep(window, words);
   const std::size_t given = words.size() - 1;
   if (given != step->second.arguments &&
       !(step->second.one_more_allowed && given == step->second.arguments + 1))

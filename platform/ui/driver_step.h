@@ -17,6 +17,18 @@
 //   key Enter|Esc|Tab|Space|F1   wait <ms>   ok   cancel   yes   no
 //   cell R C   dblclick R C   select R1 C1 R2 C2   a person's click, double click or Shift-click
 //                             selection on the window's grid, at its cells counted from 0
+//   drag <source...> to <target...>   a drag from a window that keeps its model in its own
+//                             object to the point the target's words name in another
+// Any other step goes to the first shown window, at any depth, whose own model takes it:
+//   tree ID expand PATH   tree ID select PATH   a click on the expand button or the label of the
+//                             node of the tree control ID, the way to it opened by clicks on its
+//                             ancestors' buttons; PATH the node texts below the root joined by "/"
+//   drag tree ID PATH to R C ZONE   a press on the node held until its drag starts, dropped
+//                             on the navigator's grid cell R C (as `cell` counts) where the
+//                             cursor lies in the grid view's drop zone ZONE (0 to 8) for the
+//                             region the cell is in
+//   line open N               resting on the dimension line's item N (from 1) till its flyout opens
+//   line choose N ROW         a click on the row of that text in item N's flyout (opened first)
 // A control is its id, its label without the mnemonic (a button's own text, or the text of the
 // label just before it in tab order), or "Page:id" on a property sheet, whose pages repeat ids;
 // an id alone is looked for among the sheet's own controls and those of the page shown.

@@ -8,6 +8,7 @@
 #include "ui/messages.h"
 #include "ui/popup_menu.h"
 #include "ui/window_api.h"
+#include "ui/window_model.h"
 #include "ui/window_table.h"
 #include "win/string_table.h"
 
@@ -177,8 +178,19 @@ void GridRowLines(const GridState& grid, std::string& out) {
   for (const std::string& line : lines) out += std::string(6, ' ') + line + "\n";
 }
 
+// A window that keeps its model in its own object draws itself: its own line, then its items.
+bool ModelLines(HWND control, std::string& out) {
+  const std::vector<std::string> lines = ModelScreenLines(control);
+  if (lines.empty()) return false;
+  out += "  " + std::to_string(GetDlgCtrlID(control)) + " " + lines.front();
+  if (!IsWindowEnabled(control)) out += " (disabled)";
+  out += "\n";
+  for (std::size_t i = 1; i < lines.size(); ++i) out += std::string(6, ' ') + lines[i] + "\n";
+  return true;
+}
+
 void ControlLines(HWND control, std::string& out) {
-  if (!IsWindowVisible(control)) return;
+  if (!IsWindowVisible(control) || ModelLines(control, out)) return;
   const Window* window = FindWindow(control);
   // A page, or a window that only holds others (a frame, a docked bar, a control's own window):
   // its controls in their turn, under its title when it has one.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,19 @@ public:
   bool KillTimer(UINT id);
   void RedrawWindow(const RECT* rect, UINT flags);
   void Invalidate();
+
+  // A window whose model lives in this object rather than in the window table (a control's own
+  // nodes or items) shows it on the text screen and takes the driver's steps meant for it.
+  // The screen's lines for the window: the first its own line (after its id), the others its
+  // items below it; empty when the window table's state stands for it.
+  virtual std::vector<std::string> ScreenLines() const { return {}; }
+  // A step of the driver's grammar: nullopt when not meant for this window, else empty when it
+  // was taken or why it failed.
+  virtual std::optional<std::string> TakeDriverStep(const std::vector<std::string>&) {
+    return std::nullopt;
+  }
+  // The screen point that a step's words name inside this window (where a drag ends).
+  virtual std::optional<POINT> DriverPoint(const std::vector<std::string>&) { return std::nullopt; }
 
 protected:
   using Handler = std::function<LRESULT(WPARAM, LPARAM)>;

@@ -8,6 +8,7 @@
 #include "ole/safe_array.h"
 #include "ui/cursor.h"
 #include "ui/drag_drop.h"
+#include "ui/driver_step.h"
 #include "ui/metrics.h"
 #include "ui/timers.h"
 #include "ui/window_api.h"
@@ -237,3 +238,36 @@ TEST_F(LineTest, GetSelectedItemsChecksItsArrays) {
 }
 
 }  // namespace
+
+// The driver rests on an item as a person does until its flyout opens, and reaches a row
+// scrolled out of the flyout through clicks on its band.
+TEST_F(LineTest, DriverStepsOpenAnItemsFlyoutAndChooseARow) {
+  ShowItems({"Years", "Products"});
+  const ui::HWND window = container.m_hWnd;
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "1"}), "");
+  EXPECT_THAT(line->ScreenLines(),
+              ElementsAre("line: >1 Years | 2 Products", "flyout: All Years | A much longer year"));
+
+  family.clear();
+  for (std::int32_t i = 0; i < 15; ++i) family.push_back({"Row " + std::to_string(i), 100 + i, 0});
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "choose", "2", "Row 14"}), "");
+  EXPECT_EQ(sink->events.back().dispid, kLineContextChange);
+  EXPECT_EQ(sink->events.back().Long(0), 114);
+  EXPECT_EQ(line->Items()[1].text, "Row 14");
+  EXPECT_FALSE(line->IsMenuShown(kLineMenuId));
+  EXPECT_THAT(line->ScreenLines(), ElementsAre("line: 1 Years | >2 Row 14"));
+
+  struct Case {
+    std::vector<std::string> step;
+    std::string failure;
+  };
+  const Case failures[] = {
+      {{"line", "open", "3"}, "no item 3"},
+      {{"line", "choose", "1", "Row 99"}, "no row \"Row 99\""},
+      {{"line", "open", "x"}, "line takes open N, or choose N and a row"},
+      {{"line", "shut", "1"}, "line takes open N, or choose N and a row"},
+  };
+  for (const Case& c : failures) EXPECT_EQ(ui::RunDriverStep(window, c.step), c.failure);
+  family.clear();
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "2"}), "item 2 has no flyout");
+}

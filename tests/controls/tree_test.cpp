@@ -7,6 +7,7 @@
 #include "tree/tree_module.h"
 #include "ui/cursor.h"
 #include "ui/drag_drop.h"
+#include "ui/driver_step.h"
 #include "ui/timers.h"
 
 namespace {
@@ -284,3 +285,42 @@ TEST_F(TreeTest, ContextMenuAndDeleteKeyReachTheContainer) {
 }
 
 }  // namespace
+
+// The driver's tree steps click as a person does: the way to a node is opened through its
+// ancestors' buttons (which loads their children), and the screen shows the nodes shown.
+TEST_F(TreeTest, DriverStepsClickTheirWayToANodeAndTheScreenShowsTheShownNodes) {
+  tree->AddRoot(1, ole::BStr("Products"), kNodeUnloadedChildren, 2);
+  Add(1, {10, 20}, kNodeUnloadedChildren);
+  sink->on_event = [this](const RecordingSink::Event& event) {
+    if (event.dispid == kTreeExpandChildren && event.Long(1) == 10) Add(10, {11, 12});
+  };
+  const ui::HWND window = container.m_hWnd;
+  EXPECT_EQ(ui::RunDriverStep(window, {"tree", "753", "select", "Node 10/Node 12"}), "");
+  EXPECT_THAT(ExpandRequests(), ElementsAre(1, 10));
+  EXPECT_THAT(Selected(), ElementsAre(12));
+  EXPECT_THAT(tree->ScreenLines(),
+              ElementsAre("tree:", " - 1 Products", "   - 10 Node 10", "       11 Node 11",
+                          "    >  12 Node 12", "   + 20 Node 20"));
+
+  struct Case {
+    std::vector<std::string> step;
+    std::string failure;
+  };
+  const Case failures[] = {
+      {{"tree", "753", "select", "Node 10/Node 13"}, "no node \"Node 10/Node 13\""},
+      {{"tree", "753", "select", "Node 11"}, "no node \"Node 11\""},
+      {{"tree", "753", "expand", "Node 10/Node 11"}, "\"Node 10/Node 11\" has no children"},
+      {{"tree", "753", "collapse", "Node 10"}, "tree takes an id, expand or select, and a path"},
+      {{"tree", "752", "expand", "Node 10"}, "unknown step \"tree\""},
+  };
+  for (const Case& c : failures) EXPECT_EQ(ui::RunDriverStep(window, c.step), c.failure);
+
+  sink->events.clear();
+  EXPECT_EQ(ui::RunDriverStep(window, {"tree", "753", "expand", "Node 20"}), "");
+  EXPECT_THAT(ExpandRequests(), ElementsAre(20));
+  // The node's own drag: pressed and held until the drag starts, which no step ends.
+  sink->events.clear();
+  EXPECT_EQ(tree->TakeDriverStep({"drag", "tree", "753", "Node 10/Node 11"}), "");
+  EXPECT_THAT(sink->Dispids(), ElementsAre(kTreeSelectionChange, kTreeBeginDrag, kTreeEndDrag));
+  EXPECT_THAT(Selected(), ElementsAre(11));
+}
