@@ -115,22 +115,19 @@ public:
     return sqlite3_column_double(sum_, 0) / std::pow(10.0, scale_);
   }
 
-  // The labels of the categories without children below the category of that label.
-  std::vector<std::string> Leaves(const std::string& label) {
+  // The labels of the children of the category of that label, in the cube's order.
+  std::vector<std::string> Children(const std::string& label) {
     sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(db_, R"(
-        WITH RECURSIVE below(id) AS (
-          SELECT id FROM category WHERE label = ?1
-          UNION ALL SELECT category.id FROM category JOIN below ON category.parent_id = below.id)
-        SELECT label FROM category WHERE id IN below AND label != ?1
-          AND id NOT IN (SELECT parent_id FROM category WHERE parent_id NOT NULL))",
+    sqlite3_prepare_v2(db_,
+                       "SELECT child.label FROM category child JOIN category parent ON "
+                       "parent.id = child.parent_id WHERE parent.label = ?1 ORDER BY child.id",
                        -1, &find, nullptr);
     sqlite3_bind_text(find, 1, label.c_str(), -1, SQLITE_TRANSIENT);
-    std::vector<std::string> leaves;
+    std::vector<std::string> children;
     while (sqlite3_step(find) == SQLITE_ROW)
-      leaves.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
+      children.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
     sqlite3_finalize(find);
-    return leaves;
+    return children;
   }
 
 private:
@@ -313,8 +310,9 @@ TEST(ZvxlScripts, TheTopThreeRankedInTheNavigatorAreTheHighestSumsInDescendingOr
 
   FactSums facts({});
   std::vector<std::pair<double, std::string>> months;
-  for (const std::string& month : facts.Leaves("2023"))
-    months.emplace_back(facts.Sum(month, "All products"), month);
+  for (const std::string& quarter : facts.Children("2023"))
+    for (const std::string& month : facts.Children(quarter))
+      months.emplace_back(facts.Sum(month, "All products"), month);
   ASSERT_EQ(months.size(), 12u);
   std::sort(months.rbegin(), months.rend());
   const auto rows = PrintedTables(placed).front().second;
@@ -323,6 +321,32 @@ TEST(ZvxlScripts, TheTopThreeRankedInTheNavigatorAreTheHighestSumsInDescendingOr
     EXPECT_EQ(rows[ordinal + 1][1], months[ordinal - 1].second);
     EXPECT_EQ(rows[ordinal + 1][3], std::to_string(ordinal));
   }
+}
+
+// A parentage subset made in the navigator from Camping chosen in the dimension viewer, dragged
+// from the subset viewer to the right of the last column and placed on a new worksheet: that
+// worksheet is named after the cube and shows Camping's children after the columns it had, with
+// their sums; the worksheet the navigator was opened for keeps its crosstab.
+TEST(ZvxlScripts, AParentageSubsetOfTheNavigatorPlacedOnANewWorksheetShowsItsMembers) {
+  const Outcome run = RunZvxl(
+      "navigator\n> tree 753 select \"All products/Camping\"\n"
+      "> menu \"Explore/Subsets/Parentage...\"\n"
+      "> [Parentage Subset] expect Category: Camping\n> click \"Next level children\"\n"
+      "> click \"Save Subset\"\n> click Close\n"
+      "> [Navigator] drag tree 752 \"Next level children of (Camping)\" to 0 4 2\n"
+      "> menu \"File/Place In/New worksheet\"\nsheet\nshow\nsheet Sheet1\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_THAT(run.out, ::testing::HasSubstr("* sales\n  Sheet1\nFilter: "));
+  EXPECT_THAT(run.out, ::testing::EndsWith(kDefaultCrosstab));
+  const std::string placed = run.out.substr(run.out.find("Filter: "));
+  const auto tables = PrintedTables(placed);
+  ASSERT_EQ(tables.size(), 2u) << placed;
+  const std::vector<std::string> columns = tables.front().second.at(1);
+  ASSERT_GE(columns.size(), 5u) << placed;
+  EXPECT_EQ(std::vector(columns.begin() + 1, columns.begin() + 5),
+            (std::vector<std::string>{"All products", "Camping", "Hiking", "Winter"}));
+  EXPECT_EQ(std::vector(columns.begin() + 5, columns.end()), FactSums({}).Children("Camping"));
+  EXPECT_EQ(ExpectFactSums(placed), 18 + 12);  // the new worksheet, then Sheet1
 }
 
 TEST(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {
