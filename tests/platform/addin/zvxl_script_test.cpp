@@ -117,12 +117,10 @@ public:
 
   // The labels of the children of the category of that label, in the cube's order.
   std::vector<std::string> Children(const std::string& label) {
-    sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "SELECT child.label FROM category child JOIN category parent ON "
-                       "parent.id = child.parent_id WHERE parent.label = ?1 ORDER BY child.id",
-                       -1, &find, nullptr);
-    sqlite3_bind_text(find, 1, label.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_stmt* find = Prepare(
+        "SELECT child.label FROM category child JOIN category parent ON "
+        "parent.id = child.parent_id WHERE parent.label = ?1 ORDER BY child.id",
+        label);
     std::vector<std::string> children;
     while (sqlite3_step(find) == SQLITE_ROW)
       children.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
@@ -131,14 +129,20 @@ public:
   }
 
 private:
+  // A statement over the cube file with the label bound to ?1; the caller finalizes it.
+  sqlite3_stmt* Prepare(const char* sql, const std::string& label) {
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_bind_text(statement, 1, label.c_str(), -1, SQLITE_TRANSIENT);
+    return statement;
+  }
+
   // The fact column of a stored measure named by its label; keeps its scale.
   std::string ReadMeasure(const std::string& measure) {
-    sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "SELECT fact_column, scale FROM measure JOIN category ON category.id = "
-                       "measure.category_id WHERE category.label = ?1 AND fact_column NOT NULL",
-                       -1, &find, nullptr);
-    sqlite3_bind_text(find, 1, measure.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_stmt* find = Prepare(
+        "SELECT fact_column, scale FROM measure JOIN category ON category.id = "
+        "measure.category_id WHERE category.label = ?1 AND fact_column NOT NULL",
+        measure);
     std::string column = "NULL";
     if (sqlite3_step(find) == SQLITE_ROW) {
       column = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
