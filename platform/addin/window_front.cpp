@@ -3,6 +3,7 @@
 #include "addin/line_reader.h"
 
 #include "ui/driver_step.h"
+#include "ui/menu.h"
 #include "ui/window_api.h"
 #include "ui/window_text.h"
 #include "win/code_page.h"
@@ -70,6 +71,7 @@ bool WindowFront::Step(const ui::ModalRun& run) {
 void WindowFront::ShowOnce(const ui::ModalRun& run) {
   if (shown_ == run.window) return;
   shown_ = run.window;
+  ui::OpenMenuBar(run.window);  // the menu items as a person opening them finds them
   out_ << ForTerminal(ui::DescribeWindow(run.window)) << std::flush;
 }
 

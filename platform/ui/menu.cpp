@@ -239,6 +239,26 @@ std::string ChooseMenuItem(HWND window, std::string_view path) {
   }
 }
 
+namespace {
+
+void InitPopups(HWND owner, HMENU menu) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    const HMENU popup = GetSubMenu(menu, i);
+    if (popup == kNoMenu) continue;
+    SendMessage(owner, WM_INITMENUPOPUP, popup, MAKELPARAM(i, 0));
+    InitPopups(owner, popup);
+  }
+}
+
+}  // namespace
+
+void OpenMenuBar(HWND window) {
+  const HMENU menu = GetMenu(window);
+  if (menu == kNoMenu || GetClassName(window) == kMenuClass) return;
+  SendMessage(window, WM_INITMENU, menu);
+  InitPopups(window, menu);
+}
+
 CMenu::~CMenu() { DestroyMenu(); }
 
 bool CMenu::CreateMenu() { return Attach(ui::CreateMenu()); }

@@ -65,6 +65,11 @@ bool DrawMenuBar(HWND window);
 // starts inside its popup. Answers empty, or why nothing was chosen.
 std::string ChooseMenuItem(HWND window, std::string_view path);
 
+// A person looking into every popup of the window's menu bar: WM_INITMENU, then WM_INITMENUPOPUP
+// for each popup, as opening them does, so the states shown are the ones a choice meets. A
+// context menu's window is left alone: its popup was opened already.
+void OpenMenuBar(HWND window);
+
 // The class library's menu object: a handle with the calls above. A menu attached to it is
 // destroyed with it unless detached.
 class CMenu {

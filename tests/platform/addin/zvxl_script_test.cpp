@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -115,15 +116,34 @@ public:
     return sqlite3_column_double(sum_, 0) / std::pow(10.0, scale_);
   }
 
+  // The labels of the children of the category of that label, in the cube's order.
+  std::vector<std::string> Children(const std::string& label) {
+    sqlite3_stmt* find = Prepare(
+        "SELECT child.label FROM category child JOIN category parent ON "
+        "parent.id = child.parent_id WHERE parent.label = ?1 ORDER BY child.id",
+        label);
+    std::vector<std::string> children;
+    while (sqlite3_step(find) == SQLITE_ROW)
+      children.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
+    sqlite3_finalize(find);
+    return children;
+  }
+
 private:
+  // A statement over the cube file with the label bound to ?1; the caller finalizes it.
+  sqlite3_stmt* Prepare(const char* sql, const std::string& label) {
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_bind_text(statement, 1, label.c_str(), -1, SQLITE_TRANSIENT);
+    return statement;
+  }
+
   // The fact column of a stored measure named by its label; keeps its scale.
   std::string ReadMeasure(const std::string& measure) {
-    sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "SELECT fact_column, scale FROM measure JOIN category ON category.id = "
-                       "measure.category_id WHERE category.label = ?1 AND fact_column NOT NULL",
-                       -1, &find, nullptr);
-    sqlite3_bind_text(find, 1, measure.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_stmt* find = Prepare(
+        "SELECT fact_column, scale FROM measure JOIN category ON category.id = "
+        "measure.category_id WHERE category.label = ?1 AND fact_column NOT NULL",
+        measure);
     std::string column = "NULL";
     if (sqlite3_step(find) == SQLITE_ROW) {
       column = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
@@ -171,6 +191,7 @@ int ExpectFactSums(const std::string& printed, const std::string& cube = kCube, 
     FactSums facts(filter, cube);
     for (std::size_t r = 2; r < rows.size(); ++r) {
       for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
+        if (rows[1][c - 1].starts_with("Rank(")) continue;  // ordinals, not sums
         EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), rate * facts.Sum(rows[r][1], rows[1][c - 1]))
             << filter.measure << " " << filter.region << " " << filter.channel << ": " << rows[r][1]
             << " / " << rows[1][c - 1];
@@ -248,6 +269,11 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
   const std::string shown_before_navigator = std::string(kDefaultCrosstab) + "[Navigator]\n";
   EXPECT_THAT(run.out, ::testing::StartsWith("[Navigator]\n  menu:\n    &File\n"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("      [x] &Toolbar\n"));
+  // The items as opening the menus finds them: nothing to undo, publish or take parentage of yet.
+  for (const char* grayed :
+       {"      &Undo  Ctrl+Z (grayed)\n", "      Publish &Query to Marqen (grayed)\n",
+        "        &Parentage... (grayed)\n"})
+    EXPECT_THAT(run.out, ::testing::HasSubstr(grayed));
   // The screen: the frame's status bar, the grid with its current cell, the bars and the toolbar.
   EXPECT_THAT(run.out,
               ::testing::HasSubstr("  Zorvane Navigator:\n"
@@ -544,6 +570,80 @@ TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
             "7  Q4 2023      234412.5  78837.5     54075   24762.5  105300     50275\n"
             "8  2024           835225   279000  186037.5   92962.5  388300    167925\n");
   EXPECT_EQ(ExpectFactSums(run.out), 42);
+}
+
+// A changed report asks before Escape drops it: Cancel keeps the navigator open, No closes it
+// and the worksheet keeps its crosstab.
+TEST(ZvxlScripts, EscapeFromAChangedNavigatorAnsweredNoLeavesTheWorksheetAsItWas) {
+  const Outcome run = RunZvxl(
+      "navigator\n> dblclick 2 0\n> key Esc\n> [Zorvane for Excel] cancel\n"
+      "> [Navigator] key Esc\n> [Zorvane for Excel] no\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("[Zorvane for Excel]\n  Do you want to save the "
+                                            "changes that you have made to the report?\n"));
+  EXPECT_THAT(run.out, ::testing::EndsWith(std::string("\n") + kDefaultCrosstab));
+}
+
+// The months of 2023 alone (Time drilled to its lowest level, the other rows hidden), ranked by
+// All products with the highest as ordinal 1 and the top three shown in ordinal order: placed on
+// the worksheet they are the three months whose facts SQLite sums highest, highest first.
+TEST(ZvxlScripts, TheTopThreeRankedInTheNavigatorAreTheHighestSumsInDescendingOrder) {
+  const Outcome run = RunZvxl(
+      "navigator\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+      "> select 2 0 13 0\n> menu \"View/Hide/Unselected Categories\"\n"
+      "> cell 1 1\n> menu \"Explore/Rank...\"\n"
+      "> [Rank] expect \"By column:\" \"All products\"\n> expect 1100 \"12\"\n"
+      "> click \"Top (e.g. 1, 2, 3)\"\n> type 1101 \"3\"\n> click Highest\n"
+      "> select \"Sort ordinals:\" Ascending\n> ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string placed = run.out.substr(run.out.rfind("Filter: "));
+  EXPECT_THAT(placed,
+              ::testing::StartsWith(
+                  "Filter: Time | All products | World | All channels | Revenue\n"
+                  "   A         B             C                   D        E       F\n"
+                  "1            All products  Rank(All products)  Camping  Hiking  Winter\n"));
+  EXPECT_EQ(ExpectFactSums(placed), 12);
+
+  FactSums facts({});
+  std::vector<std::pair<double, std::string>> months;
+  for (const std::string& quarter : facts.Children("2023"))
+    for (const std::string& month : facts.Children(quarter))
+      months.emplace_back(facts.Sum(month, "All products"), month);
+  ASSERT_EQ(months.size(), 12u);
+  std::sort(months.rbegin(), months.rend());
+  const auto rows = PrintedTables(placed).front().second;
+  ASSERT_EQ(rows.size(), 5u) << placed;
+  for (std::size_t ordinal = 1; ordinal <= 3; ++ordinal) {
+    EXPECT_EQ(rows[ordinal + 1][1], months[ordinal - 1].second);
+    EXPECT_EQ(rows[ordinal + 1][3], std::to_string(ordinal));
+  }
+}
+
+// A parentage subset made in the navigator from Camping chosen in the dimension viewer, dragged
+// from the subset viewer to the right of the last column and placed on a new worksheet: that
+// worksheet is named after the cube and shows Camping's children after the columns it had, with
+// their sums; the worksheet the navigator was opened for keeps its crosstab.
+TEST(ZvxlScripts, AParentageSubsetOfTheNavigatorPlacedOnANewWorksheetShowsItsMembers) {
+  const Outcome run = RunZvxl(
+      "navigator\n> tree 753 select \"All products/Camping\"\n"
+      "> menu \"Explore/Subsets/Parentage...\"\n"
+      "> [Parentage Subset] expect Category: Camping\n> click \"Next level children\"\n"
+      "> click \"Save Subset\"\n> click Close\n"
+      "> [Navigator] drag tree 752 \"Next level children of (Camping)\" to 0 4 2\n"
+      "> menu \"File/Place In/New worksheet\"\nsheet\nshow\nsheet Sheet1\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_THAT(run.out, ::testing::HasSubstr("* sales\n  Sheet1\nFilter: "));
+  EXPECT_THAT(run.out, ::testing::EndsWith(kDefaultCrosstab));
+  const std::string placed = run.out.substr(run.out.find("Filter: "));
+  const auto tables = PrintedTables(placed);
+  ASSERT_EQ(tables.size(), 2u) << placed;
+  const std::vector<std::string> columns = tables.front().second.at(1);
+  ASSERT_GE(columns.size(), 5u) << placed;
+  EXPECT_EQ(std::vector(columns.begin() + 1, columns.begin() + 5),
+            (std::vector<std::string>{"All products", "Camping", "Hiking", "Winter"}));
+  EXPECT_EQ(std::vector(columns.begin() + 5, columns.end()), FactSums({}).Children("Camping"));
+  EXPECT_EQ(ExpectFactSums(placed), 18 + 12);  // the new worksheet, then Sheet1
 }
 
 TEST(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {

@@ -11,13 +11,20 @@
 
 namespace {
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+// A word for the shell, whatever it holds.
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 // A tmux server of the test's own, with zvxl in its one pane.
 class Terminal {
 public:
-  Terminal() : socket_(win::HomeFolder() + "/tmux.socket") {
-    const std::string zvxl = "env ZVXL_HOME=" + win::HomeFolder() + " " ZVXL_PROGRAM;
+  // zvxl runs `first` before its prompt.
+  explicit Terminal(const std::string& first = "") : socket_(win::HomeFolder() + "/tmux.socket") {
+    std::string zvxl = "env ZVXL_HOME=" + win::HomeFolder() + " " ZVXL_PROGRAM;
+    if (!first.empty()) zvxl += " -cmd " + Quote(first);
     Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl));
   }
   ~Terminal() { Tmux("kill-server"); }
@@ -39,6 +46,16 @@ public:
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+  }
+
+  // Waits until the screen shows the text; false after 20 s.
+  bool WaitFor(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Screen().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
   }
 
 private:
@@ -80,6 +97,25 @@ TEST(ZvxlTerminal, AMessageBoxTakesThePromptUntilThePersonAnswersIt) {
   EXPECT_NE(terminal.Screen().find("error: could not open the cube /no/such/cube.mdc"),
             std::string::npos)
       << terminal.Screen();
+}
+
+// The navigator at the prompt: its screen, a drill that shows when an empty line draws the window
+// again, and the report placed on the worksheet.
+TEST(ZvxlTerminal, TheNavigatorTakesThePromptUntilItsReportIsPlaced) {
+  Terminal terminal("open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("navigator");
+  ASSERT_TRUE(terminal.WaitForPrompt("[Navigator]> ")) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitFor("      2023 | 916087.50 | 323200.00 |")) << terminal.Screen();
+
+  terminal.Type("dblclick 2 0");
+  terminal.Type("");
+  EXPECT_TRUE(terminal.WaitFor("      Q1 2023 | 224237.50 | 79125.00 |")) << terminal.Screen();
+
+  terminal.Type("menu \"File/Place In/Current worksheet\"");
+  terminal.Type("show");
+  EXPECT_TRUE(terminal.WaitFor("4  Q1 2023      224237.5    79125")) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
 }
 
 }  // namespace
