@@ -196,7 +196,7 @@ bool ModelLines(HWND control, std::string& out) {
 }
 
 void ControlLines(HWND control, std::string& out) {
-  if (!IsWindowVisible(control) || ModelLines(control, out)) return;
+  if (!IsWindowVisible(control)) return;
   const Window* window = FindWindow(control);
   // A page, or a window that only holds others (a frame, a docked bar, a control's own window):
   // its controls in their turn, under its title when it has one and what its object adds (a
