@@ -486,9 +486,7 @@ const std::map<std::string, Step>& Steps() {
 // frame's toolbar, a docked bar's controls), as a person reaches them.
 HWND FindHeldControl(const std::vector<HWND>& controls, std::string_view name) {
   for (HWND holder : controls) {
-    if (!IsWindowVisible(holder) || GetChildren(holder).empty() ||
-        !std::holds_alternative<std::monostate>(FindWindow(holder)->state))
-      continue;
+    if (!IsWindowVisible(holder) || !HoldsOthersOnly(holder)) continue;
     if (const HWND found = FindDriverControl(holder, name); found != kNoWindow) return found;
   }
   return kNoWindow;

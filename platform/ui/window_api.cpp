@@ -143,6 +143,12 @@ std::vector<HWND> GetChildren(HWND handle) {
   return window ? window->children : std::vector<HWND>{};
 }
 
+bool HoldsOthersOnly(HWND handle) {
+  const Window* window = FindWindow(handle);
+  return window && std::holds_alternative<std::monostate>(window->state) &&
+         !window->children.empty();
+}
+
 std::string GetClassName(HWND handle) {
   const Window* window = FindWindow(handle);
   return window ? window->class_name : std::string();

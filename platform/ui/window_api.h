@@ -41,6 +41,9 @@ HWND GetOwner(HWND window);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND window);
 std::vector<HWND> GetChildren(HWND window);
+// A window that only holds others (a frame, a docked bar, a control's own window): no state of a
+// control of its own, and children.
+bool HoldsOthersOnly(HWND window);
 std::string GetClassName(HWND window);
 
 std::string GetWindowText(HWND window);

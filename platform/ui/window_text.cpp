@@ -6,7 +6,6 @@
 #include "ui/controls/tool_bar.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
-#include "ui/message_queue.h"
 #include "ui/messages.h"
 #include "ui/popup_menu.h"
 #include "ui/window_api.h"
@@ -201,13 +200,11 @@ void ControlLines(HWND control, std::string& out) {
   // A page, or a window that only holds others (a frame, a docked bar, a control's own window):
   // its controls in their turn, under its title when it has one and what its object adds (a
   // view's place in a larger document).
-  const std::vector<HWND> children = GetChildren(control);
-  if (GetClassName(control) == kDialogClass ||
-      (std::holds_alternative<std::monostate>(window->state) && !children.empty())) {
+  if (GetClassName(control) == kDialogClass || HoldsOthersOnly(control)) {
     if (GetClassName(control) != kDialogClass && !window->text.empty())
       out += "  " + window->text + ":\n";
     for (const std::string& line : ModelScreenLines(control)) out += "  " + line + "\n";
-    for (HWND child : children) ControlLines(child, out);
+    for (HWND child : GetChildren(control)) ControlLines(child, out);
     return;
   }
   if (ModelLines(control, out)) return;

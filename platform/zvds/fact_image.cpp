@@ -224,17 +224,24 @@ struct Mapping {
   }
 };
 
-bool ReadAt(int fd, char* bytes, std::uint64_t count, std::uint64_t offset) {
+// Moves all `count` bytes at `offset` through `transfer` (pread or pwrite), which may move fewer
+// at a time or be interrupted.
+template <typename Byte, typename Transfer>
+bool TransferAt(Transfer transfer, int fd, Byte* bytes, std::uint64_t count, std::uint64_t offset) {
   while (count > 0) {
-    const ssize_t got =
-        ::pread(fd, bytes, std::min<std::uint64_t>(count, 1u << 30), static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    bytes += got;
-    count -= static_cast<std::uint64_t>(got);
-    offset += static_cast<std::uint64_t>(got);
+    const ssize_t moved =
+        transfer(fd, bytes, std::min<std::uint64_t>(count, 1u << 30), static_cast<off_t>(offset));
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) return false;
+    bytes += moved;
+    count -= static_cast<std::uint64_t>(moved);
+    offset += static_cast<std::uint64_t>(moved);
   }
   return true;
+}
+
+bool ReadAt(int fd, char* bytes, std::uint64_t count, std::uint64_t offset) {
+  return TransferAt(::pread, fd, bytes, count, offset);
 }
 
 // Whether `count` bytes of a column hold values the scan may trust: ordinals below their
@@ -396,16 +403,7 @@ const void* ColumnBytes(const CubeModel& model, const ColumnSpec& column,
 }
 
 bool WriteAt(int fd, const char* bytes, std::uint64_t count, std::uint64_t offset) {
-  while (count > 0) {
-    const ssize_t written = ::pwrite(fd, bytes, std::min<std::uint64_t>(count, 1u << 30),
-                                     static_cast<off_t>(offset));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<std::uint64_t>(written);
-    offset += static_cast<std::uint64_t>(written);
-  }
-  return true;
+  return TransferAt(::pwrite, fd, bytes, count, offset);
 }
 
 // Writes the measures' columns of the model into the image file, whose ordinals are written
