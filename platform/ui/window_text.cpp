@@ -100,6 +100,13 @@ std::string ToolBarLine(HWND toolbar, const ToolBarState bar) {
   return "toolbar: " + Row(buttons);
 }
 
+// A spin button with a buddy shows its value there: the line gives the range only.
+std::string SpinLine(const SpinState& spin) {
+  const std::string range = std::to_string(spin.lower) + " to " + std::to_string(spin.upper);
+  if (spin.buddy != kNoWindow) return "spin: " + range;
+  return "spin: " + std::to_string(spin.position) + " (" + range + ")";
+}
+
 std::string ScrollBarLine(const ScrollState& bar) {
   return "scroll bar: " + std::to_string(bar.position) + " (" + std::to_string(bar.min) + " to " +
          std::to_string(bar.max) + ", page " + std::to_string(bar.page) + ")";
@@ -225,6 +232,8 @@ void ControlLines(HWND control, std::string& out) {
     line = ToolBarLine(control, *bar);
   else if (const auto* bar = std::get_if<ScrollState>(&window->state))
     line = ScrollBarLine(*bar);
+  else if (const auto* spin = std::get_if<SpinState>(&window->state))
+    line = SpinLine(*spin);
   else if (const auto* bar = std::get_if<StatusBarState>(&window->state))
     line = StatusBarLine(*bar);
   else if (const auto* grid = std::get_if<GridState>(&window->state))

@@ -7,6 +7,7 @@
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/spin_button.h"
 #include "ui/controls/status_bar.h"
 #include "ui/controls/tool_bar.h"
 #include "ui/controls/tree_ctrl.h"
@@ -72,7 +73,7 @@ TEST(WindowText, ShowsEachVisibleControlWithItsIdStateAndValue) {
 
 // The navigator's kind of window: a menu bar above a toolbar (tool tips from the commands'
 // strings), a list view and a scroll bar.
-TEST(WindowText, ShowsTheMenuBarToolbarsListViewsAndScrollBars) {
+TEST(WindowText, ShowsTheMenuBarToolbarsListViewsScrollBarsAndSpinButtons) {
   static constexpr win::StringResource kStrings[] = {{32810, "Rank the rows\nRank"}};
   const win::ModuleState program("WindowText", kStrings, win::ModuleRole::Program);
   CWnd frame;
@@ -111,6 +112,19 @@ TEST(WindowText, ShowsTheMenuBarToolbarsListViewsAndScrollBars) {
   ASSERT_TRUE(scroll.SubclassWindow(
       CreateWindowEx({0, "ScrollBar", "", WS_CHILD | WS_VISIBLE, {}, frame.m_hWnd, 245})));
   scroll.SetScrollInfo({SIF_ALL, 0, 99, 10, 40});
+  CSpinButtonCtrl spin;
+  ASSERT_TRUE(spin.SubclassWindow(
+      CreateWindowEx({0, "msctls_updown32", "", WS_CHILD | WS_VISIBLE, {}, frame.m_hWnd, 1114})));
+  spin.SetRange32(1, 250);
+  spin.SetPos32(3);
+  CWnd count;  // a spin button with a buddy shows its value there
+  ASSERT_TRUE(count.SubclassWindow(
+      CreateWindowEx({0, "Edit", "3", WS_CHILD | WS_VISIBLE, {}, frame.m_hWnd, 1101})));
+  CSpinButtonCtrl count_spin;
+  ASSERT_TRUE(count_spin.SubclassWindow(
+      CreateWindowEx({0, "msctls_updown32", "", WS_CHILD | WS_VISIBLE, {}, frame.m_hWnd, 1111})));
+  count_spin.SetBuddy(&count);
+  count_spin.SetRange32(1, 3);
 
   EXPECT_EQ(DescribeWindow(frame.m_hWnd),
             "[Explorer]\n"
@@ -125,7 +139,10 @@ TEST(WindowText, ShowsTheMenuBarToolbarsListViewsAndScrollBars) {
             "  1142 list view: Restriction | Kind\n"
             "       Include Years\n"
             "      >Exclude 2025 | exclude\n"
-            "  245 scroll bar: 40 (0 to 99, page 10)\n");
+            "  245 scroll bar: 40 (0 to 99, page 10)\n"
+            "  1114 spin: 3 (1 to 250)\n"
+            "  1101 edit \"3\"\n"
+            "  1111 spin: 1 to 3\n");
 }
 
 // A holding window that adds a line of its own before its controls.
