@@ -85,14 +85,13 @@ void Measure(benchmark::State& state, Pass pass) {
 }
 
 // The floor for one pass over the fact columns the crosstab reads, as the data server holds them
-// (channel and month ordinals in one byte, product ordinals in two, revenue in eight): the same
-// bytes summed by as many threads as the machine has processors.
+// (channel and month ordinals in one byte, product ordinals in two, revenue in four: cents as a
+// 32-bit integer): the same bytes summed by as many threads as the machine has processors.
 void BM_ColumnPass_MemoryBandwidth(benchmark::State& state) {
   const auto facts = static_cast<std::size_t>(state.range(0));
   const std::vector<std::uint8_t> channels(facts, 1), months(facts, 2);
   const std::vector<std::uint16_t> products(facts, 3);
-  // The double's eight bytes, added as an integer so that the pass waits on memory alone.
-  const std::vector<std::int64_t> revenue(facts, 4);
+  const std::vector<std::int32_t> revenue(facts, 4);
   const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
   for (auto _ : state) {
     std::vector<std::int64_t> sums(threads);
@@ -107,10 +106,10 @@ void BM_ColumnPass_MemoryBandwidth(benchmark::State& state) {
     for (std::thread& worker : workers) worker.join();
     benchmark::DoNotOptimize(sums);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * facts * 12));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * facts * 8));
 }
 
-void BM_Crosstab_DataServer(benchmark::State& state) { Measure(state, ZvdsCrosstab); }
+void BM_Crosstab_DataServer(benchmark::State& state) { Measure(state, [](Fixture& cube) { return ZvdsCrosstab(cube); }); }
 void BM_Crosstab_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteCrosstab); }
 void BM_Suppression_DataServer(benchmark::State& state) { Measure(state, ZvdsSuppressedRows); }
 void BM_Suppression_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteSuppressedRows); }

@@ -134,6 +134,7 @@ std::uint16_t AnswerCells(std::uint16_t connection, const Connection& open,
                 "The crosstab has more than " + std::to_string(kMaxCellsPerCall) + " cells.");
   const CubeModel& model = *open.model;
   CellBatch batch(model);
+  CellAdder cells(batch, model, context, open.display_currencies);
   std::vector<std::uint32_t> cell;
   // Each cell's place in the batch; kNone for a cell of a member with an unknown category.
   std::vector<std::uint32_t> cell_of;
@@ -147,7 +148,7 @@ std::uint16_t AnswerCells(std::uint16_t connection, const Connection& open,
       cell_of.push_back(static_cast<std::uint32_t>(batch.size()));
       cell = *row;
       cell.insert(cell.end(), column->begin(), column->end());
-      AddCell(batch, model, context, cell, open.display_currencies);
+      cells.Add(cell);
     }
   std::string explanation;
   if (const auto status = batch.Run(explanation)) return Fail(connection, status, explanation);

@@ -52,7 +52,8 @@ std::uint16_t zvdsQuery(std::uint16_t connection, const std::uint32_t* category_
     return Fail(connection, ZVDS_E_TOO_MANY_CELLS,
                 "More than " + std::to_string(kMaxCellsPerCall) + " queries wait for a flush.");
   if (!open->queued) open->queued = std::make_unique<CellBatch>(*open->model);
-  AddCell(*open->queued, *open->model, open->query_context, categories, open->display_currencies);
+  CellAdder(*open->queued, *open->model, open->query_context, open->display_currencies)
+      .Add(categories);
   open->queued_results.push_back(result);
   return ZVDS_OK;
 } catch (...) {
@@ -90,6 +91,7 @@ std::uint16_t zvdsXQuery(std::uint16_t connection, const std::uint32_t* context,
   std::vector<std::uint32_t> context_categories;
   if (const auto status = ReadList(connection, model, context, context_categories)) return status;
   CellBatch batch(model);
+  CellAdder cells(batch, model, context_categories, open->display_currencies);
   std::vector<std::uint32_t> categories;
   std::string explanation;
   // Each expression's cell in the batch; kNone for a cell naming an unknown category.
@@ -104,7 +106,7 @@ std::uint16_t zvdsXQuery(std::uint16_t connection, const std::uint32_t* context,
     cursor += used;
     if (status == ZVDS_E_NOT_FOUND) continue;
     cell_of[i] = static_cast<std::uint32_t>(batch.size());
-    AddCell(batch, model, context_categories, categories, open->display_currencies);
+    cells.Add(categories);
   }
   if (const auto status = RunBatch(connection, batch)) return status;
   for (std::uint32_t i = 0; i < count; ++i)

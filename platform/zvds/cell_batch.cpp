@@ -14,6 +14,7 @@ namespace {
 // Dense sums are used while the slot combinations are this few (or few against the cells): each
 // thread's partial sums take as many entries, so this bounds them for calls of a few cells.
 constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 16;
+std::uint64_t dense_limit_for_tests = 0;  // 0: none
 
 // The facts are summed in chunks of this many rows, each chunk in blocks whose rows are first
 // tested in every dimension and then added; a round sums kChunksPerThread chunks a thread, each
@@ -23,6 +24,11 @@ constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 16;
 constexpr std::size_t kChunkRows = std::size_t{1} << 15;
 constexpr std::size_t kChunksPerThread = 2;
 constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
+// A round takes more chunks while their partial sums stay within this many bytes: each round
+// wakes the threads twice (to sum, then to merge), which costs more than a small partial.
+constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
+// A block is cut to fewer rows when its rows could add into more entries than this.
+constexpr std::size_t kBlockEntries = std::size_t{1} << 14;
 // A cluster sums the same runs of rows, each on one shard, so that its sums equal these.
 static_assert(kChunkRows == kClusterRunRows);
 
@@ -134,6 +140,10 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
       spread.offsets[i + 1] += spread.offsets[i];
     }
     spread.coverage = leaf_count ? static_cast<double>(inside) / leaf_count : 0;
+    spread.slots = slot_count;
+    spread.widest = 0;
+    for (std::size_t i = 0; i < leaf_count; ++i)
+      spread.widest = std::max(spread.widest, spread.offsets[i + 1] - spread.offsets[i]);
     spread.steps.resize(spread.offsets[leaf_count]);
     std::vector<std::uint32_t> fill(spread.offsets.begin(), spread.offsets.end() - 1);
     for (std::uint32_t slot = 0; slot < slot_count; ++slot)
@@ -149,6 +159,10 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
   // Testing the dimension that lets the fewest rows through first spares most rows the others.
   std::stable_sort(spreads_.begin(), spreads_.end(),
                    [](const Spread& a, const Spread& b) { return a.coverage < b.coverage; });
+  std::size_t entries_per_row = 1;
+  for (const Spread& spread : spreads_)
+    entries_per_row = std::min(kBlockEntries, entries_per_row * std::max(spread.widest, 1u));
+  block_rows_ = std::clamp<std::size_t>(kBlockEntries / entries_per_row, 1, kBlockRows);
   return true;
 }
 
@@ -202,22 +216,50 @@ void CellBatch::Sums::Clear(std::size_t size) {
   if (checked) overflow.assign(size, 0);
 }
 
-void CellBatch::Sums::Add(std::uint32_t row, const std::uint64_t* combinations,
-                          std::size_t count) {
-  if (!facts->Present(row)) return;
-  for (std::size_t k = 0; k < count; ++k) ++counts[combinations[k]];
-  if (doubles) {
-    const double value = facts->Real(row);
-    for (std::size_t k = 0; k < count; ++k) reals[combinations[k]] += value;
-  } else if (!checked) {
-    const std::int64_t value = facts->integers32[row];  // 32-bit values: no overflow
-    for (std::size_t k = 0; k < count; ++k) integers[combinations[k]] += value;
-  } else {
-    const std::int64_t value = facts->integers[row];
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::uint64_t at = combinations[k];
-      if (__builtin_add_overflow(integers[at], value, &integers[at])) overflow[at] = 1;
+void CellBatch::Sums::Add(Block& block) {
+  // Calls `add(entry, row)` for each entry whose row holds a value.
+  const auto for_entries = [&](auto&& add) {
+    const std::uint32_t* owners = block.owners.data();
+    if (facts->present.empty()) {
+      for (std::size_t e = 0; e < block.entries; ++e) add(e, owners[e]);
+      return;
     }
+    for (std::size_t e = 0; e < block.entries; ++e)
+      if (facts->present[block.rows[owners[e]]]) add(e, owners[e]);
+  };
+  // Reads the value of each row of the block into `values`, as `convert` gives it.
+  const auto gather = [&](const auto* column, auto& values, auto&& convert) {
+    if (values.size() < block.count) values.resize(kBlockRows);
+    for (std::size_t i = 0; i < block.count; ++i) values[i] = convert(column[block.rows[i]]);
+  };
+  const std::uint64_t* keys = block.keys.data();
+  std::uint32_t* count = counts.data();
+  for_entries([&](std::size_t e, std::uint32_t) { ++count[keys[e]]; });
+  if (doubles) {
+    if (facts->doubles.empty()) {
+      const double power = kPowersOfTen[facts->decimals];
+      gather(facts->integers32.data(), block.reals,
+             [power](std::int32_t value) { return value / power; });
+    } else {
+      gather(facts->doubles.data(), block.reals, [](double value) { return value; });
+    }
+    double* sum = reals.data();
+    const double* values = block.reals.data();
+    for_entries([&](std::size_t e, std::uint32_t i) { sum[keys[e]] += values[i]; });
+  } else if (!checked) {
+    // 32-bit values: no overflow.
+    gather(facts->integers32.data(), block.integers,
+           [](std::int32_t value) { return std::int64_t{value}; });
+    std::int64_t* sum = integers.data();
+    const std::int64_t* values = block.integers.data();
+    for_entries([&](std::size_t e, std::uint32_t i) { sum[keys[e]] += values[i]; });
+  } else {
+    gather(facts->integers.data(), block.integers, [](std::int64_t value) { return value; });
+    const std::int64_t* values = block.integers.data();
+    for_entries([&](std::size_t e, std::uint32_t i) {
+      const std::uint64_t at = keys[e];
+      if (__builtin_add_overflow(integers[at], values[i], &integers[at])) overflow[at] = 1;
+    });
   }
 }
 
@@ -248,20 +290,22 @@ void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
 void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
   std::uint32_t* rows = block.rows.data();
   std::size_t count = 0;
-  if (spreads_.empty()) {
+  // Spreads are tested from the most selective; those holding every leaf keep every row.
+  std::size_t s = 0;
+  if (spreads_.empty() || spreads_.front().coverage == 1) {
     for (std::size_t row = begin; row < end; ++row) rows[count++] = static_cast<std::uint32_t>(row);
-    block.count = count;
-    return;
+  } else {
+    const std::uint8_t* inside = spreads_.front().inside.data();
+    spreads_.front().coordinates->Visit([&](const auto* ordinals) {
+      for (std::size_t row = begin; row < end; ++row) {
+        rows[count] = static_cast<std::uint32_t>(row);
+        count += inside[ordinals[row]];
+      }
+    });
+    s = 1;
   }
-  const std::uint8_t* inside = spreads_.front().inside.data();
-  spreads_.front().coordinates->Visit([&](const auto* ordinals) {
-    for (std::size_t row = begin; row < end; ++row) {
-      rows[count] = static_cast<std::uint32_t>(row);
-      count += inside[ordinals[row]];
-    }
-  });
-  for (std::size_t s = 1; s < spreads_.size() && count; ++s) {
-    inside = spreads_[s].inside.data();
+  for (; s < spreads_.size() && count && spreads_[s].coverage < 1; ++s) {
+    const std::uint8_t* inside = spreads_[s].inside.data();
     spreads_[s].coordinates->Visit([&](const auto* ordinals) {
       std::size_t kept = 0;
       for (std::size_t i = 0; i < count; ++i) {
@@ -271,7 +315,9 @@ void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
       count = kept;
     });
   }
+  // Only spreads of several slots add to the combination: the others only test.
   for (std::size_t s = 0; s < spreads_.size(); ++s) {
+    if (spreads_[s].slots == 1) continue;
     std::uint32_t* into = block.ordinals.data() + s * kBlockRows;
     spreads_[s].coordinates->Visit([&](const auto* ordinals) {
       for (std::size_t i = 0; i < count; ++i) into[i] = ordinals[rows[i]];
@@ -280,46 +326,70 @@ void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
   block.count = count;
 }
 
-std::size_t CellBatch::CombinationsOf(const Block& block, std::size_t i,
-                                      std::vector<std::uint64_t>& combinations) const {
-  std::size_t count = 1;
-  combinations[0] = 0;
+CellBatch::Block::Block(std::size_t spreads)
+    : rows(kBlockRows), ordinals(spreads * kBlockRows) {}
+
+void CellBatch::Expand(Block& block) const {
+  std::size_t entries = block.count;
+  if (block.keys.size() < entries) {
+    block.keys.resize(kBlockRows);
+    block.owners.resize(kBlockRows);
+  }
+  for (std::size_t i = 0; i < entries; ++i) {
+    block.keys[i] = 0;
+    block.owners[i] = static_cast<std::uint32_t>(i);
+  }
   for (std::size_t s = 0; s < spreads_.size(); ++s) {
     const Spread& spread = spreads_[s];
-    const std::uint32_t ordinal = block.ordinals[s * kBlockRows + i];
-    const std::uint64_t* steps = spread.steps.data() + spread.offsets[ordinal];
-    const std::size_t fan = spread.offsets[ordinal + 1] - spread.offsets[ordinal];
-    if (fan == 1) {
-      for (std::size_t k = 0; k < count; ++k) combinations[k] += steps[0];
+    if (spread.slots == 1) continue;  // its one slot's step is 0
+    const std::uint32_t* ordinals = block.ordinals.data() + s * kBlockRows;
+    const std::uint32_t* offsets = spread.offsets.data();
+    const std::uint64_t* steps = spread.steps.data();
+    std::uint64_t* keys = block.keys.data();
+    const std::uint32_t* owners = block.owners.data();
+    if (spread.widest == 1) {  // every selected row is in one slot: its entries stay
+      for (std::size_t e = 0; e < entries; ++e) keys[e] += steps[offsets[ordinals[owners[e]]]];
       continue;
     }
-    // Expanded in place from the back: each combination is read before its place is written.
-    if (combinations.size() < count * fan) combinations.resize(count * fan);
-    for (std::size_t k = count; k-- > 0;) {
-      const std::uint64_t base = combinations[k];
-      for (std::size_t f = fan; f-- > 0;) combinations[k * fan + f] = base + steps[f];
+    // Each entry becomes one per slot holding its row's leaf, in place of it.
+    std::size_t room = entries * spread.widest;
+    if (block.next_keys.size() < room) {
+      block.next_keys.resize(room);
+      block.next_owners.resize(room);
     }
-    count *= fan;
+    std::size_t next = 0;
+    for (std::size_t e = 0; e < entries; ++e) {
+      const std::uint32_t owner = owners[e];
+      const std::uint32_t ordinal = ordinals[owner];
+      for (std::uint32_t f = offsets[ordinal]; f < offsets[ordinal + 1]; ++f) {
+        block.next_keys[next] = keys[e] + steps[f];
+        block.next_owners[next++] = owner;
+      }
+    }
+    block.keys.swap(block.next_keys);
+    block.owners.swap(block.next_owners);
+    entries = next;
   }
-  if (dense_) return count;
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    const auto it = combination_of_.find(combinations[k]);
-    if (it != combination_of_.end()) combinations[kept++] = it->second;
+  if (!dense_) {
+    // Only the combinations some cell asks for are summed, by their index.
+    std::size_t kept = 0;
+    for (std::size_t e = 0; e < entries; ++e) {
+      const auto it = combination_of_.find(block.keys[e]);
+      if (it == combination_of_.end()) continue;
+      block.keys[kept] = it->second;
+      block.owners[kept++] = block.owners[e];
+    }
+    entries = kept;
   }
-  return kept;
+  block.entries = entries;
 }
 
 void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) const {
-  Block block{std::vector<std::uint32_t>(kBlockRows),
-              std::vector<std::uint32_t>(spreads_.size() * kBlockRows), 0};
-  std::vector<std::uint64_t> combinations(1);
-  for (std::size_t first = begin; first < end; first += kBlockRows) {
-    Select(first, std::min(end, first + kBlockRows), block);
-    for (std::size_t i = 0; i < block.count; ++i) {
-      const std::size_t count = CombinationsOf(block, i, combinations);
-      for (Sums& measure : sums) measure.Add(block.rows[i], combinations.data(), count);
-    }
+  Block block(spreads_.size());
+  for (std::size_t first = begin; first < end; first += block_rows_) {
+    Select(first, std::min(end, first + block_rows_), block);
+    Expand(block);
+    for (Sums& measure : sums) measure.Add(block);
   }
 }
 
@@ -332,7 +402,9 @@ void CellBatch::Scan() {
   if (chunks == 1) return ScanRows(0, rows, sums_);
   WorkerPool& workers = Engine::Get().Workers();
   const std::size_t size = dense_ ? combinations_ : combination_of_.size();
-  const std::size_t per_round = std::min(chunks, kChunksPerThread * workers.threads());
+  const std::size_t partial_bytes = std::max<std::size_t>(1, size * sums_.size() * 16);
+  const std::size_t per_round = std::min(
+      chunks, std::max(kChunksPerThread * workers.threads(), kRoundPartialBytes / partial_bytes));
   Partial empty;
   for (const Sums& sums : sums_)
     empty.push_back(Sums{sums.facts, sums.doubles, sums.checked, {}, {}, {}, {}});
@@ -412,7 +484,9 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
   walk_mark_.assign(model_.categories.size(), 0);
   walk_ = 0;
   if (!BuildSpreads(explanation)) return ZVDS_E_TOO_MANY_CELLS;
-  dense_ = combinations_ <= std::max<std::uint64_t>(kMaxDenseCombinations, 4 * size());
+  dense_ = combinations_ <= (dense_limit_for_tests
+                                ? dense_limit_for_tests
+                                : std::max<std::uint64_t>(kMaxDenseCombinations, 4 * size()));
   combination_of_.clear();
   if (!dense_)
     for (std::size_t cell = 0; cell < size(); ++cell)
@@ -514,5 +588,11 @@ bool IsZero(const ZVDS_RESULT& result) {
   return result.value[0] == 0 && result.value[1] == 0 && result.value[2] == 0 &&
          result.value[3] == 0;
 }
+
+namespace testing {
+
+void SumSparselyAbove(std::uint64_t combinations) { dense_limit_for_tests = combinations; }
+
+}  // namespace testing
 
 }  // namespace zvds

@@ -54,6 +54,25 @@ private:
     double coverage;                     // the share of leaves inside
     std::uint64_t stride;
     std::uint32_t dimension;
+    std::uint32_t slots;
+    std::uint32_t widest;                // the most slots holding one leaf
+  };
+  // Rows of the facts tested together in one step of a scan; of them those that fall in some
+  // slot of every spread, with their leaf ordinals; and the entries they add into: one per row
+  // and combination of slots, in row order (so that every sum adds its rows in their order).
+  static constexpr std::size_t kBlockRows = 1024;
+  struct Block {
+    explicit Block(std::size_t spreads);
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint32_t> ordinals;  // of spread s at s * kBlockRows
+    std::size_t count = 0;
+    std::vector<std::uint64_t> keys;      // per entry: its combination (sparse sums: the index)
+    std::vector<std::uint32_t> owners;    // per entry: the row's place in `rows`
+    std::size_t entries = 0;
+    std::vector<std::uint64_t> next_keys;  // room for a spread's expansion
+    std::vector<std::uint32_t> next_owners;
+    std::vector<double> reals;            // per row: the value of the measure being added
+    std::vector<std::int64_t> integers;
   };
   // The sums of one stored measure per slot combination.
   struct Sums {
@@ -66,7 +85,8 @@ private:
     std::vector<std::uint8_t> overflow;
 
     void Clear(std::size_t size);
-    void Add(std::uint32_t row, const std::uint64_t* combinations, std::size_t count);
+    // Adds the block's rows into the combinations of its entries.
+    void Add(Block& block);
     void Merge(const Sums& other, std::size_t begin, std::size_t end);
     // Adds the sum of one run of rows, summed by a cluster, into the combination `at`.
     void AddRun(std::size_t at, const ClusterSum& run);
@@ -83,20 +103,10 @@ private:
   ClusterBlock ClusterBlockOf() const;
   // Sums the rows [begin, end) into `sums`.
   void ScanRows(std::size_t begin, std::size_t end, Partial& sums) const;
-  // Rows of the facts tested together in one step of a scan, and of them those that fall in some
-  // slot of every spread, with their leaf ordinals.
-  static constexpr std::size_t kBlockRows = 1024;
-  struct Block {
-    std::vector<std::uint32_t> rows;
-    std::vector<std::uint32_t> ordinals;  // of spread s at s * kBlockRows
-    std::size_t count;
-  };
   // Tests the rows [begin, end), at most kBlockRows, spread by spread, the most selective first.
   void Select(std::size_t begin, std::size_t end, Block& block) const;
-  // Writes the combinations the block's row i adds into (sparse sums: their indexes) at the
-  // start of `combinations`, growing it when needed; answers their number.
-  std::size_t CombinationsOf(const Block& block, std::size_t i,
-                             std::vector<std::uint64_t>& combinations) const;
+  // Writes the entries of the block's selected rows.
+  void Expand(Block& block) const;
   // Adds partials[first ...] into sums_ in their order.
   void Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count);
   std::uint64_t KeyOf(std::size_t cell) const;
@@ -119,6 +129,7 @@ private:
   std::vector<Spread> spreads_;  // the most selective first
   bool dense_ = true;
   std::uint64_t combinations_ = 1;
+  std::size_t block_rows_ = kBlockRows;  // fewer when a row adds into many combinations
   std::unordered_map<std::uint64_t, std::uint32_t> combination_of_;  // sparse: key -> index
   std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
   Partial sums_;

@@ -1,6 +1,5 @@
 #include "zvds/cell_requests.h"
 
-#include "zvds/cell_selection.h"
 #include "zvds/zvds.h"
 
 namespace zvds {
@@ -77,13 +76,18 @@ ZVDS_RESULT MissingCell() {
   return cell;
 }
 
-void AddCell(CellBatch& batch, const CubeModel& model, const std::vector<std::uint32_t>& context,
-             const std::vector<std::uint32_t>& categories, const DisplayCurrencies& currencies) {
-  Selection selection(model);
-  selection.Overlay(context);
-  selection.Overlay(categories);
-  const std::uint32_t measure = selection.Measure();
-  batch.Add(selection, measure == kNone ? 1.0 : CurrencyFactor(model, currencies, measure));
+CellAdder::CellAdder(CellBatch& batch, const CubeModel& model,
+                     const std::vector<std::uint32_t>& context,
+                     const DisplayCurrencies& currencies)
+    : batch_(batch), model_(model), currencies_(currencies), context_(model), cell_(model) {
+  context_.Overlay(context);
+}
+
+void CellAdder::Add(const std::vector<std::uint32_t>& categories) {
+  cell_.Assign(context_);
+  cell_.Overlay(categories);
+  const std::uint32_t measure = cell_.Measure();
+  batch_.Add(cell_, measure == kNone ? 1.0 : CurrencyFactor(model_, currencies_, measure));
 }
 
 }  // namespace zvds

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zvds/cell_batch.h"
+#include "zvds/cell_selection.h"
 #include "zvds/cube_model.h"
 #include "zvds/currencies.h"
 
@@ -32,8 +33,22 @@ std::uint16_t ReadCellExpression(const CubeModel& model, const std::uint8_t* byt
 // The record of a cell that names a category the cube does not have.
 ZVDS_RESULT MissingCell();
 
-// Adds the cell of `categories` laid over `context` to a batch, in the display currencies.
-void AddCell(CellBatch& batch, const CubeModel& model, const std::vector<std::uint32_t>& context,
-             const std::vector<std::uint32_t>& categories, const DisplayCurrencies& currencies);
+// Adds cells laid over one context to a batch, in the display currencies. The context is laid
+// once, and each cell's selection starts as a copy of it into the same memory.
+class CellAdder {
+public:
+  CellAdder(CellBatch& batch, const CubeModel& model, const std::vector<std::uint32_t>& context,
+            const DisplayCurrencies& currencies);
+
+  // Adds the cell of `categories` laid over the context.
+  void Add(const std::vector<std::uint32_t>& categories);
+
+private:
+  CellBatch& batch_;
+  const CubeModel& model_;
+  const DisplayCurrencies& currencies_;
+  Selection context_;
+  Selection cell_;
+};
 
 }  // namespace zvds

@@ -27,6 +27,8 @@ void Narrow(const CubeModel& model, std::vector<std::uint32_t>& selected, std::u
 
 // The first measure at or below a category of the measures dimension, in primary child order.
 std::uint32_t FirstMeasure(const CubeModel& model, std::uint32_t category) {
+  const auto measure = model.measure_by_category.find(category);
+  if (measure != model.measure_by_category.end()) return measure->second;
   std::vector<std::uint32_t> pending{category};
   while (!pending.empty()) {
     const std::uint32_t index = pending.back();
@@ -44,6 +46,12 @@ std::uint32_t FirstMeasure(const CubeModel& model, std::uint32_t category) {
 bool IsBelow(const CubeModel& model, std::uint32_t lower, std::uint32_t upper) {
   if (model.categories[lower].dimension != model.categories[upper].dimension) return false;
   const std::uint32_t upper_depth = model.categories[upper].depth;
+  // Up the primary parents while no category on the way has others: no search needed.
+  for (std::uint32_t at = lower; model.categories[at].step_parents.empty();) {
+    at = model.categories[at].parent;
+    if (at == upper) return true;
+    if (at == kNone || model.categories[at].depth <= upper_depth) return false;
+  }
   std::vector<std::uint32_t> pending{lower};
   std::unordered_set<std::uint32_t> seen;
   while (!pending.empty()) {
@@ -67,11 +75,12 @@ Selection::Selection(const CubeModel& model) : model_(&model), per_dim_(model.di
 }
 
 void Selection::Overlay(const std::vector<std::uint32_t>& categories) {
-  std::vector<std::vector<std::uint32_t>> named(per_dim_.size());
+  named_.resize(per_dim_.size());
+  for (auto& named : named_) named.clear();
   for (std::uint32_t category : categories)
-    Narrow(*model_, named[model_->categories[category].dimension], category);
+    Narrow(*model_, named_[model_->categories[category].dimension], category);
   for (std::size_t d = 0; d < per_dim_.size(); ++d)
-    if (!named[d].empty()) per_dim_[d] = std::move(named[d]);
+    if (!named_[d].empty()) per_dim_[d].swap(named_[d]);
 }
 
 std::uint32_t Selection::Measure() const {

@@ -15,6 +15,9 @@ public:
   // Every dimension at its root.
   explicit Selection(const CubeModel& model);
 
+  // Takes another selection's categories into this one's memory.
+  void Assign(const Selection& other) { per_dim_ = other.per_dim_; }
+
   // The listed categories (model indexes) replace, per dimension they name, what was selected.
   void Overlay(const std::vector<std::uint32_t>& categories);
 
@@ -31,6 +34,7 @@ public:
 private:
   const CubeModel* model_;
   std::vector<std::vector<std::uint32_t>> per_dim_;
+  std::vector<std::vector<std::uint32_t>> named_;  // Overlay's, kept for its memory
 };
 
 // True when `lower` lies below `upper` through primary or step children.

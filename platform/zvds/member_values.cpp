@@ -42,7 +42,12 @@ std::uint16_t MemberCells(const CubeModel& model, const std::vector<std::uint32_
     return ZVDS_E_TOO_MANY_CELLS;
   }
   CellBatch batch(model);
-  for (std::uint32_t member : members) AddCell(batch, model, context, {member}, currencies);
+  CellAdder cells(batch, model, context, currencies);
+  std::vector<std::uint32_t> categories(1);
+  for (std::uint32_t member : members) {
+    categories[0] = member;
+    cells.Add(categories);
+  }
   if (const auto status = batch.Run(explanation)) return status;
   for (std::size_t i = 0; i < members.size(); ++i) values.push_back(ScaledValue(batch.Result(i)));
   return ZVDS_OK;

@@ -41,6 +41,11 @@ void ResetFaults();
 // whatever the machine and its setting.
 void SetScanThreads(std::size_t threads);
 
+// Cells whose slot combinations number more than `combinations` are summed by the combinations
+// they ask for (sparse sums) instead of by every combination (unless set, more than 65 536 and
+// four per cell; 0 resets).
+void SumSparselyAbove(std::uint64_t combinations);
+
 // A load shows its progress on the status line once it has taken this long (half a second unless
 // set).
 void ShowProgressAfter(std::chrono::milliseconds moment);

@@ -31,7 +31,10 @@ protected:
     path_ = CopyOfSample("sales.mdc", "many-facts.mdc");
     RunSql(path_, ManyFactsSql());
   }
-  void TearDown() override { zvds::testing::SetScanThreads(zvds::ConfiguredThreads()); }
+  void TearDown() override {
+    zvds::testing::SetScanThreads(zvds::ConfiguredThreads());
+    zvds::testing::SumSparselyAbove(0);
+  }
 
   // Every place with every measure, answered with the given number of threads.
   std::vector<ZVDS_RESULT> Answer(std::size_t threads) {
@@ -74,6 +77,17 @@ TEST_F(ManyFacts, AnswersAreTheSameWhateverTheThreads) {
     for (std::size_t i = 0; i < one.size(); ++i)
       EXPECT_EQ(std::memcmp(&many[i], &one[i], sizeof(ZVDS_RESULT)), 0) << "cell " << i;
   }
+}
+
+// Sums kept only for the combinations the cells ask for equal those kept for every combination,
+// bit for bit: rows of leaves in several slots (a year and its months) add into each.
+TEST_F(ManyFacts, SparseSumsEqualDenseSums) {
+  const auto dense = Answer(3);
+  zvds::testing::SumSparselyAbove(1);
+  const auto sparse = Answer(3);
+  ASSERT_EQ(sparse.size(), dense.size());
+  for (std::size_t i = 0; i < dense.size(); ++i)
+    EXPECT_EQ(std::memcmp(&sparse[i], &dense[i], sizeof(ZVDS_RESULT)), 0) << "cell " << i;
 }
 
 TEST_F(ManyFacts, ChunkedSumsEqualTheSumsOfSql) {
