@@ -1,6 +1,10 @@
 #include "excel/cell_store.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -24,6 +28,42 @@ std::string ShownText(const ole::Variant& value) {
     default: return "";
   }
 }
+
+namespace {
+
+// Memory for the pools' chunks: a chunk of 2 MiB or more lies in huge pages where the system
+// offers them, so a sheet of a hundred thousand cells faults its memory in a few times instead of
+// once per 4 KiB page.
+class ChunkMemory final : public std::pmr::memory_resource {
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (bytes < kHugePage) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    void* memory = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+    if (!memory) throw std::bad_alloc();
+    ::madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: without it the chunk works as well
+    return memory;
+  }
+  void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override {
+    if (bytes < kHugePage)
+      std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
+    else
+      std::free(memory);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+};
+
+std::pmr::memory_resource* Chunks() {
+  static ChunkMemory chunks;
+  return &chunks;
+}
+
+}  // namespace
+
+// Chunks grow to thousands of cells, so that a large sheet's come from huge pages.
+CellStore::Nodes::Nodes() : pool(std::pmr::pool_options{1 << 14, 0}, Chunks()) {}
 
 // Copies go into this store's own pool: pooled maps do not take each other's allocators.
 CellStore::CellStore(const CellStore& other) {

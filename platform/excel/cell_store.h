@@ -67,6 +67,7 @@ private:
   // The map nodes come from a pool of the store's own: a sheet gets its cells by the hundred
   // thousand, and allocating each node alone cost more than the rest of writing it.
   struct Nodes {
+    Nodes();
     std::pmr::unsynchronized_pool_resource pool;
     Rows rows{&pool};
     std::size_t size = 0;
