@@ -194,26 +194,66 @@ void CellBatch::BuildSums() {
     for (std::uint32_t operand : {record.operand_a, record.operand_b})
       pending.push_back(model_.measure_by_category.at(model_.ids.at(operand).index));
   }
-  const std::size_t size = dense_ ? combinations_ : combination_of_.size();
+  Partial needed;
   for (const FactColumn& column : model_.facts.columns) {
     if (!seen[column.measure] || sums_of_measure_[column.measure] != kNone) continue;
-    Sums sums;
+    Sums& sums = needed.emplace_back();
     sums.facts = &column;
     sums.doubles = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_DOUBLE;
     sums.checked = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_INT64;
-    sums.Clear(size);
-    sums_of_measure_[column.measure] = static_cast<std::uint32_t>(sums_.size());
-    sums_.push_back(std::move(sums));
+    sums_of_measure_[column.measure] = static_cast<std::uint32_t>(needed.size() - 1);
+  }
+  PlaceSums({&sums_}, needed, dense_ ? combinations_ : combination_of_.size(), sums_memory_);
+}
+
+void CellBatch::SumsMemory::Free::operator()(std::byte* bytes) const { std::free(bytes); }
+
+void CellBatch::PlaceSums(std::vector<Partial*> partials, const Partial& like, std::size_t size,
+                          SumsMemory& memory) {
+  std::size_t bytes = 0;
+  for (const Sums& sums : like) bytes += sums.Bytes(size);
+  memory.bytes.reset(static_cast<std::byte*>(AllocateColumn(bytes * partials.size())));
+  std::byte* at = memory.bytes.get();
+  for (Partial* partial : partials) {
+    *partial = like;
+    for (Sums& sums : *partial) {
+      sums.Place(at, size);
+      at += sums.Bytes(size);
+    }
   }
 }
 
-void CellBatch::Sums::Clear(std::size_t size) {
+namespace {
+
+// Each array starts on its own cache line.
+constexpr std::size_t kLine = 64;
+std::size_t Lines(std::size_t bytes) { return (bytes + kLine - 1) / kLine * kLine; }
+
+}  // namespace
+
+std::size_t CellBatch::Sums::Bytes(std::size_t combinations) const {
+  return Lines(combinations * 8) + Lines(combinations * sizeof(std::uint32_t)) +
+         (checked ? Lines(combinations) : 0);
+}
+
+void CellBatch::Sums::Place(std::byte* memory, std::size_t combinations) {
+  size = combinations;
+  reals = doubles ? reinterpret_cast<double*>(memory) : nullptr;
+  integers = doubles ? nullptr : reinterpret_cast<std::int64_t*>(memory);
+  counts = reinterpret_cast<std::uint32_t*>(memory + Lines(size * 8));
+  overflow = checked ? reinterpret_cast<std::uint8_t*>(memory + Lines(size * 8) +
+                                                        Lines(size * sizeof(std::uint32_t)))
+                     : nullptr;
+  Clear();
+}
+
+void CellBatch::Sums::Clear() {
   if (doubles)
-    reals.assign(size, 0.0);
+    std::fill_n(reals, size, 0.0);
   else
-    integers.assign(size, 0);
-  counts.assign(size, 0);
-  if (checked) overflow.assign(size, 0);
+    std::fill_n(integers, size, 0);
+  std::fill_n(counts, size, 0);
+  if (checked) std::fill_n(overflow, size, 0);
 }
 
 void CellBatch::Sums::Add(Block& block) {
@@ -233,7 +273,7 @@ void CellBatch::Sums::Add(Block& block) {
     for (std::size_t i = 0; i < block.count; ++i) values[i] = convert(column[block.rows[i]]);
   };
   const std::uint64_t* keys = block.keys.data();
-  std::uint32_t* count = counts.data();
+  std::uint32_t* count = counts;
   for_entries([&](std::size_t e, std::uint32_t) { ++count[keys[e]]; });
   if (doubles) {
     if (facts->doubles.empty()) {
@@ -243,14 +283,14 @@ void CellBatch::Sums::Add(Block& block) {
     } else {
       gather(facts->doubles.data(), block.reals, [](double value) { return value; });
     }
-    double* sum = reals.data();
+    double* sum = reals;
     const double* values = block.reals.data();
     for_entries([&](std::size_t e, std::uint32_t i) { sum[keys[e]] += values[i]; });
   } else if (!checked) {
     // 32-bit values: no overflow.
     gather(facts->integers32.data(), block.integers,
            [](std::int32_t value) { return std::int64_t{value}; });
-    std::int64_t* sum = integers.data();
+    std::int64_t* sum = integers;
     const std::int64_t* values = block.integers.data();
     for_entries([&](std::size_t e, std::uint32_t i) { sum[keys[e]] += values[i]; });
   } else {
@@ -405,17 +445,18 @@ void CellBatch::Scan() {
   const std::size_t partial_bytes = std::max<std::size_t>(1, size * sums_.size() * 16);
   const std::size_t per_round = std::min(
       chunks, std::max(kChunksPerThread * workers.threads(), kRoundPartialBytes / partial_bytes));
-  Partial empty;
-  for (const Sums& sums : sums_)
-    empty.push_back(Sums{sums.facts, sums.doubles, sums.checked, {}, {}, {}, {}});
-  std::vector<Partial> partials(per_round, empty);
+  std::vector<Partial> partials(per_round);
+  std::vector<Partial*> places;
+  for (Partial& partial : partials) places.push_back(&partial);
+  SumsMemory memory;
+  PlaceSums(places, sums_, size, memory);
   for (std::size_t first = 0; first < chunks; first += per_round) {
     const std::size_t count = std::min(per_round, chunks - first);
     workers.Run(count, [&](std::size_t i) {
       const std::size_t chunk = first + i;
       Partial& into = chunk == 0 ? sums_ : partials[i];
-      if (chunk != 0)
-        for (Sums& sums : into) sums.Clear(size);
+      if (chunk >= per_round)  // a partial of the round before
+        for (Sums& sums : into) sums.Clear();
       ScanRows(chunk * kChunkRows, std::min(rows, (chunk + 1) * kChunkRows), into);
     });
     Merge(partials, first == 0 ? 1 : 0, count);
@@ -423,7 +464,7 @@ void CellBatch::Scan() {
 }
 
 void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count) {
-  const std::size_t size = sums_.empty() ? 0 : sums_.front().counts.size();
+  const std::size_t size = sums_.empty() ? 0 : sums_.front().size;
   const std::size_t pieces = (size + kMergeCombinations - 1) / kMergeCombinations;
   Engine::Get().Workers().Run(pieces, [&](std::size_t piece) {
     const std::size_t begin = piece * kMergeCombinations;

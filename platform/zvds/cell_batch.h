@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,17 +75,22 @@ private:
     std::vector<double> reals;            // per row: the value of the measure being added
     std::vector<std::int64_t> integers;
   };
-  // The sums of one stored measure per slot combination.
+  // The sums of one stored measure per slot combination, in memory of the batch's (Place).
   struct Sums {
-    const FactColumn* facts;
-    bool doubles;
-    bool checked;                    // 64-bit integers: additions checked for overflow
-    std::vector<std::int64_t> integers;
-    std::vector<double> reals;
-    std::vector<std::uint32_t> counts;
-    std::vector<std::uint8_t> overflow;
+    const FactColumn* facts = nullptr;
+    bool doubles = false;
+    bool checked = false;            // 64-bit integers: additions checked for overflow
+    std::size_t size = 0;            // combinations
+    std::int64_t* integers = nullptr;
+    double* reals = nullptr;
+    std::uint32_t* counts = nullptr;
+    std::uint8_t* overflow = nullptr;
 
-    void Clear(std::size_t size);
+    // The bytes of memory Place takes for `combinations`.
+    std::size_t Bytes(std::size_t combinations) const;
+    // Lays the arrays for `combinations` out from `memory` (Bytes of it), all zero.
+    void Place(std::byte* memory, std::size_t combinations);
+    void Clear();
     // Adds the block's rows into the combinations of its entries.
     void Add(Block& block);
     void Merge(const Sums& other, std::size_t begin, std::size_t end);
@@ -92,6 +98,17 @@ private:
     void AddRun(std::size_t at, const ClusterSum& run);
   };
   using Partial = std::vector<Sums>;  // every needed measure's sums
+  // Memory for the sums of many partials in one piece, in huge pages when it is large: a call of
+  // a hundred thousand cells would otherwise fault its partials in page by page.
+  struct SumsMemory {
+    struct Free {
+      void operator()(std::byte* bytes) const;
+    };
+    std::unique_ptr<std::byte, Free> bytes;
+  };
+  // Places a copy of `like`'s measures for the current combinations in fresh memory.
+  static void PlaceSums(std::vector<Partial*> partials, const Partial& like, std::size_t size,
+                        SumsMemory& memory);
 
   std::uint32_t SlotOf(std::uint32_t dimension, const std::vector<std::uint32_t>& categories);
   std::vector<std::uint32_t> LeavesOf(std::uint32_t dimension, std::uint32_t slot);
@@ -133,6 +150,7 @@ private:
   std::unordered_map<std::uint64_t, std::uint32_t> combination_of_;  // sparse: key -> index
   std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
   Partial sums_;
+  SumsMemory sums_memory_;
   mutable std::vector<Amount> amounts_;              // by measure, for the cell being answered
   mutable std::vector<std::size_t> amount_of_cell_;  // by measure: that cell's number + 1
   mutable std::size_t answering_ = 0;                // the cell being answered, + 1
