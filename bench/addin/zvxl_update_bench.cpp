@@ -5,6 +5,9 @@
 // timed, every number zvxl prints is compared with the data server's answer for its cell. Both
 // sides' wall and processor times are counted, and zvxl's page faults and peak memory.
 //
+// The data server's side runs twice a pass: in this process, and in a new process of its own
+// (zvds_flat_crosstab) that pays for starting as zvxl does.
+//
 // Both sides share one home folder, so they find the same column image of the cube's facts: with
 // `image` 1 both reopen the cube from the image the check left (what a person feels opening a cube
 // again); with `image` 0 the image is removed before each side's pass, so both read the facts
@@ -29,43 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "flat_crosstab.h"
 #include "zvds/zvds.h"
 
+using namespace flat_crosstab;
+
 namespace {
-
-constexpr std::uint32_t kProducts = 2000, kFirstProduct = 20000, kProductRoot = 2000;
-constexpr std::uint32_t kCountries = 50, kFirstCountry = 3100, kCountryRoot = 3000;
-constexpr std::uint32_t kChannelRoot = 4000, kRevenue = 5001;
-constexpr std::size_t kFacts = 1'000'000;
-
-// The benchmark cube with its products and countries flat below their roots, so that the default
-// crosstab (each of the first two dimensions' root and its children) is the whole 2000 x 50; its
-// revenue is a double, whose totals do not overflow.
-constexpr const char* kCubeSql = R"sql(
-INSERT INTO cube (label, stamp) VALUES ('Flat benchmark', 1);
-INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
-  (2, 1, 'PROD', 'Products', 0, 'product_id'), (3, 2, 'REG', 'Countries', 0, 'region_id'),
-  (4, 3, 'CHAN', 'Channels', 0, 'channel_id'), (5, 4, 'MEAS', 'Measures', 1, NULL);
-INSERT INTO level (id, dimension_id, depth, code, label) VALUES
-  (20, 2, 0, 'P0', 'P0'), (21, 2, 1, 'P1', 'P1'), (30, 3, 0, 'R0', 'R0'), (31, 3, 1, 'R1', 'R1'),
-  (40, 4, 0, 'C0', 'C0'), (41, 4, 1, 'C1', 'C1'), (50, 5, 0, 'M0', 'M0'), (51, 5, 1, 'M1', 'M1');
-INSERT INTO category (id, dimension_id, parent_id, level_id, code, label) VALUES
-  (2000, 2, NULL, 20, 'PROD', 'Products'), (3000, 3, NULL, 30, 'REG', 'Countries'),
-  (4000, 4, NULL, 40, 'CHAN', 'Channels'), (5000, 5, NULL, 50, 'MEAS', 'Measures'),
-  (5001, 5, 5000, 51, 'REV', 'Revenue');
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999)
-INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
-SELECT 20000 + i, 2, 2000, i, 21, 'I' || i, 'I' || i FROM n UNION ALL
-SELECT 3100 + i, 3, 3000, i, 31, 'C' || i, 'C' || i FROM n WHERE i < 50 UNION ALL
-SELECT 4001 + i, 4, 4000, i, 41, 'H' || i, 'H' || i FROM n WHERE i < 4;
-INSERT INTO measure (category_id, value_kind, fact_column) VALUES (5001, 3, 'revenue');
-CREATE TABLE fact (product_id INTEGER, region_id INTEGER, channel_id INTEGER, revenue REAL);
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @LAST@)
-INSERT INTO fact
-SELECT 20000 + (i * 104729) % 2000, 3100 + (i * 15485863) % 50, 4001 + i % 4,
-       (i * 2654435761) % 100000 / 100.0
-FROM n;
-)sql";
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "%s\n", why.c_str());
@@ -110,22 +82,6 @@ public:
     const std::string all = ReadFile(ZVDS_SCHEMA_PATH) + "BEGIN;" + sql + "COMMIT;";
     if (sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail("No cube.");
     sqlite3_close(db);
-    // Rows and columns as the default crosstab lays them: each root, then its children.
-    rows_.push_back(kProductRoot);
-    for (std::uint32_t i = 0; i < kProducts; ++i) rows_.push_back(kFirstProduct + i);
-    columns_.push_back(kCountryRoot);
-    for (std::uint32_t i = 0; i < kCountries; ++i) columns_.push_back(kFirstCountry + i);
-    for (std::uint32_t row : rows_)
-      for (std::uint32_t column : columns_) {
-        for (std::uint32_t id : {row, column}) {
-          expressions_.push_back(28);
-          for (int b = 0; b < 4; ++b)
-            expressions_.push_back(static_cast<std::uint8_t>(id >> (8 * b)));
-        }
-        expressions_.push_back(27);
-        expressions_.push_back(1);
-      }
-    results_.resize(rows_.size() * columns_.size());
     handle_ = zvdsInitialEx(0, init_answer_);
   }
   ~Bench() {
@@ -135,18 +91,14 @@ public:
 
   // The data server's side: open, answer every cell, close.
   void Server() {
-    ZVDS_CUBE_INFO info{};
-    ZVDS_OPEN_ANSWER answer{};
-    const std::uint16_t connection =
-        zvdsOpenEx(handle_, cube_.c_str(), 0, 0, nullptr, nullptr, 0, 0, 0, &info, &answer);
-    if (!connection) Fail("The data server does not open the cube.");
-    const std::uint32_t context[] = {kChannelRoot, kRevenue, 0};
-    if (zvdsXQuery(connection, context, expressions_.data(),
-                   static_cast<std::uint32_t>(results_.size()), 0, results_.data(), nullptr,
-                   nullptr, 0) != ZVDS_OK)
-      Fail("The data server refused the cells.");
-    zvdsDestroyAllocatedObject(connection, ZVDS_OBJECT_OPEN_ANSWER, &answer);
-    zvdsClose(connection);
+    if (!Answer(handle_, cube_, crosstab_, results_)) Fail("The data server refused the crosstab.");
+  }
+
+  // The same in a new process of its own (zvds_flat_crosstab), as zvxl is.
+  void ServerProcess() {
+    const std::string command = "'" ZVDS_FLAT_CROSSTAB "' '" + cube_ + "'";
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("Failed: " + command);
   }
 
   // The column images of the cube, so that the next open reads the cube file.
@@ -179,10 +131,10 @@ public:
       line.erase(0, line.find_first_not_of(' '));
       std::vector<std::string> cells(std::sregex_token_iterator(line.begin(), line.end(), gap, -1),
                                      std::sregex_token_iterator());
-      if (row >= rows_.size() || cells.size() != columns_.size() + 2)
+      if (row >= crosstab_.rows.size() || cells.size() != crosstab_.columns.size() + 2)
         Fail("zvxl printed another crosstab: " + line);
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        const std::optional<double> expected = Value(results_[row * columns_.size() + c]);
+      for (std::size_t c = 0; c < crosstab_.columns.size(); ++c) {
+        const std::optional<double> expected = Value(results_[row * crosstab_.columns.size() + c]);
         char* end = nullptr;
         const double shown = std::strtod(cells[c + 2].c_str(), &end);
         const bool is_number = *end == '\0';
@@ -193,15 +145,14 @@ public:
         numbers += is_number;
       }
     }
-    if (row != rows_.size() || numbers == 0) Fail("zvxl printed too few rows.");
+    if (row != crosstab_.rows.size() || numbers == 0) Fail("zvxl printed too few rows.");
   }
 
 private:
   std::string folder_;
   std::string home_;
   std::string cube_;
-  std::vector<std::uint32_t> rows_, columns_;
-  std::vector<std::uint8_t> expressions_;
+  Crosstab crosstab_;
   std::vector<ZVDS_RESULT> results_;
   std::uint8_t init_answer_[ZVDS_INIT_ANSWER_SIZE] = {};
   std::uint32_t handle_ = 0;
@@ -238,10 +189,12 @@ void BM_ZvxlUpdate_OverDataServer(benchmark::State& state) {
   static const bool checked = (bench.Check(), true);
   benchmark::DoNotOptimize(checked);
   const bool image = state.range(0) != 0;
-  Took server, zvxl;
+  Took server, server_process, zvxl;
   for (auto _ : state) {
     if (!image) bench.ForgetImage();
     Time([] { bench.Server(); }, RUSAGE_SELF, server);
+    if (!image) bench.ForgetImage();
+    Time([] { bench.ServerProcess(); }, RUSAGE_CHILDREN, server_process);
     if (!image) bench.ForgetImage();
     Time([] { bench.Zvxl(""); }, RUSAGE_CHILDREN, zvxl);
   }
@@ -254,9 +207,14 @@ void BM_ZvxlUpdate_OverDataServer(benchmark::State& state) {
   state.counters["server_cpu_ms"] = per_pass(server.processor);
   state.counters["zvxl_cpu_ms"] = per_pass(zvxl.processor);
   state.counters["cpu_ratio"] = zvxl.processor / server.processor;
+  // Against the data server's work in a new process of its own, as zvxl's is.
+  state.counters["server_process_ms"] = per_pass(server_process.wall);
+  state.counters["server_process_cpu_ms"] = per_pass(server_process.processor);
+  state.counters["process_ratio"] = zvxl.wall / server_process.wall;
+  state.counters["process_cpu_ratio"] = zvxl.processor / server_process.processor;
   state.counters["zvxl_page_faults"] =
       benchmark::Counter(zvxl.page_faults, benchmark::Counter::kAvgIterations);
-  // The largest of the finished children, every one of which is a zvxl run of this benchmark.
+  // The largest of the finished children: zvxl's runs hold the sheet besides the data server.
   rusage children{};
   getrusage(RUSAGE_CHILDREN, &children);
   state.counters["zvxl_peak_mb"] = static_cast<double>(children.ru_maxrss) / 1024;
