@@ -184,6 +184,16 @@ ZVDSCategory* ZVDSCategory::QuickGetNodeFromID(std::uint32_t id) {
   return Find([id](const ZVDSCategory& c) { return c.GetCategoryID() == id; }, false);
 }
 
+ZVDSCategory* ZVDSCategory::QuickGetNodeFromID(std::uint32_t id,
+                                               const std::function<void(ZVDSCategory&)>& passed) {
+  return Find(
+      [&](ZVDSCategory& c) {
+        passed(c);
+        return c.GetCategoryID() == id;
+      },
+      false);
+}
+
 ZVDSCategory* ZVDSCategory::GetCategoryNodeFromCode(std::string_view dimension_code,
                                                     std::string_view category_code) {
   return Find(

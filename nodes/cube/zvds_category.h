@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,9 @@ public:
   // each child's subtree in turn.
   ZVDSCategory* GetCategoryNodeFromID(std::uint32_t id);
   ZVDSCategory* QuickGetNodeFromID(std::uint32_t id);
+  // The same, telling `passed` of every category the search looks at, the one found included.
+  ZVDSCategory* QuickGetNodeFromID(std::uint32_t id,
+                                   const std::function<void(ZVDSCategory&)>& passed);
   ZVDSCategory* GetCategoryNodeFromCode(std::string_view dimension_code,
                                         std::string_view category_code);
   ZVDSCategory* QuickGetNodeFromCode(std::string_view dimension_code,

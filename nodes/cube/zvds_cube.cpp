@@ -270,9 +270,14 @@ ZVDSCategory* ZVDSCube::QuickGetNodeFromID(std::uint32_t id) {
   ZVDS_CATEGORY record{};
   if (zvdsGetCategory(connection_, id, &record) != ZVDS_OK) return nullptr;
   ZVDSCategory* root = DimensionRoot(record.dimension_id);
-  ZVDSCategory* found = root ? root->QuickGetNodeFromID(id) : nullptr;
-  if (found) categories_by_id_.emplace(id, found);
-  return found;
+  // Every category the search passes is kept, so that asking for each label of a long axis in
+  // turn searches the tree once, not once per label.
+  return root ? root->QuickGetNodeFromID(id,
+                                         [this](ZVDSCategory& passed) {
+                                           categories_by_id_.emplace(passed.GetCategoryID(),
+                                                                     &passed);
+                                         })
+              : nullptr;
 }
 
 ZVDSCategory* ZVDSCube::GetCategoryNodeFromID(std::uint32_t id) {

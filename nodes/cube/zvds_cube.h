@@ -292,7 +292,7 @@ private:
   std::unordered_map<std::string, std::string> keys_by_code_;
   std::unordered_map<std::string, std::string> abbreviations_;
   std::vector<std::unique_ptr<CSheetManager>> sheets_;
-  // The categories found by ID so far; a category stays in the tree until the tree is dropped
+  // The categories found or passed by ID searches so far; a category stays in the tree until the tree is dropped
   // (Close), which empties this too.
   std::unordered_map<std::uint32_t, ZVDSCategory*> categories_by_id_;
 };
