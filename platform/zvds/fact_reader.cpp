@@ -157,6 +157,7 @@ private:
   void ReadRanges();
   void ReadRangesOn(Database& db);
   void ReadRange(Statement& stmt, Range& range);
+  void ReadRows(Statement& stmt, Range& range);
   bool ReadRow(Statement& stmt, Range& range, std::vector<sqlite3_value*>& values);
   void StoreReal(FactColumn& column, Range& range, ColumnState& state, double value);
   bool KindFailure(Statement& stmt, Range& range, int column, int type);
@@ -413,7 +414,24 @@ bool FactTableReader::ReadRow(Statement& s, Range& range, std::vector<sqlite3_va
   return true;
 }
 
+// Ranges read side by side on other threads lie next to each other in memory, and so did their
+// columns' states: the counts and states each row writes made those cache lines bounce between
+// the processors (a third of the reading threads' time). A range is read into a copy of its own.
 void FactTableReader::ReadRange(Statement& stmt, Range& range) {
+  Range own;
+  own.first = range.first;
+  own.last = range.last;
+  own.offset = range.offset;
+  own.capacity = range.capacity;
+  own.rows = range.rows;
+  own.columns = range.columns;
+  ReadRows(stmt, own);
+  range.rows = own.rows;
+  range.columns = std::move(own.columns);
+  range.failure = std::move(own.failure);
+}
+
+void FactTableReader::ReadRows(Statement& stmt, Range& range) {
   std::vector<sqlite3_value*> values(allowed_.size());
   for (;;) {
     const int rc = stmt.Step();
