@@ -139,6 +139,7 @@ std::uint16_t ZVDSCategory::ExpandAllWithQueryEx() {
     new ZVDSCategory(qx.texts[2 * i + 1].text, this, qx.block->categories[i], qx.texts[2 * i].text,
                      "");
   }
+  cube->CategoriesLoaded();
   return status;
 }
 
@@ -184,12 +185,11 @@ ZVDSCategory* ZVDSCategory::QuickGetNodeFromID(std::uint32_t id) {
   return Find([id](const ZVDSCategory& c) { return c.GetCategoryID() == id; }, false);
 }
 
-ZVDSCategory* ZVDSCategory::QuickGetNodeFromID(std::uint32_t id,
-                                               const std::function<void(ZVDSCategory&)>& passed) {
-  return Find(
+void ZVDSCategory::VisitLoaded(const std::function<void(ZVDSCategory&)>& visit) {
+  Find(
       [&](ZVDSCategory& c) {
-        passed(c);
-        return c.GetCategoryID() == id;
+        visit(c);
+        return false;
       },
       false);
 }

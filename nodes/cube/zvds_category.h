@@ -81,9 +81,8 @@ public:
   // each child's subtree in turn.
   ZVDSCategory* GetCategoryNodeFromID(std::uint32_t id);
   ZVDSCategory* QuickGetNodeFromID(std::uint32_t id);
-  // The same, telling `passed` of every category the search looks at, the one found included.
-  ZVDSCategory* QuickGetNodeFromID(std::uint32_t id,
-                                   const std::function<void(ZVDSCategory&)>& passed);
+  // Calls `visit` for this category and every loaded one below it, in the searches' order.
+  void VisitLoaded(const std::function<void(ZVDSCategory&)>& visit);
   ZVDSCategory* GetCategoryNodeFromCode(std::string_view dimension_code,
                                         std::string_view category_code);
   ZVDSCategory* QuickGetNodeFromCode(std::string_view dimension_code,

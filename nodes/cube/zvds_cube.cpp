@@ -126,6 +126,7 @@ void ZVDSCube::BuildDimensions(const ZVDS_OPEN_ANSWER& answer) {
 
 void ZVDSCube::Close() {
   categories_by_id_.clear();
+  CategoriesLoaded();
   RemoveAllChildren();
   zvdsClose(connection_);
   connection_ = 0;
@@ -270,14 +271,21 @@ ZVDSCategory* ZVDSCube::QuickGetNodeFromID(std::uint32_t id) {
   ZVDS_CATEGORY record{};
   if (zvdsGetCategory(connection_, id, &record) != ZVDS_OK) return nullptr;
   ZVDSCategory* root = DimensionRoot(record.dimension_id);
-  // Every category the search passes is kept, so that asking for each label of a long axis in
-  // turn searches the tree once, not once per label.
-  return root ? root->QuickGetNodeFromID(id,
-                                         [this](ZVDSCategory& passed) {
-                                           categories_by_id_.emplace(passed.GetCategoryID(),
-                                                                     &passed);
-                                         })
-              : nullptr;
+  if (!root) return nullptr;
+  if (indexed_roots_.insert(root).second) {
+    root->VisitLoaded([this](ZVDSCategory& category) {
+      loaded_by_id_.emplace(category.GetCategoryID(), &category);
+    });
+  }
+  const auto loaded = loaded_by_id_.find(id);
+  if (loaded == loaded_by_id_.end()) return nullptr;
+  categories_by_id_.emplace(id, loaded->second);
+  return loaded->second;
+}
+
+void ZVDSCube::CategoriesLoaded() {
+  loaded_by_id_.clear();
+  indexed_roots_.clear();
 }
 
 ZVDSCategory* ZVDSCube::GetCategoryNodeFromID(std::uint32_t id) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/cell_result.h"
@@ -138,6 +139,9 @@ public:
 
   ZVDSCategory* QuickGetNodeFromID(std::uint32_t id);
   ZVDSCategory* GetCategoryNodeFromID(std::uint32_t id);
+  // Told by a category when children were loaded below it: the index of loaded categories is
+  // then out of date.
+  void CategoriesLoaded();
   ZVDSCategory* QuickGetNodeFromCode(std::string_view dimension_code,
                                      std::string_view category_code);
   ZVDSCategory* GetCategoryNodeFromCode(std::string_view dimension_code,
@@ -292,7 +296,12 @@ private:
   std::unordered_map<std::string, std::string> keys_by_code_;
   std::unordered_map<std::string, std::string> abbreviations_;
   std::vector<std::unique_ptr<CSheetManager>> sheets_;
-  // The categories found or passed by ID searches so far; a category stays in the tree until the tree is dropped
+  // The categories found by ID so far; a category stays in the tree until the tree is dropped
   // (Close), which empties this too.
   std::unordered_map<std::uint32_t, ZVDSCategory*> categories_by_id_;
+  // Every loaded category of the dimensions indexed since categories were last loaded, each ID at
+  // the first place a search meets it: a first ask is answered from it as a search would answer,
+  // without walking the tree again for each label of a long axis.
+  std::unordered_map<std::uint32_t, ZVDSCategory*> loaded_by_id_;
+  std::unordered_set<ZVDSCategory*> indexed_roots_;
 };
