@@ -26,7 +26,9 @@ FIRST_RUNS ?= 3
 CLUSTER_DIR ?= build/cluster
 CLUSTER_FACTS ?= 50000000
 
-CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The plain build compiles the benchmarks too (without running them), so that they cannot break
+# unnoticed; `make bench` runs them from a Release build of their own.
+CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVXL_BENCH=ON)
 
 .PHONY: all test build run bootstrap bench bench-peer bench-cluster fuzz fuzz-build clean cluster cluster-stop
 
