@@ -62,13 +62,13 @@ std::uint32_t CellBatch::SlotOf(std::uint32_t dimension,
   DimensionSlots& slots = dimensions_[dimension];
   const auto next = static_cast<std::uint32_t>(slots.categories.size());
   if (categories.size() == 1) {
-    const auto [it, added] = slots.single.emplace(categories.front(), next);
+    const auto [it, added] = slots.single.try_emplace(categories.front(), next);
     if (added) slots.categories.push_back(categories);
     return it->second;
   }
   std::vector<std::uint32_t> key = categories;
   std::sort(key.begin(), key.end());
-  const auto [it, added] = slots.several.emplace(key, next);
+  const auto [it, added] = slots.several.try_emplace(key, next);
   if (added) slots.categories.push_back(std::move(key));
   return it->second;
 }
