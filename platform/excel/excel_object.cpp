@@ -16,15 +16,15 @@ ExcelObject::~ExcelObject() = default;
 ole::HRESULT ExcelObject::Invoke(ole::DISPID dispid, std::uint16_t flags,
                                  std::span<const ole::Variant> args, ole::Variant* result,
                                  ole::ExcepInfo* excep_info, std::uint32_t* arg_err) {
-  const auto name = names_.find(dispid);
-  if (name == names_.end()) return ole::DISP_E_MEMBERNOTFOUND;
+  const std::string* name = MemberName(dispid);
+  if (!name) return ole::DISP_E_MEMBERNOTFOUND;
   const bool put = (flags & (ole::DISPATCH_PROPERTYPUT | ole::DISPATCH_PROPERTYPUTREF)) != 0;
   try {
     Application* app = App();
     if (!app) Raise("The object has been deleted.");
-    app->Log().Record(kind_, name->second, put, args);
-    if (app->GetFaults().Fails(kind_, name->second)) {
-      Raise(kind_ + "." + name->second + " failed.");
+    app->Log().Record(kind_, *name, put, args);
+    if (app->GetFaults().Fails(kind_, *name)) {
+      Raise(kind_ + "." + *name + " failed.");
     }
   } catch (const ole::DispatchException& e) {
     if (excep_info) *excep_info = e.Info();

@@ -29,16 +29,6 @@ protected:
   ExcelObject(std::string kind, Version version);
   ~ExcelObject() override;
 
-  template <class... Rest>
-  void Method(std::string name, ole::DISPID dispid, Rest&&... rest) {
-    names_[dispid] = name;
-    DispatchObject::Method(std::move(name), dispid, std::forward<Rest>(rest)...);
-  }
-  template <class... Rest>
-  void Property(std::string name, ole::DISPID dispid, Rest&&... rest) {
-    names_[dispid] = name;
-    DispatchObject::Property(std::move(name), dispid, std::forward<Rest>(rest)...);
-  }
 
   // A member whose last arguments are optional: a call with fewer than count arguments gets
   // missing ones added; the member is declared with count VT_VARIANT parameters.
@@ -64,7 +54,6 @@ private:
 
   std::string kind_;
   Version version_;
-  std::map<ole::DISPID, std::string> names_;
   std::map<ole::DISPID, std::uint32_t> optional_;
 };
 

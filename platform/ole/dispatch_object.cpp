@@ -63,6 +63,12 @@ HRESULT DispatchObject::GetIDsOfNames(std::string_view name, DISPID& dispid) {
   return DISP_E_UNKNOWNNAME;
 }
 
+const std::string* DispatchObject::MemberName(DISPID dispid) const {
+  for (const Member& member : members_)
+    if (member.dispid == dispid) return &member.name;
+  return nullptr;
+}
+
 HRESULT DispatchObject::Invoke(DISPID dispid, std::uint16_t flags, std::span<const Variant> args,
                                Variant* result, ExcepInfo* excep_info, std::uint32_t* arg_err) {
   const Member* member = Find(dispid, flags);

@@ -46,6 +46,9 @@ protected:
   DispatchObject() = default;
   ~DispatchObject() override;
 
+  // The name of the member with this DISPID; null when the object has none.
+  const std::string* MemberName(DISPID dispid) const;
+
   template <VARTYPE result, VARTYPE... params, class Handler>
   void Method(std::string name, DISPID dispid, ReturnsTag<result>, ParamsTag<params...>,
               Handler handler) {
