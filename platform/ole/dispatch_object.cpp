@@ -125,7 +125,7 @@ HRESULT DispatchObject::CallMember(const Member& member, std::span<const Variant
   Variant value;
   HRESULT hr = S_OK;
   try {
-    hr = member.call(args, value);
+    hr = member.call(*this, args, value);
   } catch (const std::exception&) {
     ExcepInfo info = InfoOfCurrentException();
     if (excep_info) *excep_info = std::move(info);

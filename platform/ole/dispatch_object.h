@@ -72,8 +72,11 @@ protected:
 
 private:
   enum class Kind { Method, PropertyGet, PropertyPut };
-  // Runs the handler on arguments already coerced to the declared types.
-  using Call = std::function<HRESULT(std::span<const Variant* const> args, Variant& result)>;
+  // Runs the handler on arguments already coerced to the declared types. The object is passed,
+  // not captured: a handler that is a member function then fits in the function's own storage
+  // (objects are made by the thousand, each with its table of members).
+  using Call = std::function<HRESULT(DispatchObject& self, std::span<const Variant* const> args,
+                                     Variant& result)>;
 
   struct Member {
     std::string name;
@@ -86,7 +89,7 @@ private:
   template <VARTYPE result, VARTYPE... params, class Handler>
   Call Bind(Handler handler);
   template <class Handler, class... Args>
-  decltype(auto) RunHandler(Handler& handler, Args&&... args);
+  static decltype(auto) RunHandler(DispatchObject& self, Handler& handler, Args&&... args);
 
   void Add(std::string name, DISPID dispid, Kind kind, std::vector<VARTYPE> params, Call call);
   static bool Answers(Kind kind, std::uint16_t flags);
@@ -96,21 +99,21 @@ private:
   static HRESULT CoerceArguments(const Member& member, std::span<const Variant> args,
                                  std::vector<Variant>& converted,
                                  std::vector<const Variant*>& coerced, std::uint32_t* arg_err);
-  static HRESULT CallMember(const Member& member, std::span<const Variant* const> args,
+  HRESULT CallMember(const Member& member, std::span<const Variant* const> args,
                             Variant* result, ExcepInfo* excep_info);
 
   std::vector<Member> members_;
 };
 
 template <class Handler, class... Args>
-decltype(auto) DispatchObject::RunHandler(Handler& handler, Args&&... args) {
+decltype(auto) DispatchObject::RunHandler(DispatchObject& self, Handler& handler, Args&&... args) {
   using Owner = typename binding::OwnerOf<Handler>::type;
   if constexpr (std::is_void_v<Owner>) {
     return std::invoke(handler, std::forward<Args>(args)...);
   } else {
     static_assert(std::is_base_of_v<DispatchObject, Owner>,
                   "a member function handler belongs to the object's own class");
-    return std::invoke(handler, static_cast<Owner&>(*this), std::forward<Args>(args)...);
+    return std::invoke(handler, static_cast<Owner&>(self), std::forward<Args>(args)...);
   }
 }
 
@@ -118,10 +121,10 @@ template <VARTYPE result, VARTYPE... params, class Handler>
 DispatchObject::Call DispatchObject::Bind(Handler handler) {
   static_assert((binding::IsParamType<params>() && ...), "unsupported parameter type");
   static_assert(result == VT_EMPTY || binding::IsValueType<result>(), "unsupported result type");
-  return [this, handler = std::move(handler)](std::span<const Variant* const> args,
-                                              Variant& value) mutable -> HRESULT {
+  return [handler = std::move(handler)](DispatchObject& self, std::span<const Variant* const> args,
+                                        Variant& value) mutable -> HRESULT {
     auto run = [&]<std::size_t... i>(std::index_sequence<i...>) -> decltype(auto) {
-      return RunHandler(handler, binding::HandlerArgument<params>(*args[i])...);
+      return RunHandler(self, handler, binding::HandlerArgument<params>(*args[i])...);
     };
     constexpr auto each_param = std::make_index_sequence<sizeof...(params)>{};
     using Returned = decltype(run(each_param));
