@@ -82,9 +82,9 @@ HRESULT DispatchObject::Invoke(DISPID dispid, std::uint16_t flags, std::span<con
   return CallMember(*member, coerced, result, excep_info);
 }
 
-void DispatchObject::Add(std::string name, DISPID dispid, Kind kind, std::vector<VARTYPE> params,
+void DispatchObject::Add(std::string name, DISPID dispid, Kind kind, std::span<const VARTYPE> params,
                          Call call) {
-  members_.push_back({std::move(name), dispid, kind, std::move(params), std::move(call)});
+  members_.push_back({std::move(name), dispid, kind, params, std::move(call)});
 }
 
 bool DispatchObject::Answers(Kind kind, std::uint16_t flags) {

@@ -52,21 +52,21 @@ protected:
   template <VARTYPE result, VARTYPE... params, class Handler>
   void Method(std::string name, DISPID dispid, ReturnsTag<result>, ParamsTag<params...>,
               Handler handler) {
-    Add(std::move(name), dispid, Kind::Method, {params...},
+    Add(std::move(name), dispid, Kind::Method, ParamList<params...>(),
         Bind<result, params...>(std::move(handler)));
   }
 
   // A read-only property.
   template <VARTYPE type, class Getter>
   void Property(std::string name, DISPID dispid, OfTypeTag<type>, Getter getter) {
-    Add(std::move(name), dispid, Kind::PropertyGet, {}, Bind<type>(std::move(getter)));
+    Add(std::move(name), dispid, Kind::PropertyGet, ParamList<>(), Bind<type>(std::move(getter)));
   }
 
   template <VARTYPE type, class Getter, class Setter>
   void Property(std::string name, DISPID dispid, OfTypeTag<type> of_type, Getter getter,
                 Setter setter) {
     Property(name, dispid, of_type, std::move(getter));
-    Add(std::move(name), dispid, Kind::PropertyPut, {type},
+    Add(std::move(name), dispid, Kind::PropertyPut, ParamList<type>(),
         Bind<VT_EMPTY, type>(std::move(setter)));
   }
 
@@ -82,7 +82,7 @@ private:
     std::string name;
     DISPID dispid;
     Kind kind;
-    std::vector<VARTYPE> params;
+    std::span<const VARTYPE> params;  // ParamList's, for the life of the program
     Call call;
   };
 
@@ -91,7 +91,13 @@ private:
   template <class Handler, class... Args>
   static decltype(auto) RunHandler(DispatchObject& self, Handler& handler, Args&&... args);
 
-  void Add(std::string name, DISPID dispid, Kind kind, std::vector<VARTYPE> params, Call call);
+  // The declared parameter types of a member, kept once per list for the whole program.
+  template <VARTYPE... params>
+  static std::span<const VARTYPE> ParamList() {
+    static constexpr VARTYPE list[] = {params..., VT_EMPTY};
+    return {list, sizeof...(params)};
+  }
+  void Add(std::string name, DISPID dispid, Kind kind, std::span<const VARTYPE> params, Call call);
   static bool Answers(Kind kind, std::uint16_t flags);
   const Member* Find(DISPID dispid, std::uint16_t flags) const;
   // Points each argument at the caller's variant when it has the declared type already, else at
