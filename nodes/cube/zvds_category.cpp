@@ -181,10 +181,6 @@ ZVDSCategory* ZVDSCategory::GetCategoryNodeFromID(std::uint32_t id) {
   return Find([id](const ZVDSCategory& c) { return c.GetCategoryID() == id; }, true);
 }
 
-ZVDSCategory* ZVDSCategory::QuickGetNodeFromID(std::uint32_t id) {
-  return Find([id](const ZVDSCategory& c) { return c.GetCategoryID() == id; }, false);
-}
-
 void ZVDSCategory::VisitLoaded(const std::function<void(ZVDSCategory&)>& visit) {
   Find(
       [&](ZVDSCategory& c) {

@@ -80,8 +80,8 @@ public:
   // still wait behind the placeholder. Searches look at this category, then its children, then
   // each child's subtree in turn.
   ZVDSCategory* GetCategoryNodeFromID(std::uint32_t id);
-  ZVDSCategory* QuickGetNodeFromID(std::uint32_t id);
-  // Calls `visit` for this category and every loaded one below it, in the searches' order.
+  // Calls `visit` for this category and every loaded one below it, in the searches' order (the
+  // cube's quick lookup by ID indexes them so).
   void VisitLoaded(const std::function<void(ZVDSCategory&)>& visit);
   ZVDSCategory* GetCategoryNodeFromCode(std::string_view dimension_code,
                                         std::string_view category_code);

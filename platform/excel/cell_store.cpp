@@ -1,16 +1,14 @@
 #include "excel/cell_store.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <iterator>
 #include <limits>
 #include <utility>
 
 #include "excel/excel_error.h"
 #include "ole/number_text.h"
+#include "win/huge_pages.h"
 
 namespace excel {
 
@@ -39,10 +37,7 @@ class ChunkMemory final : public std::pmr::memory_resource {
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     if (bytes < kHugePage) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-    void* memory = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-    if (!memory) throw std::bad_alloc();
-    ::madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: without it the chunk works as well
-    return memory;
+    return win::AllocateInHugePages(bytes);
   }
   void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override {
     if (bytes < kHugePage)

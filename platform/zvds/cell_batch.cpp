@@ -441,7 +441,7 @@ void CellBatch::Scan() {
   if (sums_.empty()) return;  // no cell reads a stored measure
   if (chunks == 1) return ScanRows(0, rows, sums_);
   WorkerPool& workers = Engine::Get().Workers();
-  const std::size_t size = dense_ ? combinations_ : combination_of_.size();
+  const std::size_t size = sums_.front().size;
   const std::size_t partial_bytes = std::max<std::size_t>(1, size * sums_.size() * 16);
   const std::size_t per_round = std::min(
       chunks, std::max(kChunksPerThread * workers.threads(), kRoundPartialBytes / partial_bytes));

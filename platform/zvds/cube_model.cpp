@@ -5,19 +5,20 @@
 
 #include <new>
 
+#include "win/huge_pages.h"
+
 namespace zvds {
+namespace {
+
+// Columns from this size on lie in huge pages.
+constexpr std::size_t kLargeColumnBytes = std::size_t{4} << 20;
+
+}  // namespace
 
 void* AllocateColumn(std::size_t bytes) {
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  if (bytes < 2 * kHugePage) {
-    void* memory = std::malloc(bytes ? bytes : 1);
-    if (!memory) throw std::bad_alloc();
-    return memory;
-  }
-  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* memory = std::aligned_alloc(kHugePage, rounded);
+  if (bytes >= kLargeColumnBytes) return win::AllocateInHugePages(bytes);
+  void* memory = std::malloc(bytes ? bytes : 1);
   if (!memory) throw std::bad_alloc();
-  ::madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: without it the column works as well
   return memory;
 }
 

@@ -416,15 +416,10 @@ bool FactTableReader::ReadRow(Statement& s, Range& range, std::vector<sqlite3_va
 
 // Ranges read side by side on other threads lie next to each other in memory, and so did their
 // columns' states: the counts and states each row writes made those cache lines bounce between
-// the processors (a third of the reading threads' time). A range is read into a copy of its own.
+// the processors. A range is read into a copy of its own; only what the read changes is written
+// back (`done` belongs to the spill, under its lock).
 void FactTableReader::ReadRange(Statement& stmt, Range& range) {
-  Range own;
-  own.first = range.first;
-  own.last = range.last;
-  own.offset = range.offset;
-  own.capacity = range.capacity;
-  own.rows = range.rows;
-  own.columns = range.columns;
+  Range own = range;
   ReadRows(stmt, own);
   range.rows = own.rows;
   range.columns = std::move(own.columns);

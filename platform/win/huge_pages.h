@@ -1,0 +1,13 @@
+// Memory for large arrays written once and read often: placed on 2 MiB boundaries with the
+// system asked for huge pages (transparent huge pages on request), so that writing it faults a
+// page in 512 times less often. The request is a hint: without huge pages the memory works as well.
+#pragma once
+
+#include <cstddef>
+
+namespace win {
+
+// `bytes` rounded up to whole huge pages, released by std::free; throws std::bad_alloc.
+void* AllocateInHugePages(std::size_t bytes);
+
+}  // namespace win
