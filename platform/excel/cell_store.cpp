@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "excel/excel_error.h"
@@ -60,137 +60,141 @@ std::pmr::memory_resource* Chunks() {
 // Chunks grow to thousands of cells, so that a large sheet's come from huge pages.
 CellStore::Nodes::Nodes() : pool(std::pmr::pool_options{1 << 14, 0}, Chunks()) {}
 
-// Copies go into this store's own pool: pooled maps do not take each other's allocators.
-CellStore::CellStore(const CellStore& other) {
-  rows() = other.rows();
-  nodes_->size = other.nodes_->size;
+// The pool frees the memory as a whole; the cells only need their own parts freed.
+CellStore::Nodes::~Nodes() {
+  for (Row& row : rows)
+    for (Slot& slot : row) std::destroy_at(slot.cell);
 }
 
+CellStore::~CellStore() = default;
+
+CellStore::CellStore(const CellStore& other) { CopyCells(other); }
+
 CellStore& CellStore::operator=(const CellStore& other) {
-  rows() = other.rows();
-  nodes_->size = other.nodes_->size;
-  Forget();
+  if (this != &other) {
+    nodes_ = std::make_unique<Nodes>();
+    CopyCells(other);
+  }
   return *this;
 }
 
 CellStore::CellStore(CellStore&& other) noexcept
-    : nodes_(std::exchange(other.nodes_, std::make_unique<Nodes>())),
-      last_row_(other.last_row_),
-      last_cell_(other.last_cell_) {
-  other.Forget();
-}
+    : nodes_(std::exchange(other.nodes_, std::make_unique<Nodes>())) {}
 
 CellStore& CellStore::operator=(CellStore&& other) noexcept {
   nodes_ = std::exchange(other.nodes_, std::make_unique<Nodes>());
-  last_row_ = other.last_row_;
-  last_cell_ = other.last_cell_;
-  other.Forget();
   return *this;
 }
 
-CellStore::Rows::iterator CellStore::NearRow(std::int32_t row) {
-  if (last_row_ == rows().end() || last_row_->first > row) return rows().end();
-  if (last_row_->first == row) return last_row_;
-  const auto next = std::next(last_row_);
-  return next != rows().end() && next->first == row ? next : rows().end();
+// Into an empty store.
+void CellStore::CopyCells(const CellStore& other) {
+  const auto& from = other.nodes_->rows;
+  auto& rows = nodes_->rows;
+  rows.resize(from.size());
+  std::pmr::polymorphic_allocator<Cell> cells(&nodes_->pool);
+  for (std::size_t index = 0; index < from.size(); ++index) {
+    rows[index].reserve(from[index].size());
+    for (const Slot& slot : from[index])
+      rows[index].push_back({slot.column, cells.new_object<Cell>(*slot.cell)});
+  }
+  nodes_->size = other.nodes_->size;
 }
 
-CellStore::Row::iterator CellStore::NearCell(std::int32_t column) {
-  Row& cells = last_row_->second;
-  if (last_cell_ == cells.end() || last_cell_->first > column) return cells.end();
-  if (last_cell_->first == column) return last_cell_;
-  const auto next = std::next(last_cell_);
-  return next != cells.end() && next->first == column ? next : cells.end();
+template <class RowRef>
+auto CellStore::Place(RowRef& row, std::int32_t column) {
+  return std::lower_bound(row.begin(), row.end(), column,
+                          [](const Slot& slot, std::int32_t c) { return slot.column < c; });
+}
+
+CellStore::Row* CellStore::RowOf(std::int32_t row) {
+  auto& rows = nodes_->rows;
+  return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? &rows[row] : nullptr;
+}
+
+const CellStore::Row* CellStore::RowOf(std::int32_t row) const {
+  const auto& rows = nodes_->rows;
+  return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? &rows[row] : nullptr;
 }
 
 const Cell* CellStore::Find(CellPos pos) const {
-  const auto row = rows().find(pos.row);
-  if (row == rows().end()) return nullptr;
-  const auto it = row->second.find(pos.column);
-  return it == row->second.end() ? nullptr : &it->second;
+  const Row* row = RowOf(pos.row);
+  if (!row) return nullptr;
+  const auto it = Place(*row, pos.column);
+  return it != row->end() && it->column == pos.column ? it->cell : nullptr;
 }
 
 Cell& CellStore::At(CellPos pos) {
-  auto row = NearRow(pos.row);
-  if (row == rows().end()) {
-    // The place after the last row reached is tried first: a new row there goes in without a
-    // search.
-    const auto hint = last_row_ == rows().end() ? last_row_ : std::next(last_row_);
-    row = rows().try_emplace(hint, pos.row);
-  }
-  if (row != last_row_) {
-    last_row_ = row;
-    last_cell_ = row->second.end();
-  }
-  Row& cells = row->second;
-  auto it = NearCell(pos.column);
-  if (it == cells.end()) {
-    const std::size_t before = cells.size();
-    const auto hint = last_cell_ == cells.end() ? last_cell_ : std::next(last_cell_);
-    it = cells.try_emplace(hint, pos.column);
-    nodes_->size += cells.size() - before;
-  }
-  last_cell_ = it;
-  return it->second;
+  if (pos.row < 1 || pos.row > MaxRows(Version::kExcel2000))
+    throw std::out_of_range("A cell outside the sheet's rows.");
+  auto& rows = nodes_->rows;
+  if (static_cast<std::size_t>(pos.row) >= rows.size()) rows.resize(pos.row + 1);
+  Row& row = rows[pos.row];
+  // Writers mostly go along a row: the next cell goes at its end without a search.
+  auto it = row.empty() || row.back().column < pos.column ? row.end() : Place(row, pos.column);
+  if (it != row.end() && it->column == pos.column) return *it->cell;
+  Cell* cell = std::pmr::polymorphic_allocator<Cell>(&nodes_->pool).new_object<Cell>();
+  row.insert(it, {pos.column, cell});
+  ++nodes_->size;
+  return *cell;
+}
+
+void CellStore::Drop(Row& row, Row::iterator from, Row::iterator to) {
+  std::pmr::polymorphic_allocator<Cell> cells(&nodes_->pool);
+  for (auto it = from; it != to; ++it) cells.delete_object(it->cell);
+  nodes_->size -= static_cast<std::size_t>(to - from);
+  row.erase(from, to);
 }
 
 void CellStore::Tidy(CellPos pos) {
-  auto row = NearRow(pos.row);
-  if (row == rows().end()) row = rows().find(pos.row);
-  if (row == rows().end()) return;
-  Row& cells = row->second;
-  auto it = row == last_row_ ? NearCell(pos.column) : cells.end();
-  if (it == cells.end()) it = cells.find(pos.column);
-  if (it == cells.end() || !it->second.IsBlank()) return;
-  if (row == last_row_) last_cell_ = cells.end();
-  cells.erase(it);
-  --nodes_->size;
-  if (!cells.empty()) return;
-  if (row == last_row_) Forget();
-  rows().erase(row);
+  Row* row = RowOf(pos.row);
+  if (!row) return;
+  const auto it = Place(*row, pos.column);
+  if (it != row->end() && it->column == pos.column && it->cell->IsBlank())
+    Drop(*row, it, it + 1);
 }
 
 void CellStore::Erase(const Rect& rect) {
-  Forget();
-  auto row = rows().lower_bound(rect.first.row);
-  while (row != rows().end() && row->first <= rect.last.row) {
-    Row& cells = row->second;
-    const auto from = cells.lower_bound(rect.first.column);
-    const auto to = cells.upper_bound(rect.last.column);
-    nodes_->size -= static_cast<std::size_t>(std::distance(from, to));
-    cells.erase(from, to);
-    row = cells.empty() ? rows().erase(row) : std::next(row);
+  auto& rows = nodes_->rows;
+  const auto last = std::min<std::int64_t>(rect.last.row, std::ssize(rows) - 1);
+  for (std::int64_t index = std::max(rect.first.row, 0); index <= last; ++index) {
+    Row& row = rows[index];
+    const auto from = Place(row, rect.first.column);
+    auto to = from;
+    while (to != row.end() && to->column <= rect.last.column) ++to;
+    Drop(row, from, to);
   }
 }
 
-template <class RowMap, class Visit>
-void CellStore::Walk(RowMap& rows, const Rect& rect, const Visit& visit) {
-  const auto end = rows.upper_bound(rect.last.row);
-  for (auto row = rows.lower_bound(rect.first.row); row != end; ++row) {
-    auto& cells = row->second;
-    const auto last = cells.upper_bound(rect.last.column);
-    for (auto it = cells.lower_bound(rect.first.column); it != last; ++it)
-      visit(CellPos{row->first, it->first}, it->second);
+template <class Rows, class Visit>
+void CellStore::Walk(Rows& rows, const Rect& rect, const Visit& visit) {
+  const auto last = std::min<std::int64_t>(rect.last.row, std::ssize(rows) - 1);
+  for (std::int64_t index = std::max(rect.first.row, 0); index <= last; ++index) {
+    auto& row = rows[index];
+    for (auto it = Place(row, rect.first.column); it != row.end() && it->column <= rect.last.column;
+         ++it)
+      visit(CellPos{static_cast<std::int32_t>(index), it->column}, *it->cell);
   }
 }
 
 void CellStore::ForEach(const Rect& rect, const std::function<void(CellPos, Cell&)>& visit) {
-  Walk(rows(), rect, visit);
+  Walk(nodes_->rows, rect, visit);
 }
 
 void CellStore::ForEach(const Rect& rect,
                         const std::function<void(CellPos, const Cell&)>& visit) const {
-  Walk(rows(), rect, visit);
+  Walk(nodes_->rows, rect, visit);
 }
 
-// Rows are never kept empty.
 std::optional<Rect> CellStore::UsedRect() const {
-  if (rows().empty()) return std::nullopt;
-  Rect used{{rows().begin()->first, std::numeric_limits<std::int32_t>::max()},
-            {rows().rbegin()->first, 0}};
-  for (const auto& [row, cells] : rows()) {
-    used.first.column = std::min(used.first.column, cells.begin()->first);
-    used.last.column = std::max(used.last.column, cells.rbegin()->first);
+  std::optional<Rect> used;
+  const auto& rows = nodes_->rows;
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (rows[index].empty()) continue;
+    const auto number = static_cast<std::int32_t>(index);
+    if (!used) used = Rect{{number, rows[index].front().column}, {number, 0}};
+    used->first.column = std::min(used->first.column, rows[index].front().column);
+    used->last.column = std::max(used->last.column, rows[index].back().column);
+    used->last.row = number;
   }
   return used;
 }

@@ -5,11 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "excel/cell_ref.h"
 #include "excel/excel_version.h"
@@ -36,21 +36,23 @@ std::string ShownText(const ole::Variant& value);
 class CellStore {
 public:
   CellStore() = default;
-  // A copy starts without a last cell: the iterators belong to the maps it came from. A move takes
-  // the cells with their pool and leaves an empty store.
+  // A copy's cells lie in its own pool. A move takes the cells with their pool and leaves an empty
+  // store.
   CellStore(const CellStore& other);
   CellStore& operator=(const CellStore& other);
   CellStore(CellStore&& other) noexcept;
   CellStore& operator=(CellStore&& other) noexcept;
+  ~CellStore();
 
   const Cell* Find(CellPos pos) const;
-  // The cell, created blank when missing.
+  // The cell, created blank when missing. A cell stays where it is until it is dropped.
   Cell& At(CellPos pos);
   // Drops the cell when it holds nothing any more.
   void Tidy(CellPos pos);
   void Erase(const Rect& rect);
 
-  // Every stored cell inside the rectangle, row by row.
+  // Every stored cell inside the rectangle, row by row. The visitor may change the cells it is
+  // given, but must not add or drop cells.
   void ForEach(const Rect& rect, const std::function<void(CellPos, Cell&)>& visit);
   void ForEach(const Rect& rect, const std::function<void(CellPos, const Cell&)>& visit) const;
 
@@ -59,38 +61,35 @@ public:
   std::size_t Size() const { return nodes_->size; }
 
 private:
-  // Rows, each with its cells by column: a cell is found from its row's few cells, and the rows
-  // are reached one after the other, so writers going down a column (a label's borders) find
-  // each cell as cheaply as writers going along a row.
-  using Row = std::pmr::map<std::int32_t, Cell>;
-  using Rows = std::pmr::map<std::int32_t, Row>;
-  // The map nodes come from a pool of the store's own: a sheet gets its cells by the hundred
-  // thousand, and allocating each node alone cost more than the rest of writing it.
+  // A row's cells in column order. A row holds at most a sheet's width of cells, so a search
+  // reads a few cache lines of one array, and a writer going along a row adds at its end.
+  struct Slot {
+    std::int32_t column;
+    Cell* cell;
+  };
+  using Row = std::pmr::vector<Slot>;
+  // The rows by number: a sheet's rows are few enough to be reached directly, so a writer going
+  // down a column (a label's borders) finds each row without a search. The cells and the rows'
+  // arrays come from a pool of the store's own: a sheet gets its cells by the hundred thousand,
+  // and allocating each alone cost more than the rest of writing it.
   struct Nodes {
     Nodes();
+    ~Nodes();
     std::pmr::unsynchronized_pool_resource pool;
-    Rows rows{&pool};
+    std::pmr::vector<Row> rows{&pool};
     std::size_t size = 0;
   };
-  template <class RowMap, class Visit>
-  static void Walk(RowMap& rows, const Rect& rect, const Visit& visit);
-  Rows& rows() { return nodes_->rows; }
-  const Rows& rows() const { return nodes_->rows; }
-  // The row `row` when it is the last row reached or the one after it, else end.
-  Rows::iterator NearRow(std::int32_t row);
-  // The cell of `column` in the last row reached when it is the last cell reached or the one
-  // after it, else the row's end.
-  Row::iterator NearCell(std::int32_t column);
-  void Forget() {
-    last_row_ = rows().end();
-    last_cell_ = {};
-  }
+  template <class Rows, class Visit>
+  static void Walk(Rows& rows, const Rect& rect, const Visit& visit);
+  // The row's slot for the column, or the slot before which it would go.
+  template <class RowRef>
+  static auto Place(RowRef& row, std::int32_t column);
+  Row* RowOf(std::int32_t row);
+  const Row* RowOf(std::int32_t row) const;
+  void Drop(Row& row, Row::iterator from, Row::iterator to);
+  void CopyCells(const CellStore& other);
 
   std::unique_ptr<Nodes> nodes_ = std::make_unique<Nodes>();
-  // The last row and cell reached: writers go along rows or down columns, so the next cell is
-  // found from them without a search of the whole sheet. `last_cell_` is in `last_row_`.
-  Rows::iterator last_row_ = rows().end();
-  Row::iterator last_cell_;
 };
 
 }  // namespace excel

@@ -1,5 +1,5 @@
-// The cell store finds cells from the last row and cell it reached; whatever the order of writes,
-// tidying and erasing, it must hold exactly the cells a plain map of the same operations holds.
+// Whatever the order of writes, tidying and erasing, the cell store must hold exactly the cells a
+// plain map of the same operations holds, and a cell stays where it is while others come and go.
 #include "excel/cell_store.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <utility>
 
 namespace excel {
@@ -77,7 +78,7 @@ TEST(CellStore, AnyOrderOfWritesTidiesAndErasesKeepsTheRightCells) {
   }
   ExpectSame(store, model);
 
-  // Copies and moves carry the cells, not the last cell reached.
+  // Copies and moves carry the cells.
   CellStore copy = store;
   copy.At({1, 1}).borders[0] = 9;
   ExpectSame(store, model);
@@ -86,6 +87,18 @@ TEST(CellStore, AnyOrderOfWritesTidiesAndErasesKeepsTheRightCells) {
   model[{1, 1}] = 9;
   model[{64, 256}] = 7;
   ExpectSame(moved, model);
+}
+
+TEST(CellStore, ACellStaysWhereItIsWhileItsRowGrowsAroundIt) {
+  CellStore store;
+  Cell& cell = store.At({7, 128});
+  cell.bold = true;
+  for (std::int32_t column = 1; column <= 256; ++column) store.At({7, column});
+  store.Erase({{7, 1}, {7, 127}});
+  EXPECT_EQ(&store.At({7, 128}), &cell);
+  EXPECT_TRUE(cell.bold);
+  EXPECT_EQ(store.Size(), 129u);
+  EXPECT_THROW(store.At({0, 1}), std::out_of_range);
 }
 
 }  // namespace
