@@ -4,18 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
-#include <vector>
-
-#include "ole/variant.h"
+#include <string_view>
 
 namespace pump {
 
 inline constexpr std::uint8_t kValueTag = 'v';
 inline constexpr std::uint8_t kTextTag = 't';
 
-// At most `limit` cells, each a number (VT_R8) or a text (VT_BSTR) taken as it stands. Reading
+// One cell's record: a number, or a text taken as it stands (it lies in the block).
+struct BlockRecord {
+  double number = 0;
+  std::optional<std::string_view> text;
+};
+
+// Hands over at most `limit` records in their order and answers how many there were. Reading
 // also stops at a record of another tag or one cut short by the end of the block.
-std::vector<ole::Variant> ReadBlockRecords(std::span<const std::uint8_t> block, std::size_t limit);
+std::size_t ReadBlockRecords(std::span<const std::uint8_t> block, std::size_t limit,
+                             const std::function<void(const BlockRecord&)>& each);
 
 }  // namespace pump

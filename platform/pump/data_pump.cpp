@@ -68,18 +68,16 @@ std::int32_t DataPump::PasteBlock(std::int32_t top, std::int32_t left, std::int3
   const std::vector<std::uint8_t> bytes = ClipboardBlock();
 
   PastedBlock pasted{top, left, rows, columns, static_cast<std::uint32_t>(owner),
-                     sheet.Book()->Name(), sheet.Name(),
-                     ReadBlockRecords(bytes, static_cast<std::size_t>(area.CellCount()))};
-  for (std::size_t k = 0; k < pasted.cells.size(); ++k) {
-    const excel::CellPos pos{area.first.row + static_cast<std::int32_t>(k) / columns,
-                             area.first.column + static_cast<std::int32_t>(k) % columns};
-    const Variant& cell = pasted.cells[k];
-    if (cell.Vt() == VT_R8) {
-      sheet.EnterNumber(pos, cell.AsR8());
-    } else {
-      sheet.EnterText(pos, cell.AsBStr().Text());
-    }
-  }
+                     sheet.Book()->Name(), sheet.Name()};
+  excel::CellPos pos = area.first;
+  pasted.cells = ReadBlockRecords(
+      bytes, static_cast<std::size_t>(area.CellCount()), [&](const BlockRecord& record) {
+        if (record.text)
+          sheet.EnterText(pos, std::string(*record.text));
+        else
+          sheet.EnterNumber(pos, record.number);
+        if (++pos.column > area.last.column) pos = {pos.row + 1, area.first.column};
+      });
   blocks_.push_back(std::move(pasted));
   return 0;
 }

@@ -29,7 +29,7 @@ struct PastedBlock {
   std::uint32_t owner = 0;
   std::string workbook;
   std::string sheet;
-  std::vector<ole::Variant> cells;  // row by row, as decoded
+  std::size_t cells = 0;  // how many were read, row by row
 };
 
 class DataPump : public ole::DispatchObject {

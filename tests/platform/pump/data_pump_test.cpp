@@ -92,7 +92,7 @@ TEST_F(DataPumpTest, PastesRowByRowFromTheCellAfterTheGivenOffsets) {
 
   for (int i = 0; i < 6; ++i) EXPECT_EQ(At(3 + i / 3, 4 + i % 3).AsR8(), i + 1) << i;
   ASSERT_EQ(pump_->Blocks().size(), 1u);
-  EXPECT_EQ(pump_->Blocks()[0].cells.size(), 6u);
+  EXPECT_EQ(pump_->Blocks()[0].cells, 6u);
   EXPECT_EQ(pump_->Blocks()[0].owner, 7u);
   EXPECT_EQ(pump_->Targets(), std::vector<std::string>{"[Book1]Sheet1"});
 }
