@@ -160,23 +160,28 @@ int main(int argc, char** argv) {
   ole::SetServerStarter([&server](const ole::CLSID&, const std::string& command_line) {
     return server.Run(command_line);
   });
-  // A fresh home's installation writes the registry file once, not once a value.
+  // A fresh home's installation, and the first start of the server and of the outside programs
+  // that write their settings, save the registry file once, not once a value.
   win::BeginRegistryBatch();
   InstallServerWhenMissing(server);
   InstallControlsWhenMissing();
-  if (win::EndRegistryBatch() != win::ERROR_SUCCESS)
-    std::cerr << "zvxl: the registration could not be saved in the registry" << std::endl;
   addin::AddInSession session(options->version);
   session.SetReportCubeReader(&XLServer::GetReportFileCube);
   session.SetDocumentCubeReader(&XLServer::GetDocumentCube);
   addin::OutsidePrograms outside_programs;
   session.SetOutsidePrograms(&outside_programs);
+  std::optional<std::string> failed;
   try {
     // The outside programs run inside zvxl, so zvxl's own file is the program their setup names.
     outside_programs.Install(std::filesystem::read_symlink("/proc/self/exe").string());
     session.Connect();
   } catch (const std::exception& e) {
-    std::cerr << "zvxl: " << e.what() << std::endl;
+    failed = e.what();
+  }
+  if (win::EndRegistryBatch() != win::ERROR_SUCCESS)
+    std::cerr << "zvxl: the registration could not be saved in the registry" << std::endl;
+  if (failed) {
+    std::cerr << "zvxl: " << *failed << std::endl;
     return 1;
   }
   addin::Shell shell(session, std::cout, std::cerr);
