@@ -1,10 +1,9 @@
 #include "zvds/cluster/cluster_client.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <memory>
-#include <mutex>
+
+#include "zvds/cluster/curl_library.h"
 
 namespace zvds {
 namespace {
@@ -37,11 +36,6 @@ std::string Escaped(const std::string& text, char quote) {
   return out += quote;
 }
 
-void StartCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // The first line of the cluster's refusal, which names the failure.
 std::string FirstLine(const std::string& text) {
   const std::string line = text.substr(0, text.find('\n'));
@@ -56,8 +50,9 @@ ClusterClient::ClusterClient(std::vector<std::string> urls, ClusterAccount accou
 
 bool ClusterClient::Post(const std::string& url, const std::string& sql, long timeout_ms,
                          long& status, std::string& body, std::string& error) const {
-  StartCurl();
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  const CurlLibrary* library = CurlLibrary::Get(error);
+  if (!library) return false;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(library->easy_init(), library->easy_cleanup);
   if (!curl) {
     error = "the HTTP client could not start";
     return false;
@@ -65,44 +60,46 @@ bool ClusterClient::Post(const std::string& url, const std::string& sql, long ti
   Answer answer{&body};
   body.clear();
   CURL* handle = curl.get();
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_POST, 1L);
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, sql.data());
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(sql.size()));
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeout_ms);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  const auto set = library->easy_setopt;
+  set(handle, CURLOPT_URL, url.c_str());
+  set(handle, CURLOPT_POST, 1L);
+  set(handle, CURLOPT_POSTFIELDS, sql.data());
+  set(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(sql.size()));
+  set(handle, CURLOPT_WRITEFUNCTION, Collect);
+  set(handle, CURLOPT_WRITEDATA, &answer);
+  set(handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  set(handle, CURLOPT_TIMEOUT_MS, timeout_ms);
+  set(handle, CURLOPT_NOSIGNAL, 1L);
+  set(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  set(handle, CURLOPT_FOLLOWLOCATION, 0L);
   if (!account_.user.empty()) {
-    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-    curl_easy_setopt(handle, CURLOPT_USERNAME, account_.user.c_str());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, account_.password.c_str());
+    set(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    set(handle, CURLOPT_USERNAME, account_.user.c_str());
+    set(handle, CURLOPT_PASSWORD, account_.password.c_str());
   }
-  const CURLcode code = curl_easy_perform(handle);
+  const CURLcode code = library->easy_perform(handle);
   if (answer.too_large) {
     error = "its answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
     return false;
   }
   if (code != CURLE_OK) {
-    error = curl_easy_strerror(code);
+    error = library->easy_strerror(code);
     return false;
   }
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  library->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   return true;
 }
 
 bool ClusterClient::Run(const std::string& sql,
                         const std::vector<std::pair<std::string, std::string>>& settings,
                         long timeout_ms, std::string& body, std::string& error) const {
-  StartCurl();
+  const CurlLibrary* library = CurlLibrary::Get(error);
+  if (!library) return false;
   // Parameters are escaped by the HTTP client; the statement itself travels as the body.
-  auto escape = [](const std::string& text) {
-    char* escaped = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
+  auto escape = [library](const std::string& text) {
+    char* escaped = library->easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
     std::string out = escaped ? escaped : "";
-    curl_free(escaped);
+    library->free(escaped);
     return out;
   };
   std::string query;
