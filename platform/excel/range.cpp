@@ -184,7 +184,7 @@ void Range::SetNumberFormat(const Variant& value) {
   sheet_->CheckWritable();
   ForEachCell([&](CellPos pos) {
     sheet_->Cells().At(pos).number_format = format;
-    sheet_->Cells().Tidy(pos);
+    if (format.empty()) sheet_->Cells().Tidy(pos);
   });
 }
 

@@ -60,7 +60,7 @@ void Font::SetBold(bool bold) {
   sheet.CheckWritable();
   range_->ForEachCell([&](CellPos pos) {
     sheet.Cells().At(pos).bold = bold;
-    sheet.Cells().Tidy(pos);
+    if (!bold) sheet.Cells().Tidy(pos);  // only a cleared look can leave the cell blank
   });
 }
 
@@ -110,7 +110,7 @@ void SetEdge(Range& range, Edge edge, std::int32_t style) {
     for (std::int32_t row = side.first.row; row <= side.last.row; ++row) {
       for (std::int32_t column = side.first.column; column <= side.last.column; ++column) {
         sheet.Cells().At({row, column}).borders[static_cast<int>(edge)] = stored;
-        sheet.Cells().Tidy({row, column});
+        if (stored == 0) sheet.Cells().Tidy({row, column});
       }
     }
   }

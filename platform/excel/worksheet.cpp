@@ -101,7 +101,7 @@ void Worksheet::SetContent(CellPos pos, Variant value, std::string formula) {
   if (formula.empty()) {
     cell.value = std::move(value);
     cell.formula.clear();
-    cells_.Tidy(pos);
+    if (cell.value.Vt() == VT_EMPTY) cells_.Tidy(pos);
     return;
   }
   cell.formula = std::move(formula);
