@@ -12,19 +12,20 @@
 #include <vector>
 
 #include "excel/cell_ref.h"
+#include "excel/cell_text.h"
 #include "excel/excel_version.h"
 #include "ole/variant.h"
 
 namespace excel {
 
 struct Cell {
-  ole::Variant value;            // empty, a number (R8), a text, a BOOL or an error value
-  std::string formula;           // "" for a constant
-  bool dirty = false;            // a formula not evaluated since it was written (manual mode)
-  std::string number_format;     // "" is General
-  bool bold = false;
+  ole::Variant value;                // empty, a number (R8), a text, a BOOL or an error value
+  CellText formula;                  // "" for a constant
+  CellText number_format;            // "" is General
+  std::optional<CellText> comment;   // may be empty
   std::array<std::int32_t, kEdgeCount> borders{};  // line style per Edge, 0 for none
-  std::optional<std::string> comment;
+  bool dirty = false;                // a formula not evaluated since it was written (manual mode)
+  bool bold = false;
 
   bool HasContent() const { return value.Vt() != ole::VT_EMPTY || !formula.empty(); }
   bool IsBlank() const;

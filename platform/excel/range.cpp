@@ -120,13 +120,13 @@ Variant Range::Value() const {
 Variant Range::Formula() const {
   return PerCell([](const Cell* cell) {
     if (!cell) return Variant("");
-    return Variant(cell->formula.empty() ? ShownText(cell->value) : cell->formula);
+    return Variant(cell->formula.empty() ? ShownText(cell->value) : cell->formula.str());
   });
 }
 
 Variant Range::FormulaArray() const {
   const Cell* cell = sheet_->Cells().Find(TopLeft());
-  return Variant(cell ? cell->formula : std::string());
+  return Variant(cell ? cell->formula.str() : std::string());
 }
 
 // A 2-D array fills the first area element by element and must have its shape; a single value

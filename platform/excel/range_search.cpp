@@ -31,7 +31,7 @@ std::string Folded(std::string text, bool match_case) {
 
 // What a search reads of a cell: its formula, or the text it shows.
 std::string Searched(const Cell& cell, bool in_formulas) {
-  return in_formulas && !cell.formula.empty() ? cell.formula : ShownText(cell.value);
+  return in_formulas && !cell.formula.empty() ? cell.formula.str() : ShownText(cell.value);
 }
 
 bool Matches(const std::string& content, const Search& search) {

@@ -101,5 +101,25 @@ TEST(CellStore, ACellStaysWhereItIsWhileItsRowGrowsAroundIt) {
   EXPECT_THROW(store.At({0, 1}), std::out_of_range);
 }
 
+// Copies share a text until one of them is given another: the copy must never see the change.
+TEST(CellText, CopiesShareATextButNotItsChanges) {
+  Cell cell;
+  cell.formula = "=A1";
+  cell.number_format = "0.00";
+  cell.comment = "";
+  Cell copy = cell;
+  cell.formula = "=B2";
+  cell.number_format.clear();
+  cell.comment.reset();
+  EXPECT_EQ(copy.formula, "=A1");
+  EXPECT_EQ(copy.number_format, "0.00");
+  ASSERT_TRUE(copy.comment);  // an empty comment is still a comment
+  EXPECT_TRUE(copy.comment->empty());
+  EXPECT_EQ(cell.formula, "=B2");
+  EXPECT_TRUE(cell.number_format.empty());
+  cell.formula = std::string();
+  EXPECT_TRUE(cell.IsBlank());
+}
+
 }  // namespace
 }  // namespace excel

@@ -222,7 +222,7 @@ TEST_F(ExcelSheet, FilterNoteListsTheContextAndTheCurrency) {
     std::string expected = "Filter Information:" + CExcelSheet::ContextLines(decoded);
     if (version != excel::Version::kExcel95) expected += "\nAustria \"EUR\" (\x80)\n";
     EXPECT_EQ(*a1->comment, expected);
-    EXPECT_NE(a1->comment->find("\nNorway"), std::string::npos);
+    EXPECT_NE(a1->comment->str().find("\nNorway"), std::string::npos);
     EXPECT_TRUE(Sheet().ProtectContents());
   }
 }

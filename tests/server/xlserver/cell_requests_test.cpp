@@ -23,7 +23,7 @@ protected:
   excel::Worksheet& Worksheet() { return *book_->Sheets().front(); }
   std::string Formula(std::int32_t row, std::int32_t column) {
     const excel::Cell* cell = Worksheet().Cells().Find({row, column});
-    return cell ? cell->formula : std::string();
+    return cell ? cell->formula.str() : std::string();
   }
   // A report worksheet of the other workbook, whose cube is not connected yet.
   ole::DispatchPtr ClosedReport() {
