@@ -179,9 +179,10 @@ Variant Range::NumberFormat() const {
 }
 
 void Range::SetNumberFormat(const Variant& value) {
-  std::string format = RequiredText(value);
-  if (win::SameName(format, kGeneral)) format.clear();
+  std::string text = RequiredText(value);
+  if (win::SameName(text, kGeneral)) text.clear();
   sheet_->CheckWritable();
+  const CellText format(std::move(text));  // one text for every cell of the range
   ForEachCell([&](CellPos pos) {
     sheet_->Cells().At(pos).number_format = format;
     if (format.empty()) sheet_->Cells().Tidy(pos);
