@@ -38,8 +38,7 @@ bool BaseTypeNode::IsSelfOrAncestorOf(const BaseTypeNode* node) const {
 std::unique_ptr<BaseTypeNode> BaseTypeNode::Detach() {
   if (!parent_) return std::unique_ptr<BaseTypeNode>(this);
   auto& siblings = parent_->children_;
-  const auto entry =
-      std::ranges::find_if(siblings, [this](const auto& c) { return c.get() == this; });
+  const auto entry = siblings.begin() + static_cast<std::ptrdiff_t>(PlaceInParent());
   std::unique_ptr<BaseTypeNode> owned(entry->release());
   siblings.erase(entry);
   parent_ = nullptr;
@@ -48,6 +47,7 @@ std::unique_ptr<BaseTypeNode> BaseTypeNode::Detach() {
 
 void BaseTypeNode::InsertOwned(std::unique_ptr<BaseTypeNode> node, std::size_t position) {
   node->parent_ = this;
+  node->place_ = position;
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
 }
 
@@ -108,11 +108,18 @@ std::uint16_t BaseTypeNode::GetChild(std::int32_t index, BaseTypeNode*& child) c
   return kStatusOk;
 }
 
+// A node is among the children exactly when this node is its parent.
 std::int32_t BaseTypeNode::GetChildIndex(const BaseTypeNode* node) const {
-  for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (children_[i].get() == node) return static_cast<std::int32_t>(i);
+  return node && node->parent_ == this ? static_cast<std::int32_t>(node->PlaceInParent()) : -1;
+}
+
+std::size_t BaseTypeNode::PlaceInParent() const {
+  const auto& siblings = parent_->children_;
+  if (place_ >= siblings.size() || siblings[place_].get() != this) {
+    place_ = static_cast<std::size_t>(
+        std::ranges::find(siblings, this, &std::unique_ptr<BaseTypeNode>::get) - siblings.begin());
   }
-  return -1;
+  return place_;
 }
 
 std::int32_t BaseTypeNode::CountChildren(std::int32_t mask, NodeArray* children) {
@@ -141,9 +148,10 @@ bool BaseTypeNode::HasChildOfType(std::int32_t mask, bool deep) const {
 BaseTypeNode* BaseTypeNode::GetNextSibling() {
   if (!parent_) return nullptr;
   const auto& siblings = parent_->children_;
-  const auto self = std::ranges::find(siblings, this, &std::unique_ptr<BaseTypeNode>::get);
-  if (self == siblings.end() || self + 1 == siblings.end()) return nullptr;
-  return (self + 1)->get();
+  const std::size_t next = PlaceInParent() + 1;
+  if (next >= siblings.size()) return nullptr;
+  siblings[next]->place_ = next;
+  return siblings[next].get();
 }
 
 // Copies are made whole before any is appended, so copying a subtree that holds this node

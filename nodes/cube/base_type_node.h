@@ -145,8 +145,13 @@ private:
   std::unique_ptr<BaseTypeNode> Detach();
   void InsertOwned(std::unique_ptr<BaseTypeNode> node, std::size_t position);
   void RemoveEntry(std::size_t index, bool destroy);
+  // The node's index among its parent's children (it has a parent).
+  std::size_t PlaceInParent() const;
 
   BaseTypeNode* parent_ = nullptr;
+  // Where the node last stood among its parent's children: a hint, checked before it is used, so
+  // that walking a long list of siblings in order does not search the list for each of them.
+  mutable std::size_t place_ = 0;
   // An empty vector holds no storage, so leaf nodes (most nodes) cost no list.
   std::vector<std::unique_ptr<BaseTypeNode>> children_;
   std::string title_;
