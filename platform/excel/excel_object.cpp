@@ -30,23 +30,13 @@ ole::HRESULT ExcelObject::Invoke(ole::DISPID dispid, std::uint16_t flags,
     if (excep_info) *excep_info = e.Info();
     return ole::DISP_E_EXCEPTION;
   }
-  const auto optional = optional_.find(dispid);
-  if (!put && optional != optional_.end() && args.size() < optional->second) {
+  const std::uint32_t optional = put ? 0 : OptionalArguments(dispid);
+  if (args.size() < optional) {
     std::vector<ole::Variant> padded(args.begin(), args.end());
-    padded.resize(optional->second, ole::Variant::Missing());
+    padded.resize(optional, ole::Variant::Missing());
     return DispatchObject::Invoke(dispid, flags, padded, result, excep_info, arg_err);
   }
   return DispatchObject::Invoke(dispid, flags, args, result, excep_info, arg_err);
-}
-
-void ExcelObject::ObjectProperty(std::string name, ole::DISPID dispid,
-                                 std::function<ole::DispatchPtr()> get) {
-  if (version_ == Version::kExcel95) {
-    Property(std::move(name), dispid, ole::OfType<ole::VT_VARIANT>,
-             [get] { return InVariant(get()); });
-  } else {
-    Property(std::move(name), dispid, ole::OfType<ole::VT_DISPATCH>, std::move(get));
-  }
 }
 
 ole::Variant ExcelObject::InVariant(ole::DispatchPtr object) {

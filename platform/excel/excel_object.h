@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 
 #include "excel/excel_version.h"
@@ -32,20 +30,39 @@ protected:
 
   // A member whose last arguments are optional: a call with fewer than count arguments gets
   // missing ones added; the member is declared with count VT_VARIANT parameters.
-  void Optional(ole::DISPID dispid, std::uint32_t count) { optional_[dispid] = count; }
+  void Optional(ole::DISPID dispid, std::uint32_t count) { SetOptional(dispid, count); }
 
   // Members answering an object: Excel 95 answers it inside a VARIANT (empty for none), the
   // later versions as an object (null for none).
-  void ObjectProperty(std::string name, ole::DISPID dispid, std::function<ole::DispatchPtr()> get);
+  template <class Getter>
+  void ObjectProperty(std::string name, ole::DISPID dispid, Getter get) {
+    if (version_ == Version::kExcel95) {
+      Property(std::move(name), dispid, ole::OfType<ole::VT_VARIANT>,
+               ole::OnSelf<DispatchObject>([get](DispatchObject& self) mutable {
+                 return InVariant(ole::DispatchPtr(RunHandler(self, get)));
+               }));
+    } else {
+      Property(std::move(name), dispid, ole::OfType<ole::VT_DISPATCH>,
+               ole::OnSelf<DispatchObject>([get](DispatchObject& self) mutable {
+                 return ole::DispatchPtr(RunHandler(self, get));
+               }));
+    }
+  }
   template <ole::VARTYPE... params, class Handler>
   void ObjectMethod(std::string name, ole::DISPID dispid, ole::ParamsTag<params...> tag,
                     Handler handler) {
     if (version_ == Version::kExcel95) {
       Method(std::move(name), dispid, ole::Returns<ole::VT_VARIANT>, tag,
-             [handler](const auto&... args) { return InVariant(handler(args...)); });
+             ole::OnSelf<DispatchObject>(
+                 [handler](DispatchObject& self, const auto&... args) mutable {
+                   return InVariant(ole::DispatchPtr(RunHandler(self, handler, args...)));
+                 }));
     } else {
       Method(std::move(name), dispid, ole::Returns<ole::VT_DISPATCH>, tag,
-             [handler](const auto&... args) { return ole::DispatchPtr(handler(args...)); });
+             ole::OnSelf<DispatchObject>(
+                 [handler](DispatchObject& self, const auto&... args) mutable {
+                   return ole::DispatchPtr(RunHandler(self, handler, args...));
+                 }));
     }
   }
 
@@ -54,7 +71,6 @@ private:
 
   std::string kind_;
   Version version_;
-  std::map<ole::DISPID, std::uint32_t> optional_;
 };
 
 }  // namespace excel

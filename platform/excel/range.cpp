@@ -28,6 +28,18 @@ Ref<Range> MakeRange(Worksheet& sheet, std::vector<Rect> areas) {
 
 Range::Range(Worksheet& sheet, std::vector<Rect> areas)
     : ExcelObject("Range", sheet.GetVersion()), sheet_(&sheet), areas_(std::move(areas)) {
+  // Ranges are made by the thousand (several for each label the server writes): their members
+  // are listed once for each version.
+  static SharedMembers members_of_version[3];
+  const auto version = static_cast<std::size_t>(GetVersion()) -
+                       static_cast<std::size_t>(Version::kExcel95);
+  ShareMembers(members_of_version[version], [this] { ListMembers(); });
+}
+
+Range::~Range() = default;
+
+void Range::ListMembers() {
+  using V = const Variant&;
   Property("Value", dispid::kValue, OfType<VT_VARIANT>, &Range::Value, &Range::SetValue);
   Property("Formula", dispid::kFormula, OfType<VT_VARIANT>, &Range::Formula, &Range::SetFormula);
   Property("FormulaArray", dispid::kFormulaArray, OfType<VT_VARIANT>, &Range::FormulaArray,
@@ -41,51 +53,51 @@ Range::Range(Worksheet& sheet, std::vector<Rect> areas)
   } else {
     Method("Address", dispid::kAddress, Returns<VT_BSTR>,
            Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
-           [this](const Variant& row, const Variant& column, const Variant& style,
-                  const Variant& external, const Variant&) {
-             return Address(row, column, style, external);
-           });
+           OnSelf<Range>([](Range& self, V row, V column, V style, V external, V) {
+             return self.Address(row, column, style, external);
+           }));
     Optional(dispid::kAddress, 5);
   }
-  ActionMethod("Clear", dispid::kClear, [this] { Clear(); });
-  ObjectProperty("EntireColumn", dispid::kEntireColumn, [this] { return EntireColumn(); });
-  ActionMethod("AutoFit", dispid::kAutoFit, [this] { AutoFit(); });
-  ObjectProperty("Font", dispid::kFont, [this] { return DispatchPtr(MakeRef<Font>(*this)); });
+  ActionMethod("Clear", dispid::kClear, &Range::Clear);
+  ObjectProperty("EntireColumn", dispid::kEntireColumn, &Range::EntireColumn);
+  ActionMethod("AutoFit", dispid::kAutoFit, &Range::AutoFit);
+  ObjectProperty("Font", dispid::kFont,
+                 OnSelf<Range>([](Range& self) { return DispatchPtr(MakeRef<Font>(self)); }));
   if (GetVersion() == Version::kExcel95) {
-    ObjectMethod("Borders", dispid::kBorders, Params<VT_VARIANT>,
-                 [this](const Variant& index) { return Borders(index); });
+    ObjectMethod("Borders", dispid::kBorders, Params<VT_VARIANT>, &Range::Borders);
     Optional(dispid::kBorders, 1);
     Method("NoteText", dispid::kNoteText, Returns<VT_BSTR>,
            Params<VT_VARIANT, VT_VARIANT, VT_VARIANT>, &Range::NoteText);
     Optional(dispid::kNoteText, 3);
   } else {
-    ObjectProperty("Borders", dispid::kBorders, [this] { return Borders(Variant::Missing()); });
-    ObjectMethod("AddComment", dispid::kAddComment, Params<VT_VARIANT>,
-                 [this](const Variant& text) { return AddComment(text); });
+    ObjectProperty("Borders", dispid::kBorders, OnSelf<Range>([](Range& self) {
+                     return self.Borders(Variant::Missing());
+                   }));
+    ObjectMethod("AddComment", dispid::kAddComment, Params<VT_VARIANT>, &Range::AddComment);
     Optional(dispid::kAddComment, 1);
     Method("ClearComments", dispid::kClearComments, Returns<VT_EMPTY>, Params<>,
-           [this] { ClearComments(); });
+           &Range::ClearComments);
   }
   Method("BorderAround", dispid::kBorderAround, Returns<VT_VARIANT>,
          Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
-         [this](const Variant& style, const Variant&, const Variant&, const Variant&) {
-           BorderAround(style);
+         OnSelf<Range>([](Range& self, V style, V, V, V) {
+           self.BorderAround(style);
            return Variant::Bool(true);
-         });
+         }));
   Optional(dispid::kBorderAround, 4);
   AddSearchMembers();
 }
 
-Range::~Range() = default;
-
-void Range::ActionMethod(std::string name, DISPID dispid, std::function<void()> action) {
+template <class Action>
+void Range::ActionMethod(std::string name, DISPID dispid, Action action) {
   if (GetVersion() == Version::kExcel97) {
-    Method(std::move(name), dispid, Returns<VT_EMPTY>, Params<>, std::move(action));
+    Method(std::move(name), dispid, Returns<VT_EMPTY>, Params<>, action);
   } else {
-    Method(std::move(name), dispid, Returns<VT_VARIANT>, Params<>, [action] {
-      action();
-      return Variant::Bool(true);
-    });
+    Method(std::move(name), dispid, Returns<VT_VARIANT>, Params<>,
+           OnSelf<DispatchObject>([action](DispatchObject& self) mutable {
+             RunHandler(self, action);
+             return Variant::Bool(true);
+           }));
   }
 }
 

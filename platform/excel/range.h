@@ -59,9 +59,12 @@ private:
   // A 2-D array (1-based) of what each cell of the first area answers, or that answer alone for
   // one cell.
   ole::Variant PerCell(const std::function<ole::Variant(const Cell*)>& read) const;
+  // The members every range of the version shares; none captures its range.
+  void ListMembers();
   void AddSearchMembers();
-  // Clear, AutoFit and BorderAround answer nothing in Excel 97 and a VARIANT otherwise.
-  void ActionMethod(std::string name, ole::DISPID dispid, std::function<void()> action);
+  // Clear and AutoFit answer nothing in Excel 97 and a VARIANT otherwise.
+  template <class Action>
+  void ActionMethod(std::string name, ole::DISPID dispid, Action action);
 
   ole::Ref<Worksheet> sheet_;
   std::vector<Rect> areas_;

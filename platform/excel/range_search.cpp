@@ -60,18 +60,15 @@ std::optional<std::string> Replaced(const std::string& content, const Search& se
 }  // namespace
 
 void Range::AddSearchMembers() {
-  const auto find = [this](const Variant& what, const Variant& after, const Variant& look_in,
-                           const Variant& look_at, const Variant& order,
-                           const Variant& direction, const Variant& match_case,
-                           const auto&...) {
-    return Find(what, after, look_in, look_at, order, direction, match_case);
-  };
-  const auto replace = [this](const Variant& what, const Variant& replacement,
-                              const Variant& look_at, const Variant&, const Variant& match_case,
-                              const auto&...) {
-    return Replace(what, replacement, look_at, match_case);
-  };
   using V = const Variant&;
+  const auto find = OnSelf<Range>([](Range& self, V what, V after, V look_in, V look_at, V order,
+                                     V direction, V match_case, const auto&...) {
+    return self.Find(what, after, look_in, look_at, order, direction, match_case);
+  });
+  const auto replace = [](Range& self, V what, V replacement, V look_at, V, V match_case,
+                          const auto&...) {
+    return self.Replace(what, replacement, look_at, match_case);
+  };
   if (GetVersion() == Version::kExcel97) {
     ObjectMethod("Find", dispid::kFind,
                  Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT,
@@ -81,7 +78,7 @@ void Range::AddSearchMembers() {
     Method("Replace", dispid::kReplace, Returns<VT_BOOL>,
            Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT,
                   VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
-           replace);
+           OnSelf<Range>(replace));
     Optional(dispid::kReplace, 10);
     return;
   }
@@ -90,16 +87,20 @@ void Range::AddSearchMembers() {
                       VT_VARIANT, VT_VARIANT>,
                find);
   Optional(dispid::kFind, 8);
-  const auto six = [replace](V what, V with, V look_at, V order, V match_case, V byte) {
-    return replace(what, with, look_at, order, match_case, byte);
+  const auto six = [replace](Range& self, V what, V with, V look_at, V order, V match_case,
+                             V byte) {
+    return replace(self, what, with, look_at, order, match_case, byte);
   };
   if (GetVersion() == Version::kExcel95) {
     Method("Replace", dispid::kReplace, Returns<VT_VARIANT>,
            Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
-           [six](V a, V b, V c, V d, V e, V f) { return Variant::Bool(six(a, b, c, d, e, f)); });
+           OnSelf<Range>([six](Range& self, V a, V b, V c, V d, V e, V f) {
+             return Variant::Bool(six(self, a, b, c, d, e, f));
+           }));
   } else {
     Method("Replace", dispid::kReplace, Returns<VT_BOOL>,
-           Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>, six);
+           Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
+           OnSelf<Range>(six));
   }
   Optional(dispid::kReplace, 6);
 }

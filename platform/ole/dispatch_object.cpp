@@ -52,8 +52,17 @@ ExcepInfo InfoOfCurrentException() {
 
 DispatchObject::~DispatchObject() = default;
 
+void DispatchObject::ShareMembers(SharedMembers& shared, const std::function<void()>& list) {
+  std::call_once(shared.listed_, [&] {
+    list();
+    shared.members_ = std::move(members_);
+    members_.clear();
+  });
+  shared_ = &shared.members_;
+}
+
 HRESULT DispatchObject::GetIDsOfNames(std::string_view name, DISPID& dispid) {
-  for (const Member& member : members_) {
+  for (const Member& member : Members()) {
     if (win::SameName(member.name, name)) {
       dispid = member.dispid;
       return S_OK;
@@ -64,9 +73,20 @@ HRESULT DispatchObject::GetIDsOfNames(std::string_view name, DISPID& dispid) {
 }
 
 const std::string* DispatchObject::MemberName(DISPID dispid) const {
-  for (const Member& member : members_)
+  for (const Member& member : Members())
     if (member.dispid == dispid) return &member.name;
   return nullptr;
+}
+
+void DispatchObject::SetOptional(DISPID dispid, std::uint32_t count) {
+  for (Member& member : members_)
+    if (member.dispid == dispid) member.optional = count;
+}
+
+std::uint32_t DispatchObject::OptionalArguments(DISPID dispid) const {
+  for (const Member& member : Members())
+    if (member.dispid == dispid && member.optional != 0) return member.optional;
+  return 0;
 }
 
 HRESULT DispatchObject::Invoke(DISPID dispid, std::uint16_t flags, std::span<const Variant> args,
@@ -84,7 +104,7 @@ HRESULT DispatchObject::Invoke(DISPID dispid, std::uint16_t flags, std::span<con
 
 void DispatchObject::Add(std::string name, DISPID dispid, Kind kind, std::span<const VARTYPE> params,
                          Call call) {
-  members_.push_back({std::move(name), dispid, kind, params, std::move(call)});
+  members_.push_back({std::move(name), dispid, kind, params, std::move(call), 0});
 }
 
 bool DispatchObject::Answers(Kind kind, std::uint16_t flags) {
@@ -96,7 +116,7 @@ bool DispatchObject::Answers(Kind kind, std::uint16_t flags) {
 }
 
 const DispatchObject::Member* DispatchObject::Find(DISPID dispid, std::uint16_t flags) const {
-  for (const Member& member : members_) {
+  for (const Member& member : Members()) {
     if (member.dispid == dispid && Answers(member.kind, flags)) {
       return &member;
     }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,12 +43,45 @@ public:
   HRESULT Invoke(DISPID dispid, std::uint16_t flags, std::span<const Variant> args,
                  Variant* result, ExcepInfo* excep_info, std::uint32_t* arg_err) override;
 
+private:
+  enum class Kind { Method, PropertyGet, PropertyPut };
+  // Runs the handler on arguments already coerced to the declared types. The object is passed,
+  // not captured: a handler that is a member function then fits in the function's own storage,
+  // and a table of members can serve every object of a kind.
+  using Call = std::function<HRESULT(DispatchObject& self, std::span<const Variant* const> args,
+                                     Variant& result)>;
+
+  struct Member {
+    std::string name;
+    DISPID dispid;
+    Kind kind;
+    std::span<const VARTYPE> params;  // ParamList's, for the life of the program
+    Call call;
+    std::uint32_t optional = 0;       // see SetOptional
+  };
+
 protected:
   DispatchObject() = default;
   ~DispatchObject() override;
 
+  // The members of every object of one kind, listed by the first of them: an object made by the
+  // thousand (a spreadsheet range) listed its whole table each time. Shared members' handlers
+  // must not capture their object: they are member functions or OnSelf handlers.
+  class SharedMembers {
+    friend class DispatchObject;
+    std::once_flag listed_;
+    std::vector<Member> members_;
+  };
+  // Runs `list` (which adds members as a constructor does) for the first object that shares
+  // `shared`, and gives every object that shares it the members listed then.
+  void ShareMembers(SharedMembers& shared, const std::function<void()>& list);
+
   // The name of the member with this DISPID; null when the object has none.
   const std::string* MemberName(DISPID dispid) const;
+  // Marks the members with this DISPID as taking `count` arguments of which the last ones may be
+  // left out; OptionalArguments answers the count, 0 for none.
+  void SetOptional(DISPID dispid, std::uint32_t count);
+  std::uint32_t OptionalArguments(DISPID dispid) const;
 
   template <VARTYPE result, VARTYPE... params, class Handler>
   void Method(std::string name, DISPID dispid, ReturnsTag<result>, ParamsTag<params...>,
@@ -70,26 +104,13 @@ protected:
         Bind<VT_EMPTY, type>(std::move(setter)));
   }
 
-private:
-  enum class Kind { Method, PropertyGet, PropertyPut };
-  // Runs the handler on arguments already coerced to the declared types. The object is passed,
-  // not captured: a handler that is a member function then fits in the function's own storage
-  // (objects are made by the thousand, each with its table of members).
-  using Call = std::function<HRESULT(DispatchObject& self, std::span<const Variant* const> args,
-                                     Variant& result)>;
-
-  struct Member {
-    std::string name;
-    DISPID dispid;
-    Kind kind;
-    std::span<const VARTYPE> params;  // ParamList's, for the life of the program
-    Call call;
-  };
-
-  template <VARTYPE result, VARTYPE... params, class Handler>
-  Call Bind(Handler handler);
+  // Calls a handler as a member's call does: a member function or an OnSelf handler on `self`.
   template <class Handler, class... Args>
   static decltype(auto) RunHandler(DispatchObject& self, Handler& handler, Args&&... args);
+
+private:
+  template <VARTYPE result, VARTYPE... params, class Handler>
+  Call Bind(Handler handler);
 
   // The declared parameter types of a member, kept once per list for the whole program.
   template <VARTYPE... params>
@@ -97,6 +118,7 @@ private:
     static constexpr VARTYPE list[] = {params..., VT_EMPTY};
     return {list, sizeof...(params)};
   }
+  const std::vector<Member>& Members() const { return shared_ ? *shared_ : members_; }
   void Add(std::string name, DISPID dispid, Kind kind, std::span<const VARTYPE> params, Call call);
   static bool Answers(Kind kind, std::uint16_t flags);
   const Member* Find(DISPID dispid, std::uint16_t flags) const;
@@ -108,7 +130,8 @@ private:
   HRESULT CallMember(const Member& member, std::span<const Variant* const> args,
                             Variant* result, ExcepInfo* excep_info);
 
-  std::vector<Member> members_;
+  std::vector<Member> members_;           // the object's own
+  const std::vector<Member>* shared_ = nullptr;  // or its kind's
 };
 
 template <class Handler, class... Args>

@@ -112,7 +112,19 @@ HRESULT StoreResult(ResultType<vt> value, Variant& result) {
   }
 }
 
-// The class whose member function a handler is, or void for a plain callable.
+// A callable that takes the object it is called on first, as a member function does, so that it
+// needs not capture the object (ole::OnSelf makes one).
+template <class Owner, class Function>
+struct SelfHandler {
+  Function function;
+  template <class... Args>
+  decltype(auto) operator()(Owner& self, Args&&... args) {
+    return function(self, std::forward<Args>(args)...);
+  }
+};
+
+// The class whose member function a handler is (or whose object it takes first), or void for a
+// plain callable.
 template <class Handler>
 struct OwnerOf {
   using type = void;
@@ -121,7 +133,17 @@ template <class Function, class Owner>
 struct OwnerOf<Function Owner::*> {
   using type = Owner;
 };
+template <class Owner, class Function>
+struct OwnerOf<SelfHandler<Owner, Function>> {
+  using type = Owner;
+};
 
 }  // namespace binding
+
+// A handler called with the object as its first argument: `OnSelf<Range>([](Range& self) {...})`.
+template <class Owner, class Function>
+binding::SelfHandler<Owner, Function> OnSelf(Function function) {
+  return {std::move(function)};
+}
 
 }  // namespace ole
