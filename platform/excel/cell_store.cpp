@@ -132,7 +132,9 @@ Cell& CellStore::At(CellPos pos) {
   // Writers mostly go along a row: the next cell goes at its end without a search.
   auto it = row.empty() || row.back().column < pos.column ? row.end() : Place(row, pos.column);
   if (it != row.end() && it->column == pos.column) return *it->cell;
-  Cell* cell = std::pmr::polymorphic_allocator<Cell>(&nodes_->pool).new_object<Cell>();
+  // Default-initialised: every member has its initialiser, and zeroing the whole cell first
+  // (value-initialisation) cost a pass over fresh memory.
+  Cell* cell = ::new (std::pmr::polymorphic_allocator<Cell>(&nodes_->pool).allocate(1)) Cell;
   row.insert(it, {pos.column, cell});
   ++nodes_->size;
   return *cell;
