@@ -1,6 +1,7 @@
 // Memory for large arrays written once and read often: placed on 2 MiB boundaries with the
 // system asked for huge pages (transparent huge pages on request), so that writing it faults a
-// page in 512 times less often. The request is a hint: without huge pages the memory works as well.
+// page in 512 times less often; a last part short of a whole huge page takes ordinary pages. The
+// request is a hint: without huge pages the memory works as well.
 #pragma once
 
 #include <cstddef>
