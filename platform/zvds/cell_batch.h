@@ -72,6 +72,8 @@ private:
     std::size_t entries = 0;
     std::vector<std::uint64_t> next_keys;  // room for a spread's expansion
     std::vector<std::uint32_t> next_owners;
+    const Spread* last = nullptr;  // the spread expanded while adding, if any
+    const std::uint32_t* last_ordinals = nullptr;
     std::vector<double> reals;            // per row: the value of the measure being added
     std::vector<std::int64_t> integers;
   };
@@ -83,12 +85,12 @@ private:
     std::size_t size = 0;            // combinations
     std::int64_t* integers = nullptr;
     double* reals = nullptr;
-    std::uint32_t* counts = nullptr;
+    std::uint8_t* has_rows = nullptr;  // 1 where some row holding a value was added
     std::uint8_t* overflow = nullptr;
 
     // The bytes of memory Place takes for `combinations`.
     std::size_t Bytes(std::size_t combinations) const;
-    // Lays the arrays for `combinations` out from `memory` (Bytes of it), all zero.
+    // Lays the arrays for `combinations` out from `memory` (Bytes of it), left as they were.
     void Place(std::byte* memory, std::size_t combinations);
     void Clear();
     // Adds the block's rows into the combinations of its entries.
@@ -147,6 +149,8 @@ private:
   bool dense_ = true;
   std::uint64_t combinations_ = 1;
   std::size_t block_rows_ = kBlockRows;  // fewer when a row adds into many combinations
+  static constexpr std::size_t kNoSpread = ~std::size_t{0};
+  std::size_t added_spread_ = kNoSpread;  // the spread that Sums::Add expands, if any
   std::unordered_map<std::uint64_t, std::uint32_t> combination_of_;  // sparse: key -> index
   std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
   Partial sums_;
