@@ -457,6 +457,8 @@ void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) cons
 
 // The facts are cut into chunks of a fixed size, each summed on its own and added to the total in
 // chunk order, so every sum (doubles included) comes out the same whatever the number of threads.
+// A round is one run of the threads: its chunks, then the pieces of the sums that their partials
+// are merged into, which wait for the round's last chunks instead of waking the threads again.
 void CellBatch::Scan() {
   const std::size_t rows = model_.facts.rows;
   const std::size_t chunks = std::max<std::size_t>(1, (rows + kChunkRows - 1) / kChunkRows);
@@ -473,33 +475,36 @@ void CellBatch::Scan() {
   for (Partial& partial : partials) places.push_back(&partial);
   SumsMemory memory;
   PlaceSums(places, sums_, size, memory);
+  // Every thread takes a piece, each of whole cache lines, even when the sums are few.
+  const std::size_t piece = std::min(
+      kMergeCombinations, ((size + workers.threads() - 1) / workers.threads() + 15) / 16 * 16);
+  const std::size_t pieces = (size + piece - 1) / piece;
   for (std::size_t first = 0; first < chunks; first += per_round) {
     const std::size_t count = std::min(per_round, chunks - first);
-    workers.Run(count, [&](std::size_t i) {
-      const std::size_t chunk = first + i;
-      Partial& into = chunk == 0 ? sums_ : partials[i];
-      // Cleared by the thread that sums into it, in parallel and into its own cache.
-      if (chunk != 0)
-        for (Sums& sums : into) sums.Clear();
-      ScanRows(chunk * kChunkRows, std::min(rows, (chunk + 1) * kChunkRows), into);
+    AwaitedTasks round(count);
+    workers.Run(count + pieces, [&](std::size_t task) {
+      if (task >= count) {
+        const std::size_t begin = (task - count) * piece;
+        if (round.WaitForAll()) Merge(partials, first == 0 ? 1 : 0, count, begin, begin + piece);
+        return;
+      }
+      round.Run([&] {
+        const std::size_t chunk = first + task;
+        Partial& into = chunk == 0 ? sums_ : partials[task];
+        // Cleared by the thread that sums into it, in parallel and into its own cache.
+        if (chunk != 0)
+          for (Sums& sums : into) sums.Clear();
+        ScanRows(chunk * kChunkRows, std::min(rows, (chunk + 1) * kChunkRows), into);
+      });
     });
-    Merge(partials, first == 0 ? 1 : 0, count);
   }
 }
 
-void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count) {
-  const std::size_t size = sums_.empty() ? 0 : sums_.front().size;
-  WorkerPool& workers = Engine::Get().Workers();
-  // Every thread takes a piece, each of whole cache lines, even when the sums are few.
-  const std::size_t piece_size = std::min(
-      kMergeCombinations, ((size + workers.threads() - 1) / workers.threads() + 15) / 16 * 16);
-  const std::size_t pieces = (size + piece_size - 1) / piece_size;
-  workers.Run(pieces, [&](std::size_t piece) {
-    const std::size_t begin = piece * piece_size;
-    const std::size_t end = std::min(size, begin + piece_size);
-    for (std::size_t p = first; p < count; ++p)
-      for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].Merge(partials[p][m], begin, end);
-  });
+void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count,
+                      std::size_t begin, std::size_t end) {
+  end = std::min(end, sums_.front().size);
+  for (std::size_t p = first; p < count; ++p)
+    for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].Merge(partials[p][m], begin, end);
 }
 
 ClusterBlock CellBatch::ClusterBlockOf() const {

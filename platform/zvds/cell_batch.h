@@ -126,8 +126,9 @@ private:
   void Select(std::size_t begin, std::size_t end, Block& block) const;
   // Writes the entries of the block's selected rows.
   void Expand(Block& block) const;
-  // Adds partials[first ...] into sums_ in their order.
-  void Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count);
+  // Adds partials[first, count) into the combinations [begin, end) of sums_, in their order.
+  void Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count,
+             std::size_t begin, std::size_t end);
   std::uint64_t KeyOf(std::size_t cell) const;
   // The amount of a measure in the combination of the cell being answered; each measure is
   // worked out once per cell, however many calculations share it.
