@@ -62,8 +62,12 @@ std::uint32_t CellBatch::SlotOf(std::uint32_t dimension,
   DimensionSlots& slots = dimensions_[dimension];
   const auto next = static_cast<std::uint32_t>(slots.categories.size());
   if (categories.size() == 1) {
+    // Cells come row by row: most ask for the category the cell before them asked for.
+    if (categories.front() == slots.last_single) return slots.last_slot;
     const auto [it, added] = slots.single.try_emplace(categories.front(), next);
     if (added) slots.categories.push_back(categories);
+    slots.last_single = categories.front();
+    slots.last_slot = it->second;
     return it->second;
   }
   std::vector<std::uint32_t> key = categories;

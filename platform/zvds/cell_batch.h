@@ -43,6 +43,8 @@ private:
   struct DimensionSlots {
     std::unordered_map<std::uint32_t, std::uint32_t> single;
     std::map<std::vector<std::uint32_t>, std::uint32_t> several;
+    std::uint32_t last_single = kNone;  // the single category asked last, and its slot
+    std::uint32_t last_slot = 0;
     std::vector<std::vector<std::uint32_t>> categories;  // by slot
   };
   // A dimension whose slots differ between rows: for each leaf ordinal the slots holding it, as
