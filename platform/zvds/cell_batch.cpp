@@ -20,7 +20,7 @@ std::uint64_t dense_limit_for_tests = 0;  // 0: none
 // tested in every dimension and then added; a round sums kChunksPerThread chunks a thread, each
 // into partial sums of its own that the next round reuses, so that a call holds partial sums for
 // its cells' combinations a few times per thread, whatever the number of facts. They are merged
-// in pieces of kMergeCombinations.
+// in pieces of at most kMergeCombinations, one a thread at least.
 constexpr std::size_t kChunkRows = std::size_t{1} << 15;
 constexpr std::size_t kChunksPerThread = 2;
 constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
@@ -62,8 +62,12 @@ std::uint32_t CellBatch::SlotOf(std::uint32_t dimension,
   DimensionSlots& slots = dimensions_[dimension];
   const auto next = static_cast<std::uint32_t>(slots.categories.size());
   if (categories.size() == 1) {
+    // Cells come row by row: most ask for the category the cell before them asked for.
+    if (categories.front() == slots.last_single) return slots.last_slot;
     const auto [it, added] = slots.single.try_emplace(categories.front(), next);
     if (added) slots.categories.push_back(categories);
+    slots.last_single = categories.front();
+    slots.last_slot = it->second;
     return it->second;
   }
   std::vector<std::uint32_t> key = categories;
@@ -204,6 +208,7 @@ void CellBatch::BuildSums() {
     sums_of_measure_[column.measure] = static_cast<std::uint32_t>(needed.size() - 1);
   }
   PlaceSums({&sums_}, needed, dense_ ? combinations_ : combination_of_.size(), sums_memory_);
+  for (Sums& sums : sums_) sums.Clear();
 }
 
 void CellBatch::SumsMemory::Free::operator()(std::byte* bytes) const { std::free(bytes); }
@@ -232,19 +237,15 @@ std::size_t Lines(std::size_t bytes) { return (bytes + kLine - 1) / kLine * kLin
 }  // namespace
 
 std::size_t CellBatch::Sums::Bytes(std::size_t combinations) const {
-  return Lines(combinations * 8) + Lines(combinations * sizeof(std::uint32_t)) +
-         (checked ? Lines(combinations) : 0);
+  return Lines(combinations * 8) + Lines(combinations) + (checked ? Lines(combinations) : 0);
 }
 
 void CellBatch::Sums::Place(std::byte* memory, std::size_t combinations) {
   size = combinations;
   reals = doubles ? reinterpret_cast<double*>(memory) : nullptr;
   integers = doubles ? nullptr : reinterpret_cast<std::int64_t*>(memory);
-  counts = reinterpret_cast<std::uint32_t*>(memory + Lines(size * 8));
-  overflow = checked ? reinterpret_cast<std::uint8_t*>(memory + Lines(size * 8) +
-                                                        Lines(size * sizeof(std::uint32_t)))
-                     : nullptr;
-  Clear();
+  has_rows = reinterpret_cast<std::uint8_t*>(memory + Lines(size * 8));
+  overflow = checked ? has_rows + Lines(size) : nullptr;
 }
 
 void CellBatch::Sums::Clear() {
@@ -252,29 +253,42 @@ void CellBatch::Sums::Clear() {
     std::fill_n(reals, size, 0.0);
   else
     std::fill_n(integers, size, 0);
-  std::fill_n(counts, size, 0);
+  std::fill_n(has_rows, size, 0);
   if (checked) std::fill_n(overflow, size, 0);
 }
 
 void CellBatch::Sums::Add(Block& block) {
-  // Calls `add(entry, row)` for each entry whose row holds a value.
+  // Calls `add(key, row)` for each entry whose row holds a value, in order; the spread left to
+  // the adding turns each entry into one per slot holding its row's leaf here, so that the
+  // widest expansion is never written out.
   const auto for_entries = [&](auto&& add) {
     const std::uint32_t* owners = block.owners.data();
-    if (facts->present.empty()) {
-      for (std::size_t e = 0; e < block.entries; ++e) add(e, owners[e]);
-      return;
-    }
-    for (std::size_t e = 0; e < block.entries; ++e)
-      if (facts->present[block.rows[owners[e]]]) add(e, owners[e]);
+    const std::uint64_t* keys = block.keys.data();
+    const auto each = [&](auto all_present) {
+      const Spread* last = block.last;
+      for (std::size_t e = 0; e < block.entries; ++e) {
+        const std::uint32_t owner = owners[e];
+        if (!all_present && !facts->present[block.rows[owner]]) continue;
+        if (!last) {
+          add(keys[e], owner);
+          continue;
+        }
+        const std::uint32_t ordinal = block.last_ordinals[owner];
+        for (std::uint32_t f = last->offsets[ordinal]; f < last->offsets[ordinal + 1]; ++f)
+          add(keys[e] + last->steps[f], owner);
+      }
+    };
+    if (facts->present.empty())
+      each(std::true_type{});
+    else
+      each(std::false_type{});
   };
   // Reads the value of each row of the block into `values`, as `convert` gives it.
   const auto gather = [&](const auto* column, auto& values, auto&& convert) {
     if (values.size() < block.count) values.resize(kBlockRows);
     for (std::size_t i = 0; i < block.count; ++i) values[i] = convert(column[block.rows[i]]);
   };
-  const std::uint64_t* keys = block.keys.data();
-  std::uint32_t* count = counts;
-  for_entries([&](std::size_t e, std::uint32_t) { ++count[keys[e]]; });
+  std::uint8_t* held = has_rows;
   if (doubles) {
     if (facts->doubles.empty()) {
       const double power = kPowersOfTen[facts->decimals];
@@ -285,26 +299,32 @@ void CellBatch::Sums::Add(Block& block) {
     }
     double* sum = reals;
     const double* values = block.reals.data();
-    for_entries([&](std::size_t e, std::uint32_t i) { sum[keys[e]] += values[i]; });
+    for_entries([&](std::uint64_t at, std::uint32_t i) {
+      sum[at] += values[i];
+      held[at] = 1;
+    });
   } else if (!checked) {
     // 32-bit values: no overflow.
     gather(facts->integers32.data(), block.integers,
            [](std::int32_t value) { return std::int64_t{value}; });
     std::int64_t* sum = integers;
     const std::int64_t* values = block.integers.data();
-    for_entries([&](std::size_t e, std::uint32_t i) { sum[keys[e]] += values[i]; });
+    for_entries([&](std::uint64_t at, std::uint32_t i) {
+      sum[at] += values[i];
+      held[at] = 1;
+    });
   } else {
     gather(facts->integers.data(), block.integers, [](std::int64_t value) { return value; });
     const std::int64_t* values = block.integers.data();
-    for_entries([&](std::size_t e, std::uint32_t i) {
-      const std::uint64_t at = keys[e];
+    for_entries([&](std::uint64_t at, std::uint32_t i) {
       if (__builtin_add_overflow(integers[at], values[i], &integers[at])) overflow[at] = 1;
+      held[at] = 1;
     });
   }
 }
 
 void CellBatch::Sums::Merge(const Sums& other, std::size_t begin, std::size_t end) {
-  for (std::size_t at = begin; at < end; ++at) counts[at] += other.counts[at];
+  for (std::size_t at = begin; at < end; ++at) has_rows[at] |= other.has_rows[at];
   if (doubles) {
     for (std::size_t at = begin; at < end; ++at) reals[at] += other.reals[at];
   } else if (!checked) {
@@ -318,7 +338,7 @@ void CellBatch::Sums::Merge(const Sums& other, std::size_t begin, std::size_t en
 }
 
 void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
-  counts[at] += static_cast<std::uint32_t>(run.count);
+  if (run.count) has_rows[at] = 1;
   if (doubles)
     reals[at] += run.real;
   else if (!checked)
@@ -379,9 +399,15 @@ void CellBatch::Expand(Block& block) const {
     block.keys[i] = 0;
     block.owners[i] = static_cast<std::uint32_t>(i);
   }
+  block.last = nullptr;
   for (std::size_t s = 0; s < spreads_.size(); ++s) {
     const Spread& spread = spreads_[s];
     if (spread.slots == 1) continue;  // its one slot's step is 0
+    if (s == added_spread_) {
+      block.last = &spread;
+      block.last_ordinals = block.ordinals.data() + s * kBlockRows;
+      continue;
+    }
     const std::uint32_t* ordinals = block.ordinals.data() + s * kBlockRows;
     const std::uint32_t* offsets = spread.offsets.data();
     const std::uint64_t* steps = spread.steps.data();
@@ -435,6 +461,8 @@ void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) cons
 
 // The facts are cut into chunks of a fixed size, each summed on its own and added to the total in
 // chunk order, so every sum (doubles included) comes out the same whatever the number of threads.
+// A round is one run of the threads: its chunks, then the pieces of the sums that their partials
+// are merged into, which wait for the round's last chunks instead of waking the threads again.
 void CellBatch::Scan() {
   const std::size_t rows = model_.facts.rows;
   const std::size_t chunks = std::max<std::size_t>(1, (rows + kChunkRows - 1) / kChunkRows);
@@ -442,7 +470,8 @@ void CellBatch::Scan() {
   if (chunks == 1) return ScanRows(0, rows, sums_);
   WorkerPool& workers = Engine::Get().Workers();
   const std::size_t size = sums_.front().size;
-  const std::size_t partial_bytes = std::max<std::size_t>(1, size * sums_.size() * 16);
+  std::size_t partial_bytes = 1;
+  for (const Sums& sums : sums_) partial_bytes += sums.Bytes(size);
   const std::size_t per_round = std::min(
       chunks, std::max(kChunksPerThread * workers.threads(), kRoundPartialBytes / partial_bytes));
   std::vector<Partial> partials(per_round);
@@ -450,28 +479,36 @@ void CellBatch::Scan() {
   for (Partial& partial : partials) places.push_back(&partial);
   SumsMemory memory;
   PlaceSums(places, sums_, size, memory);
+  // Every thread takes a piece, each of whole cache lines, even when the sums are few.
+  const std::size_t piece = std::min(
+      kMergeCombinations, ((size + workers.threads() - 1) / workers.threads() + 15) / 16 * 16);
+  const std::size_t pieces = (size + piece - 1) / piece;
   for (std::size_t first = 0; first < chunks; first += per_round) {
     const std::size_t count = std::min(per_round, chunks - first);
-    workers.Run(count, [&](std::size_t i) {
-      const std::size_t chunk = first + i;
-      Partial& into = chunk == 0 ? sums_ : partials[i];
-      if (chunk >= per_round)  // a partial of the round before
-        for (Sums& sums : into) sums.Clear();
-      ScanRows(chunk * kChunkRows, std::min(rows, (chunk + 1) * kChunkRows), into);
+    AwaitedTasks round(count);
+    workers.Run(count + pieces, [&](std::size_t task) {
+      if (task >= count) {
+        const std::size_t begin = (task - count) * piece;
+        if (round.WaitForAll()) Merge(partials, first == 0 ? 1 : 0, count, begin, begin + piece);
+        return;
+      }
+      round.Run([&] {
+        const std::size_t chunk = first + task;
+        Partial& into = chunk == 0 ? sums_ : partials[task];
+        // Cleared by the thread that sums into it, in parallel and into its own cache.
+        if (chunk != 0)
+          for (Sums& sums : into) sums.Clear();
+        ScanRows(chunk * kChunkRows, std::min(rows, (chunk + 1) * kChunkRows), into);
+      });
     });
-    Merge(partials, first == 0 ? 1 : 0, count);
   }
 }
 
-void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count) {
-  const std::size_t size = sums_.empty() ? 0 : sums_.front().size;
-  const std::size_t pieces = (size + kMergeCombinations - 1) / kMergeCombinations;
-  Engine::Get().Workers().Run(pieces, [&](std::size_t piece) {
-    const std::size_t begin = piece * kMergeCombinations;
-    const std::size_t end = std::min(size, begin + kMergeCombinations);
-    for (std::size_t p = first; p < count; ++p)
-      for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].Merge(partials[p][m], begin, end);
-  });
+void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count,
+                      std::size_t begin, std::size_t end) {
+  end = std::min(end, sums_.front().size);
+  for (std::size_t p = first; p < count; ++p)
+    for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].Merge(partials[p][m], begin, end);
 }
 
 ClusterBlock CellBatch::ClusterBlockOf() const {
@@ -532,6 +569,11 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
   if (!dense_)
     for (std::size_t cell = 0; cell < size(); ++cell)
       combination_of_.emplace(KeyOf(cell), static_cast<std::uint32_t>(combination_of_.size()));
+  // Dense sums expand their last spread of several slots while adding; sparse ones need every
+  // entry's whole key first, to find its index.
+  added_spread_ = kNoSpread;
+  for (std::size_t s = 0; dense_ && s < spreads_.size(); ++s)
+    if (spreads_[s].slots > 1) added_spread_ = s;
   BuildSums();
   if (!model_.cluster)
     Scan();
@@ -545,7 +587,7 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
 CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combination) const {
   const Sums& sums = sums_[sums_of_measure_[measure]];
   if (sums.checked && sums.overflow[combination]) return {ZVDS_CELL_OVERFLOW, 0};
-  if (sums.counts[combination] == 0) return {ZVDS_CELL_MISSING, 0};
+  if (!sums.has_rows[combination]) return {ZVDS_CELL_MISSING, 0};
   if (sums.doubles) return {ZVDS_CELL_VALUE, sums.reals[combination]};
   const ZVDS_MEASURE& record = model_.measures[measure].record;
   const double value = static_cast<double>(sums.integers[combination]);

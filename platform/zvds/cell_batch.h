@@ -43,6 +43,8 @@ private:
   struct DimensionSlots {
     std::unordered_map<std::uint32_t, std::uint32_t> single;
     std::map<std::vector<std::uint32_t>, std::uint32_t> several;
+    std::uint32_t last_single = kNone;  // the single category asked last, and its slot
+    std::uint32_t last_slot = 0;
     std::vector<std::vector<std::uint32_t>> categories;  // by slot
   };
   // A dimension whose slots differ between rows: for each leaf ordinal the slots holding it, as
@@ -72,6 +74,8 @@ private:
     std::size_t entries = 0;
     std::vector<std::uint64_t> next_keys;  // room for a spread's expansion
     std::vector<std::uint32_t> next_owners;
+    const Spread* last = nullptr;  // the spread expanded while adding, if any
+    const std::uint32_t* last_ordinals = nullptr;
     std::vector<double> reals;            // per row: the value of the measure being added
     std::vector<std::int64_t> integers;
   };
@@ -83,12 +87,12 @@ private:
     std::size_t size = 0;            // combinations
     std::int64_t* integers = nullptr;
     double* reals = nullptr;
-    std::uint32_t* counts = nullptr;
+    std::uint8_t* has_rows = nullptr;  // 1 where some row holding a value was added
     std::uint8_t* overflow = nullptr;
 
     // The bytes of memory Place takes for `combinations`.
     std::size_t Bytes(std::size_t combinations) const;
-    // Lays the arrays for `combinations` out from `memory` (Bytes of it), all zero.
+    // Lays the arrays for `combinations` out from `memory` (Bytes of it), left as they were.
     void Place(std::byte* memory, std::size_t combinations);
     void Clear();
     // Adds the block's rows into the combinations of its entries.
@@ -124,8 +128,9 @@ private:
   void Select(std::size_t begin, std::size_t end, Block& block) const;
   // Writes the entries of the block's selected rows.
   void Expand(Block& block) const;
-  // Adds partials[first ...] into sums_ in their order.
-  void Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count);
+  // Adds partials[first, count) into the combinations [begin, end) of sums_, in their order.
+  void Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count,
+             std::size_t begin, std::size_t end);
   std::uint64_t KeyOf(std::size_t cell) const;
   // The amount of a measure in the combination of the cell being answered; each measure is
   // worked out once per cell, however many calculations share it.
@@ -147,6 +152,8 @@ private:
   bool dense_ = true;
   std::uint64_t combinations_ = 1;
   std::size_t block_rows_ = kBlockRows;  // fewer when a row adds into many combinations
+  static constexpr std::size_t kNoSpread = ~std::size_t{0};
+  std::size_t added_spread_ = kNoSpread;  // the spread that Sums::Add expands, if any
   std::unordered_map<std::uint64_t, std::uint32_t> combination_of_;  // sparse: key -> index
   std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
   Partial sums_;

@@ -73,6 +73,14 @@ void WorkerPool::TakeTasks() {
   }
 }
 
+bool AwaitedTasks::WaitForAll() const {
+  while (done_.load(std::memory_order_acquire) < count_) {
+    if (failed_) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 std::size_t ConfiguredThreads() {
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
   const char* setting = std::getenv("ZVDS_THREADS");

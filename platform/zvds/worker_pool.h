@@ -26,8 +26,9 @@ public:
 
   std::size_t threads() const { return threads_; }
 
-  // Runs task(0) ... task(count - 1), each once, in any order and on any thread. The first
-  // exception a task throws is thrown here, once every task that started has ended.
+  // Runs task(0) ... task(count - 1), each once and on any thread, started in the order of their
+  // numbers. The first exception a task throws is thrown here, once every task that started has
+  // ended.
   void Run(std::size_t count, const std::function<void(std::size_t)>& task);
 
 private:
@@ -48,6 +49,33 @@ private:
   std::uint64_t run_ = 0;
   bool stopping_ = false;
   std::exception_ptr failure_;
+};
+
+// Tasks of a run that later tasks of the same run wait for, so that one run does the work of two
+// without waking the threads again: once a waiting task starts, every awaited one has started.
+class AwaitedTasks {
+public:
+  explicit AwaitedTasks(std::size_t count) : count_(count) {}
+
+  // Runs one of the awaited tasks.
+  template <typename Task>
+  void Run(Task&& task) {
+    try {
+      task();
+    } catch (...) {
+      failed_ = true;  // the tasks waiting for it wait no longer
+      throw;
+    }
+    done_.fetch_add(1, std::memory_order_release);
+  }
+
+  // Waits until every awaited task has ended: false when one failed.
+  bool WaitForAll() const;
+
+private:
+  const std::size_t count_;
+  std::atomic<std::size_t> done_{0};
+  std::atomic<bool> failed_{false};
 };
 
 // The threads of the data server's pool: the processors of the machine, at most the number in the

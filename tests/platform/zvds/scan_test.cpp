@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cell_fixture.h"
@@ -133,6 +134,37 @@ TEST(WorkerPool, RunsEveryTaskOnceAndPassesOnTheFirstFailure) {
     pool.Run(10, [&](std::size_t) { ++after; });  // the pool works on after a failure
     EXPECT_EQ(after.load(), 10);
   }
+}
+
+TEST(AwaitedTasks, LaterTasksOfTheRunSeeEveryAwaitedOneDoneOrFailed) {
+  for (std::size_t threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    zvds::WorkerPool pool(threads);
+    zvds::AwaitedTasks done(50);
+    std::atomic<int> awaited{0}, seen_all{0};
+    pool.Run(58, [&](std::size_t task) {
+      if (task < 50) return done.Run([&] { ++awaited; });
+      if (done.WaitForAll() && awaited == 50) ++seen_all;
+    });
+    EXPECT_EQ(seen_all.load(), 8);
+  }
+  // A failed awaited task releases the tasks waiting for it instead of leaving the run hanging.
+  zvds::WorkerPool pool(4);
+  zvds::AwaitedTasks failing(50);
+  std::atomic<int> waiting{0}, released{0};
+  EXPECT_THROW(pool.Run(58,
+                        [&](std::size_t task) {
+                          if (task < 50)
+                            return failing.Run([&] {
+                              if (task != 49) return;
+                              while (waiting == 0) std::this_thread::yield();
+                              throw std::runtime_error("task 49");
+                            });
+                          ++waiting;
+                          if (!failing.WaitForAll()) ++released;
+                        }),
+               std::runtime_error);
+  EXPECT_EQ(released.load(), waiting.load());
 }
 
 }  // namespace
