@@ -91,6 +91,7 @@ std::uint16_t zvdsXQuery(std::uint16_t connection, const std::uint32_t* context,
   std::vector<std::uint32_t> context_categories;
   if (const auto status = ReadList(connection, model, context, context_categories)) return status;
   CellBatch batch(model);
+  batch.Reserve(count);  // the vectors grew by copying a 100 000-cell call's several times
   CellAdder cells(batch, model, context_categories, open->display_currencies);
   std::vector<std::uint32_t> categories;
   std::string explanation;

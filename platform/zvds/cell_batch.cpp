@@ -77,6 +77,13 @@ std::uint32_t CellBatch::SlotOf(std::uint32_t dimension,
   return it->second;
 }
 
+void CellBatch::Reserve(std::size_t cells) {
+  cell_slots_.reserve(cells * dimensions_.size());
+  measures_.reserve(cells);
+  denied_.reserve(cells);
+  factors_.reserve(cells);
+}
+
 void CellBatch::Add(const Selection& selection, double currency_factor) {
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d)
     cell_slots_.push_back(d == model_.measures_dimension ? 0 : SlotOf(d, selection.Of(d)));

@@ -24,6 +24,8 @@ class CellBatch {
 public:
   explicit CellBatch(const CubeModel& model);
 
+  // Room for `cells` cells, when the caller knows how many it will add.
+  void Reserve(std::size_t cells);
   // Adds a cell; money values are answered at `currency_factor` times their stored amount.
   void Add(const Selection& selection, double currency_factor);
   std::size_t size() const { return measures_.size(); }
