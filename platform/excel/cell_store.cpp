@@ -33,14 +33,12 @@ namespace {
 // offers them, so a sheet of a hundred thousand cells faults its memory in a few times instead of
 // once per 4 KiB page.
 class ChunkMemory final : public std::pmr::memory_resource {
-  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-    if (bytes < kHugePage) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-    return win::AllocateInHugePages(bytes);
+    if (bytes >= win::kHugePageBytes) return win::AllocateInHugePages(bytes);
+    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
   }
   void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override {
-    if (bytes < kHugePage)
+    if (bytes < win::kHugePageBytes)
       std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
     else
       std::free(memory);
@@ -151,8 +149,7 @@ void CellStore::Tidy(CellPos pos) {
   Row* row = RowOf(pos.row);
   if (!row) return;
   const auto it = Place(*row, pos.column);
-  if (it != row->end() && it->column == pos.column && it->cell->IsBlank())
-    Drop(*row, it, it + 1);
+  if (it != row->end() && it->column == pos.column && it->cell->IsBlank()) Drop(*row, it, it + 1);
 }
 
 void CellStore::Erase(const Rect& rect) {

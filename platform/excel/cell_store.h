@@ -19,12 +19,12 @@
 namespace excel {
 
 struct Cell {
-  ole::Variant value;                // empty, a number (R8), a text, a BOOL or an error value
-  CellText formula;                  // "" for a constant
-  CellText number_format;            // "" is General
-  std::optional<CellText> comment;   // may be empty
+  ole::Variant value;               // empty, a number (R8), a text, a BOOL or an error value
+  CellText formula;                 // "" for a constant
+  CellText number_format;           // "" is General
+  std::optional<CellText> comment;  // may be empty
   std::array<std::int32_t, kEdgeCount> borders{};  // line style per Edge, 0 for none
-  bool dirty = false;                // a formula not evaluated since it was written (manual mode)
+  bool dirty = false;  // a formula not evaluated since it was written (manual mode)
   bool bold = false;
 
   bool HasContent() const { return value.Vt() != ole::VT_EMPTY || !formula.empty(); }

@@ -25,7 +25,7 @@ public:
   // "" when there is none.
   const std::string& str() const;
   operator const std::string&() const { return str(); }  // NOLINT: read as a string
-  operator std::string_view() const { return str(); }     // NOLINT
+  operator std::string_view() const { return str(); }    // NOLINT
   bool empty() const { return shared_ == nullptr; }
   std::size_t size() const { return str().size(); }
   void clear() { *this = CellText(); }

@@ -27,7 +27,6 @@ protected:
   ExcelObject(std::string kind, Version version);
   ~ExcelObject() override;
 
-
   // A member whose last arguments are optional: a call with fewer than count arguments gets
   // missing ones added; the member is declared with count VT_VARIANT parameters.
   void Optional(ole::DISPID dispid, std::uint32_t count) { SetOptional(dispid, count); }
@@ -36,38 +35,40 @@ protected:
   // later versions as an object (null for none).
   template <class Getter>
   void ObjectProperty(std::string name, ole::DISPID dispid, Getter get) {
+    const auto object = Answering(std::move(get));
     if (version_ == Version::kExcel95) {
-      Property(std::move(name), dispid, ole::OfType<ole::VT_VARIANT>,
-               ole::OnSelf<DispatchObject>([get](DispatchObject& self) mutable {
-                 return InVariant(ole::DispatchPtr(RunHandler(self, get)));
-               }));
+      Property(std::move(name), dispid, ole::OfType<ole::VT_VARIANT>, InVariantOf(object));
     } else {
-      Property(std::move(name), dispid, ole::OfType<ole::VT_DISPATCH>,
-               ole::OnSelf<DispatchObject>([get](DispatchObject& self) mutable {
-                 return ole::DispatchPtr(RunHandler(self, get));
-               }));
+      Property(std::move(name), dispid, ole::OfType<ole::VT_DISPATCH>, object);
     }
   }
   template <ole::VARTYPE... params, class Handler>
   void ObjectMethod(std::string name, ole::DISPID dispid, ole::ParamsTag<params...> tag,
                     Handler handler) {
+    const auto object = Answering(std::move(handler));
     if (version_ == Version::kExcel95) {
-      Method(std::move(name), dispid, ole::Returns<ole::VT_VARIANT>, tag,
-             ole::OnSelf<DispatchObject>(
-                 [handler](DispatchObject& self, const auto&... args) mutable {
-                   return InVariant(ole::DispatchPtr(RunHandler(self, handler, args...)));
-                 }));
+      Method(std::move(name), dispid, ole::Returns<ole::VT_VARIANT>, tag, InVariantOf(object));
     } else {
-      Method(std::move(name), dispid, ole::Returns<ole::VT_DISPATCH>, tag,
-             ole::OnSelf<DispatchObject>(
-                 [handler](DispatchObject& self, const auto&... args) mutable {
-                   return ole::DispatchPtr(RunHandler(self, handler, args...));
-                 }));
+      Method(std::move(name), dispid, ole::Returns<ole::VT_DISPATCH>, tag, object);
     }
   }
 
 private:
   static ole::Variant InVariant(ole::DispatchPtr object);
+  // The handler's object as a DispatchPtr, and that in a VARIANT, as handlers on their object.
+  template <class Handler>
+  static auto Answering(Handler handler) {
+    return ole::OnSelf<DispatchObject>(
+        [handler](DispatchObject& self, const auto&... args) mutable {
+          return ole::DispatchPtr(RunHandler(self, handler, args...));
+        });
+  }
+  template <class Object>
+  static auto InVariantOf(Object object) {
+    return ole::OnSelf<DispatchObject>([object](DispatchObject& self, const auto&... args) mutable {
+      return InVariant(object(self, args...));
+    });
+  }
 
   std::string kind_;
   Version version_;

@@ -31,8 +31,8 @@ Range::Range(Worksheet& sheet, std::vector<Rect> areas)
   // Ranges are made by the thousand (several for each label the server writes): their members
   // are listed once for each version.
   static SharedMembers members_of_version[3];
-  const auto version = static_cast<std::size_t>(GetVersion()) -
-                       static_cast<std::size_t>(Version::kExcel95);
+  const auto version =
+      static_cast<std::size_t>(GetVersion()) - static_cast<std::size_t>(Version::kExcel95);
   ShareMembers(members_of_version[version], [this] { ListMembers(); });
 }
 
@@ -70,9 +70,8 @@ void Range::ListMembers() {
            Params<VT_VARIANT, VT_VARIANT, VT_VARIANT>, &Range::NoteText);
     Optional(dispid::kNoteText, 3);
   } else {
-    ObjectProperty("Borders", dispid::kBorders, OnSelf<Range>([](Range& self) {
-                     return self.Borders(Variant::Missing());
-                   }));
+    ObjectProperty("Borders", dispid::kBorders,
+                   OnSelf<Range>([](Range& self) { return self.Borders(Variant::Missing()); }));
     ObjectMethod("AddComment", dispid::kAddComment, Params<VT_VARIANT>, &Range::AddComment);
     Optional(dispid::kAddComment, 1);
     Method("ClearComments", dispid::kClearComments, Returns<VT_EMPTY>, Params<>,

@@ -341,10 +341,9 @@ std::string WorkbookText(const Workbook& book) {
                              if (cell.formula.size() > kMaxFormulaLength)
                                RefuseToWrite("a formula is longer than 32767 characters");
                              const auto [kind, value] = ValueFields(cell.value);
-                             out.Line("cell", pos.row, pos.column, kind, value,
-                                      cell.formula.str(), cell.number_format.str(), cell.bold,
-                                      BorderField(cell), cell.comment.has_value(),
-                                      cell.comment.value_or("").str());
+                             out.Line("cell", pos.row, pos.column, kind, value, cell.formula.str(),
+                                      cell.number_format.str(), cell.bold, BorderField(cell),
+                                      cell.comment.has_value(), cell.comment.value_or("").str());
                            });
   }
   for (const MacroModule& module : book.Modules())

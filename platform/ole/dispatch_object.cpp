@@ -102,8 +102,8 @@ HRESULT DispatchObject::Invoke(DISPID dispid, std::uint16_t flags, std::span<con
   return CallMember(*member, coerced, result, excep_info);
 }
 
-void DispatchObject::Add(std::string name, DISPID dispid, Kind kind, std::span<const VARTYPE> params,
-                         Call call) {
+void DispatchObject::Add(std::string name, DISPID dispid, Kind kind,
+                         std::span<const VARTYPE> params, Call call) {
   members_.push_back({std::move(name), dispid, kind, params, std::move(call), 0});
 }
 

@@ -57,7 +57,7 @@ private:
     Kind kind;
     std::span<const VARTYPE> params;  // ParamList's, for the life of the program
     Call call;
-    std::uint32_t optional = 0;       // see SetOptional
+    std::uint32_t optional = 0;  // see SetOptional
   };
 
 protected:
@@ -127,10 +127,10 @@ private:
   static HRESULT CoerceArguments(const Member& member, std::span<const Variant> args,
                                  std::vector<Variant>& converted,
                                  std::vector<const Variant*>& coerced, std::uint32_t* arg_err);
-  HRESULT CallMember(const Member& member, std::span<const Variant* const> args,
-                            Variant* result, ExcepInfo* excep_info);
+  HRESULT CallMember(const Member& member, std::span<const Variant* const> args, Variant* result,
+                     ExcepInfo* excep_info);
 
-  std::vector<Member> members_;           // the object's own
+  std::vector<Member> members_;                  // the object's own
   const std::vector<Member>* shared_ = nullptr;  // or its kind's
 };
 

@@ -70,14 +70,14 @@ std::int32_t DataPump::PasteBlock(std::int32_t top, std::int32_t left, std::int3
   PastedBlock pasted{top, left, rows, columns, static_cast<std::uint32_t>(owner),
                      sheet.Book()->Name(), sheet.Name()};
   excel::CellPos pos = area.first;
-  pasted.cells = ReadBlockRecords(
-      bytes, static_cast<std::size_t>(area.CellCount()), [&](const BlockRecord& record) {
-        if (record.text)
-          sheet.EnterText(pos, std::string(*record.text));
-        else
-          sheet.EnterNumber(pos, record.number);
-        if (++pos.column > area.last.column) pos = {pos.row + 1, area.first.column};
-      });
+  const auto enter = [&](const BlockRecord& record) {
+    if (record.text)
+      sheet.EnterText(pos, std::string(*record.text));
+    else
+      sheet.EnterNumber(pos, record.number);
+    if (++pos.column > area.last.column) pos = {pos.row + 1, area.first.column};
+  };
+  pasted.cells = ReadBlockRecords(bytes, static_cast<std::size_t>(area.CellCount()), enter);
   blocks_.push_back(std::move(pasted));
   return 0;
 }

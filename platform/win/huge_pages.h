@@ -8,6 +8,8 @@
 
 namespace win {
 
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
 // `bytes` rounded up to whole huge pages, released by std::free; throws std::bad_alloc.
 void* AllocateInHugePages(std::size_t bytes);
 

@@ -32,16 +32,15 @@ Loaded Load() {
     return loaded;
   }
   CurlLibrary& curl = loaded.curl;
-  const bool resolved =
-      Resolve(library, "curl_global_init", curl.global_init) &&
-      Resolve(library, "curl_easy_init", curl.easy_init) &&
-      Resolve(library, "curl_easy_cleanup", curl.easy_cleanup) &&
-      Resolve(library, "curl_easy_setopt", curl.easy_setopt) &&
-      Resolve(library, "curl_easy_perform", curl.easy_perform) &&
-      Resolve(library, "curl_easy_strerror", curl.easy_strerror) &&
-      Resolve(library, "curl_easy_getinfo", curl.easy_getinfo) &&
-      Resolve(library, "curl_easy_escape", curl.easy_escape) &&
-      Resolve(library, "curl_free", curl.free);
+  const bool resolved = Resolve(library, "curl_global_init", curl.global_init) &&
+                        Resolve(library, "curl_easy_init", curl.easy_init) &&
+                        Resolve(library, "curl_easy_cleanup", curl.easy_cleanup) &&
+                        Resolve(library, "curl_easy_setopt", curl.easy_setopt) &&
+                        Resolve(library, "curl_easy_perform", curl.easy_perform) &&
+                        Resolve(library, "curl_easy_strerror", curl.easy_strerror) &&
+                        Resolve(library, "curl_easy_getinfo", curl.easy_getinfo) &&
+                        Resolve(library, "curl_easy_escape", curl.easy_escape) &&
+                        Resolve(library, "curl_free", curl.free);
   if (!resolved) {
     loaded.error = "the HTTP client library " + std::string(kCurlLibraryName) +
                    " lacks a function the cluster's client calls";
