@@ -43,6 +43,7 @@ std::string StatusText(HRESULT hr) {
 
 AddInSession::AddInSession(excel::Version version)
     : spreadsheet_(MakeRef<excel::Application>(version)) {
+  spreadsheet_->Log().SetRecording(false);
   spreadsheet_->AddWorkbook();
 }
 

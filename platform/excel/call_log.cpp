@@ -42,6 +42,7 @@ std::string ArgumentText(const ole::Variant& value) {
 
 void CallLog::Record(std::string_view object, std::string_view member, bool put,
                      std::span<const ole::Variant> args) {
+  if (!recording_) return;
   if (calls_.size() == kKeptCalls) calls_.pop_front();
   MemberCall call{std::string(object), std::string(member) + (put ? "=" : ""), {}};
   call.args.reserve(args.size());

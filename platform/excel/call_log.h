@@ -27,6 +27,9 @@ public:
   // The last calls are kept, so that a long session does not grow without bound.
   static constexpr std::size_t kKeptCalls = 20000;
 
+  // Nothing is recorded while recording is off (a session that no test reads: the record of a
+  // large crosstab's tens of thousands of calls cost it more than some of the calls).
+  void SetRecording(bool on) { recording_ = on; }
   void Record(std::string_view object, std::string_view member, bool put,
               std::span<const ole::Variant> args);
   const std::deque<MemberCall>& Calls() const { return calls_; }
@@ -35,6 +38,7 @@ public:
 
 private:
   std::deque<MemberCall> calls_;
+  bool recording_ = true;
 };
 
 }  // namespace excel

@@ -1,14 +1,12 @@
 #include "excel/cell_store.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
 
 #include "excel/excel_error.h"
 #include "ole/number_text.h"
-#include "win/huge_pages.h"
 
 namespace excel {
 
@@ -27,36 +25,9 @@ std::string ShownText(const ole::Variant& value) {
   }
 }
 
-namespace {
-
-// Memory for the pools' chunks: a chunk of 2 MiB or more lies in huge pages where the system
-// offers them, so a sheet of a hundred thousand cells faults its memory in a few times instead of
-// once per 4 KiB page.
-class ChunkMemory final : public std::pmr::memory_resource {
-  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-    if (bytes >= win::kHugePageBytes) return win::AllocateInHugePages(bytes);
-    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-  }
-  void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override {
-    if (bytes < win::kHugePageBytes)
-      std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
-    else
-      std::free(memory);
-  }
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
-    return this == &other;
-  }
-};
-
-std::pmr::memory_resource* Chunks() {
-  static ChunkMemory chunks;
-  return &chunks;
-}
-
-}  // namespace
-
-// Chunks grow to thousands of cells, so that a large sheet's come from huge pages.
-CellStore::Nodes::Nodes() : pool(std::pmr::pool_options{1 << 14, 0}, Chunks()) {}
+// Chunks grow to thousands of cells. A sheet's first cells take ordinary memory; all of a large
+// sheet's others lie in huge pages, its smaller chunks as well as those of 2 MiB.
+CellStore::Nodes::Nodes() : pool(std::pmr::pool_options{1 << 14, 0}, &chunks) {}
 
 // The pool frees the memory as a whole; the cells only need their own parts freed.
 CellStore::Nodes::~Nodes() {

@@ -15,6 +15,7 @@
 #include "excel/cell_text.h"
 #include "excel/excel_version.h"
 #include "ole/variant.h"
+#include "win/huge_pages.h"
 
 namespace excel {
 
@@ -76,6 +77,8 @@ private:
   struct Nodes {
     Nodes();
     ~Nodes();
+    static constexpr std::size_t kSmallSheetBytes = 256 << 10;
+    win::HugePageRegions chunks{kSmallSheetBytes};
     std::pmr::unsynchronized_pool_resource pool;
     std::pmr::vector<Row> rows{&pool};
     std::size_t size = 0;

@@ -2,13 +2,24 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 namespace win {
 
+namespace {
+
+// A new region holds a few 2 MiB chunks; the huge pages it holds are faulted in only when written.
+constexpr std::size_t kRegionBytes = 4 * kHugePageBytes;
+
+std::size_t RoundUp(std::size_t bytes, std::size_t step) { return (bytes + step - 1) / step * step; }
+
+}  // namespace
+
 void* AllocateInHugePages(std::size_t bytes) {
-  const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  const std::size_t rounded = RoundUp(bytes, kHugePageBytes);
   void* memory = std::aligned_alloc(kHugePageBytes, rounded ? rounded : kHugePageBytes);
   if (!memory) throw std::bad_alloc();
   // Only the huge pages `bytes` fills are asked for: a pool's chunk is a little more than a whole
@@ -19,6 +30,38 @@ void* AllocateInHugePages(std::size_t bytes) {
   if (whole != rounded)
     ::madvise(static_cast<char*>(memory) + whole, rounded - whole, MADV_NOHUGEPAGE);
   return memory;
+}
+
+HugePageRegions::~HugePageRegions() {
+  for (const Region& region : regions_) std::free(region.start);
+}
+
+void* HugePageRegions::do_allocate(std::size_t bytes, std::size_t alignment) {
+  if (bytes <= small_left_) {
+    small_left_ -= bytes;
+    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+  }
+  small_left_ = 0;
+  std::size_t offset = RoundUp(used_, alignment);
+  if (regions_.empty() || offset + bytes > regions_.back().size) {
+    const std::size_t size = std::max(kRegionBytes, RoundUp(bytes, kHugePageBytes));
+    regions_.reserve(regions_.size() + 1);
+    regions_.push_back({static_cast<char*>(AllocateInHugePages(size)), size});
+    offset = 0;
+  }
+  used_ = offset + bytes;
+  return regions_.back().start + offset;
+}
+
+void HugePageRegions::do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) {
+  if (!InRegion(memory)) std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
+}
+
+bool HugePageRegions::InRegion(const void* memory) const {
+  const std::less<const void*> before;
+  for (const Region& region : regions_)
+    if (!before(memory, region.start) && before(memory, region.start + region.size)) return true;
+  return false;
 }
 
 }  // namespace win

@@ -48,24 +48,26 @@ RegistryStore& RegistryStore::Instance() {
 }
 
 std::int32_t RegistryStore::Read(const std::function<std::int32_t(const RegistryTree&)>& read) {
-  if (const std::int32_t status = CatchUp(false)) return status;
+  // In a batch the lock keeps every other process from saving: the tree is the file's and the
+  // batch's changes, and reading the file again would lose those.
+  if (!batch_lock_) {
+    if (const std::int32_t status = CatchUp(false)) return status;
+  }
   return read(tree_);
 }
 
 std::int32_t RegistryStore::Change(const std::function<std::int32_t(RegistryTree&)>& change) {
+  // A batch changes the tree in place (a failing change leaves it as it was) and is compared with
+  // the tree it started from once, at its end: copying the whole tree for each of an
+  // installation's hundreds of values was most of the batch's time.
+  if (batch_lock_) return change(tree_);
   UniqueFd lock;
-  if (!batch_lock_) {
-    if (const std::int32_t status = LockFile(lock)) return status;
-    if (const std::int32_t status = CatchUp(true)) return status;
-  }
+  if (const std::int32_t status = LockFile(lock)) return status;
+  if (const std::int32_t status = CatchUp(true)) return status;
   RegistryTree changed = tree_;
   if (const std::int32_t status = change(changed)) return status;
   if (changed == tree_) return ERROR_SUCCESS;
-  if (batch_lock_) {
-    batched_ = true;
-  } else if (const std::int32_t status = Save(changed)) {
-    return status;
-  }
+  if (const std::int32_t status = Save(changed)) return status;
   tree_ = std::move(changed);
   return ERROR_SUCCESS;
 }
@@ -76,26 +78,26 @@ std::int32_t RegistryStore::BeginBatch() {
   if (const std::int32_t status = LockFile(lock)) return status;
   if (const std::int32_t status = CatchUp(true)) return status;
   batch_lock_ = std::move(lock);
-  batched_ = false;
+  before_batch_ = tree_;
   return ERROR_SUCCESS;
 }
 
 std::int32_t RegistryStore::EndBatch() {
   if (!batch_lock_) return ERROR_SUCCESS;
-  const std::int32_t status = batched_ ? Save(tree_) : ERROR_SUCCESS;
+  const std::int32_t status = tree_ != before_batch_ ? Save(tree_) : ERROR_SUCCESS;
   if (status != ERROR_SUCCESS) {
     // The file is what holds: read it again, now under the lock or else on the next call.
     stamp_.reset();
     Reload();
   }
   batch_lock_.reset();
-  batched_ = false;
+  before_batch_ = {};
   return status;
 }
 
 void RegistryStore::Reset() {
   batch_lock_.reset();
-  batched_ = false;
+  before_batch_ = {};
   tree_ = {};
   stamp_.reset();
   loaded_ = {};

@@ -25,7 +25,9 @@ public:
   // Runs `read` on the registry as the file holds it now.
   std::int32_t Read(const std::function<std::int32_t(const RegistryTree&)>& read);
   // Runs `change` on a copy of the registry as the file holds it now, under the lock; when it
-  // succeeds and changed something, saves the copy and keeps it. On any failure nothing changes.
+  // succeeds and changed something, saves the copy and keeps it. On any failure nothing changes:
+  // a `change` that fails must leave the tree it is given as it found it (in a batch it is given
+  // the registry itself).
   std::int32_t Change(const std::function<std::int32_t(RegistryTree&)>& change);
 
   // Until EndBatch, the lock stays held and changes are kept in memory, then saved once: an
@@ -61,9 +63,9 @@ private:
 
   RegistryTree tree_;
   std::optional<FileStamp> stamp_;
-  // Held from BeginBatch to EndBatch; `batched_` tells whether the batch changed anything.
+  // Held from BeginBatch to EndBatch, with the tree as the batch found it.
   std::optional<UniqueFd> batch_lock_;
-  bool batched_ = false;
+  RegistryTree before_batch_;
   UniqueFd loaded_;
   RegistryHandles handles_;
   RegistryFaults faults_;
