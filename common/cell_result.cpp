@@ -32,7 +32,7 @@ bool CResult::operator==(const CResult& other) const {
 }
 
 CResult::CResult(const ZVDS_RESULT& record, std::int32_t first, std::int32_t second)
-    : status(record.status), first_index(first), second_index(second) {
+    : first_index(first), second_index(second), status(record.status) {
   if (status == CELL_VALUE && ConvertResult(record, &value) != kConverted) status = CELL_ERROR;
 }
 

@@ -34,11 +34,12 @@ public:
   // Statuses and flags are not compared.
   bool operator==(const CResult& other) const;
 
-  std::uint8_t status = CELL_NO_VALUE;
+  // In this order a result takes 24 bytes (a crosstab holds one per cell).
   double value = 0.0;  // meaningful only with status CELL_VALUE
   // The result's place in a grid; -1 when it has none.
   std::int32_t first_index = -1;
   std::int32_t second_index = -1;
+  std::uint8_t status = CELL_NO_VALUE;
   // Set when the value is shown without decimals (a rank ordinal); cleared by construction.
   bool whole_number = false;
 };

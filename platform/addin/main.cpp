@@ -23,11 +23,16 @@
 #include "server/automation/zvxlsrv_app.h"
 #include "tree/tree_module.h"
 #include "win/exception.h"
+#include "win/huge_pages.h"
 #include "win/registry.h"
 #include "win/status_line.h"
 #include "win/terminal_text.h"
 
 namespace {
+
+// The main heap's first part in huge pages: a 100 000-cell crosstab's arrays and texts take tens
+// of megabytes, which in 4 KiB pages cost thousands of page faults.
+constexpr std::size_t kHeapInHugePages = 64 << 20;
 
 constexpr const char* kUsage =
     "usage: zvxl [-excel 95|97|2000] [-cmd COMMANDS] [-c COMMANDS | SCRIPT | -]\n"
@@ -156,6 +161,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   ShowStatusLineOnTerminal();
+  win::GrowHeapInHugePages(kHeapInHugePages);
   InProcessServer server;
   ole::SetServerStarter([&server](const ole::CLSID&, const std::string& command_line) {
     return server.Run(command_line);

@@ -143,6 +143,8 @@ void Application::SetCalculation(std::int32_t mode) {
 }
 
 void Application::CalculateDirtyCells() {
+  if (!formulas_waiting_) return;
+  formulas_waiting_ = false;
   for (const auto& book : std::vector(workbooks_)) {
     for (const auto& sheet : std::vector(book->Sheets())) {
       std::vector<CellPos> dirty;
@@ -158,6 +160,7 @@ void Application::CalculateDirtyCells() {
 void Application::FormulaEntered(Worksheet& sheet, CellPos pos) {
   if (calculation_ == xlCalculationManual) {
     sheet.Cells().At(pos).dirty = true;
+    formulas_waiting_ = true;
   } else {
     Evaluate(sheet, pos);
   }

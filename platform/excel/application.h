@@ -86,6 +86,9 @@ private:
   Workbook* active_workbook_ = nullptr;
   std::int32_t next_book_number_ = 1;
   std::int32_t calculation_ = xlCalculationAutomatic;
+  // Set when a formula is entered in manual mode: without it, turning calculation back on does
+  // not walk every cell of every sheet for formulas to evaluate.
+  bool formulas_waiting_ = false;
   bool screen_updating_ = true;
   std::string status_bar_;
   std::optional<std::string> default_file_path_;

@@ -1,8 +1,11 @@
 #include "win/huge_pages.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -30,6 +33,23 @@ void* AllocateInHugePages(std::size_t bytes) {
   if (whole != rounded)
     ::madvise(static_cast<char*>(memory) + whole, rounded - whole, MADV_NOHUGEPAGE);
   return memory;
+}
+
+void GrowHeapInHugePages(std::size_t bytes) {
+  constexpr int kLargestHeapBlock = 32 << 20;
+  ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes + kLargestHeapBlock));
+  // The next growth of the heap takes `bytes` more than it needs; from the block it was grown for
+  // to the heap's new end, every whole huge page is the heap's.
+  ::mallopt(M_TOP_PAD, static_cast<int>(bytes));
+  void* probe = std::malloc(kHugePageBytes);
+  char* const end = static_cast<char*>(::sbrk(0));
+  std::free(probe);
+  ::mallopt(M_TOP_PAD, 0);
+  if (!probe || end == reinterpret_cast<char*>(-1)) return;
+  char* const start = reinterpret_cast<char*>(
+      RoundUp(reinterpret_cast<std::uintptr_t>(probe), kHugePageBytes));
+  if (start < end) ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
 }
 
 HugePageRegions::~HugePageRegions() {

@@ -18,6 +18,13 @@ inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // `bytes` rounded up to whole huge pages, released by std::free; throws std::bad_alloc.
 void* AllocateInHugePages(std::size_t bytes);
 
+// Grows this process's main heap by `bytes` at once and asks for huge pages over that part, and
+// keeps blocks of up to 32 MiB in the heap: they are reused when freed instead of being mapped
+// apart, faulted in page by page and given back to the system each time. For a program whose
+// main thread writes tens of megabytes of fresh memory (a sheet of a hundred thousand cells and
+// the arrays that fill it). Only the main thread's allocations use the main heap.
+void GrowHeapInHugePages(std::size_t bytes);
+
 // Upstream memory for a pool that may grow large: its first `small_bytes` come from the general
 // heap, so that a small pool costs no huge page; after that its requests are cut one after the
 // other from regions of whole huge pages. Memory cut from a region is given back only when the
