@@ -20,12 +20,12 @@ struct Shown {
 Shown ShowCell(const excel::Cell& cell, TableContent content) {
   if (content == TableContent::kFormulas && !cell.formula.empty())
     return {win::TerminalText(cell.formula), false};
-  const ole::Variant& value = cell.value;
+  const excel::CellValue& value = cell.value;
   switch (value.Vt()) {
     case ole::VT_R8:
       return {win::TerminalText(FormatNumber(value.AsR8(), cell.number_format)), true};
     case ole::VT_BSTR:
-      return {win::TerminalText(FormatText(value.AsBStr().Text(), cell.number_format)), false};
+      return {win::TerminalText(FormatText(value.Text(), cell.number_format)), false};
     default: return {win::TerminalText(excel::ShownText(value)), true};
   }
 }

@@ -5,24 +5,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "excel/excel_error.h"
-#include "ole/number_text.h"
-
 namespace excel {
 
 bool Cell::IsBlank() const {
   return !HasContent() && number_format.empty() && !bold && !comment &&
          std::all_of(borders.begin(), borders.end(), [](std::int32_t s) { return s == 0; });
-}
-
-std::string ShownText(const ole::Variant& value) {
-  switch (value.Vt()) {
-    case ole::VT_R8: return ole::FormatDouble(value.AsR8());
-    case ole::VT_BSTR: return value.AsBStr().Text();
-    case ole::VT_BOOL: return value.AsBool() ? "TRUE" : "FALSE";
-    case ole::VT_ERROR: return ErrorText(value).value_or("#VALUE!");
-    default: return "";
-  }
 }
 
 // Chunks grow to thousands of cells. A sheet's first cells take ordinary memory; all of a large

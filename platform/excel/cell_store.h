@@ -13,6 +13,7 @@
 
 #include "excel/cell_ref.h"
 #include "excel/cell_text.h"
+#include "excel/cell_value.h"
 #include "excel/excel_version.h"
 #include "ole/variant.h"
 #include "win/huge_pages.h"
@@ -20,7 +21,7 @@
 namespace excel {
 
 struct Cell {
-  ole::Variant value;               // empty, a number (R8), a text, a BOOL or an error value
+  CellValue value;
   CellText formula;                 // "" for a constant
   CellText number_format;           // "" is General
   std::optional<CellText> comment;  // may be empty
@@ -31,9 +32,6 @@ struct Cell {
   bool HasContent() const { return value.Vt() != ole::VT_EMPTY || !formula.empty(); }
   bool IsBlank() const;
 };
-
-// The text a cell shows: numbers in their shortest form, TRUE/FALSE, error values by name.
-std::string ShownText(const ole::Variant& value);
 
 class CellStore {
 public:

@@ -125,7 +125,7 @@ Variant Range::PerCell(const std::function<Variant(const Cell*)>& read) const {
 }
 
 Variant Range::Value() const {
-  return PerCell([](const Cell* cell) { return cell ? cell->value : Variant(); });
+  return PerCell([](const Cell* cell) { return cell ? cell->value.ToVariant() : Variant(); });
 }
 
 Variant Range::Formula() const {

@@ -103,10 +103,10 @@ private:
 };
 
 // A cell's value as kind and text: "n" number, "t" text, "b" BOOL, "e" error number, "-" none.
-std::pair<std::string, std::string> ValueFields(const Variant& value) {
+std::pair<std::string, std::string> ValueFields(const CellValue& value) {
   switch (value.Vt()) {
     case VT_R8: return {"n", FormatDouble(value.AsR8())};
-    case VT_BSTR: return {"t", value.AsBStr().Text()};
+    case VT_BSTR: return {"t", value.Text()};
     case VT_BOOL: return {"b", value.AsBool() ? "1" : "0"};
     case VT_ERROR: return {"e", std::to_string(value.AsError() & 0xFFFF)};
     default: return {"-", ""};

@@ -95,7 +95,7 @@ void Worksheet::CheckWritable() const {
 }
 
 // A formula keeps the cell's last value until it is evaluated.
-void Worksheet::SetContent(CellPos pos, Variant value, std::string formula) {
+void Worksheet::SetContent(CellPos pos, CellValue value, std::string formula) {
   Cell& cell = cells_.At(pos);
   cell.dirty = false;
   if (formula.empty()) {
@@ -111,10 +111,10 @@ void Worksheet::SetContent(CellPos pos, Variant value, std::string formula) {
 void Worksheet::Enter(CellPos pos, const Variant& value) {
   CheckWritable();
   switch (value.Vt() & ~VT_BYREF) {
-    case VT_EMPTY: case VT_NULL: SetContent(pos, Variant(), ""); return;
-    case VT_BOOL: SetContent(pos, Variant::Bool(value.AsBool()), ""); return;
+    case VT_EMPTY: case VT_NULL: SetContent(pos, {}, ""); return;
+    case VT_BOOL: SetContent(pos, CellValue::Bool(value.AsBool()), ""); return;
     case VT_ERROR:
-      SetContent(pos, value.IsMissing() ? Variant() : Variant::Error(value.AsError()), "");
+      SetContent(pos, value.IsMissing() ? CellValue() : CellValue::Error(value.AsError()), "");
       return;
     case VT_BSTR: break;
     default: {
@@ -127,26 +127,26 @@ void Worksheet::Enter(CellPos pos, const Variant& value) {
   const std::string& text = value.AsBStr().Text();
   double number = 0;
   if (text.empty()) {
-    SetContent(pos, Variant(), "");
+    SetContent(pos, {}, "");
   } else if (text.front() == '=') {
-    SetContent(pos, Variant(), text);
+    SetContent(pos, {}, text);
   } else if (ParseDouble(text, number) == S_OK) {
-    SetContent(pos, Variant(number), "");
+    SetContent(pos, number, "");
   } else if (auto error = ErrorFromText(text)) {
     SetContent(pos, std::move(*error), "");
   } else {
-    SetContent(pos, Variant(text), "");
+    SetContent(pos, CellText(text), "");
   }
 }
 
 void Worksheet::EnterText(CellPos pos, std::string text) {
   CheckWritable();
-  SetContent(pos, Variant(std::move(text)), "");
+  SetContent(pos, CellText(std::move(text)), "");
 }
 
 void Worksheet::EnterNumber(CellPos pos, double number) {
   CheckWritable();
-  SetContent(pos, Variant(number), "");
+  SetContent(pos, number, "");
 }
 
 void Worksheet::ProtectMember(const Variant& password, const Variant& contents) {

@@ -71,7 +71,7 @@ private:
   ole::DispatchPtr UsedRange();
   void ProtectMember(const ole::Variant& password, const ole::Variant& contents);
   void HandlerProperty(std::string name, ole::DISPID dispid);
-  void SetContent(CellPos pos, ole::Variant value, std::string formula);
+  void SetContent(CellPos pos, CellValue value, std::string formula);
 
   Workbook* book_;
   std::string name_;

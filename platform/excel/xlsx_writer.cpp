@@ -187,15 +187,15 @@ private:
   // formula of that error alone ("=#N/A"), the library having no error constants: the other
   // program shows it and computes it to the same error. A number beyond a double's range, which
   // the format cannot hold, is written as #NUM!, as the spreadsheet shows an overflow.
-  lxw_error WriteValue(lxw_worksheet* out, lxw_row_t row, lxw_col_t column, const Variant& value,
-                       lxw_format* format, const std::string& where) {
+  lxw_error WriteValue(lxw_worksheet* out, lxw_row_t row, lxw_col_t column,
+                       const CellValue& value, lxw_format* format, const std::string& where) {
     switch (value.Vt()) {
       case VT_R8:
         if (std::isfinite(value.AsR8()))
           return worksheet_write_number(out, row, column, value.AsR8(), format);
         return WriteValue(out, row, column, ErrorValue(kErrNum), format, where);
       case VT_BSTR: {
-        const std::string text = BoundedText(value.AsBStr().Text(), "the text in " + where);
+        const std::string text = BoundedText(value.Text(), "the text in " + where);
         return worksheet_write_string(out, row, column, text.c_str(), format);
       }
       case VT_BOOL: return worksheet_write_boolean(out, row, column, value.AsBool(), format);

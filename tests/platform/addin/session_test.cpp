@@ -49,7 +49,7 @@ TEST(AddInStart, WithoutTheServersRegistrationSaysSo) {
 
 class QueryFunctionTest : public AddInTest {
 protected:
-  const ole::Variant& Enter(const std::string& formula) {
+  const excel::CellValue& Enter(const std::string& formula) {
     Sheet().Enter({1, 1}, ole::Variant(formula));
     return Sheet().Cells().Find({1, 1})->value;
   }
@@ -59,17 +59,17 @@ TEST_F(QueryFunctionTest, ZVQueryAsksTheServerAndShowsAFailingStatusAsItsText) {
   EXPECT_EQ(Enter("=ZVQuery(GetWB(), \"Sales\", \"ctx\", \"Units\", \"cached\", \"USD\")").AsR8(),
             1234.5);
   EXPECT_THAT(State().calls, ElementsAre("ZVQ(Sales,ctx,Units,Book1,cached,USD)"));
-  EXPECT_EQ(Enter("=ZVQuery(GetWB(), \"Sales\", \"ctx\", \"Bad\", \"!8\", \"\")").AsBStr().Text(),
+  EXPECT_EQ(Enter("=ZVQuery(GetWB(), \"Sales\", \"ctx\", \"Bad\", \"!8\", \"\")").Text(),
             "status8");
 }
 
 TEST_F(QueryFunctionTest, ZVQueryLabelAsksTheServerAndShowsAFailingStatusAsItsText) {
   EXPECT_EQ(
-      Enter("=ZVQueryLabel(GetWB(), \"Sales\", \"Region\", \"CA\", \"Canada\")").AsBStr().Text(),
+      Enter("=ZVQueryLabel(GetWB(), \"Sales\", \"Region\", \"CA\", \"Canada\")").Text(),
       "Label CA");
   EXPECT_THAT(State().calls, ElementsAre("ZVQLabel(Sales,Region,CA,Book1,Canada)"));
   EXPECT_EQ(
-      Enter("=ZVQueryLabel(GetWB(), \"Sales\", \"Region\", \"none\", \"!5\")").AsBStr().Text(),
+      Enter("=ZVQueryLabel(GetWB(), \"Sales\", \"Region\", \"none\", \"!5\")").Text(),
       "status5");
 }
 

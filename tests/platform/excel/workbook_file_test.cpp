@@ -80,7 +80,7 @@ TEST_F(WorkbookFileTest, ASavedReportReopensAsItWas) {
 
   Worksheet& sheet = *reopened->SheetNamed("Sales\x80");
   EXPECT_EQ(sheet.Cells().Find({2, 2})->value.AsR8(), 1250.5) << "the last value is kept";
-  EXPECT_EQ(sheet.Cells().Find({1, 1})->value.AsBStr().Text(), "tab\there\nand \\ back");
+  EXPECT_EQ(sheet.Cells().Find({1, 1})->value.Text(), "tab\there\nand \\ back");
   EXPECT_TRUE(reopened->Sheets().front()->ProtectContents());
   EXPECT_EQ(reopened->Modules(), book_->Modules());
 }

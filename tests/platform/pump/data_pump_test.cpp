@@ -73,7 +73,7 @@ protected:
   }
   Variant At(std::int32_t row, std::int32_t column) {
     const excel::Cell* cell = sheet_->Cells().Find({row, column});
-    return cell ? cell->value : Variant();
+    return cell ? cell->value.ToVariant() : Variant();
   }
 
   Ref<excel::Application> app_ = MakeRef<excel::Application>(excel::Version::kExcel97);

@@ -74,7 +74,7 @@ class Navigator : public Report {
 protected:
   static std::string Text(excel::Worksheet& sheet, std::int32_t row, std::int32_t column) {
     const excel::Cell* cell = sheet.Cells().Find({row, column});
-    return cell && cell->value.Vt() == ole::VT_BSTR ? cell->value.AsBStr().Text() : std::string();
+    return cell && cell->value.Vt() == ole::VT_BSTR ? cell->value.Text() : std::string();
   }
   // A worksheet value as the navigator shows it.
   std::string ValueText(std::int32_t row, std::int32_t column) {

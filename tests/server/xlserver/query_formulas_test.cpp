@@ -60,7 +60,7 @@ protected:
     const excel::Cell* cell = Worksheet().Cells().Find({row, column});
     if (!cell) return {};
     if (!cell->formula.empty() || cell->value.Vt() != ole::VT_BSTR) return cell->formula;
-    return cell->value.AsBStr().Text();
+    return cell->value.Text();
   }
   std::string CachedArg(std::int32_t row, std::int32_t column) {
     std::string cached;

@@ -23,7 +23,7 @@ protected:
   excel::Worksheet& Worksheet() { return *book_->Sheets().front(); }
   Variant Value(std::int32_t row, std::int32_t column) {
     const excel::Cell* cell = Worksheet().Cells().Find({row, column});
-    return cell ? cell->value : Variant();
+    return cell ? cell->value.ToVariant() : Variant();
   }
   std::string Text(std::int32_t row, std::int32_t column) {
     const Variant value = Value(row, column);
