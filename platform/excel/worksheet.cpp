@@ -139,9 +139,9 @@ void Worksheet::Enter(CellPos pos, const Variant& value) {
   }
 }
 
-void Worksheet::EnterText(CellPos pos, std::string text) {
+void Worksheet::EnterText(CellPos pos, CellText text) {
   CheckWritable();
-  SetContent(pos, CellText(std::move(text)), "");
+  SetContent(pos, std::move(text), "");
 }
 
 void Worksheet::EnterNumber(CellPos pos, double number) {

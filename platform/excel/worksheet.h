@@ -41,7 +41,7 @@ public:
   // error names error values, "" empties the cell; numbers, BOOLs and error values are kept.
   void Enter(CellPos pos, const ole::Variant& value);
   // Writes the text as it stands, never read as a number or formula (the data pump's texts).
-  void EnterText(CellPos pos, std::string text);
+  void EnterText(CellPos pos, CellText text);
   void EnterNumber(CellPos pos, double number);
 
   bool ProtectContents() const { return protect_contents_; }

@@ -70,10 +70,14 @@ std::int32_t DataPump::PasteBlock(std::int32_t top, std::int32_t left, std::int3
   PastedBlock pasted{top, left, rows, columns, static_cast<std::uint32_t>(owner),
                      sheet.Book()->Name(), sheet.Name()};
   excel::CellPos pos = area.first;
+  // A block's texts are mostly one status word repeated ("n/a" in a sparse crosstab): its cells
+  // share the text while it repeats.
+  excel::CellText text;
   const auto enter = [&](const BlockRecord& record) {
-    if (record.text)
-      sheet.EnterText(pos, std::string(*record.text));
-    else
+    if (record.text) {
+      if (*record.text != text.str()) text = excel::CellText(std::string(*record.text));
+      sheet.EnterText(pos, text);
+    } else
       sheet.EnterNumber(pos, record.number);
     if (++pos.column > area.last.column) pos = {pos.row + 1, area.first.column};
   };

@@ -3,6 +3,8 @@
 // on each block and progress on the status bar.
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "common/cell_text.h"
 #include "common/locale_text.h"
@@ -102,6 +104,13 @@ bool CExcelSheet::WriteValueBlocks(const DataArea& area, const std::vector<CResu
   CPumpSession pump;
   pump.SetTarget(worksheet_);
   CSheetProgress progress(app, static_cast<std::int64_t>(values.size()), false);
+  // A status's word is looked up once: most cells of a sparse crosstab show one.
+  std::map<std::uint8_t, std::string> words;
+  const auto word = [&words](std::uint8_t status) -> const std::string& {
+    const auto [entry, added] = words.try_emplace(status);
+    if (added) entry->second = ZVError(status);
+    return entry->second;
+  };
   ForEachBlock(area.cells, version_.band_columns, version_.block_rows, [&](const CellRect& block) {
     CPumpBlock records(block.bottom - block.top + 1, block.right - block.left + 1);
     for (std::int32_t row = block.top; row <= block.bottom; ++row)
@@ -113,7 +122,7 @@ bool CExcelSheet::WriteValueBlocks(const DataArea& area, const std::vector<CResu
         if (value.status == CELL_VALUE) {
           records.AddValue(value.value);
         } else {
-          records.AddText(ZVError(value.status));
+          records.AddText(word(value.status));
         }
       }
     pump.Paste(records, block);
