@@ -37,6 +37,7 @@ void* AllocateInHugePages(std::size_t bytes) {
 
 void GrowHeapInHugePages(std::size_t bytes) {
   constexpr int kLargestHeapBlock = 32 << 20;
+  constexpr int kDefaultTopPad = 128 << 10;  // the C library's own
   ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes + kLargestHeapBlock));
   // The next growth of the heap takes `bytes` more than it needs; from the block it was grown for
@@ -45,11 +46,13 @@ void GrowHeapInHugePages(std::size_t bytes) {
   void* probe = std::malloc(kHugePageBytes);
   char* const end = static_cast<char*>(::sbrk(0));
   std::free(probe);
-  ::mallopt(M_TOP_PAD, 0);
+  ::mallopt(M_TOP_PAD, kDefaultTopPad);
   if (!probe || end == reinterpret_cast<char*>(-1)) return;
   char* const start = reinterpret_cast<char*>(
       RoundUp(reinterpret_cast<std::uintptr_t>(probe), kHugePageBytes));
-  if (start < end) ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
+  // Not when the block came from elsewhere (an allocator that replaces malloc, as a sanitizer's).
+  if (start < end && static_cast<std::size_t>(end - start) <= bytes + kHugePageBytes)
+    ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
 }
 
 HugePageRegions::~HugePageRegions() {
