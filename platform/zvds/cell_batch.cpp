@@ -92,6 +92,23 @@ void CellBatch::Add(const Selection& selection, double currency_factor) {
   factors_.push_back(currency_factor);
 }
 
+void CellBatch::Append(const CellBatch& part) {
+  // Each of the part's slots in this batch, in the part's order: new ones are numbered as they
+  // would have been, in the order their first cells came.
+  const std::size_t count = dimensions_.size();
+  std::vector<std::vector<std::uint32_t>> slot_of(count);
+  for (std::uint32_t d = 0; d < count; ++d)
+    for (const auto& categories : part.dimensions_[d].categories)
+      slot_of[d].push_back(SlotOf(d, categories));
+  for (std::size_t cell = 0; cell < part.size(); ++cell)
+    for (std::uint32_t d = 0; d < count; ++d)
+      cell_slots_.push_back(
+          d == model_.measures_dimension ? 0 : slot_of[d][part.cell_slots_[cell * count + d]]);
+  measures_.insert(measures_.end(), part.measures_.begin(), part.measures_.end());
+  denied_.insert(denied_.end(), part.denied_.begin(), part.denied_.end());
+  factors_.insert(factors_.end(), part.factors_.begin(), part.factors_.end());
+}
+
 // The leaf ordinals a slot covers: the leaves below each of its categories (not through
 // non-rollup categories, whose values stay out of their parents), those all of them share.
 std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uint32_t slot) {
@@ -271,18 +288,25 @@ void CellBatch::Sums::Add(Block& block) {
   const auto for_entries = [&](auto&& add) {
     const std::uint32_t* owners = block.owners.data();
     const std::uint64_t* keys = block.keys.data();
+    // Read through locals: the byte stores of `add` may alias anything they would reload.
+    const std::size_t entries = block.entries;
+    const std::uint32_t* rows = block.rows.data();
+    const std::uint32_t* ordinals = block.last_ordinals;
+    const std::uint32_t* offsets = block.last ? block.last->offsets.data() : nullptr;
+    const std::uint64_t* steps = block.last ? block.last->steps.data() : nullptr;
     const auto each = [&](auto all_present) {
-      const Spread* last = block.last;
-      for (std::size_t e = 0; e < block.entries; ++e) {
+      const std::uint8_t* present = facts->present.data();
+      for (std::size_t e = 0; e < entries; ++e) {
         const std::uint32_t owner = owners[e];
-        if (!all_present && !facts->present[block.rows[owner]]) continue;
-        if (!last) {
+        if (!all_present && !present[rows[owner]]) continue;
+        if (!offsets) {
           add(keys[e], owner);
           continue;
         }
-        const std::uint32_t ordinal = block.last_ordinals[owner];
-        for (std::uint32_t f = last->offsets[ordinal]; f < last->offsets[ordinal + 1]; ++f)
-          add(keys[e] + last->steps[f], owner);
+        const std::uint32_t ordinal = ordinals[owner];
+        const std::uint64_t key = keys[e];
+        for (std::uint32_t f = offsets[ordinal], end = offsets[ordinal + 1]; f < end; ++f)
+          add(key + steps[f], owner);
       }
     };
     if (facts->present.empty())
@@ -469,7 +493,8 @@ void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) cons
 // The facts are cut into chunks of a fixed size, each summed on its own and added to the total in
 // chunk order, so every sum (doubles included) comes out the same whatever the number of threads.
 // A round is one run of the threads: its chunks, then the pieces of the sums that their partials
-// are merged into, which wait for the round's last chunks instead of waking the threads again.
+// are merged into, each partial as soon as its chunk has ended, instead of waking the threads
+// again.
 void CellBatch::Scan() {
   const std::size_t rows = model_.facts.rows;
   const std::size_t chunks = std::max<std::size_t>(1, (rows + kChunkRows - 1) / kChunkRows);
@@ -496,10 +521,14 @@ void CellBatch::Scan() {
     workers.Run(count + pieces, [&](std::size_t task) {
       if (task >= count) {
         const std::size_t begin = (task - count) * piece;
-        if (round.WaitForAll()) Merge(partials, first == 0 ? 1 : 0, count, begin, begin + piece);
+        const std::size_t end = std::min(begin + piece, size);
+        for (std::size_t p = 0; p < count && round.WaitFor(p); ++p)
+          if (first + p != 0)  // the first chunk sums into the sums themselves
+            for (std::size_t m = 0; m < sums_.size(); ++m)
+              sums_[m].Merge(partials[p][m], begin, end);
         return;
       }
-      round.Run([&] {
+      round.Run(task, [&] {
         const std::size_t chunk = first + task;
         Partial& into = chunk == 0 ? sums_ : partials[task];
         // Cleared by the thread that sums into it, in parallel and into its own cache.
@@ -509,13 +538,6 @@ void CellBatch::Scan() {
       });
     });
   }
-}
-
-void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count,
-                      std::size_t begin, std::size_t end) {
-  end = std::min(end, sums_.front().size);
-  for (std::size_t p = first; p < count; ++p)
-    for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].Merge(partials[p][m], begin, end);
 }
 
 ClusterBlock CellBatch::ClusterBlockOf() const {
@@ -586,8 +608,7 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
     Scan();
   else if (const auto status = SumInCluster(explanation))
     return status;
-  amounts_.assign(model_.measures.size(), Amount{});
-  amount_of_cell_.assign(model_.measures.size(), 0);
+  answers_ = std::make_unique<Answers>(*this);
   return ZVDS_OK;
 }
 
@@ -602,20 +623,22 @@ CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combina
           record.value_kind == ZVDS_VALUE_INT32 ? value / PowerOfTen(record.scale) : value};
 }
 
-CellBatch::Amount CellBatch::Evaluate(std::uint32_t measure, std::uint32_t combination) const {
-  if (amount_of_cell_[measure] == answering_) return amounts_[measure];
-  amounts_[measure] = Calculate(measure, combination);
-  amount_of_cell_[measure] = answering_;
-  return amounts_[measure];
+CellBatch::Amount CellBatch::Evaluate(std::uint32_t measure, std::uint32_t combination,
+                                      Answers& answers) const {
+  if (answers.amount_of_cell_[measure] == answers.answering_) return answers.amounts_[measure];
+  answers.amounts_[measure] = Calculate(measure, combination, answers);
+  answers.amount_of_cell_[measure] = answers.answering_;
+  return answers.amounts_[measure];
 }
 
-CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t combination) const {
+CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t combination,
+                                       Answers& answers) const {
   const Measure& entry = model_.measures[measure];
   if (model_.categories[entry.category].denied) return {ZVDS_CELL_NOT_AUTHORISED, 0};
   const ZVDS_MEASURE& record = entry.record;
   if (record.calculation == ZVDS_CALC_NONE) return Stored(measure, combination);
   auto operand = [&](std::uint32_t id) {
-    return Evaluate(model_.measure_by_category.at(model_.ids.at(id).index), combination);
+    return Evaluate(model_.measure_by_category.at(model_.ids.at(id).index), combination, answers);
   };
   const Amount a = operand(record.operand_a);
   const Amount b = operand(record.operand_b);
@@ -635,7 +658,14 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
   return {ZVDS_CELL_VALUE, a.value / b.value};
 }
 
-ZVDS_RESULT CellBatch::Result(std::size_t cell) const {
+CellBatch::Answers::Answers(const CellBatch& batch)
+    : batch_(batch),
+      amounts_(batch.model_.measures.size()),
+      amount_of_cell_(batch.model_.measures.size(), 0) {}
+
+ZVDS_RESULT CellBatch::Answers::Of(std::size_t cell) { return batch_.Answer(cell, *this); }
+
+ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
   const std::uint32_t measure = measures_[cell];
   if (measure == kNone) return Record(ZVDS_CELL_MISSING, ZVDS_VALUE_DOUBLE, 0);
   const ZVDS_MEASURE& record = model_.measures[measure].record;
@@ -649,8 +679,8 @@ ZVDS_RESULT CellBatch::Result(std::size_t cell) const {
   } else {
     combination = combination_of_.at(KeyOf(cell));
   }
-  answering_ = cell + 1;
-  const Amount amount = Evaluate(measure, combination);
+  answers.answering_ = cell + 1;
+  const Amount amount = Evaluate(measure, combination, answers);
   result.status = amount.status;
   if (amount.status != ZVDS_CELL_VALUE) return result;
   const double value = amount.value * factors_[cell];
