@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "zvds/engine.h"
 
@@ -27,6 +28,8 @@ constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
 // A round takes more chunks while their partial sums stay within this many bytes: each round
 // wakes the threads twice (to sum, then to merge), which costs more than a small partial.
 constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
+// The leaves of slots are worked out by the threads in ranges of at least this many slots.
+constexpr std::size_t kRangeSlots = 16;
 // A block is cut to fewer rows when its rows could add into more entries than this.
 constexpr std::size_t kBlockEntries = std::size_t{1} << 14;
 // A cluster sums the same runs of rows, each on one shard, so that its sums equal these.
@@ -109,22 +112,44 @@ void CellBatch::Append(const CellBatch& part) {
   factors_.insert(factors_.end(), part.factors_.begin(), part.factors_.end());
 }
 
+namespace {
+
+// Per thread: the last walk of the thread's that reached each category, so that no call clears
+// them (a walk's number is new to every category).
+struct WalkMarks {
+  std::vector<std::uint32_t> marks;
+  std::uint32_t walk = 0;
+
+  void Begin(std::size_t categories) {
+    if (++walk == 0) {  // the numbers wrapped around
+      std::fill(marks.begin(), marks.end(), 0);
+      walk = 1;
+    }
+    if (marks.size() < categories) marks.resize(categories, 0);
+  }
+  // False when the walk has reached the category before.
+  bool Reach(std::uint32_t category) { return std::exchange(marks[category], walk) != walk; }
+};
+thread_local WalkMarks walk_marks;
+
+}  // namespace
+
 // The leaf ordinals a slot covers: the leaves below each of its categories (not through
 // non-rollup categories, whose values stay out of their parents), those all of them share.
-std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uint32_t slot) {
+std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uint32_t slot) const {
   const auto& categories = dimensions_[dimension].categories[slot];
   const bool single = categories.size() == 1;
   std::vector<std::uint32_t> leaves;
   std::vector<std::uint32_t> hits(single ? 0 : model_.dimensions[dimension].leaves.size(), 0);
   std::vector<std::uint32_t> pending;
   for (std::uint32_t category : categories) {
-    ++walk_;  // a leaf reached twice through alternate paths counts once per category
+    // A leaf reached twice through alternate paths counts once per category.
+    walk_marks.Begin(model_.categories.size());
     pending.assign(1, category);
     while (!pending.empty()) {
       const std::uint32_t index = pending.back();
       pending.pop_back();
-      if (walk_mark_[index] == walk_) continue;
-      walk_mark_[index] = walk_;
+      if (!walk_marks.Reach(index)) continue;
       const Category& entry = model_.categories[index];
       if (entry.leaf_ordinal != kNone) {
         if (single)
@@ -143,14 +168,28 @@ std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uin
 }
 
 bool CellBatch::BuildSpreads(std::string& explanation) {
+  // The leaves of every slot of every dimension, worked out by the threads.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;  // dimension, slot
+  std::vector<std::size_t> first_slot(dimensions_.size());
+  for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
+    first_slot[d] = slots.size();
+    if (d != model_.measures_dimension)
+      for (std::uint32_t slot = 0; slot < dimensions_[d].categories.size(); ++slot)
+        slots.emplace_back(d, slot);
+  }
+  std::vector<std::vector<std::uint32_t>> leaves_of(slots.size());
+  Engine::Get().Workers().RunByRanges(
+      slots.size(), kRangeSlots, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+          leaves_of[i] = LeavesOf(slots[i].first, slots[i].second);
+      });
   spreads_.clear();
   combinations_ = 1;
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
     if (d == model_.measures_dimension) continue;
     const std::size_t leaf_count = model_.dimensions[d].leaves.size();
     const auto slot_count = static_cast<std::uint32_t>(dimensions_[d].categories.size());
-    std::vector<std::vector<std::uint32_t>> leaves(slot_count);
-    for (std::uint32_t slot = 0; slot < slot_count; ++slot) leaves[slot] = LeavesOf(d, slot);
+    const auto leaves = leaves_of.begin() + first_slot[d];
     // One slot holding every leaf filters nothing: the dimension takes no part in the scan.
     if (slot_count == 1 && leaves[0].size() == leaf_count) continue;
     Spread spread;
@@ -158,8 +197,8 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
     spread.dimension = d;
     spread.stride = combinations_;
     spread.offsets.assign(leaf_count + 1, 0);
-    for (const auto& list : leaves)
-      for (std::uint32_t ordinal : list) ++spread.offsets[ordinal + 1];
+    for (std::uint32_t slot = 0; slot < slot_count; ++slot)
+      for (std::uint32_t ordinal : leaves[slot]) ++spread.offsets[ordinal + 1];
     spread.inside.reserve(leaf_count);
     std::size_t inside = 0;
     for (std::size_t i = 0; i < leaf_count; ++i) {
@@ -588,8 +627,6 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
     explanation = "More than " + std::to_string(kMaxCellsPerCall) + " cells were asked at once.";
     return ZVDS_E_TOO_MANY_CELLS;
   }
-  walk_mark_.assign(model_.categories.size(), 0);
-  walk_ = 0;
   if (!BuildSpreads(explanation)) return ZVDS_E_TOO_MANY_CELLS;
   dense_ = combinations_ <= (dense_limit_for_tests
                                 ? dense_limit_for_tests

@@ -139,7 +139,7 @@ private:
                         SumsMemory& memory);
 
   std::uint32_t SlotOf(std::uint32_t dimension, const std::vector<std::uint32_t>& categories);
-  std::vector<std::uint32_t> LeavesOf(std::uint32_t dimension, std::uint32_t slot);
+  std::vector<std::uint32_t> LeavesOf(std::uint32_t dimension, std::uint32_t slot) const;
   bool BuildSpreads(std::string& explanation);
   void BuildSums();
   void Scan();
@@ -167,8 +167,6 @@ private:
   std::vector<std::uint8_t> denied_;
   std::vector<double> factors_;
 
-  std::vector<std::uint32_t> walk_mark_;  // per category: the last walk that reached it
-  std::uint32_t walk_ = 0;
   std::vector<Spread> spreads_;  // the most selective first
   bool dense_ = true;
   std::uint64_t combinations_ = 1;

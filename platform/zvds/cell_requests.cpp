@@ -13,24 +13,8 @@ constexpr std::uint8_t kTupleMember = 28;
 constexpr std::uint8_t kCellValue = 27;
 constexpr std::uint8_t kEnd = 1;
 
-// Work on cells is shared by the threads in ranges of at least this many cells (fewer are done
-// sooner on the calling thread than the others take to wake), a few ranges a thread, so that the
-// calling thread goes on with them while the others wake.
+// Cells are built and answered by the threads in ranges of at least this many.
 constexpr std::size_t kRangeCells = 256;
-constexpr std::size_t kRangesPerThread = 4;
-
-std::size_t RangesOf(std::size_t count) {
-  return std::clamp<std::size_t>(count / kRangeCells, 1,
-                                 kRangesPerThread * Engine::Get().Workers().threads());
-}
-
-// Calls `range(r, begin, end)` for each range r of [0, count), on the data server's threads.
-template <typename Range>
-void RunByRanges(std::size_t count, Range&& range) {
-  const std::size_t ranges = RangesOf(count);
-  Engine::Get().Workers().Run(
-      ranges, [&](std::size_t r) { range(r, count * r / ranges, count * (r + 1) / ranges); });
-}
 
 std::uint16_t CategoryIndex(const CubeModel& model, std::uint32_t id, std::uint32_t& index,
                             std::string& explanation) {
@@ -135,9 +119,10 @@ void AddExpressionCells(CellBatch& batch, const CubeModel& model,
     std::unique_ptr<CellBatch> cells;
     std::size_t begin = 0, end = 0;  // its expressions
   };
-  std::vector<Part> parts(RangesOf(count));
+  WorkerPool& workers = Engine::Get().Workers();
+  std::vector<Part> parts(workers.RangesOf(count, kRangeCells));
   batch.Reserve(count);  // the vectors grew by copying a 100 000-cell call's several times
-  RunByRanges(count, [&](std::size_t r, std::size_t begin, std::size_t end) {
+  workers.RunByRanges(count, kRangeCells, [&](std::size_t r, std::size_t begin, std::size_t end) {
     if (r != 0) {
       parts[r] = {std::make_unique<CellBatch>(model), begin, end};
       parts[r].cells->Reserve(end - begin);
@@ -166,7 +151,8 @@ void AddExpressionCells(CellBatch& batch, const CubeModel& model,
 
 void WriteRecords(const CellBatch& batch, const std::vector<std::uint32_t>& cell_of,
                   ZVDS_RESULT* results) {
-  RunByRanges(cell_of.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+  Engine::Get().Workers().RunByRanges(
+      cell_of.size(), kRangeCells, [&](std::size_t, std::size_t begin, std::size_t end) {
     CellBatch::Answers answers(batch);
     for (std::size_t i = begin; i < end; ++i)
       results[i] = cell_of[i] == kNone ? MissingCell() : answers.Of(cell_of[i]);

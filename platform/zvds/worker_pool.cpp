@@ -8,6 +8,8 @@
 namespace zvds {
 namespace {
 
+constexpr std::size_t kRangesPerThread = 4;
+
 // A call's runs follow each other closely (its cells, its scan, its records): after a run a
 // worker looks out for the next one this long before it sleeps, as waking a sleeping thread took
 // longer than a run of short tasks.
@@ -58,6 +60,10 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& 
   done_.wait(lock, [this] { return busy_ == 0; });
   task_ = nullptr;
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+std::size_t WorkerPool::RangesOf(std::size_t count, std::size_t least) const {
+  return std::clamp<std::size_t>(count / least, 1, kRangesPerThread * threads_);
 }
 
 void WorkerPool::Work() {

@@ -31,6 +31,17 @@ public:
   // ended.
   void Run(std::size_t count, const std::function<void(std::size_t)>& task);
 
+  // How RunByRanges cuts `count` items: ranges of at least `least` items (fewer are done sooner
+  // on the calling thread than the others take to wake), a few a thread, so that the calling
+  // thread goes on with them while the others wake.
+  std::size_t RangesOf(std::size_t count, std::size_t least) const;
+  // Runs range(r, begin, end) for each range r of [0, count) that RangesOf cuts.
+  template <typename Range>
+  void RunByRanges(std::size_t count, std::size_t least, Range&& range) {
+    const std::size_t ranges = RangesOf(count, least);
+    Run(ranges, [&](std::size_t r) { range(r, count * r / ranges, count * (r + 1) / ranges); });
+  }
+
 private:
   void Start();
   void Work();

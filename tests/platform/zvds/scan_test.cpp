@@ -66,16 +66,22 @@ protected:
     return cells;
   }
   // Copies of Cells(), enough for the threads to build and answer them in ranges; now and then
-  // one names a category the cube does not have.
+  // one names a category the cube does not have. Before them, each month alone and under both
+  // its paths, enough slots for the threads to work out their leaves in ranges.
   static std::vector<std::vector<std::uint32_t>> ManyCells() {
     std::vector<std::vector<std::uint32_t>> cells;
-    for (int copy = 0; copy < 60; ++copy)
+    for (std::uint32_t month = kJan2023; month < kAllMonths; ++month) {
+      cells.push_back({month, kRevenue});
+      cells.push_back({month, kAllMonths, k2023, kUnits});
+    }
+    for (std::size_t copy = 0; copy < kCopies; ++copy)
       for (auto cell : Cells()) {
         if (cells.size() % 97 == 5) cell.push_back(kUnknown);
         cells.push_back(cell);
       }
     return cells;
   }
+  static constexpr std::size_t kCopies = 60;
   static constexpr std::uint32_t kUnknown = 4242;
 
   static std::string path_;
@@ -93,13 +99,15 @@ TEST_F(ManyFacts, AnswersAreTheSameWhateverTheThreads) {
     for (std::size_t i = 0; i < one.size(); ++i)
       EXPECT_EQ(std::memcmp(&many[i], &one[i], sizeof(ZVDS_RESULT)), 0) << "cell " << i;
   }
-  // Each cell is answered as when asked with fewer, in its own place.
+  // Each copy of a cell is answered as when asked with fewer, in its own place.
   const auto few = Answer(1);
-  for (std::size_t i = 0; i < cells.size(); ++i) {
+  const std::size_t first_copy = cells.size() - few.size() * kCopies;
+  for (std::size_t i = first_copy; i < cells.size(); ++i) {
     if (cells[i].back() == kUnknown)
       EXPECT_EQ(one[i].status, ZVDS_CELL_MISSING) << "cell " << i;
     else
-      EXPECT_EQ(std::memcmp(&one[i], &few[i % few.size()], sizeof(ZVDS_RESULT)), 0) << "cell " << i;
+      EXPECT_EQ(std::memcmp(&one[i], &few[(i - first_copy) % few.size()], sizeof(ZVDS_RESULT)), 0)
+          << "cell " << i;
   }
 }
 
