@@ -28,8 +28,8 @@ constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
 // A round takes more chunks while their partial sums stay within this many bytes: each round
 // wakes the threads twice (to sum, then to merge), which costs more than a small partial.
 constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
-// The leaves of slots are worked out by the threads in ranges of at least this many slots.
-constexpr std::size_t kRangeSlots = 16;
+// The leaves of this many slots or more are worked out by the threads.
+constexpr std::size_t kParallelSlots = 16;
 // A block is cut to fewer rows when its rows could add into more entries than this.
 constexpr std::size_t kBlockEntries = std::size_t{1} << 14;
 // A cluster sums the same runs of rows, each on one shard, so that its sums equal these.
@@ -178,11 +178,14 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
         slots.emplace_back(d, slot);
   }
   std::vector<std::vector<std::uint32_t>> leaves_of(slots.size());
-  Engine::Get().Workers().RunByRanges(
-      slots.size(), kRangeSlots, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-          leaves_of[i] = LeavesOf(slots[i].first, slots[i].second);
-      });
+  const auto work_out = [&](std::size_t i) {
+    leaves_of[i] = LeavesOf(slots[i].first, slots[i].second);
+  };
+  // A slot a task, taken in turn: a thread that walks a broad category takes fewer.
+  if (slots.size() < kParallelSlots)
+    for (std::size_t i = 0; i < slots.size(); ++i) work_out(i);
+  else
+    Engine::Get().Workers().Run(slots.size(), work_out);
   spreads_.clear();
   combinations_ = 1;
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {

@@ -14,7 +14,7 @@ constexpr std::uint8_t kCellValue = 27;
 constexpr std::uint8_t kEnd = 1;
 
 // Cells are built and answered by the threads in ranges of at least this many.
-constexpr std::size_t kRangeCells = 256;
+constexpr std::size_t kRangeCells = 512;
 
 std::uint16_t CategoryIndex(const CubeModel& model, std::uint32_t id, std::uint32_t& index,
                             std::string& explanation) {
