@@ -95,21 +95,33 @@ void CellBatch::Add(const Selection& selection, double currency_factor) {
   factors_.push_back(currency_factor);
 }
 
-void CellBatch::Append(const CellBatch& part) {
-  // Each of the part's slots in this batch, in the part's order: new ones are numbered as they
-  // would have been, in the order their first cells came.
-  const std::size_t count = dimensions_.size();
-  std::vector<std::vector<std::uint32_t>> slot_of(count);
-  for (std::uint32_t d = 0; d < count; ++d)
+CellBatch::Taken CellBatch::TakeSlots(const CellBatch& part) {
+  // New slots are numbered in the part's order, that of their first cells.
+  Taken taken;
+  taken.first = size();
+  taken.slot_of.resize(dimensions_.size());
+  for (std::uint32_t d = 0; d < dimensions_.size(); ++d)
     for (const auto& categories : part.dimensions_[d].categories)
-      slot_of[d].push_back(SlotOf(d, categories));
+      taken.slot_of[d].push_back(SlotOf(d, categories));
+  const std::size_t cells = size() + part.size();
+  cell_slots_.resize(cells * dimensions_.size());
+  measures_.resize(cells);
+  denied_.resize(cells);
+  factors_.resize(cells);
+  return taken;
+}
+
+void CellBatch::Place(const CellBatch& part, const Taken& taken) {
+  const std::size_t count = dimensions_.size();
+  std::uint32_t* slots = cell_slots_.data() + taken.first * count;
   for (std::size_t cell = 0; cell < part.size(); ++cell)
     for (std::uint32_t d = 0; d < count; ++d)
-      cell_slots_.push_back(
-          d == model_.measures_dimension ? 0 : slot_of[d][part.cell_slots_[cell * count + d]]);
-  measures_.insert(measures_.end(), part.measures_.begin(), part.measures_.end());
-  denied_.insert(denied_.end(), part.denied_.begin(), part.denied_.end());
-  factors_.insert(factors_.end(), part.factors_.begin(), part.factors_.end());
+      slots[cell * count + d] = d == model_.measures_dimension
+                                    ? 0
+                                    : taken.slot_of[d][part.cell_slots_[cell * count + d]];
+  std::copy(part.measures_.begin(), part.measures_.end(), measures_.begin() + taken.first);
+  std::copy(part.denied_.begin(), part.denied_.end(), denied_.begin() + taken.first);
+  std::copy(part.factors_.begin(), part.factors_.end(), factors_.begin() + taken.first);
 }
 
 namespace {

@@ -28,9 +28,16 @@ public:
   void Reserve(std::size_t cells);
   // Adds a cell; money values are answered at `currency_factor` times their stored amount.
   void Add(const Selection& selection, double currency_factor);
-  // Adds the cells of `part`, a batch of the same cube not yet run, after this batch's own: the
-  // same cells and slots as adding them here one by one.
-  void Append(const CellBatch& part);
+  // Cells built apart in batches of their own (parts of the same cube, not run) are taken after
+  // this batch's in two steps: TakeSlots, one part after another in order, numbers a part's slots
+  // into this batch's and makes room for its cells; Place then copies them in, parts at once on
+  // several threads. The same cells and slots as adding them here one by one.
+  struct Taken {
+    std::size_t first = 0;                           // the part's first cell here
+    std::vector<std::vector<std::uint32_t>> slot_of;  // per dimension: the part's slot -> ours
+  };
+  Taken TakeSlots(const CellBatch& part);
+  void Place(const CellBatch& part, const Taken& taken);
   std::size_t size() const { return measures_.size(); }
 
   // Aggregates every cell: ZVDS_OK, or ZVDS_E_TOO_MANY_CELLS with the explanation.

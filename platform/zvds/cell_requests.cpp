@@ -140,13 +140,18 @@ void AddExpressionCells(CellBatch& batch, const CubeModel& model,
       cells.Add(categories);
     }
   });
-  for (const Part& part : parts) {
-    if (!part.cells) continue;
-    const auto first = static_cast<std::uint32_t>(batch.size());
-    batch.Append(*part.cells);
-    for (std::size_t i = part.begin; i < part.end; ++i)
-      if (cell_of[i] != kNone) cell_of[i] += first;
-  }
+  // The parts' slots are numbered in order; their cells are copied in, and their memory given
+  // back, on the threads.
+  std::vector<CellBatch::Taken> taken(parts.size());
+  for (std::size_t r = 0; r < parts.size(); ++r)
+    if (parts[r].cells) taken[r] = batch.TakeSlots(*parts[r].cells);
+  workers.Run(parts.size(), [&](std::size_t r) {
+    if (!parts[r].cells) return;
+    batch.Place(*parts[r].cells, taken[r]);
+    for (std::size_t i = parts[r].begin; i < parts[r].end; ++i)
+      if (cell_of[i] != kNone) cell_of[i] += static_cast<std::uint32_t>(taken[r].first);
+    parts[r].cells.reset();
+  });
 }
 
 void WriteRecords(const CellBatch& batch, const std::vector<std::uint32_t>& cell_of,
