@@ -153,8 +153,7 @@ std::uint16_t AnswerCells(std::uint16_t connection, const Connection& open,
   std::string explanation;
   if (const auto status = batch.Run(explanation)) return Fail(connection, status, explanation);
   results.resize(cell_of.size());
-  for (std::size_t i = 0; i < results.size(); ++i)
-    results[i] = cell_of[i] == kNone ? MissingCell() : batch.Result(cell_of[i]);
+  WriteRecords(batch, cell_of, results.data());
   return ZVDS_OK;
 }
 

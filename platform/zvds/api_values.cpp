@@ -90,28 +90,23 @@ std::uint16_t zvdsXQuery(std::uint16_t connection, const std::uint32_t* context,
   const CubeModel& model = *open->model;
   std::vector<std::uint32_t> context_categories;
   if (const auto status = ReadList(connection, model, context, context_categories)) return status;
-  CellBatch batch(model);
-  batch.Reserve(count);  // the vectors grew by copying a 100 000-cell call's several times
-  CellAdder cells(batch, model, context_categories, open->display_currencies);
-  std::vector<std::uint32_t> categories;
+  // Where each expression begins, checked in order, and where the last ends.
+  std::vector<std::size_t> starts(1, 0);
+  starts.reserve(count + 1);
   std::string explanation;
-  // Each expression's cell in the batch; kNone for a cell naming an unknown category.
-  std::vector<std::uint32_t> cell_of(count, kNone);
-  const std::uint8_t* cursor = expressions;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::size_t used = 0;
-    const auto status = ReadCellExpression(model, cursor, kMaxExpressionTerms * 5 + 2, used,
-                                           categories, explanation);
-    if (status != ZVDS_OK && status != ZVDS_E_NOT_FOUND)
+    if (const auto status = MeasureCellExpression(expressions + starts.back(),
+                                                  kMaxExpressionTerms * 5 + 2, used, explanation))
       return Fail(connection, status, "Expression " + std::to_string(i + 1) + ": " + explanation);
-    cursor += used;
-    if (status == ZVDS_E_NOT_FOUND) continue;
-    cell_of[i] = static_cast<std::uint32_t>(batch.size());
-    cells.Add(categories);
+    starts.push_back(starts.back() + used);
   }
+  CellBatch batch(model);
+  std::vector<std::uint32_t> cell_of;
+  AddExpressionCells(batch, model, context_categories, open->display_currencies, expressions,
+                     starts, cell_of);
   if (const auto status = RunBatch(connection, batch)) return status;
-  for (std::uint32_t i = 0; i < count; ++i)
-    results[i] = cell_of[i] == kNone ? MissingCell() : batch.Result(cell_of[i]);
+  WriteRecords(batch, cell_of, results);
   return ZVDS_OK;
 } catch (...) {
   return CaughtAtBoundary(connection);

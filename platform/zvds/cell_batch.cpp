@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "zvds/engine.h"
 
@@ -27,6 +28,8 @@ constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
 // A round takes more chunks while their partial sums stay within this many bytes: each round
 // wakes the threads twice (to sum, then to merge), which costs more than a small partial.
 constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
+// The leaves of this many slots or more are worked out by the threads.
+constexpr std::size_t kParallelSlots = 16;
 // A block is cut to fewer rows when its rows could add into more entries than this.
 constexpr std::size_t kBlockEntries = std::size_t{1} << 14;
 // A cluster sums the same runs of rows, each on one shard, so that its sums equal these.
@@ -92,22 +95,73 @@ void CellBatch::Add(const Selection& selection, double currency_factor) {
   factors_.push_back(currency_factor);
 }
 
+CellBatch::Taken CellBatch::TakeSlots(const CellBatch& part) {
+  // New slots are numbered in the part's order, that of their first cells.
+  Taken taken;
+  taken.first = size();
+  taken.slot_of.resize(dimensions_.size());
+  for (std::uint32_t d = 0; d < dimensions_.size(); ++d)
+    for (const auto& categories : part.dimensions_[d].categories)
+      taken.slot_of[d].push_back(SlotOf(d, categories));
+  const std::size_t cells = size() + part.size();
+  cell_slots_.resize(cells * dimensions_.size());
+  measures_.resize(cells);
+  denied_.resize(cells);
+  factors_.resize(cells);
+  return taken;
+}
+
+void CellBatch::Place(const CellBatch& part, const Taken& taken) {
+  const std::size_t count = dimensions_.size();
+  std::uint32_t* slots = cell_slots_.data() + taken.first * count;
+  for (std::size_t cell = 0; cell < part.size(); ++cell)
+    for (std::uint32_t d = 0; d < count; ++d)
+      slots[cell * count + d] = d == model_.measures_dimension
+                                    ? 0
+                                    : taken.slot_of[d][part.cell_slots_[cell * count + d]];
+  std::copy(part.measures_.begin(), part.measures_.end(), measures_.begin() + taken.first);
+  std::copy(part.denied_.begin(), part.denied_.end(), denied_.begin() + taken.first);
+  std::copy(part.factors_.begin(), part.factors_.end(), factors_.begin() + taken.first);
+}
+
+namespace {
+
+// Per thread: the last walk of the thread's that reached each category, so that no call clears
+// them (a walk's number is new to every category).
+struct WalkMarks {
+  std::vector<std::uint32_t> marks;
+  std::uint32_t walk = 0;
+
+  void Begin(std::size_t categories) {
+    if (++walk == 0) {  // the numbers wrapped around
+      std::fill(marks.begin(), marks.end(), 0);
+      walk = 1;
+    }
+    if (marks.size() < categories) marks.resize(categories, 0);
+  }
+  // False when the walk has reached the category before.
+  bool Reach(std::uint32_t category) { return std::exchange(marks[category], walk) != walk; }
+};
+thread_local WalkMarks walk_marks;
+
+}  // namespace
+
 // The leaf ordinals a slot covers: the leaves below each of its categories (not through
 // non-rollup categories, whose values stay out of their parents), those all of them share.
-std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uint32_t slot) {
+std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uint32_t slot) const {
   const auto& categories = dimensions_[dimension].categories[slot];
   const bool single = categories.size() == 1;
   std::vector<std::uint32_t> leaves;
   std::vector<std::uint32_t> hits(single ? 0 : model_.dimensions[dimension].leaves.size(), 0);
   std::vector<std::uint32_t> pending;
   for (std::uint32_t category : categories) {
-    ++walk_;  // a leaf reached twice through alternate paths counts once per category
+    // A leaf reached twice through alternate paths counts once per category.
+    walk_marks.Begin(model_.categories.size());
     pending.assign(1, category);
     while (!pending.empty()) {
       const std::uint32_t index = pending.back();
       pending.pop_back();
-      if (walk_mark_[index] == walk_) continue;
-      walk_mark_[index] = walk_;
+      if (!walk_marks.Reach(index)) continue;
       const Category& entry = model_.categories[index];
       if (entry.leaf_ordinal != kNone) {
         if (single)
@@ -126,14 +180,31 @@ std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uin
 }
 
 bool CellBatch::BuildSpreads(std::string& explanation) {
+  // The leaves of every slot of every dimension, worked out by the threads.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;  // dimension, slot
+  std::vector<std::size_t> first_slot(dimensions_.size());
+  for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
+    first_slot[d] = slots.size();
+    if (d != model_.measures_dimension)
+      for (std::uint32_t slot = 0; slot < dimensions_[d].categories.size(); ++slot)
+        slots.emplace_back(d, slot);
+  }
+  std::vector<std::vector<std::uint32_t>> leaves_of(slots.size());
+  const auto work_out = [&](std::size_t i) {
+    leaves_of[i] = LeavesOf(slots[i].first, slots[i].second);
+  };
+  // A slot a task, taken in turn: a thread that walks a broad category takes fewer.
+  if (slots.size() < kParallelSlots)
+    for (std::size_t i = 0; i < slots.size(); ++i) work_out(i);
+  else
+    Engine::Get().Workers().Run(slots.size(), work_out);
   spreads_.clear();
   combinations_ = 1;
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
     if (d == model_.measures_dimension) continue;
     const std::size_t leaf_count = model_.dimensions[d].leaves.size();
     const auto slot_count = static_cast<std::uint32_t>(dimensions_[d].categories.size());
-    std::vector<std::vector<std::uint32_t>> leaves(slot_count);
-    for (std::uint32_t slot = 0; slot < slot_count; ++slot) leaves[slot] = LeavesOf(d, slot);
+    const auto leaves = leaves_of.begin() + first_slot[d];
     // One slot holding every leaf filters nothing: the dimension takes no part in the scan.
     if (slot_count == 1 && leaves[0].size() == leaf_count) continue;
     Spread spread;
@@ -141,8 +212,8 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
     spread.dimension = d;
     spread.stride = combinations_;
     spread.offsets.assign(leaf_count + 1, 0);
-    for (const auto& list : leaves)
-      for (std::uint32_t ordinal : list) ++spread.offsets[ordinal + 1];
+    for (std::uint32_t slot = 0; slot < slot_count; ++slot)
+      for (std::uint32_t ordinal : leaves[slot]) ++spread.offsets[ordinal + 1];
     spread.inside.reserve(leaf_count);
     std::size_t inside = 0;
     for (std::size_t i = 0; i < leaf_count; ++i) {
@@ -271,18 +342,25 @@ void CellBatch::Sums::Add(Block& block) {
   const auto for_entries = [&](auto&& add) {
     const std::uint32_t* owners = block.owners.data();
     const std::uint64_t* keys = block.keys.data();
+    // Read through locals: the byte stores of `add` may alias anything they would reload.
+    const std::size_t entries = block.entries;
+    const std::uint32_t* rows = block.rows.data();
+    const std::uint32_t* ordinals = block.last_ordinals;
+    const std::uint32_t* offsets = block.last ? block.last->offsets.data() : nullptr;
+    const std::uint64_t* steps = block.last ? block.last->steps.data() : nullptr;
     const auto each = [&](auto all_present) {
-      const Spread* last = block.last;
-      for (std::size_t e = 0; e < block.entries; ++e) {
+      const std::uint8_t* present = facts->present.data();
+      for (std::size_t e = 0; e < entries; ++e) {
         const std::uint32_t owner = owners[e];
-        if (!all_present && !facts->present[block.rows[owner]]) continue;
-        if (!last) {
+        if (!all_present && !present[rows[owner]]) continue;
+        if (!offsets) {
           add(keys[e], owner);
           continue;
         }
-        const std::uint32_t ordinal = block.last_ordinals[owner];
-        for (std::uint32_t f = last->offsets[ordinal]; f < last->offsets[ordinal + 1]; ++f)
-          add(keys[e] + last->steps[f], owner);
+        const std::uint32_t ordinal = ordinals[owner];
+        const std::uint64_t key = keys[e];
+        for (std::uint32_t f = offsets[ordinal], end = offsets[ordinal + 1]; f < end; ++f)
+          add(key + steps[f], owner);
       }
     };
     if (facts->present.empty())
@@ -469,7 +547,8 @@ void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) cons
 // The facts are cut into chunks of a fixed size, each summed on its own and added to the total in
 // chunk order, so every sum (doubles included) comes out the same whatever the number of threads.
 // A round is one run of the threads: its chunks, then the pieces of the sums that their partials
-// are merged into, which wait for the round's last chunks instead of waking the threads again.
+// are merged into, each partial as soon as its chunk has ended, instead of waking the threads
+// again.
 void CellBatch::Scan() {
   const std::size_t rows = model_.facts.rows;
   const std::size_t chunks = std::max<std::size_t>(1, (rows + kChunkRows - 1) / kChunkRows);
@@ -496,10 +575,14 @@ void CellBatch::Scan() {
     workers.Run(count + pieces, [&](std::size_t task) {
       if (task >= count) {
         const std::size_t begin = (task - count) * piece;
-        if (round.WaitForAll()) Merge(partials, first == 0 ? 1 : 0, count, begin, begin + piece);
+        const std::size_t end = std::min(begin + piece, size);
+        for (std::size_t p = 0; p < count && round.WaitFor(p); ++p)
+          if (first + p != 0)  // the first chunk sums into the sums themselves
+            for (std::size_t m = 0; m < sums_.size(); ++m)
+              sums_[m].Merge(partials[p][m], begin, end);
         return;
       }
-      round.Run([&] {
+      round.Run(task, [&] {
         const std::size_t chunk = first + task;
         Partial& into = chunk == 0 ? sums_ : partials[task];
         // Cleared by the thread that sums into it, in parallel and into its own cache.
@@ -509,13 +592,6 @@ void CellBatch::Scan() {
       });
     });
   }
-}
-
-void CellBatch::Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count,
-                      std::size_t begin, std::size_t end) {
-  end = std::min(end, sums_.front().size);
-  for (std::size_t p = first; p < count; ++p)
-    for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].Merge(partials[p][m], begin, end);
 }
 
 ClusterBlock CellBatch::ClusterBlockOf() const {
@@ -566,8 +642,6 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
     explanation = "More than " + std::to_string(kMaxCellsPerCall) + " cells were asked at once.";
     return ZVDS_E_TOO_MANY_CELLS;
   }
-  walk_mark_.assign(model_.categories.size(), 0);
-  walk_ = 0;
   if (!BuildSpreads(explanation)) return ZVDS_E_TOO_MANY_CELLS;
   dense_ = combinations_ <= (dense_limit_for_tests
                                 ? dense_limit_for_tests
@@ -586,8 +660,7 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
     Scan();
   else if (const auto status = SumInCluster(explanation))
     return status;
-  amounts_.assign(model_.measures.size(), Amount{});
-  amount_of_cell_.assign(model_.measures.size(), 0);
+  answers_ = std::make_unique<Answers>(*this);
   return ZVDS_OK;
 }
 
@@ -602,20 +675,22 @@ CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combina
           record.value_kind == ZVDS_VALUE_INT32 ? value / PowerOfTen(record.scale) : value};
 }
 
-CellBatch::Amount CellBatch::Evaluate(std::uint32_t measure, std::uint32_t combination) const {
-  if (amount_of_cell_[measure] == answering_) return amounts_[measure];
-  amounts_[measure] = Calculate(measure, combination);
-  amount_of_cell_[measure] = answering_;
-  return amounts_[measure];
+CellBatch::Amount CellBatch::Evaluate(std::uint32_t measure, std::uint32_t combination,
+                                      Answers& answers) const {
+  if (answers.amount_of_cell_[measure] == answers.answering_) return answers.amounts_[measure];
+  answers.amounts_[measure] = Calculate(measure, combination, answers);
+  answers.amount_of_cell_[measure] = answers.answering_;
+  return answers.amounts_[measure];
 }
 
-CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t combination) const {
+CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t combination,
+                                       Answers& answers) const {
   const Measure& entry = model_.measures[measure];
   if (model_.categories[entry.category].denied) return {ZVDS_CELL_NOT_AUTHORISED, 0};
   const ZVDS_MEASURE& record = entry.record;
   if (record.calculation == ZVDS_CALC_NONE) return Stored(measure, combination);
   auto operand = [&](std::uint32_t id) {
-    return Evaluate(model_.measure_by_category.at(model_.ids.at(id).index), combination);
+    return Evaluate(model_.measure_by_category.at(model_.ids.at(id).index), combination, answers);
   };
   const Amount a = operand(record.operand_a);
   const Amount b = operand(record.operand_b);
@@ -635,7 +710,14 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
   return {ZVDS_CELL_VALUE, a.value / b.value};
 }
 
-ZVDS_RESULT CellBatch::Result(std::size_t cell) const {
+CellBatch::Answers::Answers(const CellBatch& batch)
+    : batch_(batch),
+      amounts_(batch.model_.measures.size()),
+      amount_of_cell_(batch.model_.measures.size(), 0) {}
+
+ZVDS_RESULT CellBatch::Answers::Of(std::size_t cell) { return batch_.Answer(cell, *this); }
+
+ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
   const std::uint32_t measure = measures_[cell];
   if (measure == kNone) return Record(ZVDS_CELL_MISSING, ZVDS_VALUE_DOUBLE, 0);
   const ZVDS_MEASURE& record = model_.measures[measure].record;
@@ -649,8 +731,8 @@ ZVDS_RESULT CellBatch::Result(std::size_t cell) const {
   } else {
     combination = combination_of_.at(KeyOf(cell));
   }
-  answering_ = cell + 1;
-  const Amount amount = Evaluate(measure, combination);
+  answers.answering_ = cell + 1;
+  const Amount amount = Evaluate(measure, combination, answers);
   result.status = amount.status;
   if (amount.status != ZVDS_CELL_VALUE) return result;
   const double value = amount.value * factors_[cell];

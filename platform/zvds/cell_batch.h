@@ -28,19 +28,48 @@ public:
   void Reserve(std::size_t cells);
   // Adds a cell; money values are answered at `currency_factor` times their stored amount.
   void Add(const Selection& selection, double currency_factor);
+  // Cells built apart in batches of their own (parts of the same cube, not run) are taken after
+  // this batch's in two steps: TakeSlots, one part after another in order, numbers a part's slots
+  // into this batch's and makes room for its cells; Place then copies them in, parts at once on
+  // several threads. The same cells and slots as adding them here one by one.
+  struct Taken {
+    std::size_t first = 0;                           // the part's first cell here
+    std::vector<std::vector<std::uint32_t>> slot_of;  // per dimension: the part's slot -> ours
+  };
+  Taken TakeSlots(const CellBatch& part);
+  void Place(const CellBatch& part, const Taken& taken);
   std::size_t size() const { return measures_.size(); }
 
   // Aggregates every cell: ZVDS_OK, or ZVDS_E_TOO_MANY_CELLS with the explanation.
   std::uint16_t Run(std::string& explanation);
-
-  // The record of a cell, after Run.
-  ZVDS_RESULT Result(std::size_t cell) const;
 
 private:
   struct Amount {
     std::uint8_t status;
     double value;
   };
+
+public:
+  // Answers the cells of a run batch one after another, working each measure out once per cell,
+  // however many calculations share it. One a thread: several answer a batch at once.
+  class Answers {
+  public:
+    explicit Answers(const CellBatch& batch);
+    // The record of a cell.
+    ZVDS_RESULT Of(std::size_t cell);
+
+  private:
+    friend class CellBatch;
+    const CellBatch& batch_;
+    std::vector<Amount> amounts_;              // by measure, for the cell being answered
+    std::vector<std::size_t> amount_of_cell_;  // by measure: that cell's number + 1
+    std::size_t answering_ = 0;                // the cell being answered, + 1
+  };
+
+  // The record of a cell, after Run.
+  ZVDS_RESULT Result(std::size_t cell) const { return answers_->Of(cell); }
+
+private:
   // Per dimension: the distinct category sets of the cells, each one slot.
   struct DimensionSlots {
     std::unordered_map<std::uint32_t, std::uint32_t> single;
@@ -117,7 +146,7 @@ private:
                         SumsMemory& memory);
 
   std::uint32_t SlotOf(std::uint32_t dimension, const std::vector<std::uint32_t>& categories);
-  std::vector<std::uint32_t> LeavesOf(std::uint32_t dimension, std::uint32_t slot);
+  std::vector<std::uint32_t> LeavesOf(std::uint32_t dimension, std::uint32_t slot) const;
   bool BuildSpreads(std::string& explanation);
   void BuildSums();
   void Scan();
@@ -130,15 +159,12 @@ private:
   void Select(std::size_t begin, std::size_t end, Block& block) const;
   // Writes the entries of the block's selected rows.
   void Expand(Block& block) const;
-  // Adds partials[first, count) into the combinations [begin, end) of sums_, in their order.
-  void Merge(const std::vector<Partial>& partials, std::size_t first, std::size_t count,
-             std::size_t begin, std::size_t end);
   std::uint64_t KeyOf(std::size_t cell) const;
-  // The amount of a measure in the combination of the cell being answered; each measure is
-  // worked out once per cell, however many calculations share it.
-  Amount Evaluate(std::uint32_t measure, std::uint32_t combination) const;
-  Amount Calculate(std::uint32_t measure, std::uint32_t combination) const;
+  // The amount of a measure in the combination of the cell `answers` is answering.
+  Amount Evaluate(std::uint32_t measure, std::uint32_t combination, Answers& answers) const;
+  Amount Calculate(std::uint32_t measure, std::uint32_t combination, Answers& answers) const;
   Amount Stored(std::uint32_t measure, std::uint32_t combination) const;
+  ZVDS_RESULT Answer(std::size_t cell, Answers& answers) const;
 
   const CubeModel& model_;
   std::vector<DimensionSlots> dimensions_;
@@ -148,8 +174,6 @@ private:
   std::vector<std::uint8_t> denied_;
   std::vector<double> factors_;
 
-  std::vector<std::uint32_t> walk_mark_;  // per category: the last walk that reached it
-  std::uint32_t walk_ = 0;
   std::vector<Spread> spreads_;  // the most selective first
   bool dense_ = true;
   std::uint64_t combinations_ = 1;
@@ -160,9 +184,7 @@ private:
   std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
   Partial sums_;
   SumsMemory sums_memory_;
-  mutable std::vector<Amount> amounts_;              // by measure, for the cell being answered
-  mutable std::vector<std::size_t> amount_of_cell_;  // by measure: that cell's number + 1
-  mutable std::size_t answering_ = 0;                // the cell being answered, + 1
+  std::unique_ptr<Answers> answers_;  // Result's, after Run
 };
 
 // True for a record holding the value 0.

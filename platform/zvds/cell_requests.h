@@ -21,6 +21,11 @@ inline constexpr std::size_t kMaxExpressionTerms = 256;
 std::uint16_t ReadCategoryList(const CubeModel& model, const std::uint32_t* ids,
                                std::vector<std::uint32_t>& categories, std::string& explanation);
 
+// Checks the form of one cell expression ("28 ID" per category, then "27 1") in `bytes`, of
+// which at most `limit` may be read; `used` receives its length.
+std::uint16_t MeasureCellExpression(const std::uint8_t* bytes, std::size_t limit, std::size_t& used,
+                                    std::string& explanation);
+
 // Reads one cell expression ("28 ID" per category, then "27 1") from `bytes`, of which at most
 // `limit` may be read; `used` receives its length. An ID the cube does not have gives
 // ZVDS_E_NOT_FOUND with `used` set all the same: such a cell (a label that outlived its category)
@@ -32,6 +37,21 @@ std::uint16_t ReadCellExpression(const CubeModel& model, const std::uint8_t* byt
 
 // The record of a cell that names a category the cube does not have.
 ZVDS_RESULT MissingCell();
+
+// Adds the cells of cell expressions laid over `context` to `batch`, in their order; `starts`
+// holds where each expression begins in `expressions` and where the last ends, each checked by
+// MeasureCellExpression. `cell_of` receives each expression's cell, kNone for one that names a
+// category the cube does not have. Many cells are built on the data server's threads.
+void AddExpressionCells(CellBatch& batch, const CubeModel& model,
+                        const std::vector<std::uint32_t>& context,
+                        const DisplayCurrencies& currencies, const std::uint8_t* expressions,
+                        const std::vector<std::size_t>& starts,
+                        std::vector<std::uint32_t>& cell_of);
+
+// The record of each cell of a run batch that `cell_of` names, MissingCell() for kNone, into
+// `results`; many on the data server's threads.
+void WriteRecords(const CellBatch& batch, const std::vector<std::uint32_t>& cell_of,
+                  ZVDS_RESULT* results);
 
 // Adds cells laid over one context to a batch, in the display currencies. The context is laid
 // once, and each cell's selection starts as a copy of it into the same memory.

@@ -1,10 +1,21 @@
 #include "zvds/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
 namespace zvds {
+namespace {
+
+constexpr std::size_t kRangesPerThread = 4;
+
+// A call's runs follow each other closely (its cells, its scan, its records): after a run a
+// worker looks out for the next one this long before it sleeps, as waking a sleeping thread took
+// longer than a run of short tasks.
+constexpr std::chrono::microseconds kLookout{500};
+
+}  // namespace
 
 WorkerPool::WorkerPool(std::size_t threads) : threads_(std::max<std::size_t>(threads, 1)) {}
 
@@ -29,31 +40,47 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& 
   }
   const std::lock_guard run_lock(run_mutex_);
   if (workers_.empty()) Start();
+  bool asleep = false;
   {
     const std::lock_guard lock(mutex_);
     task_ = &task;
     count_ = count;
     next_ = 0;
     failure_ = nullptr;
-    busy_ = workers_.size();
+    open_ = true;
     ++run_;
+    asleep = sleeping_ != 0;
   }
-  wake_.notify_all();
+  if (asleep) wake_.notify_all();
   TakeTasks();
+  // Every task has been taken: workers that have not joined yet stay out, and the call waits only
+  // for those still running one (a worker slow to wake held up every run).
   std::unique_lock lock(mutex_);
+  open_ = false;
   done_.wait(lock, [this] { return busy_ == 0; });
   task_ = nullptr;
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
+std::size_t WorkerPool::RangesOf(std::size_t count, std::size_t least) const {
+  return std::clamp<std::size_t>(count / least, 1, kRangesPerThread * threads_);
+}
+
 void WorkerPool::Work() {
   std::uint64_t seen = 0;
   for (;;) {
+    const auto until = std::chrono::steady_clock::now() + kLookout;
+    while (run_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
     {
       std::unique_lock lock(mutex_);
+      ++sleeping_;
       wake_.wait(lock, [&] { return stopping_ || run_ != seen; });
+      --sleeping_;
       if (stopping_) return;
       seen = run_;
+      if (!open_) continue;
+      ++busy_;
     }
     TakeTasks();
     const std::lock_guard lock(mutex_);
@@ -73,8 +100,8 @@ void WorkerPool::TakeTasks() {
   }
 }
 
-bool AwaitedTasks::WaitForAll() const {
-  while (done_.load(std::memory_order_acquire) < count_) {
+bool AwaitedTasks::WaitFor(std::size_t number) const {
+  while (!ended_[number].load(std::memory_order_acquire)) {
     if (failed_) return false;
     std::this_thread::yield();
   }

@@ -31,6 +31,17 @@ public:
   // ended.
   void Run(std::size_t count, const std::function<void(std::size_t)>& task);
 
+  // How RunByRanges cuts `count` items: ranges of at least `least` items (fewer are done sooner
+  // on the calling thread than the others take to wake), a few a thread, so that the calling
+  // thread goes on with them while the others wake.
+  std::size_t RangesOf(std::size_t count, std::size_t least) const;
+  // Runs range(r, begin, end) for each range r of [0, count) that RangesOf cuts.
+  template <typename Range>
+  void RunByRanges(std::size_t count, std::size_t least, Range&& range) {
+    const std::size_t ranges = RangesOf(count, least);
+    Run(ranges, [&](std::size_t r) { range(r, count * r / ranges, count * (r + 1) / ranges); });
+  }
+
 private:
   void Start();
   void Work();
@@ -45,8 +56,10 @@ private:
   const std::function<void(std::size_t)>* task_ = nullptr;
   std::size_t count_ = 0;
   std::atomic<std::size_t> next_{0};
-  std::size_t busy_ = 0;  // workers still in the current run
-  std::uint64_t run_ = 0;
+  std::size_t busy_ = 0;  // workers that joined the current run and are still in it
+  bool open_ = false;     // workers may join the current run
+  std::size_t sleeping_ = 0;
+  std::atomic<std::uint64_t> run_{0};  // changed under mutex_, looked out for without it
   bool stopping_ = false;
   std::exception_ptr failure_;
 };
@@ -55,26 +68,25 @@ private:
 // without waking the threads again: once a waiting task starts, every awaited one has started.
 class AwaitedTasks {
 public:
-  explicit AwaitedTasks(std::size_t count) : count_(count) {}
+  explicit AwaitedTasks(std::size_t count) : ended_(count) {}
 
-  // Runs one of the awaited tasks.
+  // Runs awaited task `number`.
   template <typename Task>
-  void Run(Task&& task) {
+  void Run(std::size_t number, Task&& task) {
     try {
       task();
     } catch (...) {
       failed_ = true;  // the tasks waiting for it wait no longer
       throw;
     }
-    done_.fetch_add(1, std::memory_order_release);
+    ended_[number].store(true, std::memory_order_release);
   }
 
-  // Waits until every awaited task has ended: false when one failed.
-  bool WaitForAll() const;
+  // Waits until awaited task `number` has ended: false when one failed.
+  bool WaitFor(std::size_t number) const;
 
 private:
-  const std::size_t count_;
-  std::atomic<std::size_t> done_{0};
+  std::vector<std::atomic<bool>> ended_;
   std::atomic<bool> failed_{false};
 };
 

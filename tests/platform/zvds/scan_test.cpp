@@ -37,13 +37,15 @@ protected:
     zvds::testing::SumSparselyAbove(0);
   }
 
-  // Every place with every measure, answered with the given number of threads.
-  std::vector<ZVDS_RESULT> Answer(std::size_t threads) {
+  // The cells (every place with every measure unless given), answered with the given number of
+  // threads.
+  std::vector<ZVDS_RESULT> Answer(std::size_t threads,
+                                  const std::vector<std::vector<std::uint32_t>>& cells = Cells()) {
     zvds::testing::SetScanThreads(threads);
     Session session;
     OpenCube cube(session, path_);
     EXPECT_NE(cube.connection, 0) << Explanation(0);
-    return XQuery(cube.connection, {}, Cells());
+    return XQuery(cube.connection, {}, cells);
   }
   static std::vector<std::vector<std::uint32_t>> Places() {
     return {{kTime, kProducts},
@@ -63,6 +65,24 @@ protected:
       }
     return cells;
   }
+  // Copies of Cells(), enough for the threads to build and answer them in ranges; now and then
+  // one names a category the cube does not have. Before them, each month alone and under both
+  // its paths, enough slots for the threads to work out their leaves in ranges.
+  static std::vector<std::vector<std::uint32_t>> ManyCells() {
+    std::vector<std::vector<std::uint32_t>> cells;
+    for (std::uint32_t month = kJan2023; month < kAllMonths; ++month) {
+      cells.push_back({month, kRevenue});
+      cells.push_back({month, kAllMonths, k2023, kUnits});
+    }
+    for (std::size_t copy = 0; copy < kCopies; ++copy)
+      for (auto cell : Cells()) {
+        if (cells.size() % 97 == 5) cell.push_back(kUnknown);
+        cells.push_back(cell);
+      }
+    return cells;
+  }
+  static constexpr std::size_t kCopies = 60;
+  static constexpr std::uint32_t kUnknown = 4242;
 
   static std::string path_;
 };
@@ -70,13 +90,24 @@ protected:
 std::string ManyFacts::path_;
 
 TEST_F(ManyFacts, AnswersAreTheSameWhateverTheThreads) {
-  const auto one = Answer(1);
+  const auto cells = ManyCells();
+  const auto one = Answer(1, cells);
   for (std::size_t threads : {2, 3, 8}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
-    const auto many = Answer(threads);
+    const auto many = Answer(threads, cells);
     ASSERT_EQ(many.size(), one.size());
     for (std::size_t i = 0; i < one.size(); ++i)
       EXPECT_EQ(std::memcmp(&many[i], &one[i], sizeof(ZVDS_RESULT)), 0) << "cell " << i;
+  }
+  // Each copy of a cell is answered as when asked with fewer, in its own place.
+  const auto few = Answer(1);
+  const std::size_t first_copy = cells.size() - few.size() * kCopies;
+  for (std::size_t i = first_copy; i < cells.size(); ++i) {
+    if (cells[i].back() == kUnknown)
+      EXPECT_EQ(one[i].status, ZVDS_CELL_MISSING) << "cell " << i;
+    else
+      EXPECT_EQ(std::memcmp(&one[i], &few[(i - first_copy) % few.size()], sizeof(ZVDS_RESULT)), 0)
+          << "cell " << i;
   }
 }
 
@@ -143,8 +174,10 @@ TEST(AwaitedTasks, LaterTasksOfTheRunSeeEveryAwaitedOneDoneOrFailed) {
     zvds::AwaitedTasks done(50);
     std::atomic<int> awaited{0}, seen_all{0};
     pool.Run(58, [&](std::size_t task) {
-      if (task < 50) return done.Run([&] { ++awaited; });
-      if (done.WaitForAll() && awaited == 50) ++seen_all;
+      if (task < 50) return done.Run(task, [&] { ++awaited; });
+      bool ended = true;
+      for (std::size_t i = 0; i < 50; ++i) ended = ended && done.WaitFor(i);
+      if (ended && awaited == 50) ++seen_all;
     });
     EXPECT_EQ(seen_all.load(), 8);
   }
@@ -155,13 +188,13 @@ TEST(AwaitedTasks, LaterTasksOfTheRunSeeEveryAwaitedOneDoneOrFailed) {
   EXPECT_THROW(pool.Run(58,
                         [&](std::size_t task) {
                           if (task < 50)
-                            return failing.Run([&] {
+                            return failing.Run(task, [&] {
                               if (task != 49) return;
                               while (waiting == 0) std::this_thread::yield();
                               throw std::runtime_error("task 49");
                             });
                           ++waiting;
-                          if (!failing.WaitForAll()) ++released;
+                          if (!failing.WaitFor(49)) ++released;
                         }),
                std::runtime_error);
   EXPECT_EQ(released.load(), waiting.load());
