@@ -43,16 +43,18 @@ void GrowHeapInHugePages(std::size_t bytes) {
   // The next growth of the heap takes `bytes` more than it needs; from the block it was grown for
   // to the heap's new end, every whole huge page is the heap's.
   ::mallopt(M_TOP_PAD, static_cast<int>(bytes));
-  void* probe = std::malloc(kHugePageBytes);
+  void* const probe = std::malloc(kHugePageBytes);
   char* const end = static_cast<char*>(::sbrk(0));
-  std::free(probe);
   ::mallopt(M_TOP_PAD, kDefaultTopPad);
-  if (!probe || end == reinterpret_cast<char*>(-1)) return;
-  char* const start = reinterpret_cast<char*>(
-      RoundUp(reinterpret_cast<std::uintptr_t>(probe), kHugePageBytes));
-  // Not when the block came from elsewhere (an allocator that replaces malloc, as a sanitizer's).
-  if (start < end && static_cast<std::size_t>(end - start) <= bytes + kHugePageBytes)
-    ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
+  if (probe && end != reinterpret_cast<char*>(-1)) {
+    char* const start = reinterpret_cast<char*>(
+        RoundUp(reinterpret_cast<std::uintptr_t>(probe), kHugePageBytes));
+    // Not when the block came from elsewhere (an allocator that replaces malloc, as a
+    // sanitizer's).
+    if (start < end && static_cast<std::size_t>(end - start) <= bytes + kHugePageBytes)
+      ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
+  }
+  std::free(probe);
 }
 
 HugePageRegions::~HugePageRegions() {
