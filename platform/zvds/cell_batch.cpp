@@ -25,8 +25,8 @@ std::uint64_t dense_limit_for_tests = 0;  // 0: none
 constexpr std::size_t kChunkRows = std::size_t{1} << 15;
 constexpr std::size_t kChunksPerThread = 2;
 constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
-// A round takes more chunks while their partial sums stay within this many bytes: each round
-// wakes the threads twice (to sum, then to merge), which costs more than a small partial.
+// A round takes more chunks while their partial sums stay within this many bytes: each round is
+// a run of the threads (its chunks, then their merges), which costs more than a small partial.
 constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
 // The leaves of this many slots or more are worked out by the threads.
 constexpr std::size_t kParallelSlots = 16;
