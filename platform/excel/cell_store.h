@@ -15,7 +15,7 @@
 #include "excel/cell_text.h"
 #include "excel/cell_value.h"
 #include "excel/excel_version.h"
-#include "ole/variant.h"
+#include "ole/vartype.h"
 #include "win/huge_pages.h"
 
 namespace excel {

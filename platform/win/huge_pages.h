@@ -22,7 +22,7 @@ void* AllocateInHugePages(std::size_t bytes);
 // keeps blocks of up to 32 MiB in the heap: they are reused when freed instead of being mapped
 // apart, faulted in page by page and given back to the system each time. For a program whose
 // main thread writes tens of megabytes of fresh memory (a sheet of a hundred thousand cells and
-// the arrays that fill it). Only the main thread's allocations use the main heap.
+// the arrays that fill it). Other threads mostly allocate in arenas of their own.
 void GrowHeapInHugePages(std::size_t bytes);
 
 // Upstream memory for a pool that may grow large: its first `small_bytes` come from the general
