@@ -25,6 +25,11 @@ std::uint64_t dense_limit_for_tests = 0;  // 0: none
 constexpr std::size_t kChunkRows = std::size_t{1} << 15;
 constexpr std::size_t kChunksPerThread = 2;
 constexpr std::size_t kMergeCombinations = std::size_t{1} << 10;
+// A piece merges the partials that have ended by then together, at most this many, a tile of this
+// many combinations at a time: reading one partial after another, each from another thread's
+// cache, waited on one line at a time.
+constexpr std::size_t kMergeGroup = 8;
+constexpr std::size_t kMergeTile = 64;
 // A round takes more chunks while their partial sums stay within this many bytes: each round is
 // a run of the threads (its chunks, then their merges), which costs more than a small partial.
 constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
@@ -408,17 +413,25 @@ void CellBatch::Sums::Add(Block& block) {
   }
 }
 
-void CellBatch::Sums::Merge(const Sums& other, std::size_t begin, std::size_t end) {
-  for (std::size_t at = begin; at < end; ++at) has_rows[at] |= other.has_rows[at];
-  if (doubles) {
-    for (std::size_t at = begin; at < end; ++at) reals[at] += other.reals[at];
-  } else if (!checked) {
-    for (std::size_t at = begin; at < end; ++at) integers[at] += other.integers[at];
-  } else {
-    for (std::size_t at = begin; at < end; ++at)
-      if (other.overflow[at] ||
-          __builtin_add_overflow(integers[at], other.integers[at], &integers[at]))
-        overflow[at] = 1;
+void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t begin,
+                            std::size_t end) {
+  // A tile at a time, taken from every other in turn: their memory, written by other threads, is
+  // read as several streams at once, and each sum still adds the others in their order.
+  for (std::size_t tile = begin; tile < end; tile += kMergeTile) {
+    const std::size_t last = std::min(end, tile + kMergeTile);
+    for (const Sums* other : others) {
+      for (std::size_t at = tile; at < last; ++at) has_rows[at] |= other->has_rows[at];
+      if (doubles) {
+        for (std::size_t at = tile; at < last; ++at) reals[at] += other->reals[at];
+      } else if (!checked) {
+        for (std::size_t at = tile; at < last; ++at) integers[at] += other->integers[at];
+      } else {
+        for (std::size_t at = tile; at < last; ++at)
+          if (other->overflow[at] ||
+              __builtin_add_overflow(integers[at], other->integers[at], &integers[at]))
+            overflow[at] = 1;
+      }
+    }
   }
 }
 
@@ -576,10 +589,20 @@ void CellBatch::Scan() {
       if (task >= count) {
         const std::size_t begin = (task - count) * piece;
         const std::size_t end = std::min(begin + piece, size);
-        for (std::size_t p = 0; p < count && round.WaitFor(p); ++p)
-          if (first + p != 0)  // the first chunk sums into the sums themselves
-            for (std::size_t m = 0; m < sums_.size(); ++m)
-              sums_[m].Merge(partials[p][m], begin, end);
+        std::vector<const Sums*> others;
+        for (std::size_t p = 0; p < count;) {
+          if (!round.WaitFor(p)) return;
+          std::size_t next = p + 1;
+          while (next < count && next - p < kMergeGroup && round.Ended(next)) ++next;
+          for (std::size_t m = 0; m < sums_.size(); ++m) {
+            others.clear();
+            for (std::size_t q = p; q < next; ++q)
+              if (first + q != 0)  // the first chunk sums into the sums themselves
+                others.push_back(&partials[q][m]);
+            sums_[m].Merge(others, begin, end);
+          }
+          p = next;
+        }
         return;
       }
       round.Run(task, [&] {

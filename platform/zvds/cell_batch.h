@@ -93,8 +93,9 @@ private:
   };
   // Rows of the facts tested together in one step of a scan; of them those that fall in some
   // slot of every spread, with their leaf ordinals; and the entries they add into: one per row
-  // and combination of slots, in row order (so that every sum adds its rows in their order).
-  static constexpr std::size_t kBlockRows = 1024;
+  // and combination of slots, in row order (so that every sum adds its rows in their order). Few
+  // enough that a block's arrays leave the first-level cache to the sums they add into.
+  static constexpr std::size_t kBlockRows = 256;
   struct Block {
     explicit Block(std::size_t spreads);
     std::vector<std::uint32_t> rows;
@@ -128,7 +129,8 @@ private:
     void Clear();
     // Adds the block's rows into the combinations of its entries.
     void Add(Block& block);
-    void Merge(const Sums& other, std::size_t begin, std::size_t end);
+    // Adds the sums of `others` in [begin, end), one after another in their order.
+    void Merge(const std::vector<const Sums*>& others, std::size_t begin, std::size_t end);
     // Adds the sum of one run of rows, summed by a cluster, into the combination `at`.
     void AddRun(std::size_t at, const ClusterSum& run);
   };

@@ -84,6 +84,8 @@ public:
 
   // Waits until awaited task `number` has ended: false when one failed.
   bool WaitFor(std::size_t number) const;
+  // Whether awaited task `number` has ended, without waiting.
+  bool Ended(std::size_t number) const { return ended_[number].load(std::memory_order_acquire); }
 
 private:
   std::vector<std::atomic<bool>> ended_;
