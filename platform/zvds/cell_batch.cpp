@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "zvds/engine.h"
@@ -158,8 +159,20 @@ std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uin
   const bool single = categories.size() == 1;
   std::vector<std::uint32_t> leaves;
   std::vector<std::uint32_t> hits(single ? 0 : model_.dimensions[dimension].leaves.size(), 0);
+  const auto reach = [&](std::uint32_t ordinal) {
+    if (single)
+      leaves.push_back(ordinal);
+    else
+      ++hits[ordinal];
+  };
   std::vector<std::uint32_t> pending;
   for (std::uint32_t category : categories) {
+    const Category& top = model_.categories[category];
+    if (top.first_leaf_below != kNone) {  // its leaves lie together: no walk
+      const auto& tree = model_.dimensions[dimension].tree_leaves;
+      std::for_each_n(tree.begin() + top.first_leaf_below, top.leaves_below, reach);
+      continue;
+    }
     // A leaf reached twice through alternate paths counts once per category.
     walk_marks.Begin(model_.categories.size());
     pending.assign(1, category);
@@ -168,12 +181,7 @@ std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uin
       pending.pop_back();
       if (!walk_marks.Reach(index)) continue;
       const Category& entry = model_.categories[index];
-      if (entry.leaf_ordinal != kNone) {
-        if (single)
-          leaves.push_back(entry.leaf_ordinal);
-        else
-          ++hits[entry.leaf_ordinal];
-      }
+      if (entry.leaf_ordinal != kNone) reach(entry.leaf_ordinal);
       for (const auto* list : {&entry.children, &entry.step_children})
         for (std::uint32_t child : *list)
           if (model_.categories[child].non_rollup == 0) pending.push_back(child);
@@ -341,37 +349,57 @@ void CellBatch::Sums::Clear() {
 }
 
 void CellBatch::Sums::Add(Block& block) {
-  // Calls `add(key, row)` for each entry whose row holds a value, in order; the spread left to
-  // the adding turns each entry into one per slot holding its row's leaf here, so that the
-  // widest expansion is never written out.
+  // Calls `add(key, row)` for each entry whose row holds a value, in order; the spreads left to
+  // the adding turn each entry into one per slot combination holding its row's leaves here, so
+  // that the widest expansions are never written out.
   const auto for_entries = [&](auto&& add) {
     const std::uint32_t* owners = block.owners.data();
     const std::uint64_t* keys = block.keys.data();
     // Read through locals: the byte stores of `add` may alias anything they would reload.
     const std::size_t entries = block.entries;
     const std::uint32_t* rows = block.rows.data();
-    const std::uint32_t* ordinals = block.last_ordinals;
-    const std::uint32_t* offsets = block.last ? block.last->offsets.data() : nullptr;
-    const std::uint64_t* steps = block.last ? block.last->steps.data() : nullptr;
-    const auto each = [&](auto all_present) {
-      const std::uint8_t* present = facts->present.data();
+    const std::uint8_t* present = facts->present.data();
+    const auto each = [&](auto all_present, auto levels) {
+      const auto of = [](const Block::Added& added) {
+        return std::tuple{added.ordinals, added.spread ? added.spread->offsets.data() : nullptr,
+                          added.spread ? added.spread->steps.data() : nullptr};
+      };
+      const auto [outer_ordinals, outer_offsets, outer_steps] = of(block.outer);
+      const auto [inner_ordinals, inner_offsets, inner_steps] = of(block.inner);
       for (std::size_t e = 0; e < entries; ++e) {
         const std::uint32_t owner = owners[e];
         if (!all_present && !present[rows[owner]]) continue;
-        if (!offsets) {
-          add(keys[e], owner);
-          continue;
-        }
-        const std::uint32_t ordinal = ordinals[owner];
         const std::uint64_t key = keys[e];
-        for (std::uint32_t f = offsets[ordinal], end = offsets[ordinal + 1]; f < end; ++f)
-          add(key + steps[f], owner);
+        if constexpr (levels == 0) {
+          add(key, owner);
+        } else {
+          const std::uint32_t inner = inner_ordinals[owner];
+          const std::uint32_t first = inner_offsets[inner], end = inner_offsets[inner + 1];
+          const auto add_inner = [&](std::uint64_t base) {
+            for (std::uint32_t f = first; f < end; ++f) add(base + inner_steps[f], owner);
+          };
+          if constexpr (levels == 1) {
+            add_inner(key);
+          } else {
+            const std::uint32_t outer = outer_ordinals[owner];
+            for (std::uint32_t f = outer_offsets[outer]; f < outer_offsets[outer + 1]; ++f)
+              add_inner(key + outer_steps[f]);
+          }
+        }
       }
     };
+    const auto with_levels = [&](auto all_present) {
+      if (!block.inner.spread)
+        each(all_present, std::integral_constant<int, 0>{});
+      else if (!block.outer.spread)
+        each(all_present, std::integral_constant<int, 1>{});
+      else
+        each(all_present, std::integral_constant<int, 2>{});
+    };
     if (facts->present.empty())
-      each(std::true_type{});
+      with_levels(std::true_type{});
     else
-      each(std::false_type{});
+      with_levels(std::false_type{});
   };
   // Reads the value of each row of the block into `values`, as `convert` gives it.
   const auto gather = [&](const auto* column, auto& values, auto&& convert) {
@@ -497,13 +525,13 @@ void CellBatch::Expand(Block& block) const {
     block.keys[i] = 0;
     block.owners[i] = static_cast<std::uint32_t>(i);
   }
-  block.last = nullptr;
+  block.outer = block.inner = {};
   for (std::size_t s = 0; s < spreads_.size(); ++s) {
     const Spread& spread = spreads_[s];
     if (spread.slots == 1) continue;  // its one slot's step is 0
-    if (s == added_spread_) {
-      block.last = &spread;
-      block.last_ordinals = block.ordinals.data() + s * kBlockRows;
+    if (s == outer_spread_ || s == inner_spread_) {
+      (s == outer_spread_ ? block.outer : block.inner) = {&spread,
+                                                          block.ordinals.data() + s * kBlockRows};
       continue;
     }
     const std::uint32_t* ordinals = block.ordinals.data() + s * kBlockRows;
@@ -673,11 +701,11 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
   if (!dense_)
     for (std::size_t cell = 0; cell < size(); ++cell)
       combination_of_.emplace(KeyOf(cell), static_cast<std::uint32_t>(combination_of_.size()));
-  // Dense sums expand their last spread of several slots while adding; sparse ones need every
-  // entry's whole key first, to find its index.
-  added_spread_ = kNoSpread;
+  // Dense sums expand their last two spreads of several slots while adding (a crosstab's rows and
+  // columns); sparse ones need every entry's whole key first, to find its index.
+  outer_spread_ = inner_spread_ = kNoSpread;
   for (std::size_t s = 0; dense_ && s < spreads_.size(); ++s)
-    if (spreads_[s].slots > 1) added_spread_ = s;
+    if (spreads_[s].slots > 1) outer_spread_ = std::exchange(inner_spread_, s);
   BuildSums();
   if (!model_.cluster)
     Scan();

@@ -106,8 +106,14 @@ private:
     std::size_t entries = 0;
     std::vector<std::uint64_t> next_keys;  // room for a spread's expansion
     std::vector<std::uint32_t> next_owners;
-    const Spread* last = nullptr;  // the spread expanded while adding, if any
-    const std::uint32_t* last_ordinals = nullptr;
+    // The spreads expanded while adding, if any, with the rows' ordinals in them: each entry
+    // into every slot of `outer` holding its row's leaf, and each of those into every slot of
+    // `inner` (`outer` only with `inner`).
+    struct Added {
+      const Spread* spread = nullptr;
+      const std::uint32_t* ordinals = nullptr;
+    };
+    Added outer, inner;
     std::vector<double> reals;            // per row: the value of the measure being added
     std::vector<std::int64_t> integers;
   };
@@ -181,7 +187,9 @@ private:
   std::uint64_t combinations_ = 1;
   std::size_t block_rows_ = kBlockRows;  // fewer when a row adds into many combinations
   static constexpr std::size_t kNoSpread = ~std::size_t{0};
-  std::size_t added_spread_ = kNoSpread;  // the spread that Sums::Add expands, if any
+  // The spreads that Sums::Add expands, if any (dense sums: the last two of several slots).
+  std::size_t outer_spread_ = kNoSpread;
+  std::size_t inner_spread_ = kNoSpread;
   std::unordered_map<std::uint64_t, std::uint32_t> combination_of_;  // sparse: key -> index
   std::vector<std::uint32_t> sums_of_measure_;                        // measure -> Sums index
   Partial sums_;

@@ -64,6 +64,7 @@ private:
   bool LoadStepParents();
   bool IndexCategories();
   void NumberLeaves();
+  void IndexLeavesBelow(Dimension& dimension);
   void SpreadDenied();
   bool LoadCellFormats();
   bool LoadCurrencies();
@@ -453,6 +454,7 @@ bool CubeLoader::LoadStepParents() {
 
 bool CubeLoader::IndexCategories() {
   NumberLeaves();
+  for (Dimension& dimension : model_.dimensions) IndexLeavesBelow(dimension);
   SpreadDenied();
   return true;
 }
@@ -465,6 +467,39 @@ void CubeLoader::NumberLeaves() {
     Dimension& dimension = model_.dimensions[category.dimension];
     category.leaf_ordinal = static_cast<std::uint32_t>(dimension.leaves.size());
     dimension.leaves.push_back(i);
+  }
+}
+
+// Walks the primary tree depth first, listing the leaves in the order it reaches them, so that the
+// leaves below each plain category lie together in the list.
+void CubeLoader::IndexLeavesBelow(Dimension& dimension) {
+  if (dimension.root == kNone) return;
+  struct Visit {
+    std::uint32_t category;
+    std::size_t next_child = 0;
+    bool plain = true;
+  };
+  std::vector<Visit> path{{dimension.root}};
+  model_.categories[dimension.root].first_leaf_below = 0;
+  while (!path.empty()) {
+    Visit& visit = path.back();
+    Category& category = model_.categories[visit.category];
+    if (visit.next_child < category.children.size()) {
+      const std::uint32_t child = category.children[visit.next_child++];
+      model_.categories[child].first_leaf_below =
+          static_cast<std::uint32_t>(dimension.tree_leaves.size());
+      path.push_back({child});
+      continue;
+    }
+    if (category.leaf_ordinal != kNone) dimension.tree_leaves.push_back(category.leaf_ordinal);
+    const bool plain = visit.plain && category.step_children.empty();
+    if (plain)
+      category.leaves_below =
+          static_cast<std::uint32_t>(dimension.tree_leaves.size()) - category.first_leaf_below;
+    else
+      category.first_leaf_below = kNone;
+    path.pop_back();
+    if (!path.empty()) path.back().plain = path.back().plain && plain && category.non_rollup == 0;
   }
 }
 

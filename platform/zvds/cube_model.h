@@ -36,6 +36,9 @@ struct Dimension {
   std::uint32_t category_count = 0;
   std::string fact_column;           // the fact column of its leaf IDs; empty for measures
   std::vector<std::uint32_t> leaves; // category indexes of its leaves, by leaf ordinal
+  // The leaf ordinals in the order of a walk of the primary tree: the leaves below a plain
+  // category lie together in it (Category::first_leaf_below).
+  std::vector<std::uint32_t> tree_leaves;
   std::unordered_map<std::string, std::uint32_t> categories_by_code;
 };
 
@@ -48,6 +51,11 @@ struct Category {
   std::int16_t non_rollup = 0;
   bool denied = false;               // values may not be read: marked, or below a marked category
   std::uint32_t leaf_ordinal = kNone;  // its place in the dimension's leaves; kNone for others
+  // A plain category (nothing below it has step children or is non-rollup) adds up the leaves
+  // [first_leaf_below, first_leaf_below + leaves_below) of its dimension's tree_leaves;
+  // first_leaf_below is kNone for the others, whose leaves are found by walking below them.
+  std::uint32_t first_leaf_below = kNone;
+  std::uint32_t leaves_below = 0;
   std::string code;
   std::string label;
   std::vector<std::uint32_t> children;       // primary, in order
