@@ -34,7 +34,7 @@ constexpr std::size_t kMergeTile = 64;
 // A round takes more chunks while their partial sums stay within this many bytes: each round is
 // a run of the threads (its chunks, then their merges), which costs more than a small partial.
 constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
-// The leaves of this many slots or more are worked out by the threads.
+// The walks below this many slots or more are shared by the threads.
 constexpr std::size_t kParallelSlots = 16;
 // A block is cut to fewer rows when its rows could add into more entries than this.
 constexpr std::size_t kBlockEntries = std::size_t{1} << 14;
@@ -193,7 +193,7 @@ std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uin
 }
 
 bool CellBatch::BuildSpreads(std::string& explanation) {
-  // The leaves of every slot of every dimension, worked out by the threads.
+  // The leaves of every slot of every dimension.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;  // dimension, slot
   std::vector<std::size_t> first_slot(dimensions_.size());
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
@@ -206,11 +206,23 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
   const auto work_out = [&](std::size_t i) {
     leaves_of[i] = LeavesOf(slots[i].first, slots[i].second);
   };
-  // A slot a task, taken in turn: a thread that walks a broad category takes fewer.
-  if (slots.size() < kParallelSlots)
-    for (std::size_t i = 0; i < slots.size(); ++i) work_out(i);
+  // The leaves of plain categories are copied here, sooner than the threads would take them; the
+  // others' walks are shared, a slot a task taken in turn (a thread that walks a broad category
+  // takes fewer).
+  std::vector<std::size_t> walked;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const auto& categories = dimensions_[slots[i].first].categories[slots[i].second];
+    if (std::all_of(categories.begin(), categories.end(), [&](std::uint32_t category) {
+          return model_.categories[category].first_leaf_below != kNone;
+        }))
+      work_out(i);
+    else
+      walked.push_back(i);
+  }
+  if (walked.size() < kParallelSlots)
+    for (std::size_t i : walked) work_out(i);
   else
-    Engine::Get().Workers().Run(slots.size(), work_out);
+    Engine::Get().Workers().Run(walked.size(), [&](std::size_t k) { work_out(walked[k]); });
   spreads_.clear();
   combinations_ = 1;
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
