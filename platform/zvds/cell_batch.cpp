@@ -340,24 +340,30 @@ std::size_t Lines(std::size_t bytes) { return (bytes + kLine - 1) / kLine * kLin
 }  // namespace
 
 std::size_t CellBatch::Sums::Bytes(std::size_t combinations) const {
-  return Lines(combinations * 8) + Lines(combinations) + (checked ? Lines(combinations) : 0);
+  return Lines(combinations * 8) + (doubles ? 0 : Lines(combinations)) +
+         (checked ? Lines(combinations) : 0);
 }
 
 void CellBatch::Sums::Place(std::byte* memory, std::size_t combinations) {
   size = combinations;
   reals = doubles ? reinterpret_cast<double*>(memory) : nullptr;
   integers = doubles ? nullptr : reinterpret_cast<std::int64_t*>(memory);
-  has_rows = reinterpret_cast<std::uint8_t*>(memory + Lines(size * 8));
+  has_rows = doubles ? nullptr : reinterpret_cast<std::uint8_t*>(memory + Lines(size * 8));
   overflow = checked ? has_rows + Lines(size) : nullptr;
 }
 
 void CellBatch::Sums::Clear() {
-  if (doubles)
-    std::fill_n(reals, size, 0.0);
-  else
-    std::fill_n(integers, size, 0);
+  if (doubles) {
+    std::fill_n(reals, size, -0.0);
+    return;
+  }
+  std::fill_n(integers, size, 0);
   std::fill_n(has_rows, size, 0);
   if (checked) std::fill_n(overflow, size, 0);
+}
+
+bool CellBatch::Sums::Held(std::size_t at) const {
+  return doubles ? !(reals[at] == 0 && std::signbit(reals[at])) : has_rows[at] != 0;
 }
 
 void CellBatch::Sums::Add(Block& block) {
@@ -418,21 +424,18 @@ void CellBatch::Sums::Add(Block& block) {
     if (values.size() < block.count) values.resize(kBlockRows);
     for (std::size_t i = 0; i < block.count; ++i) values[i] = convert(column[block.rows[i]]);
   };
-  std::uint8_t* held = has_rows;
+  std::uint8_t* held = has_rows;  // integers only
   if (doubles) {
     if (facts->doubles.empty()) {
       const double power = kPowersOfTen[facts->decimals];
       gather(facts->integers32.data(), block.reals,
              [power](std::int32_t value) { return value / power; });
     } else {
-      gather(facts->doubles.data(), block.reals, [](double value) { return value; });
+      gather(facts->doubles.data(), block.reals, [](double value) { return value + 0.0; });
     }
     double* sum = reals;
     const double* values = block.reals.data();
-    for_entries([&](std::uint64_t at, std::uint32_t i) {
-      sum[at] += values[i];
-      held[at] = 1;
-    });
+    for_entries([&](std::uint64_t at, std::uint32_t i) { sum[at] += values[i]; });
   } else if (!checked) {
     // 32-bit values: no overflow.
     gather(facts->integers32.data(), block.integers,
@@ -460,10 +463,12 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
   for (std::size_t tile = begin; tile < end; tile += kMergeTile) {
     const std::size_t last = std::min(end, tile + kMergeTile);
     for (const Sums* other : others) {
-      for (std::size_t at = tile; at < last; ++at) has_rows[at] |= other->has_rows[at];
       if (doubles) {
         for (std::size_t at = tile; at < last; ++at) reals[at] += other->reals[at];
-      } else if (!checked) {
+        continue;
+      }
+      for (std::size_t at = tile; at < last; ++at) has_rows[at] |= other->has_rows[at];
+      if (!checked) {
         for (std::size_t at = tile; at < last; ++at) integers[at] += other->integers[at];
       } else {
         for (std::size_t at = tile; at < last; ++at)
@@ -476,10 +481,12 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
 }
 
 void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
+  if (doubles) {
+    if (run.count) reals[at] += run.real + 0.0;
+    return;
+  }
   if (run.count) has_rows[at] = 1;
-  if (doubles)
-    reals[at] += run.real;
-  else if (!checked)
+  if (!checked)
     integers[at] += run.integer;
   else if (run.overflow || __builtin_add_overflow(integers[at], run.integer, &integers[at]))
     overflow[at] = 1;
@@ -730,7 +737,7 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
 CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combination) const {
   const Sums& sums = sums_[sums_of_measure_[measure]];
   if (sums.checked && sums.overflow[combination]) return {ZVDS_CELL_OVERFLOW, 0};
-  if (!sums.has_rows[combination]) return {ZVDS_CELL_MISSING, 0};
+  if (!sums.Held(combination)) return {ZVDS_CELL_MISSING, 0};
   if (sums.doubles) return {ZVDS_CELL_VALUE, sums.reals[combination]};
   const ZVDS_MEASURE& record = model_.measures[measure].record;
   const double value = static_cast<double>(sums.integers[combination]);

@@ -124,8 +124,10 @@ private:
     bool checked = false;            // 64-bit integers: additions checked for overflow
     std::size_t size = 0;            // combinations
     std::int64_t* integers = nullptr;
+    // Doubles start at -0.0, which no sum of rows gives (their values are added as +0.0 when
+    // zero): -0.0 is where no row holding a value was added.
     double* reals = nullptr;
-    std::uint8_t* has_rows = nullptr;  // 1 where some row holding a value was added
+    std::uint8_t* has_rows = nullptr;  // integers: 1 where some row holding a value was added
     std::uint8_t* overflow = nullptr;
 
     // The bytes of memory Place takes for `combinations`.
@@ -133,6 +135,8 @@ private:
     // Lays the arrays for `combinations` out from `memory` (Bytes of it), left as they were.
     void Place(std::byte* memory, std::size_t combinations);
     void Clear();
+    // Whether some row holding a value was added into the combination `at`.
+    bool Held(std::size_t at) const;
     // Adds the block's rows into the combinations of its entries.
     void Add(Block& block);
     // Adds the sums of `others` in [begin, end), one after another in their order.

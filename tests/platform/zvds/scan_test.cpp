@@ -147,6 +147,36 @@ TEST_F(ManyFacts, ChunkedSumsEqualTheSumsOfSql) {
   }
 }
 
+// Sums of doubles tell a cell whose rows add up to zero from one without rows, whether the
+// discounts are held as cents or, once one has more digits, as doubles.
+TEST(DoubleSums, ZeroIsAValueAndNoRowsAreMissing) {
+  for (const char* digits : {"", "UPDATE fact SET discount = 0.123456789 WHERE rowid = 1;"}) {
+    SCOPED_TRACE(*digits ? "doubles" : "cents");
+    const std::string path = CopyOfSample("sales.mdc", "double-zeros.mdc");
+    // January: zeros and negative zeros; February: 2.5, -2.5 and zeros; March: no rows.
+    RunSql(path, std::string(digits) +
+                     "UPDATE fact SET discount = 0.0 WHERE time_id = 111 AND channel_id = 401;"
+                     "UPDATE fact SET discount = -0.0 WHERE time_id = 111 AND channel_id = 402;"
+                     "UPDATE fact SET discount ="
+                     " CASE channel_id WHEN 401 THEN 2.5 WHEN 402 THEN -2.5 ELSE 0 END"
+                     " WHERE time_id = 112 AND region_id = 303 AND product_id = 210;"
+                     "DELETE FROM fact WHERE time_id = 113 AND product_id = 210;");
+    Session session;
+    OpenCube cube(session, path);
+    ASSERT_NE(cube.connection, 0) << Explanation(0);
+    const auto results = XQuery(cube.connection, {},
+                                {{kJan2023, kRetail, kDiscount},
+                                 {kJan2023, kOnline, kDiscount},
+                                 {kJan2023 + 1, kRidgeTent, kNorway, kDiscount},
+                                 {kJan2023 + 2, kRidgeTent, kDiscount}});
+    for (std::size_t i = 0; i < 3; ++i) {
+      ASSERT_EQ(results[i].status, ZVDS_CELL_VALUE) << "cell " << i;
+      EXPECT_EQ(DoubleOf(results[i]), 0.0) << "cell " << i;
+    }
+    EXPECT_EQ(results[3].status, ZVDS_CELL_MISSING);
+  }
+}
+
 TEST(WorkerPool, RunsEveryTaskOnceAndPassesOnTheFirstFailure) {
   for (std::size_t threads : {1, 4}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
