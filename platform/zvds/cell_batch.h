@@ -93,8 +93,9 @@ private:
   };
   // Rows of the facts tested together in one step of a scan; of them those that fall in some
   // slot of every spread, with their leaf ordinals; and the entries they add into: one per row
-  // and combination of slots, in row order (so that every sum adds its rows in their order). Few
-  // enough that a block's arrays leave the first-level cache to the sums they add into.
+  // and combination of slots of the spreads not left to the adding (Added), in row order (so that
+  // every sum adds its rows in their order). Few enough that a block's arrays leave the
+  // first-level cache to the sums they add into.
   static constexpr std::size_t kBlockRows = 256;
   struct Block {
     explicit Block(std::size_t spreads);
