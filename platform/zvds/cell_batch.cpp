@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <tuple>
 #include <utility>
 
 #include "zvds/engine.h"
@@ -378,12 +377,14 @@ void CellBatch::Sums::Add(Block& block) {
     const std::uint32_t* rows = block.rows.data();
     const std::uint8_t* present = facts->present.data();
     const auto each = [&](auto all_present, auto levels) {
-      const auto of = [](const Block::Added& added) {
-        return std::tuple{added.ordinals, added.spread ? added.spread->offsets.data() : nullptr,
-                          added.spread ? added.spread->steps.data() : nullptr};
-      };
-      const auto [outer_ordinals, outer_offsets, outer_steps] = of(block.outer);
-      const auto [inner_ordinals, inner_offsets, inner_steps] = of(block.inner);
+      const Spread* outer = levels > 1 ? block.outer.spread : nullptr;
+      const std::uint32_t* outer_ordinals = block.outer.ordinals;
+      const std::uint32_t* outer_offsets = outer ? outer->offsets.data() : nullptr;
+      const std::uint64_t* outer_steps = outer ? outer->steps.data() : nullptr;
+      const Spread* inner = levels > 0 ? block.inner.spread : nullptr;
+      const std::uint32_t* inner_ordinals = block.inner.ordinals;
+      const std::uint32_t* inner_offsets = inner ? inner->offsets.data() : nullptr;
+      const std::uint64_t* inner_steps = inner ? inner->steps.data() : nullptr;
       for (std::size_t e = 0; e < entries; ++e) {
         const std::uint32_t owner = owners[e];
         if (!all_present && !present[rows[owner]]) continue;
@@ -391,16 +392,18 @@ void CellBatch::Sums::Add(Block& block) {
         if constexpr (levels == 0) {
           add(key, owner);
         } else {
-          const std::uint32_t inner = inner_ordinals[owner];
-          const std::uint32_t first = inner_offsets[inner], end = inner_offsets[inner + 1];
+          const std::uint32_t inner_leaf = inner_ordinals[owner];
+          const std::uint32_t first = inner_offsets[inner_leaf];
+          const std::uint32_t end = inner_offsets[inner_leaf + 1];
           const auto add_inner = [&](std::uint64_t base) {
             for (std::uint32_t f = first; f < end; ++f) add(base + inner_steps[f], owner);
           };
           if constexpr (levels == 1) {
             add_inner(key);
           } else {
-            const std::uint32_t outer = outer_ordinals[owner];
-            for (std::uint32_t f = outer_offsets[outer]; f < outer_offsets[outer + 1]; ++f)
+            const std::uint32_t outer_leaf = outer_ordinals[owner];
+            const std::uint32_t outer_end = outer_offsets[outer_leaf + 1];
+            for (std::uint32_t f = outer_offsets[outer_leaf]; f < outer_end; ++f)
               add_inner(key + outer_steps[f]);
           }
         }
