@@ -376,15 +376,8 @@ void CellBatch::Sums::Add(Block& block) {
     const std::size_t entries = block.entries;
     const std::uint32_t* rows = block.rows.data();
     const std::uint8_t* present = facts->present.data();
+    const Block::Added outer = block.outer, inner = block.inner;
     const auto each = [&](auto all_present, auto levels) {
-      const Spread* outer = levels > 1 ? block.outer.spread : nullptr;
-      const std::uint32_t* outer_ordinals = block.outer.ordinals;
-      const std::uint32_t* outer_offsets = outer ? outer->offsets.data() : nullptr;
-      const std::uint64_t* outer_steps = outer ? outer->steps.data() : nullptr;
-      const Spread* inner = levels > 0 ? block.inner.spread : nullptr;
-      const std::uint32_t* inner_ordinals = block.inner.ordinals;
-      const std::uint32_t* inner_offsets = inner ? inner->offsets.data() : nullptr;
-      const std::uint64_t* inner_steps = inner ? inner->steps.data() : nullptr;
       for (std::size_t e = 0; e < entries; ++e) {
         const std::uint32_t owner = owners[e];
         if (!all_present && !present[rows[owner]]) continue;
@@ -392,27 +385,27 @@ void CellBatch::Sums::Add(Block& block) {
         if constexpr (levels == 0) {
           add(key, owner);
         } else {
-          const std::uint32_t inner_leaf = inner_ordinals[owner];
-          const std::uint32_t first = inner_offsets[inner_leaf];
-          const std::uint32_t end = inner_offsets[inner_leaf + 1];
+          const std::uint32_t inner_leaf = inner.ordinals[owner];
+          const std::uint32_t first = inner.offsets[inner_leaf];
+          const std::uint32_t end = inner.offsets[inner_leaf + 1];
           const auto add_inner = [&](std::uint64_t base) {
-            for (std::uint32_t f = first; f < end; ++f) add(base + inner_steps[f], owner);
+            for (std::uint32_t f = first; f < end; ++f) add(base + inner.steps[f], owner);
           };
           if constexpr (levels == 1) {
             add_inner(key);
           } else {
-            const std::uint32_t outer_leaf = outer_ordinals[owner];
-            const std::uint32_t outer_end = outer_offsets[outer_leaf + 1];
-            for (std::uint32_t f = outer_offsets[outer_leaf]; f < outer_end; ++f)
-              add_inner(key + outer_steps[f]);
+            const std::uint32_t outer_leaf = outer.ordinals[owner];
+            const std::uint32_t outer_end = outer.offsets[outer_leaf + 1];
+            for (std::uint32_t f = outer.offsets[outer_leaf]; f < outer_end; ++f)
+              add_inner(key + outer.steps[f]);
           }
         }
       }
     };
     const auto with_levels = [&](auto all_present) {
-      if (!block.inner.spread)
+      if (!inner.ordinals)
         each(all_present, std::integral_constant<int, 0>{});
-      else if (!block.outer.spread)
+      else if (!outer.ordinals)
         each(all_present, std::integral_constant<int, 1>{});
       else
         each(all_present, std::integral_constant<int, 2>{});
@@ -552,8 +545,8 @@ void CellBatch::Expand(Block& block) const {
     const Spread& spread = spreads_[s];
     if (spread.slots == 1) continue;  // its one slot's step is 0
     if (s == outer_spread_ || s == inner_spread_) {
-      (s == outer_spread_ ? block.outer : block.inner) = {&spread,
-                                                          block.ordinals.data() + s * kBlockRows};
+      (s == outer_spread_ ? block.outer : block.inner) = {
+          block.ordinals.data() + s * kBlockRows, spread.offsets.data(), spread.steps.data()};
       continue;
     }
     const std::uint32_t* ordinals = block.ordinals.data() + s * kBlockRows;
@@ -638,21 +631,8 @@ void CellBatch::Scan() {
     workers.Run(count + pieces, [&](std::size_t task) {
       if (task >= count) {
         const std::size_t begin = (task - count) * piece;
-        const std::size_t end = std::min(begin + piece, size);
-        std::vector<const Sums*> others;
-        for (std::size_t p = 0; p < count;) {
-          if (!round.WaitFor(p)) return;
-          std::size_t next = p + 1;
-          while (next < count && next - p < kMergeGroup && round.Ended(next)) ++next;
-          for (std::size_t m = 0; m < sums_.size(); ++m) {
-            others.clear();
-            for (std::size_t q = p; q < next; ++q)
-              if (first + q != 0)  // the first chunk sums into the sums themselves
-                others.push_back(&partials[q][m]);
-            sums_[m].Merge(others, begin, end);
-          }
-          p = next;
-        }
+        MergeRound({partials.data(), count}, round, first == 0, begin,
+                   std::min(begin + piece, size));
         return;
       }
       round.Run(task, [&] {
@@ -664,6 +644,23 @@ void CellBatch::Scan() {
         ScanRows(chunk * kChunkRows, std::min(rows, (chunk + 1) * kChunkRows), into);
       });
     });
+  }
+}
+
+void CellBatch::MergeRound(std::span<const Partial> partials, const AwaitedTasks& round,
+                           bool first_round, std::size_t begin, std::size_t end) {
+  std::vector<const Sums*> others;
+  for (std::size_t p = 0; p < partials.size();) {
+    if (!round.WaitFor(p)) return;
+    std::size_t next = p + 1;
+    while (next < partials.size() && next - p < kMergeGroup && round.Ended(next)) ++next;
+    for (std::size_t m = 0; m < sums_.size(); ++m) {
+      others.clear();
+      for (std::size_t q = first_round && p == 0 ? 1 : p; q < next; ++q)
+        others.push_back(&partials[q][m]);
+      sums_[m].Merge(others, begin, end);
+    }
+    p = next;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "zvds/zvds.h"
 
 namespace zvds {
+
+class AwaitedTasks;
 
 // The most cells one call answers.
 inline constexpr std::size_t kMaxCellsPerCall = std::size_t{1} << 22;
@@ -107,12 +110,13 @@ private:
     std::size_t entries = 0;
     std::vector<std::uint64_t> next_keys;  // room for a spread's expansion
     std::vector<std::uint32_t> next_owners;
-    // The spreads expanded while adding, if any, with the rows' ordinals in them: each entry
-    // into every slot of `outer` holding its row's leaf, and each of those into every slot of
-    // `inner` (`outer` only with `inner`).
+    // The spreads expanded while adding, if any (no ordinals), with the rows' ordinals in them:
+    // each entry into every slot of `outer` holding its row's leaf, and each of those into every
+    // slot of `inner` (`outer` only with `inner`).
     struct Added {
-      const Spread* spread = nullptr;
       const std::uint32_t* ordinals = nullptr;
+      const std::uint32_t* offsets = nullptr;  // the spread's
+      const std::uint64_t* steps = nullptr;
     };
     Added outer, inner;
     std::vector<double> reals;            // per row: the value of the measure being added
@@ -163,6 +167,11 @@ private:
   bool BuildSpreads(std::string& explanation);
   void BuildSums();
   void Scan();
+  // Adds the partials of a round's chunks into the sums' combinations [begin, end), in chunk
+  // order, each as soon as its chunk has ended; those that have ended by then are folded together.
+  // The partial of the facts' first chunk (`first_round`) is the sums themselves.
+  void MergeRound(std::span<const Partial> partials, const AwaitedTasks& round, bool first_round,
+                  std::size_t begin, std::size_t end);
   // The same sums asked of the cluster that holds the facts, one query for the whole batch.
   std::uint16_t SumInCluster(std::string& explanation);
   ClusterBlock ClusterBlockOf() const;
