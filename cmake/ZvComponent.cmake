@@ -35,6 +35,11 @@ function(zv_add_test_suite target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zv_test_support GTest::gmock)
+  # Test programs spend their time in the libraries they test; optimising their own code only
+  # lengthens the build (a quarter of the test programs' compile time at -O2).
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
   gtest_discover_tests(${target}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_MODE PRE_TEST)
