@@ -62,6 +62,9 @@ public:
   // Rebuilds the sheet from a read report node. 1, with nothing changed, for a null node or one
   // lacking its column or row labels, filter or settings; else 0. The worksheet is not updated.
   std::int32_t ApplyReportXML(ZVDSCube* cube, CMetaNode* report);
+  // The measures of the cube's first measure dimension (its children loaded first); none without
+  // one.
+  static std::vector<ZVDSCategory*> MeasuresOf(ZVDSCube* cube);
 
   // Publishing (server_sheet_publish.cpp).
 
