@@ -115,7 +115,8 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
     sheet = index >= 0 ? cube->GetSheetAtIndex(index) : nullptr;
   }
   if (!sheet || static_cast<CServerSheet*>(sheet)->ApplyReportXML(cube, document) != 0) return;
-  // The worksheet shows this report from now on: no other cube of the workbook writes into it.
+  // The worksheet shows this report from now on: no other cube of the workbook writes into it,
+  // and the crosstab of the former one goes before this one is written.
   for (const CubeRef& other : std::vector(cubes_)) {
     if (other.get() != cube && other->IsWorkbook(workbook.Get())) other->RemoveSheet(target.Get());
   }
@@ -158,7 +159,11 @@ std::string XLServer::DocumentCubeName(const CMetaNode& document, const std::str
 void XLServer::KeepUnopenedReport(const CMetaNode& document, const DispatchPtr& workbook,
                                   const DispatchPtr& worksheet, const std::string& connection,
                                   const std::string& text) {
-  if (!worksheet || document.Type() != kMetaReportRoot) return;
+  // A worksheet that shows a report keeps it: the one read did not replace it.
+  if (!worksheet || document.Type() != kMetaReportRoot ||
+      FindCubeBySheet(worksheet.Get(), workbook.Get())) {
+    return;
+  }
   const std::string name = DocumentCubeName(document, connection);
   CWorkbookCube* cube = name.empty() ? nullptr : FindCube(name, workbook.Get());
   if (cube && !cube->IsOpen()) cube->KeepReport(worksheet.Get(), text);

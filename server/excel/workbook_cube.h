@@ -47,7 +47,8 @@ public:
   std::int32_t AddSheet(ole::Dispatch* worksheet, bool update);
   // The sheet manager of the worksheet, after the managers of vanished worksheets were purged.
   CSheetManager* FindSheet(ole::Dispatch* worksheet);
-  // Lets the worksheet go: its sheet manager and any report kept for it are deleted.
+  // Lets the worksheet go: its crosstab is cleared from it, and its sheet manager and any report
+  // kept for it are deleted.
   void RemoveSheet(ole::Dispatch* worksheet);
   // The worksheet of the sheet at the index; null outside the list. No purge first.
   ole::Dispatch* GetSheetDispatch(std::int32_t index);

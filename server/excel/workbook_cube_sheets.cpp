@@ -53,8 +53,14 @@ CSheetManager* CWorkbookCube::FindSheet(ole::Dispatch* worksheet) {
 }
 
 void CWorkbookCube::RemoveSheet(ole::Dispatch* worksheet) {
-  // A sheet that writes into no worksheet is deleted by the purge, as one whose worksheet is gone.
   if (CSheetManager* sheet = FindSheet(worksheet)) {
+    try {
+      sheet->ClearSheet();
+    } catch (const win::PlatformException&) {
+      // The worksheet is let go in any case; its cells are the next report's to write.
+    }
+    // A sheet that writes into no worksheet is deleted by the purge, as one whose worksheet is
+    // gone.
     sheet->SetSheet(nullptr);
     PurgeSheets();
   }

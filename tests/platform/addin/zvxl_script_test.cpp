@@ -1537,17 +1537,18 @@ TEST(ZvxlScripts, ASaveKeepsTheReportOfACubeThatWasMissingAtLoad) {
 }
 
 // A report of another cube read onto a report worksheet replaces the worksheet's report: the
-// filter line, the numbers and the context all follow the report read, and the workbook saves
-// one report for the worksheet.
+// former crosstab (a larger one) goes, the filter line, the numbers and the context all follow the
+// report read, and the workbook saves one report for the worksheet.
 TEST(ZvxlScripts, AReportOfAnotherCubeReadOntoAWorksheetReplacesItsReport) {
   const TwoCubes cubes;
   const std::string report = (cubes.home.path() / "europe.zvx").string();
   const std::string book = (cubes.home.path() / "book.zvw").string();
-  const Outcome run = RunZvxl("open " + Quoted(cubes.b) + "\nsheet Two\nattach " + Quoted(cubes.b) +
-                                  "\ncontext 3 Europe\nwrite-report " + Quoted(report) +
-                                  "\nsheet Sheet1\nread-report " + Quoted(report) +
-                                  " here\nshow\ncontext 5 Cost\nshow\nsave " + Quoted(book) + "\n",
-                              cubes.OpenAndAttachA());
+  const Outcome run =
+      RunZvxl("open " + Quoted(cubes.b) + "\nsheet Two\nattach " + Quoted(cubes.b) +
+                  "\ncontext 3 Europe\nwrite-report " + Quoted(report) +
+                  "\nsheet Sheet1\ndrill A3\ndrill C1\nread-report " + Quoted(report) +
+                  " here\nshow\ncontext 5 Cost\nshow\nsave " + Quoted(book) + "\n",
+              cubes.OpenAndAttachA());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<PrintedTable> tables = PrintedTables(run.out);
   ASSERT_EQ(tables.size(), 2u) << run.out;
