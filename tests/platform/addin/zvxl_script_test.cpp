@@ -1536,27 +1536,30 @@ TEST(ZvxlScripts, ASaveKeepsTheReportOfACubeThatWasMissingAtLoad) {
   EXPECT_EQ(loaded.out, saved.out);
 }
 
-// A report of another cube read onto a report worksheet replaces the worksheet's report: the
-// former crosstab (a larger one) goes, the filter line, the numbers and the context all follow the
-// report read, and the workbook saves one report for the worksheet.
-TEST(ZvxlScripts, AReportOfAnotherCubeReadOntoAWorksheetReplacesItsReport) {
+// A report read onto a report worksheet replaces the worksheet's report, whether of another cube
+// or of the same: the former crosstab (a larger one) goes, the filter line, the numbers and the
+// context all follow the report read, and the workbook saves one report for the worksheet.
+TEST(ZvxlScripts, AReportReadOntoAReportWorksheetReplacesItsReport) {
   const TwoCubes cubes;
-  const std::string report = (cubes.home.path() / "europe.zvx").string();
-  const std::string book = (cubes.home.path() / "book.zvw").string();
-  const Outcome run =
-      RunZvxl("open " + Quoted(cubes.b) + "\nsheet Two\nattach " + Quoted(cubes.b) +
-                  "\ncontext 3 Europe\nwrite-report " + Quoted(report) +
-                  "\nsheet Sheet1\ndrill A3\ndrill C1\nread-report " + Quoted(report) +
-                  " here\nshow\ncontext 5 Cost\nshow\nsave " + Quoted(book) + "\n",
-              cubes.OpenAndAttachA());
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<PrintedTable> tables = PrintedTables(run.out);
-  ASSERT_EQ(tables.size(), 2u) << run.out;
-  EXPECT_EQ(tables[0].first.region, "Europe");
-  EXPECT_EQ(tables[1].first.region, "Europe");
-  EXPECT_EQ(tables[1].first.measure, "Cost");
-  EXPECT_EQ(ExpectFactSums(run.out), 24);
-  EXPECT_EQ(ReportModules(book), 2);
+  for (const std::string& cube : {cubes.b, cubes.a}) {
+    SCOPED_TRACE(cube);
+    const std::string report = (cubes.home.path() / "europe.zvx").string();
+    const std::string book = (cubes.home.path() / "book.zvw").string();
+    const Outcome run =
+        RunZvxl("open " + Quoted(cube) + "\nsheet Two\nattach " + Quoted(cube) +
+                    "\ncontext 3 Europe\nwrite-report " + Quoted(report) +
+                    "\nsheet Sheet1\ndrill A3\ndrill C1\nread-report " + Quoted(report) +
+                    " here\nshow\ncontext 5 Cost\nshow\nsave " + Quoted(book) + "\n",
+                cubes.OpenAndAttachA());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<PrintedTable> tables = PrintedTables(run.out);
+    ASSERT_EQ(tables.size(), 2u) << run.out;
+    EXPECT_EQ(tables[0].first.region, "Europe");
+    EXPECT_EQ(tables[1].first.region, "Europe");
+    EXPECT_EQ(tables[1].first.measure, "Cost");
+    EXPECT_EQ(ExpectFactSums(run.out), 24);
+    EXPECT_EQ(ReportModules(book), 2);
+  }
 }
 
 // A display currency chosen in the navigator is the cube's: once the navigator's report is
