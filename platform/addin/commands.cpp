@@ -277,6 +277,21 @@ void Properties(CommandContext& context, Args args) {
   session.SetProperties(sheet, word);
 }
 
+// Query formulas are calculated again by a replacement over the worksheet. A worksheet the server
+// protected, as it protects every worksheet it adds, has no password: it is unprotected for the
+// replacement and protected again, as the server's writers do.
+void RecalcQueryFormulasOfReport(excel::Worksheet& sheet) {
+  if (!sheet.ProtectContents() || !sheet.Password().empty()) return RecalcQueryFormulas(sheet);
+  sheet.Unprotect("");
+  try {
+    RecalcQueryFormulas(sheet);
+  } catch (const win::PlatformException&) {
+    sheet.Protect("", true);
+    throw;
+  }
+  sheet.Protect("", true);
+}
+
 void Refresh(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string* known = KnownCube(session);
@@ -285,7 +300,7 @@ void Refresh(CommandContext& context, Args args) {
               "a cube that could be opened");
   // Query formulas outside the crosstab show what they showed when the workbook was saved until
   // they are calculated again.
-  RecalcQueryFormulas(session.ActiveSheet());
+  RecalcQueryFormulasOfReport(session.ActiveSheet());
 }
 
 void RefreshFormulas(CommandContext& context, Args) {
@@ -626,6 +641,7 @@ void SaveAs(CommandContext& context, Args) {
   AddInSession& session = context.session;
   const std::int32_t status =
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
+  if (status == 1) throw CommandError("save-as: the report file could not be written");
   if (status == 3) throw CommandError("save-as: the file is an open cube's; nothing was saved");
   if (status != 0)
     throw CommandError("save-as: the server answered status " + std::to_string(status));

@@ -122,6 +122,13 @@ void CFileDialog::OnOK() {
   std::error_code error;
   const bool exists = std::filesystem::exists(path, error);
   const std::string caption = GetWindowText();
+  if ((m_ofn.Flags & OFN_PATHMUSTEXIST) &&
+      !std::filesystem::is_directory(path.parent_path(), error)) {
+    win::MessageBox(
+        m_hWnd, path.string() + "\nPath does not exist.\nPlease verify the correct path was given.",
+        caption, win::MB_OK | win::MB_ICONWARNING);
+    return;
+  }
   if (m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) && !exists) {
     win::MessageBox(m_hWnd,
                     path.filename().string() +

@@ -1,8 +1,9 @@
 // The open and save file dialogs on the window model: a file-name edit (1152) with its label
 // (1090), the file types of the filter in a combo (1136) with its label (1089), the files of the
 // folder that match the chosen type (1120) and the folder (1121, shown as its path). A person
-// types a name or path; OK checks it as the flags ask (an open dialog's file must exist, a save
-// dialog asks before replacing a file) and adds the default extension to a name without one.
+// types a name or path; OK checks it as the flags ask (the folder must exist, an open dialog's
+// file must exist, a save dialog asks before replacing a file) and adds the default extension to
+// a name without one.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ inline constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x00000002;
 inline constexpr std::uint32_t OFN_HIDEREADONLY = 0x00000004;
 inline constexpr std::uint32_t OFN_SHOWHELP = 0x00000010;
 inline constexpr std::uint32_t OFN_ENABLETEMPLATE = 0x00000040;
+inline constexpr std::uint32_t OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x00001000;
 inline constexpr std::uint32_t OFN_EXPLORER = 0x00080000;
 inline constexpr std::uint32_t OFN_LONGNAMES = 0x00200000;

@@ -143,8 +143,8 @@ public:
   std::int32_t ReadZVX(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
                        const ole::Variant& file_name);
   // Saves the worksheet's report as a report file, or its sub-cube as a cube file, under a name
-  // the save dialog asks for: 0, 3 when the name is an open cube's file, or the sub-cube save's
-  // status.
+  // the save dialog asks for: 0, 1 when the report file could not be written (the user was
+  // told), 3 when the name is an open cube's file, or the sub-cube save's status.
   std::int32_t SaveAs(const ole::DispatchPtr& worksheet, const ole::DispatchPtr& workbook);
 
   // Query formulas outside the crosstabs (xl_server_query_formulas.cpp).
@@ -191,12 +191,19 @@ public:
                                        std::vector<std::string>& texts);
   static std::int32_t BuildReportModules(const std::string& name, CSheetManager* sheet,
                                          CWorkbookCube* cube, std::vector<std::string>& texts);
+  // The same for a report's XML and the name of its worksheet; 0 without a name or XML.
+  static std::int32_t BuildReportTextModules(const std::string& name, const std::string& xml,
+                                             const std::string& title,
+                                             std::vector<std::string>& texts);
   // Appends the procedures that hand `xml` to AppendXML in pieces, the last first, named `base`
   // followed by `index`, `index` + 1, ...; answers the first one's name, empty for no text.
   static std::string BuildXMLChain(const std::string& xml, const std::string& base,
                                    std::int32_t index, std::vector<std::string>& texts);
   // Writes the text to a new module file of its own; false, after telling the user, on failure.
   static bool WriteModuleFile(const std::string& text, std::string& path);
+  // The words that name the cause of a failed file write: the cause a user can act on, else the
+  // platform's error code.
+  static std::string FileFailureReason(std::uint32_t status);
 
   // The cube and report open dialog (xl_server_open_dialog.cpp).
 
@@ -230,8 +237,18 @@ public:
   // Rebuilds the report or cube properties of the XML buffer, which is emptied whatever happens.
   void ExecuteXMLText(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
                       const std::string& cube_override);
-  // Writes the sheet's report document to the file: 0, or 1 for any failure.
-  std::int32_t WriteReportFile(CSheetManager* sheet, const std::string& path);
+  // Writes the sheet's report document to the file: 0, or 1 for any failure; `file_status`, when
+  // given, gets the platform's status of writing the file (success when it was not written to).
+  std::int32_t WriteReportFile(CSheetManager* sheet, const std::string& path,
+                               std::uint32_t* file_status = nullptr);
+  // The name of the workbook cube a report or cube-properties document names (the connection
+  // given, else the document's own), as the user relocated it; empty for none.
+  std::string DocumentCubeName(const CMetaNode& document, const std::string& connection);
+  // A report read for the worksheet whose cube could not be opened is kept by the workbook cube,
+  // as it was read, for the next save.
+  void KeepUnopenedReport(const CMetaNode& document, const ole::DispatchPtr& workbook,
+                          const ole::DispatchPtr& worksheet, const std::string& connection,
+                          const std::string& text);
   // The workbook cube a read document names (opened for a report whose cube opens by itself);
   // null for a document of another kind or a connection that cannot be made.
   CWorkbookCube* FindReportCube(CMetaNode* document, const ole::DispatchPtr& workbook,
@@ -353,7 +370,7 @@ private:
   CWorkbookCube* OpenForRefresh(const std::string& location, const ole::DispatchPtr& workbook,
                                 std::string& current);
 
-  // Whether a cube of the workbook still has a report worksheet.
+  // Whether a cube of the workbook still has a report worksheet or a kept report.
   bool HoldsReports(ole::Dispatch* workbook);
   // Writes the modules of the workbook's cubes and reports, then the main module, to files
   // listed in file_names_; false at the first file that fails.

@@ -70,9 +70,20 @@ std::int32_t XLServer::ShowNavigator(const BStr& cube_name, const DispatchPtr& w
                        win::MB_OK | win::MB_ICONEXCLAMATION);
     return 3;
   }
+  // The currency dialog sets display currencies on the cube itself, not on the navigator's copy.
+  const CWorkbookCube::DisplayCurrencies currencies = cube->GetDisplayCurrencies();
   const std::int32_t answer = host.DoModal();
   const ScreenUpdatingOff screen(worksheet, excel_version_);
-  if (answer != kPlaceInCurrent && answer != kPlaceInNew) return 0;
+  if (answer != kPlaceInCurrent && answer != kPlaceInNew) {
+    // Leaving the navigator drops what was done in it, the currencies chosen there too.
+    cube->SetDisplayCurrencies(currencies);
+    return 0;
+  }
+  // Every worksheet of the cube shows the currencies chosen, not only the one placed into.
+  if (cube->GetDisplayCurrencies() != currencies) {
+    cube->PurgeSheets();
+    cube->UpDateAllSheets();
+  }
   return PlaceNavigatorResult(answer == kPlaceInNew, *cube, worksheet, workbook, host);
 }
 

@@ -90,7 +90,10 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
   CMetaNode* document = translator.ReadXML(text);
   if (!document) return;
   CWorkbookCube* cube = FindReportCube(document, workbook, cube_override);
-  if (!cube) return;
+  if (!cube) {
+    KeepUnopenedReport(*document, workbook, WorksheetOf(worksheet), cube_override, text);
+    return;
+  }
   const CubeRef held = Hold(cube);
   if (document->Type() == kMetaCubeRoot) {
     cube->LoadCubeProperties(document);
@@ -112,6 +115,11 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
     sheet = index >= 0 ? cube->GetSheetAtIndex(index) : nullptr;
   }
   if (!sheet || static_cast<CServerSheet*>(sheet)->ApplyReportXML(cube, document) != 0) return;
+  // The worksheet shows this report from now on: no other cube of the workbook writes into it,
+  // and the crosstab of the former one goes before this one is written.
+  for (const CubeRef& other : std::vector(cubes_)) {
+    if (other.get() != cube && other->IsWorkbook(workbook.Get())) other->RemoveSheet(target.Get());
+  }
   if (IsFilterBarAlive()) ShowFilterLine(*cube, *sheet);
   sheet->UpdateInRankFlags();
   if (sheet->GetAutoUpdate()) sheet->UpDate(cube, nullptr, false);
@@ -138,18 +146,36 @@ std::string XLServer::GetReportFileCube(const std::string& path) {
 
 std::string XLServer::GetDocumentCube(const std::string& text) { return DocumentCube(text, true); }
 
+std::string XLServer::DocumentCubeName(const CMetaNode& document, const std::string& connection) {
+  std::string text = connection;
+  if (text.empty()) text = ConnectionOf(static_cast<const CMetaReportNode&>(document));
+  if (const auto mapped = cube_names_.find(text);
+      !text.empty() && mapped != cube_names_.end() && !mapped->second.empty()) {
+    text = mapped->second;
+  }
+  return text;
+}
+
+void XLServer::KeepUnopenedReport(const CMetaNode& document, const DispatchPtr& workbook,
+                                  const DispatchPtr& worksheet, const std::string& connection,
+                                  const std::string& text) {
+  // A worksheet that shows a report keeps it: the one read did not replace it.
+  if (!worksheet || document.Type() != kMetaReportRoot ||
+      FindCubeBySheet(worksheet.Get(), workbook.Get())) {
+    return;
+  }
+  const std::string name = DocumentCubeName(document, connection);
+  CWorkbookCube* cube = name.empty() ? nullptr : FindCube(name, workbook.Get());
+  if (cube && !cube->IsOpen()) cube->KeepReport(worksheet.Get(), text);
+}
+
 CWorkbookCube* XLServer::FindReportCube(CMetaNode* document, const DispatchPtr& workbook,
                                         const std::string& connection) {
   const std::uint64_t type = document ? document->Type() : kMetaNull;
   if (type != kMetaCubeRoot && type != kMetaReportRoot) return nullptr;
-  std::string text = connection;
-  if (text.empty()) text = ConnectionOf(static_cast<const CMetaReportNode&>(*document));
+  const std::string text = DocumentCubeName(*document, connection);
   // A document of another connection kind names no cube.
   if (text.empty()) return nullptr;
-  if (const auto mapped = cube_names_.find(text);
-      mapped != cube_names_.end() && !mapped->second.empty()) {
-    text = mapped->second;
-  }
   CWorkbookCube* cube = FindCube(text, workbook.Get());
   if (!cube) cube = NewCube(text, workbook.Get());
   if (type != kMetaReportRoot || !cube->GetAutoLoad()) return cube;
@@ -159,14 +185,18 @@ CWorkbookCube* XLServer::FindReportCube(CMetaNode* document, const DispatchPtr& 
   return handle != kNoHandle && found != cubes_.end() ? found->get() : nullptr;
 }
 
-std::int32_t XLServer::WriteReportFile(CSheetManager* sheet, const std::string& path) {
+std::int32_t XLServer::WriteReportFile(CSheetManager* sheet, const std::string& path,
+                                       std::uint32_t* file_status) {
+  if (file_status) *file_status = win::ERROR_SUCCESS;
   if (!sheet || path.empty()) return 1;
   ZVDSCube* cube = sheet->GetRootNode(CSheetManager::kColumnAxis)->GetCube();
   const std::string title = sheet->GetTitle();
   const std::string text = static_cast<CServerSheet*>(sheet)->GetReportXML(cube, &title);
   if (text.empty()) return 1;
   // Replaced atomically: a failed write never leaves the former file cut short.
-  return win::WriteFileAtomically(path, text) == win::ERROR_SUCCESS ? 0 : 1;
+  const std::uint32_t status = win::WriteFileAtomically(path, text);
+  if (file_status) *file_status = status;
+  return status == win::ERROR_SUCCESS ? 0 : 1;
 }
 
 std::int32_t XLServer::WriteZVX(const DispatchPtr& worksheet, const Variant& file_name) {

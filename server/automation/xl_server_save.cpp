@@ -261,16 +261,21 @@ std::int32_t FileErrorCause(std::uint32_t status) {
   }
 }
 
+// The words of the causes a user can act on; empty for any other.
+std::string ActionableCause(std::int32_t cause) {
+  switch (cause) {
+    case 3: return ServerString(IDS_INVALID_PATH);
+    case 5: return ServerString(IDS_ACCESS_DENIED);
+    case 13: return ServerString(IDS_DISK_FULL);
+    default: return {};
+  }
+}
+
 // The causes a user can act on get a line that names them.
 void ShowModuleFileFailure(const std::string& path, std::uint32_t status) {
   const std::int32_t cause = FileErrorCause(status);
   std::string text = FormatServerString(IDS_MODULE_FILE_FAILED, {path, std::to_string(cause)});
-  switch (cause) {
-    case 3: text += "\n" + ServerString(IDS_INVALID_PATH); break;
-    case 5: text += "\n" + ServerString(IDS_ACCESS_DENIED); break;
-    case 13: text += "\n" + ServerString(IDS_DISK_FULL); break;
-    default: break;
-  }
+  if (const std::string words = ActionableCause(cause); !words.empty()) text += "\n" + words;
   win::AfxMessageBox(text);
 }
 
@@ -335,6 +340,12 @@ std::int32_t XLServer::Save(const DispatchPtr& workbook) {
   return static_cast<std::int32_t>(file_names_.size());
 }
 
+std::string XLServer::FileFailureReason(std::uint32_t status) {
+  const std::int32_t cause = FileErrorCause(status);
+  const std::string words = ActionableCause(cause);
+  return words.empty() ? "Error code: " + std::to_string(cause) : words;
+}
+
 BStr XLServer::GetFileNameAtIndex(std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= file_names_.size()) return {};
   return BStr(file_names_[static_cast<std::size_t>(index)]);
@@ -342,7 +353,8 @@ BStr XLServer::GetFileNameAtIndex(std::int32_t index) {
 
 bool XLServer::HoldsReports(Dispatch* workbook) {
   for (const CubeRef& cube : cubes_) {
-    if (cube->IsWorkbook(workbook) && cube->GetNumSheets() > 0) return true;
+    if (cube->IsWorkbook(workbook) && (cube->GetNumSheets() > 0 || !cube->GetKeptReports().empty()))
+      return true;
   }
   return false;
 }
@@ -375,6 +387,16 @@ bool XLServer::WriteWorkbookModules(Dispatch* workbook) {
       }
       AddLines(main_module, {RunLine(report_module)});
     }
+    for (const CWorkbookCube::KeptReport& kept : cube->GetKeptReports()) {
+      // A worksheet that shows a report again has given up the one kept for it.
+      if (FindCubeBySheet(kept.worksheet.Get(), workbook)) continue;
+      const std::string report_module = Numbered("OpenReport", report_number++);
+      if (BuildReportTextModules(report_module, kept.xml, kept.title, texts) == 0 ||
+          !write_all(texts)) {
+        return false;
+      }
+      AddLines(main_module, {RunLine(report_module)});
+    }
   }
   AddLines(main_module, kMainRecalculation);
   AddLines(main_module, {"    MsgBox \"" + ServerString(IDS_ADDIN_NOT_INSTALLED) + "\""});
@@ -397,8 +419,14 @@ std::int32_t XLServer::BuildReportModules(const std::string& name, CSheetManager
   if (name.empty() || !sheet || !cube) return 0;
   const std::string title = sheet->GetTitle();
   // Without its XML the report could not be rebuilt, and the save must not look whole.
-  const std::string xml = static_cast<CServerSheet*>(sheet)->GetReportXML(cube, &title);
-  if (xml.empty()) return 0;
+  return BuildReportTextModules(name, static_cast<CServerSheet*>(sheet)->GetReportXML(cube, &title),
+                                title, texts);
+}
+
+std::int32_t XLServer::BuildReportTextModules(const std::string& name, const std::string& xml,
+                                              const std::string& title,
+                                              std::vector<std::string>& texts) {
+  if (name.empty() || xml.empty()) return 0;
   texts.clear();
   const std::string chain = BuildXMLChain(xml, name + "ChainXML", 0, texts);
   texts.push_back(ReportModule(name, chain, title));

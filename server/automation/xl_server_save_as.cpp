@@ -16,6 +16,7 @@ using namespace ole;
 
 namespace {
 
+constexpr std::int32_t kStatusNotWritten = 1;
 constexpr std::int32_t kStatusFileOpen = 3;
 
 // The report file first; a second pair for the sub-cube when the cube lets one be taken and its
@@ -75,8 +76,12 @@ std::int32_t XLServer::SaveAs(const DispatchPtr& worksheet, const DispatchPtr& w
     return kStatusFileOpen;
   }
   if (win::SameName(extension, ".zvx")) {
-    WriteReportFile(sheet, file);
-    return 0;
+    std::uint32_t file_status = win::ERROR_SUCCESS;
+    if (WriteReportFile(sheet, file, &file_status) == 0) return 0;
+    win::AfxMessageBox(
+        FormatServerString(IDS_UNABLE_TO_SAVE_FILE, {file, FileFailureReason(file_status)}),
+        win::MB_ICONEXCLAMATION);
+    return kStatusNotWritten;
   }
   return cube_file ? cube->SaveSubCube(worksheet.Get(), file) : 0;
 }

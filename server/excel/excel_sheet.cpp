@@ -172,13 +172,7 @@ void CExcelSheet::SetStatusBar(const char* text) {
 std::int16_t CExcelSheet::ClearSheet() {
   win::ModuleStateSwitch module(kServerModule);
   std::int32_t rows = 0, columns = 0;
-  if (!TakePendingClear(rows, columns)) {
-    std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
-    GetXStart(x_row, x_column);
-    GetYStart(y_row, y_column);
-    rows = std::clamp(GetyNumRows() + y_row, 0, MaxRows());
-    columns = std::clamp(GetxNumColumns() + x_column, 1, MaxColumns());
-  }
+  if (!TakePendingClear(rows, columns)) GetCrosstabArea(rows, columns);
   bool was_protected = false;
   if (ProtectSheet(false, was_protected) && rows > 0) Range({1, 1, columns, rows}).Clear();
   bool unused = false;

@@ -1,5 +1,6 @@
 #include "server/excel/server_sheet.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -53,6 +54,14 @@ std::int16_t CServerSheet::Attach(ole::Dispatch* worksheet, ZVDSCube* cube, bool
   if (!GetWorksheetDispatch()) return 3;
   if (update) UpDate(cube, nullptr, false);
   return 0;
+}
+
+void CServerSheet::GetCrosstabArea(std::int32_t& rows, std::int32_t& columns) {
+  std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
+  GetXStart(x_row, x_column);
+  GetYStart(y_row, y_column);
+  rows = std::clamp(GetyNumRows() + y_row, 0, MaxRows());
+  columns = std::clamp(GetxNumColumns() + x_column, 1, MaxColumns());
 }
 
 bool CServerSheet::TakePendingClear(std::int32_t& rows, std::int32_t& columns) {

@@ -60,8 +60,12 @@ public:
   // news item; the title goes in when given. Empty when the document cannot be built.
   std::string GetReportXML(ZVDSCube* cube, const std::string* title);
   // Rebuilds the sheet from a read report node. 1, with nothing changed, for a null node or one
-  // lacking its column or row labels, filter or settings; else 0. The worksheet is not updated.
+  // lacking its column or row labels, filter or settings; else 0. The worksheet is not updated;
+  // its next clearing takes in the crosstab the sheet wrote before.
   std::int32_t ApplyReportXML(ZVDSCube* cube, CMetaNode* report);
+  // The measures of the cube's first measure dimension (its children loaded first); none without
+  // one.
+  static std::vector<ZVDSCategory*> MeasuresOf(ZVDSCube* cube);
 
   // Publishing (server_sheet_publish.cpp).
 
@@ -99,6 +103,8 @@ protected:
   static CSettings* Settings();
   // Takes the area a report rebuild left, if any: true with its size, and it is forgotten.
   bool TakePendingClear(std::int32_t& rows, std::int32_t& columns);
+  // The worksheet area the crosstab takes, from the first cell: rows, and at least one column.
+  void GetCrosstabArea(std::int32_t& rows, std::int32_t& columns);
 
   std::int32_t MaxColumns() const { return max_columns_; }
   std::int32_t MaxRows() const { return max_rows_; }

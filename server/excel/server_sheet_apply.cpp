@@ -94,6 +94,9 @@ std::int32_t CServerSheet::ApplyReportXML(ZVDSCube* cube, CMetaNode* report) {
   CMetaNode* filter = Exact(report, kMetaFilter);
   auto* settings = dynamic_cast<CMetaReportSettingsNode*>(Exact(report, kMetaReportSettings));
   if (!cube || !columns || !rows || !filter || !settings) return 1;
+  // A crosstab this sheet wrote before goes at the next clearing, however small the one read.
+  std::int32_t written_rows = 0, written_columns = 0;
+  if (IsUpdated()) GetCrosstabArea(written_rows, written_columns);
 
   ClearSetList();
   SetDeployment(nullptr);
@@ -135,6 +138,12 @@ std::int32_t CServerSheet::ApplyReportXML(ZVDSCube* cube, CMetaNode* report) {
   ApplyDeployment(Exact(report, kMetaDeployment), *this);
   if (const auto* news = dynamic_cast<const CMetaNewsItemNode*>(Exact(report, kMetaNewsItem))) {
     SetNewsItemId(news->m_strNewsItemID);
+  }
+  if (written_rows > 0) {
+    std::int32_t pending_rows = 0, pending_columns = 0;
+    TakePendingClear(pending_rows, pending_columns);
+    SetPendingClear(std::max(pending_rows, written_rows),
+                    std::max(pending_columns, written_columns));
   }
   return 0;
 }

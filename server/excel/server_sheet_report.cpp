@@ -105,9 +105,9 @@ void AddDeployment(const CDeployment* record, CMetaNode* report) {
   }
 }
 
-// The measures of the cube's first measure dimension (its children loaded first); none without
-// one.
-std::vector<ZVDSCategory*> MeasuresOf(ZVDSCube* cube) {
+}  // namespace
+
+std::vector<ZVDSCategory*> CServerSheet::MeasuresOf(ZVDSCube* cube) {
   for (ZVDSCategory* dimension : CubeChildren(cube)) {
     if (!dimension || !dimension->IsMeasure(false)) continue;
     if (dimension->CountChildren(BaseTypeNode::kDummy, nullptr) > 0) {
@@ -123,8 +123,6 @@ std::vector<ZVDSCategory*> MeasuresOf(ZVDSCube* cube) {
   }
   return {};
 }
-
-}  // namespace
 
 std::string CServerSheet::GetReportXML(ZVDSCube* cube, const std::string* title) {
   if (!cube) return {};

@@ -13,6 +13,7 @@
 #include "server/automation/server_module.h"
 #include "server/automation/xl_server_dialogs.h"
 #include "server/automation/zvxlsrv_app.h"
+#include "server/excel/server_sheet.h"
 #include "win/modal.h"
 #include "win/module_state.h"
 #include "xmltr/translator/xml_translator.h"
@@ -149,7 +150,7 @@ std::string CWorkbookCube::GetWorkbookName() {
 bool CWorkbookCube::IsInUse() {
   if (!IsKnownVersion() || !IsWorkbookOpen()) return false;
   PurgeSheets();
-  if (GetSheetAtIndex(0)) return true;
+  if (GetSheetAtIndex(0) || !GetKeptReports().empty()) return true;
   return IsNamedInFormulas();
 }
 
@@ -173,6 +174,22 @@ bool CWorkbookCube::IsNamedInFormulas() {
     }
   }
   return false;
+}
+
+CWorkbookCube::DisplayCurrencies CWorkbookCube::GetDisplayCurrencies() {
+  DisplayCurrencies currencies;
+  if (!IsOpen()) return currencies;
+  for (ZVDSCategory* measure : CServerSheet::MeasuresOf(this)) {
+    std::uint32_t currency = 0;
+    if (GetDisplayCurrency(measure->GetCategoryID(), currency) == 0) {
+      currencies.emplace_back(measure->GetCategoryID(), currency);
+    }
+  }
+  return currencies;
+}
+
+void CWorkbookCube::SetDisplayCurrencies(const DisplayCurrencies& currencies) {
+  for (const auto& [measure, currency] : currencies) SetDisplayCurrency(measure, currency);
 }
 
 // Cube properties.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "nodes/cube/zvds_cube.h"
 #include "ole/dispatch.h"
@@ -45,6 +47,9 @@ public:
   std::int32_t AddSheet(ole::Dispatch* worksheet, bool update);
   // The sheet manager of the worksheet, after the managers of vanished worksheets were purged.
   CSheetManager* FindSheet(ole::Dispatch* worksheet);
+  // Lets the worksheet go: its crosstab is cleared from it, and its sheet manager and any report
+  // kept for it are deleted.
+  void RemoveSheet(ole::Dispatch* worksheet);
   // The worksheet of the sheet at the index; null outside the list. No purge first.
   ole::Dispatch* GetSheetDispatch(std::int32_t index);
   // The handle of one of the cube's sheet managers; the sheet behind a handle while it is in the
@@ -57,13 +62,31 @@ public:
   std::int16_t DeleteLevel(ole::Dispatch* worksheet, std::int32_t row, std::int32_t column);
   std::int16_t DeleteCategory(ole::Dispatch* worksheet, std::int32_t row, std::int32_t column);
 
+  // Reports read for a worksheet while the cube could not be opened: kept as they were read, so
+  // that the next save writes them back and a load with the cube in place rebuilds them.
+  struct KeptReport {
+    ole::DispatchPtr worksheet;
+    std::string title;  // the worksheet's name now
+    std::string xml;
+  };
+  // Keeps the report's text for the worksheet, in place of any report kept for it before.
+  void KeepReport(ole::Dispatch* worksheet, std::string xml);
+  // The kept reports whose worksheet is still in the workbook; the others are let go.
+  std::vector<KeptReport> GetKeptReports();
+
   // The workbook.
 
   bool IsWorkbook(ole::Dispatch* workbook);
   bool IsWorkbookOpen();
   std::string GetWorkbookName();
-  // Whether the workbook still has a report sheet of the cube or a formula naming it.
+  // Whether the workbook still has a report sheet of the cube, a kept report or a formula naming
+  // it.
   bool IsInUse();
+
+  // The display currency of each measure, as a request may have to set them back.
+  using DisplayCurrencies = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  DisplayCurrencies GetDisplayCurrencies();
+  void SetDisplayCurrencies(const DisplayCurrencies& currencies);
 
   // Cube properties.
 
@@ -109,4 +132,5 @@ private:
   ole::HandleRegistration<CWorkbookCube> handle_{this};
   std::unordered_map<CSheetManager*, std::unique_ptr<ole::HandleRegistration<CSheetManager>>>
       sheet_handles_;
+  std::vector<KeptReport> kept_reports_;
 };

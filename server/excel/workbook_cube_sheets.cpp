@@ -3,8 +3,10 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "server/excel/workbook_cube.h"
 
+#include "excel/wrappers.h"
 #include "server/excel/excel_sheets.h"
 #include "server/excel/server_sheet.h"
+#include "win/exception.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* worksheet, bool update) {
   }
   CSheetManager* sheet = writer.get();
   ZVDSCube::AddSheet(std::move(writer));
+  // The worksheet's report is the cube's own from now on.
+  std::erase_if(kept_reports_, [&](const KeptReport& kept) {
+    return static_cast<CServerSheet*>(sheet)->IsWorksheet(kept.worksheet.Get());
+  });
   GetSheetHandle(sheet);
   return GetNumSheets() - 1;
 }
@@ -44,6 +50,43 @@ CSheetManager* CWorkbookCube::FindSheet(ole::Dispatch* worksheet) {
     if (static_cast<CServerSheet*>(sheet)->IsWorksheet(worksheet)) return sheet;
   }
   return nullptr;
+}
+
+void CWorkbookCube::RemoveSheet(ole::Dispatch* worksheet) {
+  if (CSheetManager* sheet = FindSheet(worksheet)) {
+    try {
+      sheet->ClearSheet();
+    } catch (const win::PlatformException&) {
+      // The worksheet is let go in any case; its cells are the next report's to write.
+    }
+    // A sheet that writes into no worksheet is deleted by the purge, as one whose worksheet is
+    // gone.
+    sheet->SetSheet(nullptr);
+    PurgeSheets();
+  }
+  std::erase_if(kept_reports_,
+                [&](const KeptReport& kept) { return kept.worksheet.Get() == worksheet; });
+}
+
+void CWorkbookCube::KeepReport(ole::Dispatch* worksheet, std::string xml) {
+  std::erase_if(kept_reports_,
+                [&](const KeptReport& kept) { return kept.worksheet.Get() == worksheet; });
+  kept_reports_.push_back({ole::DispatchPtr(worksheet), {}, std::move(xml)});
+}
+
+std::vector<CWorkbookCube::KeptReport> CWorkbookCube::GetKeptReports() {
+  const auto version = static_cast<excel::Version>(excel_version_);
+  std::erase_if(kept_reports_, [&](KeptReport& kept) {
+    try {
+      excel::XlWorksheet worksheet(kept.worksheet, version);
+      worksheet.Index();  // answers only while the worksheet is in a workbook
+      kept.title = worksheet.Name();
+      return false;
+    } catch (const win::PlatformException&) {
+      return true;  // the worksheet was deleted, and its report with it
+    }
+  });
+  return kept_reports_;
 }
 
 ole::Dispatch* CWorkbookCube::GetSheetDispatch(std::int32_t index) {

@@ -1484,4 +1484,146 @@ TEST(ZvxlScripts, TheNavigatorsHelpMenuOpensTheInstallationsBooksAndLinks) {
                   "not launched: help \"/opt/zvxl/doc/zvxlsrv.hlp\" command 11 data 0\n"));
 }
 
+// Two copies of the sample cube under the test's own home: two cubes of one workbook whose
+// numbers can be summed from the same facts.
+struct TwoCubes {
+  zvtest::ScopedHome home;
+  std::string a = (home.path() / "A.mdc").string();
+  std::string b = (home.path() / "B.mdc").string();
+  TwoCubes() {
+    std::filesystem::copy_file(kCube, a);
+    std::filesystem::copy_file(kCube, b);
+  }
+  std::string OpenAndAttachA() const { return "open " + Quoted(a) + "; attach"; }
+};
+
+// The tables printed after the last window a script answered.
+std::string TablesAfterWindows(const std::string& out) {
+  const std::size_t window = out.rfind("\n[");
+  const std::size_t tables = out.find("Filter: ", window == std::string::npos ? 0 : window);
+  return tables == std::string::npos ? std::string() : out.substr(tables);
+}
+
+// The report modules a saved workbook file holds.
+int ReportModules(const std::string& book) {
+  const std::string text = ReadFile(book);
+  const std::regex module(R"(Sub OpenReport[0-9]+\(\))");
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), module), {}));
+}
+
+// A workbook loaded while one of its cubes is missing (the missing-cube dialog cancelled) and
+// saved keeps that cube's report: with the cube back, it opens with the report as it was.
+TEST(ZvxlScripts, ASaveKeepsTheReportOfACubeThatWasMissingAtLoad) {
+  const TwoCubes cubes;
+  const std::string book = (cubes.home.path() / "wb.zvw").string();
+  const Outcome saved =
+      RunZvxl("sheet Two\nopen " + Quoted(cubes.b) + "\nattach " + Quoted(cubes.b) +
+                  "\ncontext 5 Cost\nshow\nsave " + Quoted(book) + "\n",
+              cubes.OpenAndAttachA());
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  ASSERT_THAT(saved.out, ::testing::StartsWith("Filter: Time | All products | World | "
+                                               "All channels | Cost\n"));
+
+  std::filesystem::rename(cubes.b, cubes.b + ".away");
+  const Outcome resaved = RunZvxl("save\n", "load " + Quoted(book));
+  ASSERT_EQ(resaved.status, 0) << resaved.err;
+  EXPECT_EQ(ReportModules(book), 2);
+  std::filesystem::rename(cubes.b + ".away", cubes.b);
+
+  const Outcome loaded = RunZvxl("sheet Two\nshow\n", "load " + Quoted(book));
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(loaded.out, saved.out);
+}
+
+// A report read onto a report worksheet replaces the worksheet's report, whether of another cube
+// or of the same: the former crosstab (a larger one) goes, the filter line, the numbers and the
+// context all follow the report read, and the workbook saves one report for the worksheet.
+TEST(ZvxlScripts, AReportReadOntoAReportWorksheetReplacesItsReport) {
+  const TwoCubes cubes;
+  for (const std::string& cube : {cubes.b, cubes.a}) {
+    SCOPED_TRACE(cube);
+    const std::string report = (cubes.home.path() / "europe.zvx").string();
+    const std::string book = (cubes.home.path() / "book.zvw").string();
+    const Outcome run =
+        RunZvxl("open " + Quoted(cube) + "\nsheet Two\nattach " + Quoted(cube) +
+                    "\ncontext 3 Europe\nwrite-report " + Quoted(report) +
+                    "\nsheet Sheet1\ndrill A3\ndrill C1\nread-report " + Quoted(report) +
+                    " here\nshow\ncontext 5 Cost\nshow\nsave " + Quoted(book) + "\n",
+                cubes.OpenAndAttachA());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<PrintedTable> tables = PrintedTables(run.out);
+    ASSERT_EQ(tables.size(), 2u) << run.out;
+    EXPECT_EQ(tables[0].first.region, "Europe");
+    EXPECT_EQ(tables[1].first.region, "Europe");
+    EXPECT_EQ(tables[1].first.measure, "Cost");
+    EXPECT_EQ(ExpectFactSums(run.out), 24);
+    EXPECT_EQ(ReportModules(book), 2);
+  }
+}
+
+// A display currency chosen in the navigator is the cube's: once the navigator's report is
+// placed, every worksheet of the cube shows it; a navigator left without placing its report
+// leaves the currency as it was.
+TEST(ZvxlScripts, ACurrencyChosenInTheNavigatorReachesEveryWorksheetOfTheCube) {
+  const std::string convert =
+      "navigator\n> menu \"Explore/Convert Currency...\"\n> select 1202 \"US dollar\"\n> ok\n";
+  const struct {
+    const char* leave;
+    double rate;
+  } cases[] = {
+      {"> [Navigator] menu \"File/Place In/Current worksheet\"\n", 1.08},
+      {"> [Navigator] menu \"File/Place In/New worksheet\"\n", 1.08},
+      {"> [Navigator] key Esc\n> [Zorvane for Excel] no\n", 1.0},
+  };
+  for (const auto& leaving : cases) {
+    SCOPED_TRACE(leaving.leave);
+    const Outcome run = RunZvxl("sheet Two\nattach\n" + convert + leaving.leave +
+                                "sheet Sheet1\nshow\nupdate\nshow\nsheet Two\nshow\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ExpectFactSums(TablesAfterWindows(run.out), kCube, leaving.rate), 36);
+  }
+}
+
+// The navigator's new worksheet is protected as every worksheet the server adds; refresh works
+// on it, also once the workbook was saved and loaded again, and with query formulas, which it
+// calculates again.
+TEST(ZvxlScripts, RefreshWorksOnTheNavigatorsNewWorksheet) {
+  for (const std::string formulas : {"", "properties 0x80\nupdate\n"}) {
+    SCOPED_TRACE(formulas);
+    zvtest::ScopedHome fresh;
+    const std::string book = Quoted((fresh.path() / "book.zvw").string());
+    const Outcome placed =
+        RunZvxl("navigator\n> [Navigator] menu \"File/Place In/New worksheet\"\n" + formulas +
+                "refresh\nshow\nsave " + book + "\n");
+    ASSERT_EQ(placed.status, 0) << placed.err;
+    EXPECT_EQ(TablesAfterWindows(placed.out), kDefaultCrosstab);
+    const Outcome loaded = RunZvxl("sheet sales\nrefresh\nshow\n", "load " + book);
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_EQ(loaded.out, kDefaultCrosstab);
+  }
+}
+
+// save-as into a folder that does not exist is refused by the dialog, which asks again; a report
+// file that cannot be written is told and fails the command.
+TEST(ZvxlScripts, SaveAsTellsWhenTheReportFileCannotBeWritten) {
+  zvtest::ScopedHome fresh;
+  const std::string missing = (fresh.path() / "no-such-folder" / "r.zvx").string();
+  const Outcome refused = RunZvxl("save-as\n> [Save As] type 1152 " + Quoted(missing) +
+                                  "\n> ok\n> [Save As] ok\n"
+                                  "> [Save As] cancel\n");
+  ASSERT_EQ(refused.status, 0) << refused.err;
+  EXPECT_THAT(refused.out, ::testing::HasSubstr("Path does not exist."));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  // A folder where the file would go: the name is taken, and the file cannot replace it.
+  const std::string taken = (fresh.path() / "taken.zvx").string();
+  std::filesystem::create_directory(taken);
+  const Outcome failed = RunZvxl("save-as\n> [Save As] type 1152 " + Quoted(taken) +
+                                 "\n> ok\n> [Save As] yes\n> [Zorvane for Excel] ok\n");
+  EXPECT_NE(failed.status, 0);
+  EXPECT_THAT(failed.out, ::testing::HasSubstr("Unable to save file " + taken + ". Reason: "));
+  EXPECT_THAT(failed.err, ::testing::HasSubstr("save-as: the report file could not be written"));
+}
+
 }  // namespace

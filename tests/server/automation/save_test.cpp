@@ -302,6 +302,41 @@ TEST_F(SaveModules, AWorkbookWithReportsGetsNewModulesAtEverySave) {
   for (const fs::path& path : earlier) EXPECT_FALSE(fs::exists(path)) << path;
 }
 
+// A report read for a worksheet while its cube could not be opened (the missing-cube dialog
+// cancelled) is saved as it was read, with its cube's module, under the worksheet's name at the
+// save; once the worksheet is deleted, neither is.
+TEST_F(SaveModules, AReportWhoseCubeDidNotOpenIsSavedAsItWasRead) {
+  const ole::Ref<excel::Worksheet> north = AddReport("North");
+  const std::string title = "North";
+  std::string xml = static_cast<CServerSheet*>(cube_->FindSheet(north.Get()))
+                        ->GetReportXML(cube_, &title);
+  const std::string folder = fs::path(name_.Text()).parent_path().string();
+  for (std::size_t at = xml.find(folder); at != std::string::npos; at = xml.find(folder, at))
+    xml.replace(at, folder.size(), "/nowhere");
+  ASSERT_NE(xml.find("/nowhere"), std::string::npos);
+  const ole::Ref<excel::Worksheet> lost = book_->AddSheet();
+  lost->SetName("Lost");
+  ole::SafeArray pieces(ole::VT_BSTR, {0, 1});
+  pieces.Put(0, BStr(xml));
+  Call("AppendXML", {Variant(std::move(pieces))});
+  win::QueueModalAnswer(win::IDOK);      // the open's failure
+  win::QueueModalAnswer(win::IDCANCEL);  // where the cube is now
+  Call("ExecuteXML", {Book(), ole::DispatchPtr(lost)});
+  ASSERT_EQ(server_->FindCubeBySheet(lost.Get(), Book().Get()), nullptr);
+
+  lost->SetName("Renamed");
+  ASSERT_EQ(Save(Book()), 9);
+  const std::vector<std::string> files = Files(9);
+  EXPECT_TRUE(files[5].starts_with(Lines({"", "", "Sub OpenCube1()"})));
+  EXPECT_NE(files[6].find("/nowhere"), std::string::npos);
+  EXPECT_NE(files[7].find("Worksheets(\"Renamed\")"), std::string::npos);
+  EXPECT_NE(files[8].find(Lines({" Run \"OpenCube1\"", " Run \"OpenReport1\"", ""})),
+            std::string::npos);
+
+  book_->DeleteSheet(*lost);
+  EXPECT_EQ(Save(Book()), 5);
+}
+
 TEST_F(SaveModules, CubesOfOtherWorkbooksTakeNoNumber) {
   AddReport("North");
   BStr other_name = name_;
