@@ -4,6 +4,8 @@
 #include <string>
 
 #include "drillthrough/drill_target.h"
+#include "drillthrough/dt_module.h"
+#include "win/string_table.h"
 
 namespace {
 
@@ -16,15 +18,19 @@ std::optional<std::size_t> GroupOf(const CDrillTarget& target) {
   switch (target.GetType()) {
     case CDrillTarget::kReportWriterReport: return 0;
     case CDrillTarget::kDesktopReport: return 1;
-    case CDrillTarget::kCube: return 2;
+    case CDrillTarget::kCube:
+    case CDrillTarget::kLinkedPartition: return 2;
     default: return std::nullopt;
   }
 }
 
+// The target's properties, then the file it opens, so that a person sees which file of theirs a
+// target would open before choosing it.
 std::string PropertyLines(const CDrillTarget& target) {
   std::string lines;
   for (const std::string& property : *target.GetProperties()) lines += property + "\r\n";
-  return lines;
+  win::ModuleStateSwitch module(kDTModule);
+  return lines + win::LoadString(IDS_DT_FILE) + '\t' + target.GetShownFile() + "\r\n";
 }
 
 }  // namespace

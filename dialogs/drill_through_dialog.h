@@ -29,7 +29,8 @@ public:
   CDrillTarget* GetSelectedTarget() const { return m_pSelectedTarget; }
 
 private:
-  // The groups of the report-writer reports, the desktop reports and the cubes, in that order.
+  // The groups of the report-writer reports, the desktop reports and the cubes (linked
+  // partitions among them), in that order.
   static constexpr std::size_t kGroups = 3;
 
   void Populate();

@@ -20,8 +20,14 @@ int CCubeTarget::Validate(int ask_user, std::intptr_t workbook) {
     return std::ranges::any_of(names,
                                [&](const std::string& name) { return win::SameName(name, cube); });
   }
-  if (type_ == kLinkedPartition) return true;
-  return FindTargetFile(ask_user, workbook);
+  // A linked partition runs even when its file is not found.
+  return type_ == kLinkedPartition ? FindOrNameTargetFile(ask_user, workbook)
+                                   : FindTargetFile(ask_user, workbook);
+}
+
+std::string CCubeTarget::ShownFile(std::intptr_t workbook) {
+  std::string server, cube;
+  return NamesRemoteCube(server, cube) ? name_ : CDrillTarget::ShownFile(workbook);
 }
 
 void CCubeTarget::Execute(const std::uint32_t* cell_context, std::intptr_t workbook, int ask_user) {

@@ -12,6 +12,10 @@ public:
   void Execute(const std::uint32_t* cell_context, std::intptr_t workbook, int ask_user) override;
   int Validate(int ask_user, std::intptr_t workbook) override;
 
+protected:
+  // A remote cube's connection; else the file found.
+  std::string ShownFile(std::intptr_t workbook) override;
+
 private:
   // Whether the target's name is a remote connection string naming a server and a cube.
   bool NamesRemoteCube(std::string& server, std::string& cube) const;

@@ -78,6 +78,7 @@ CDrillTarget::CDrillTarget(const std::string& entry, std::uint16_t connection,
   type_ = static_cast<std::uint16_t>(LeadingNumber(NextField(entry, pos)));
   scope_ = static_cast<std::uint16_t>(LeadingNumber(NextField(entry, pos)));
   identifier_ = NextField(entry, pos);
+  listed_identifier_ = identifier_;
   if (pos == std::string::npos) return;
   if (pos < entry.size() && entry[pos] == kFieldSeparator)
     ++pos;  // an empty description

@@ -58,6 +58,7 @@ public:
   std::uint16_t GetScope() const { return scope_; }
   std::string GetName() const { return name_; }
   std::string GetDescription() const { return description_; }
+  // The target's file: as the drill list names it until a run found it, its full path after.
   std::string GetIdentifier() const { return identifier_; }
   std::string GetMeasureLabel() const { return measure_label_; }
   void SetMeasureLabel(std::string label) { measure_label_ = std::move(label); }
@@ -70,6 +71,11 @@ public:
   // The log file's name in the home folder once a run created it.
   const std::string& GetLogFileName() const { return log_file_name_; }
 
+  // Looks for the file the target opens as a run would, without asking anybody, for the chooser
+  // to show: its full path, or the listed name and why it is not opened.
+  void FindShownFile(std::intptr_t workbook);
+  const std::string& GetShownFile() const { return shown_file_; }
+
   // Asks the data server for the link from the cell to this target; on status 0 the link
   // record is replaced. Answers the status.
   std::int16_t SetLinkInfo(const std::uint32_t* cell_context);
@@ -81,17 +87,28 @@ protected:
   // Builds the property lines once: the Type line, one line per property, the Scope line.
   void SetProperties(const std::string& text);
 
-  // Target files (target_files.cpp).
+  // Target files (target_files.cpp). A target's file is looked for only inside the search
+  // directories (the cube's folder first), the search roots, and where the user points: a file
+  // named by an absolute path, or by one that climbs out of the folder, is looked for by its name
+  // alone, never where the path points.
   void GetSearchDirectories(std::vector<std::string>& directories, std::intptr_t workbook);
+  // With ask_user, a file not found is asked for, and a refused path is named in a message.
   int ResolveFilename(const std::vector<std::string>& directories, const std::string& file,
                       std::string& found, int ask_user);
   int FileExists(const std::string& path, std::string& full_path);
+  // The file at the path relative to the folder, when it lies below the folder.
+  bool FindBelow(const std::string& folder, const std::string& relative, std::string& found);
   // Reserves the first free name "<base>NNN.<extension>" in the home folder; empty when none.
   virtual std::string CreateLogFileName(const std::string& base, const std::string& extension);
   void DeleteLogFile();
 
-  // Finds the identifier's file and makes the identifier its full path.
+  // Finds the listed identifier's file and makes the identifier its full path.
   bool FindTargetFile(int ask_user, std::intptr_t workbook);
+  // The same without asking; a file not found is named inside the first search directory, and
+  // only a path of a place of its own is refused (in a message, with ask_user).
+  bool FindOrNameTargetFile(int ask_user, std::intptr_t workbook);
+  // What the chooser shows as the target's file.
+  virtual std::string ShownFile(std::intptr_t workbook);
   // Writes the run's three lines (the link's target, the description, `context`), then closes
   // and deletes the log as the preferences say.
   void LogRun(const std::string& context);
@@ -104,6 +121,8 @@ protected:
   std::uint16_t scope_ = 0;
   std::uint16_t connection_ = 0;
   std::string identifier_;
+  // The identifier as the drill list gave it, from which every search starts again.
+  std::string listed_identifier_;
   std::string name_;
   std::string description_;
   std::vector<std::string> properties_;
@@ -113,6 +132,7 @@ protected:
   std::uint32_t measure_id_ = 0;
   std::string measure_label_;
   std::string log_file_name_;
+  std::string shown_file_;
 };
 
 class CDrillTargetFactory {

@@ -45,9 +45,10 @@ void CDrillThrough::DrillThrough(std::uint16_t connection, std::intptr_t key,
   std::unique_ptr<CDrillTargetList> list =
       factory_.CreateTargetList(text, connection, server, preferences);
   if (list->empty()) return;
-  CDrillTarget* chosen = !server || (list->size() == 1 && !force_choice)
-                             ? list->front().get()
-                             : server->ChooseTarget(*list);
+  const bool choose = server && (list->size() > 1 || force_choice);
+  if (choose)
+    for (const auto& target : *list) target->FindShownFile(workbook);
+  CDrillTarget* chosen = choose ? server->ChooseTarget(*list) : list->front().get();
   if (!chosen) return;
   chosen->SetMeasureId(measure_id);
   chosen->SetMeasureLabel(measure_label);

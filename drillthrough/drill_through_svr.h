@@ -59,7 +59,7 @@ public:
   virtual std::int32_t OpenReportTarget(CDrillTarget* target, std::intptr_t workbook) = 0;
   // Opens the target cube in a new worksheet; null when nothing opened.
   virtual CDrillThroughSheet* OpenCubeTarget(CDrillTarget* target, std::intptr_t workbook) = 0;
-  // A path whose folder is searched first for target files.
+  // A path whose folder is searched for target files after the cube's.
   virtual std::string GetDefaultDirectory(std::intptr_t workbook) = 0;
   // The file the user picks for the wanted name; empty when none.
   virtual std::string LocateFile(const std::string& file) = 0;
@@ -74,4 +74,7 @@ public:
                                                     std::intptr_t workbook) = 0;
   // Shows the message; an empty one shows nothing.
   virtual void ShowError(const std::string& message) = 0;
+  // The folder of the cube file whose drill list is run; empty for a cube that is no local file.
+  // Its targets' files are looked for there before anywhere else.
+  virtual std::string GetCubeDirectory(std::intptr_t workbook) = 0;
 };

@@ -43,6 +43,12 @@ constexpr win::StringResource kStrings[] = {
     {IDS_DT_LOG_EXTENSION, "LOG"},
     {IDS_DT_DESKTOP_CURVER_KEY, "SOFTWARE\\Classes\\ValtraneZorvane.Report\\CurVer"},
     {IDS_DT_DESKTOP_CLSID_KEY, "SOFTWARE\\Classes\\%s\\CLSID"},
+    {IDS_DT_OUTSIDE_FOLDERS,
+     "Cannot drill through. The target's file %s lies outside the cube's folder and the "
+     "drill-through search folders, and no file of its name is in them."},
+    {IDS_DT_FILE, "File:"},
+    {IDS_DT_FILE_NOT_FOUND, "%s (not found in the cube's folder or the search folders)"},
+    {IDS_DT_FILE_REFUSED, "%s (outside the cube's folder and the search folders: refused)"},
 };
 
 }  // namespace

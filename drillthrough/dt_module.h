@@ -37,6 +37,10 @@ enum DT_STRING_ID : std::uint32_t {
   IDS_DT_LOG_EXTENSION = 32,
   IDS_DT_DESKTOP_CURVER_KEY = 33,
   IDS_DT_DESKTOP_CLSID_KEY = 34,
+  IDS_DT_OUTSIDE_FOLDERS = 40,
+  IDS_DT_FILE = 41,
+  IDS_DT_FILE_NOT_FOUND = 42,
+  IDS_DT_FILE_REFUSED = 43,
 };
 
 extern const win::ModuleState kDTModule;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "drillthrough/drill_target.h"
 #include "drillthrough/dt_module.h"
@@ -13,7 +14,6 @@
 #include "win/ascii_case.h"
 #include "win/code_page.h"
 #include "win/home.h"
-#include "win/search_path.h"
 #include "win/string_table.h"
 #include "win/temp_file.h"
 
@@ -30,12 +30,44 @@ std::string NativePath(const std::string& path) {
   return native;
 }
 
+// Whether the path names its own place rather than one inside a folder it is taken from: a
+// drive, a path from a root, or a relative path that climbs above where it starts.
+bool NamesPlaceOfItsOwn(const std::string& path) {
+  if (!CPathParts(path).drive.empty() || (!path.empty() && IsPathSeparator(path.front())))
+    return true;
+  const std::filesystem::path normal = std::filesystem::path(NativePath(path)).lexically_normal();
+  return !normal.empty() && *normal.begin() == "..";
+}
+
+// Whether the file, as the file system resolved it, lies below the folder (resolved too), so
+// that neither "..", nor a link, takes a search out of the folder.
+bool LiesBelow(const std::string& file, const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::canonical(NativePath(folder), error);
+  if (error) return false;
+  const std::filesystem::path path(win::Windows1252ToUtf8(file));
+  const auto [rest, in_path] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return rest == root.end() && in_path != path.end();
+}
+
+// The message with its "%s" replaced by the text, taken literally.
+std::string WithText(std::uint32_t message, const std::string& text) {
+  std::string formatted = win::LoadString(message);
+  const std::size_t slot = formatted.find("%s");
+  if (slot != std::string::npos) formatted.replace(slot, 2, text);
+  return formatted;
+}
+
 }  // namespace
 
+// The cube's folder first, since a cube and the files its targets name are handed around
+// together; then the workbook's and the preferences' folders.
 void CDrillTarget::GetSearchDirectories(std::vector<std::string>& directories,
                                         std::intptr_t workbook) {
   win::ModuleStateSwitch module(kDTModule);
   if (server_) {
+    if (std::string cube_folder = server_->GetCubeDirectory(workbook); !cube_folder.empty())
+      directories.push_back(std::move(cube_folder));
     // The answer is the workbook's folder itself, without a trailing separator.
     const std::string folder = server_->GetDefaultDirectory(workbook);
     if (!folder.empty())
@@ -46,28 +78,41 @@ void CDrillTarget::GetSearchDirectories(std::vector<std::string>& directories,
     directories.push_back(preferences_->GetTargetLocationPath());
 }
 
+bool CDrillTarget::FindBelow(const std::string& folder, const std::string& relative,
+                             std::string& found) {
+  std::string full;
+  if (folder.empty() || !FileExists(WithSeparator(folder) + relative, full) ||
+      !LiesBelow(full, folder))
+    return false;
+  found = full;
+  return true;
+}
+
 int CDrillTarget::ResolveFilename(const std::vector<std::string>& directories,
                                   const std::string& file, std::string& found, int ask_user) {
   const CPathParts parts(file);
   const std::string name = parts.NameAndExtension();
-  if (FileExists(file, found)) return true;
+  const bool own_place = NamesPlaceOfItsOwn(file);
+  if (!own_place)
+    for (const std::string& directory : directories)
+      if (FindBelow(directory, file, found)) return true;
   for (const std::string& directory : directories)
-    if (!directory.empty() && FileExists(WithSeparator(directory) + name, found)) return true;
-  if (FileExists(name, found)) return true;
-  char searched[win::MAX_PATH] = {};
-  const std::uint32_t length =
-      win::SearchPath(nullptr, NativePath(name).c_str(), win::MAX_PATH, searched, nullptr);
-  if (length > 0 && length < win::MAX_PATH) {
-    found = win::Utf8ToWindows1252(searched);
-    return true;
-  }
+    if (FindBelow(directory, name, found)) return true;
+  // Below a root, the file keeps the folders its path names, without drive or leading separator.
+  std::string below = parts.directory;
+  below.erase(0, below.find_first_not_of("\\/"));
   for (const std::string& root : DrillThroughSearchRoots())
-    if (FileExists(root + parts.directory + name, found)) return true;
+    if (FindBelow(root, below + name, found)) return true;
   if (!ask_user || !server_) return false;
-  const std::string picked = server_->LocateFile(name);
-  if (picked.empty() || !FileExists(picked, found)) return false;
-  if (win::SameName(CPathParts(picked).NameAndExtension(), name)) return true;
   win::ModuleStateSwitch module(kDTModule);
+  if (own_place) {
+    server_->ShowError(WithText(IDS_DT_OUTSIDE_FOLDERS, file));
+    return false;
+  }
+  // After Cancel the dialog answers the name it was given, which is no file the user picked.
+  const std::string picked = server_->LocateFile(name);
+  if (picked.empty() || picked == name || !FileExists(picked, found)) return false;
+  if (win::SameName(CPathParts(picked).NameAndExtension(), name)) return true;
   server_->ShowError(win::LoadString(IDS_DT_INVALID_SELECTION));
   return false;
 }
@@ -117,9 +162,40 @@ bool CDrillTarget::FindTargetFile(int ask_user, std::intptr_t workbook) {
   std::vector<std::string> directories;
   GetSearchDirectories(directories, workbook);
   std::string found;
-  if (!ResolveFilename(directories, identifier_, found, ask_user)) return false;
+  if (!ResolveFilename(directories, listed_identifier_, found, ask_user)) return false;
   identifier_ = found;
   return true;
+}
+
+bool CDrillTarget::FindOrNameTargetFile(int ask_user, std::intptr_t workbook) {
+  std::vector<std::string> directories;
+  GetSearchDirectories(directories, workbook);
+  std::string found;
+  if (ResolveFilename(directories, listed_identifier_, found, 0)) {
+    identifier_ = found;
+    return true;
+  }
+  if (NamesPlaceOfItsOwn(listed_identifier_)) {
+    if (ask_user && server_) server_->ShowError(WithText(IDS_DT_OUTSIDE_FOLDERS, listed_identifier_));
+    return false;
+  }
+  if (!directories.empty()) identifier_ = WithSeparator(directories.front()) + listed_identifier_;
+  return true;
+}
+
+std::string CDrillTarget::ShownFile(std::intptr_t workbook) {
+  std::vector<std::string> directories;
+  GetSearchDirectories(directories, workbook);
+  std::string found;
+  if (ResolveFilename(directories, listed_identifier_, found, 0)) return found;
+  return WithText(NamesPlaceOfItsOwn(listed_identifier_) ? IDS_DT_FILE_REFUSED
+                                                         : IDS_DT_FILE_NOT_FOUND,
+                  listed_identifier_);
+}
+
+void CDrillTarget::FindShownFile(std::intptr_t workbook) {
+  win::ModuleStateSwitch module(kDTModule);
+  shown_file_ = ShownFile(workbook);
 }
 
 void CDrillTarget::LogRun(const std::string& context) {

@@ -660,7 +660,9 @@ void ReadReport(CommandContext& context, Args args) {
   // The cube the report came with names the worksheet's cube to the server from now on, also
   // when this session never opened it.
   std::string cube = session.ReportCube(path);
-  session.Server().ReadZVX(Dispatch(book), into, path);
+  // The server has said why in its message.
+  if (session.Server().ReadZVX(Dispatch(book), into, path) != 1)
+    throw CommandError("read-report: no report was read from " + win::TerminalUtf8Text(path));
   if (!cube.empty()) session.SetCube(session.ActiveSheet(), std::move(cube));
   session.SheetActivated();
 }
@@ -685,7 +687,10 @@ void Portal(CommandContext& context, Args) {
 void Books(CommandContext& context, Args) { context.session.Application().RunBooksOnLine(); }
 void Tour(CommandContext& context, Args) { context.session.Application().RunQuickTour(); }
 void Web(CommandContext& context, Args) { context.session.Application().ShowValtraneWeb(); }
-void HelpFile(CommandContext& context, Args) { context.session.Application().RunHelp(); }
+void HelpFile(CommandContext& context, Args) {
+  if (!context.session.Application().RunHelp())
+    throw CommandError("helpfile: no help file could be opened");
+}
 
 void Quit(CommandContext& context, Args) { context.quit = true; }
 

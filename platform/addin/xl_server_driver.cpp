@@ -83,7 +83,7 @@ void ApplicationDriver::AttachDataPump(DispatchPtr pump) {
 void ApplicationDriver::DetachDataPump() { InvokeHelper(kDetachDataPump, kMethod, VT_EMPTY); }
 
 void ApplicationDriver::About() { InvokeHelper(kAbout, kMethod, VT_EMPTY); }
-void ApplicationDriver::RunHelp() { InvokeHelper(kRunHelp, kMethod, VT_EMPTY); }
+bool ApplicationDriver::RunHelp() { return InvokeHelper(kRunHelp, kMethod, VT_BOOL).AsBool(); }
 void ApplicationDriver::RunBooksOnLine() { InvokeHelper(kRunBooksOnLine, kMethod, VT_EMPTY); }
 void ApplicationDriver::RunQuickTour() { InvokeHelper(kRunQuickTour, kMethod, VT_EMPTY); }
 void ApplicationDriver::ShowValtraneWeb() { InvokeHelper(kShowValtraneWeb, kMethod, VT_EMPTY); }

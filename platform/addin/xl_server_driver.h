@@ -22,8 +22,9 @@ public:
   void DetachDataPump();
   // The server's About box, modal.
   void About();
-  // The installation's help file, on-line book, quick tour and web page.
-  void RunHelp();
+  // The installation's help file (false when the server said it could not open it), on-line
+  // book, quick tour and web page.
+  bool RunHelp();
   void RunBooksOnLine();
   void RunQuickTour();
   void ShowValtraneWeb();

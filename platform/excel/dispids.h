@@ -37,6 +37,7 @@ inline constexpr DISPID kIndex = 486;
 inline constexpr DISPID kRange = 197;
 inline constexpr DISPID kUsedRange = 412;
 inline constexpr DISPID kActivate = 304;
+inline constexpr DISPID kDelete = 117;
 inline constexpr DISPID kProtect = 282;
 inline constexpr DISPID kUnprotect = 285;
 inline constexpr DISPID kProtectContents = 292;

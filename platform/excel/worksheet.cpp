@@ -44,6 +44,7 @@ Worksheet::Worksheet(Workbook& book, std::string name)
   ObjectProperty("UsedRange", dispid::kUsedRange, [this] { return UsedRange(); });
   Method("Activate", dispid::kActivate, Returns<VT_EMPTY>, Params<>,
          [this] { App()->Activate(*this); });
+  Method("Delete", dispid::kDelete, Returns<VT_EMPTY>, Params<>, [this] { Delete(); });
   Method("Protect", dispid::kProtect, Returns<VT_EMPTY>,
          Params<VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT>,
          [this](const Variant& password, const Variant&, const Variant& contents, const Variant&,
@@ -81,6 +82,11 @@ void Worksheet::SetName(const std::string& name) {
     Raise("Another sheet is already named \"" + name + "\".");
   }
   name_ = name;
+}
+
+void Worksheet::Delete() {
+  if (book_->Sheets().size() < 2) Raise("A workbook must keep at least one worksheet.");
+  book_->DeleteSheet(*this);
 }
 
 void Worksheet::CheckInside(const Rect& rect) const {

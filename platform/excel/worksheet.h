@@ -23,6 +23,8 @@ public:
   Workbook* Book() const { return book_; }
   // Leaves the sheet dead: every member raises from now on.
   void Detach() { book_ = nullptr; }
+  // Removes the sheet from its workbook, which must keep one; the sheet is dead after.
+  void Delete();
 
   const std::string& Name() const { return name_; }
   // Raises for an empty name, one over 31 characters, one holding : \ / ? * [ ] or one that

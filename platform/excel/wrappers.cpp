@@ -95,6 +95,7 @@ XlRange XlWorksheet::Range(const std::string& range) {
 }
 XlRange XlWorksheet::UsedRange() { return {GetObject(dispid::kUsedRange), version_}; }
 void XlWorksheet::Activate() { InvokeHelper(dispid::kActivate, kMethod, VT_EMPTY); }
+void XlWorksheet::Delete() { InvokeHelper(dispid::kDelete, kMethod, VT_EMPTY); }
 void XlWorksheet::Protect(const std::string& password) {
   const Variant yes = Variant::Bool(true);
   InvokeHelper(dispid::kProtect, kMethod, VT_EMPTY, password, yes, yes, yes, yes);

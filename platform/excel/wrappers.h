@@ -84,6 +84,8 @@ public:
   XlRange Range(const std::string& range);
   XlRange UsedRange();
   void Activate();
+  // Removes the worksheet from its workbook.
+  void Delete();
   // The password and True for the four flags.
   void Protect(const std::string& password);
   void Unprotect(const std::string& password);

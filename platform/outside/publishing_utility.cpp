@@ -108,6 +108,13 @@ std::string Store(const std::string& server, const std::string& cube, const std:
         win::MB_OK | win::MB_ICONEXCLAMATION);
     return {};
   }
+  // The portal lists no document whose file name begins with "." (its writes in progress are
+  // named so), so such a news item would be stored where nobody sees it.
+  if (parts[2].front() == '.') {
+    win::AfxMessageBox("A news item's name cannot begin with \".\": \"" + news_item + "\".",
+                       win::MB_OK | win::MB_ICONEXCLAMATION);
+    return {};
+  }
   const std::string path = parts[0] + "/" + parts[1] + "/" + parts[2] + ".xml";
   if (win::WriteHomeFileAtomically("portal/" + path, document) != win::ERROR_SUCCESS) {
     win::AfxMessageBox("The portal could not store the news item.",

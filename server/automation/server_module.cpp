@@ -158,6 +158,13 @@ constexpr win::StringResource kStrings[] = {
      "The Zorvane Navigator could not be started: its control is not installed."},
     {IDS_NAVIGATOR_NO_NEW_WORKSHEET,
      "No worksheet could be added for the navigator's report. Nothing was written."},
+    {IDS_UNABLE_TO_READ_REPORT, "Unable to read the report file %s. Reason: %s"},
+    {IDS_REPORT_CUBE_NOT_OPENED, "The cube the report names could not be opened."},
+    {IDS_REPORT_INCOMPLETE, "The report lacks its axes, its filter or its settings."},
+    {IDS_REPORT_NO_WORKSHEET, "No worksheet could be added for the report."},
+    {IDS_HELP_NOT_INSTALLED, "The help file is not installed, or it could not be opened."},
+    {IDS_REPORT_FILE_NOT_OPENED, "The file is missing, unreadable, a link or not a regular file."},
+    {IDS_REPORT_FILE_TOO_LARGE, "The file is larger than a report may be."},
 };
 
 }  // namespace

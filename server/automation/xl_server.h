@@ -229,14 +229,16 @@ public:
   std::string GetReportCubeLocation(const std::string& path, const ole::DispatchPtr& workbook);
   // Opens a report file for reading: a regular file, not reached through a link.
   static bool OpenReportFile(win::UniqueFd& file, const std::string& path);
-  // Its whole text, no longer than a document may be.
-  static bool ReadReportFile(const std::string& path, std::string& text);
+  // Its whole text, no longer than a document may be: ERROR_SUCCESS, ERROR_FILE_TOO_LARGE, or
+  // the status of a file that did not open.
+  static std::uint32_t ReadReportFile(const std::string& path, std::string& text);
 
   // Report files and report documents (xl_server_reports.cpp).
 
   // Rebuilds the report or cube properties of the XML buffer, which is emptied whatever happens.
-  void ExecuteXMLText(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
-                      const std::string& cube_override);
+  // Empty when rebuilt; else, in one sentence, why nothing was.
+  std::string ExecuteXMLText(const ole::DispatchPtr& workbook, const ole::Variant& worksheet,
+                             const std::string& cube_override);
   // Writes the sheet's report document to the file: 0, or 1 for any failure; `file_status`, when
   // given, gets the platform's status of writing the file (success when it was not written to).
   std::int32_t WriteReportFile(CSheetManager* sheet, const std::string& path,
@@ -291,6 +293,7 @@ public:
   std::int32_t OpenReportTarget(CDrillTarget* target, std::intptr_t source) override;
   CDrillThroughSheet* OpenCubeTarget(CDrillTarget* target, std::intptr_t source) override;
   std::string GetDefaultDirectory(std::intptr_t source) override;
+  std::string GetCubeDirectory(std::intptr_t source) override;
   std::string LocateFile(const std::string& file) override;
   CDrillTarget* ChooseTarget(const CDrillTargetList& targets) override;
   std::int32_t ApplyDrillContext(CDrillThroughSheet* part, const std::string& context,
@@ -299,6 +302,8 @@ public:
                                             std::intptr_t source) override;
   void ShowError(const std::string& message) override;
   std::int32_t OpenPortableReportTarget(CDrillTarget* target, std::intptr_t source);
+  // Removes a worksheet the server added; one the spreadsheet keeps stays as it is.
+  void DeleteWorksheet(const ole::DispatchPtr& worksheet);
   std::int32_t OpenDesktopReportTarget(CDrillTarget* target, std::intptr_t source);
   // For each category with a dimension root, both titled: "<dimension>\t<category>\n".
   static std::string BuildReportFilter(const std::vector<ZVDSCategory*>& categories);

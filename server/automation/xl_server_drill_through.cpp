@@ -4,6 +4,7 @@
 // and sheet again, since a prompt (the chooser, the locate dialog, the desktop client) may let a
 // nested request purge them.
 #include <algorithm>
+#include <filesystem>
 
 #include "common/connection_string.h"
 #include "drillthrough/drill_target.h"
@@ -212,13 +213,27 @@ std::int32_t XLServer::OpenPortableReportTarget(CDrillTarget* target, std::intpt
   if (!IsSourceAlive(from)) return 0;
   const DispatchPtr worksheet = AddWorksheet(from.workbook, {}, true, {});
   if (!worksheet) return 0;
-  ReadZVX(from.workbook, Variant(worksheet), Variant(BStr(target->GetIdentifier())));
+  // A report that cannot be read was named in a message: its worksheet goes again, and the
+  // drilled one is in front as before.
+  if (ReadZVX(from.workbook, Variant(worksheet), Variant(BStr(target->GetIdentifier()))) != 1) {
+    DeleteWorksheet(worksheet);
+    excel::XlWorksheet(from.worksheet, static_cast<excel::Version>(excel_version_)).Activate();
+    return 0;
+  }
   CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), from.workbook.Get());
   const CLinkInfo* link = target->GetLinkInfo();
   CServerSheet* sheet = link ? FindServerSheet(cube, worksheet.Get()) : nullptr;
   if (!sheet) return 0;
   ApplyDrillContext(sheet, link->GetDrillContext(), target->GetMeasureLabel());
   return 1;
+}
+
+void XLServer::DeleteWorksheet(const DispatchPtr& worksheet) {
+  try {
+    excel::XlWorksheet(worksheet, static_cast<excel::Version>(excel_version_)).Delete();
+  } catch (const win::PlatformException&) {
+    // A worksheet the spreadsheet keeps stays, empty; the message said what was not read.
+  }
 }
 
 std::int32_t XLServer::OpenDesktopReportTarget(CDrillTarget* target, std::intptr_t source) {
@@ -276,6 +291,14 @@ std::string XLServer::GetDefaultDirectory(std::intptr_t source) {
   const DrillSource& from = SourceOf(source);
   if (!IsSourceAlive(from)) return {};
   return excel::XlWorkbook(from.workbook, static_cast<excel::Version>(excel_version_)).Path();
+}
+
+std::string XLServer::GetCubeDirectory(std::intptr_t source) {
+  win::ModuleStateSwitch module(kServerModule);
+  const DrillSource& from = SourceOf(source);
+  CWorkbookCube* cube = FindCubeBySheet(from.worksheet.Get(), from.workbook.Get());
+  if (!cube || IsRemoteConnectionString(cube->GetTitle())) return {};
+  return std::filesystem::path(cube->GetTitle()).parent_path().string();
 }
 
 std::string XLServer::LocateFileFilter(const std::string& file) {

@@ -55,15 +55,16 @@ bool XLServer::OpenReportFile(win::UniqueFd& file, const std::string& path) {
   return win::OpenRegularFile(path, file) == win::ERROR_SUCCESS;
 }
 
-bool XLServer::ReadReportFile(const std::string& path, std::string& text) {
+std::uint32_t XLServer::ReadReportFile(const std::string& path, std::string& text) {
   win::UniqueFd file;
-  return OpenReportFile(file, path) &&
-         win::ReadWholeFile(file.get(), kMaxXMLTextLength, text) == win::ERROR_SUCCESS;
+  const std::uint32_t status = win::OpenRegularFile(path, file);
+  return status != win::ERROR_SUCCESS ? status
+                                      : win::ReadWholeFile(file.get(), kMaxXMLTextLength, text);
 }
 
 std::string XLServer::GetReportCubeLocation(const std::string& path, const DispatchPtr& workbook) {
   std::string text;
-  if (!ReadReportFile(path, text)) return path;
+  if (ReadReportFile(path, text) != win::ERROR_SUCCESS) return path;
   XMLTranslator translator;
   CMetaNode* document = translator.ReadXML(text);
   if (!document) return {};
@@ -98,7 +99,8 @@ std::uint16_t XLServer::ConvertPortableReport(const std::string& path, const Dis
     return kStatusNotBuilt;
   // A conversion that left nothing usable behind rebuilds the report file as it stands.
   std::string text;
-  if (!target.Read(text) && !ReadReportFile(path, text)) return kStatusNotBuilt;
+  if (!target.Read(text) && ReadReportFile(path, text) != win::ERROR_SUCCESS)
+    return kStatusNotBuilt;
   xml_buffer_ = std::move(text);
   ExecuteXMLText(workbook, Variant(), cube_location);
   return 0;

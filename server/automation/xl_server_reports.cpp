@@ -7,11 +7,13 @@
 #include <string>
 
 #include "nodes/sheet/sheet_manager.h"
+#include "server/automation/server_module.h"
 #include "server/automation/xl_server.h"
 #include "server/excel/server_sheet.h"
 #include "server/excel/workbook_cube.h"
 #include "ui/file_dialog.h"
 #include "win/home.h"
+#include "win/modal.h"
 #include "xmltr/meta/meta_report_nodes.h"
 #include "xmltr/translator/xml_translator.h"
 #include "xmltr/xml/xml_element.h"
@@ -19,6 +21,9 @@
 using namespace ole;
 
 namespace {
+
+// ReadZVX's answer for a file that was read into no report.
+constexpr std::int32_t kStatusNotRead = 3;
 
 // The buffer grows no further than a document the reader would still take, plus one byte so
 // that the reader refuses it.
@@ -80,26 +85,25 @@ void XLServer::ExecuteXML(const DispatchPtr& workbook, const Variant& worksheet)
 
 // A document lacking a required part rebuilds nothing further: the sheet is neither updated
 // nor left half applied.
-void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksheet,
-                              const std::string& cube_override) {
+std::string XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksheet,
+                                     const std::string& cube_override) {
   const DispatchPtr self(this);
   const std::string text = std::move(xml_buffer_);
   xml_buffer_.clear();
   xml_started_ = false;
   XMLTranslator translator;
   CMetaNode* document = translator.ReadXML(text);
-  if (!document) return;
+  if (!document) return translator.GetReadError();
   CWorkbookCube* cube = FindReportCube(document, workbook, cube_override);
   if (!cube) {
     KeepUnopenedReport(*document, workbook, WorksheetOf(worksheet), cube_override, text);
-    return;
+    return ServerString(IDS_REPORT_CUBE_NOT_OPENED);
   }
   const CubeRef held = Hold(cube);
   if (document->Type() == kMetaCubeRoot) {
     cube->LoadCubeProperties(document);
-    return;
+    return {};
   }
-  if (document->Type() != kMetaReportRoot) return;
   DispatchPtr target = WorksheetOf(worksheet);
   if (!target) {
     const auto& report = static_cast<const CMetaReportNode&>(*document);
@@ -107,14 +111,15 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
     if (report.m_bNativeReport)
       given = report.m_strTitle.empty() ? cube->GetTitle() : report.m_strTitle;
     target = AddWorksheet(workbook, cube->GetTitle(), false, given);
-    if (!target) return;
+    if (!target) return ServerString(IDS_REPORT_NO_WORKSHEET);
   }
   CSheetManager* sheet = cube->FindSheet(target.Get());
   if (!sheet) {
     const std::int32_t index = cube->AddSheet(target.Get(), false);
     sheet = index >= 0 ? cube->GetSheetAtIndex(index) : nullptr;
   }
-  if (!sheet || static_cast<CServerSheet*>(sheet)->ApplyReportXML(cube, document) != 0) return;
+  if (!sheet || static_cast<CServerSheet*>(sheet)->ApplyReportXML(cube, document) != 0)
+    return ServerString(IDS_REPORT_INCOMPLETE);
   // The worksheet shows this report from now on: no other cube of the workbook writes into it,
   // and the crosstab of the former one goes before this one is written.
   for (const CubeRef& other : std::vector(cubes_)) {
@@ -123,6 +128,7 @@ void XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant& worksh
   if (IsFilterBarAlive()) ShowFilterLine(*cube, *sheet);
   sheet->UpdateInRankFlags();
   if (sheet->GetAutoUpdate()) sheet->UpDate(cube, nullptr, false);
+  return {};
 }
 
 namespace {
@@ -140,7 +146,7 @@ std::string DocumentCube(const std::string& text, bool cube_properties_too) {
 
 std::string XLServer::GetReportFileCube(const std::string& path) {
   std::string text;
-  if (!ReadReportFile(path, text)) return {};
+  if (ReadReportFile(path, text) != win::ERROR_SUCCESS) return {};
   return DocumentCube(text, false);
 }
 
@@ -208,15 +214,25 @@ std::int32_t XLServer::WriteZVX(const DispatchPtr& worksheet, const Variant& fil
   return WriteReportFile(sheet, path);
 }
 
+// A file that cannot be read or rebuilt is named in a message, and answers 3 so that the caller
+// knows no report came of it.
 std::int32_t XLServer::ReadZVX(const DispatchPtr& workbook, const Variant& worksheet,
                                const Variant& file_name) {
   std::string path = file_name.Vt() == VT_BSTR ? file_name.AsBStr().Text() : std::string();
   if (path.empty()) path = ChooseReportFile();
   if (path.empty()) return 0;
   std::string text;
-  if (ReadReportFile(path, text)) {
+  std::string failure;
+  const std::uint32_t status = ReadReportFile(path, text);
+  if (status == win::ERROR_SUCCESS) {
     xml_buffer_ = std::move(text);
-    ExecuteXMLText(workbook, worksheet, {});
+    failure = ExecuteXMLText(workbook, worksheet, {});
+  } else {
+    failure = ServerString(status == win::ERROR_FILE_TOO_LARGE ? IDS_REPORT_FILE_TOO_LARGE
+                                                               : IDS_REPORT_FILE_NOT_OPENED);
   }
-  return 1;
+  if (failure.empty()) return 1;
+  win::AfxMessageBox(FormatServerString(IDS_UNABLE_TO_READ_REPORT, {path, failure}),
+                     win::MB_ICONEXCLAMATION);
+  return kStatusNotRead;
 }

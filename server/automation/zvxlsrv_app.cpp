@@ -100,9 +100,16 @@ void CZVXLSrvApp::OnAppAbout() {
   about.DoModal();
 }
 
-void CZVXLSrvApp::RunHelp() {
-  if (!settings_) return;
-  win::WinHelp(win::MainWindow(), help_file_path_, win::HELP_FINDER, 0);
+void CZVXLSrvApp::RunHelp() { OpenHelpFile(); }
+
+// Without an installed help file there is nothing to open: the person is told so.
+bool CZVXLSrvApp::OpenHelpFile() {
+  if (!settings_) return false;
+  if (!help_file_path_.empty() &&
+      win::WinHelp(win::MainWindow(), help_file_path_, win::HELP_FINDER, 0))
+    return true;
+  win::AfxMessageBox(ServerString(IDS_HELP_NOT_INSTALLED), win::MB_OK | win::MB_ICONEXCLAMATION);
+  return false;
 }
 
 void CZVXLSrvApp::OpenDocument(const DocumentLauncher& launcher) {

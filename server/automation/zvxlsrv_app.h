@@ -49,6 +49,9 @@ public:
 
   // Launchers of the documentation and the web page; each does nothing without a settings store.
   void RunHelp();
+  // The help file's contents; false, after a message, when no help file is installed or it did
+  // not open.
+  bool OpenHelpFile();
   void RunBooksOnLine();
   void RunQuickTour();
   void ShowValtraneWeb();

@@ -15,7 +15,7 @@ const COleObjectFactory kApplicationFactory(ApplicationClsid(), kApplicationVers
                                                   ole::MakeRef<CZVXLSrvAppAutoProxy>());
                                             });
 
-void RunHelp() { ServerApp().RunHelp(); }
+bool RunHelp() { return ServerApp().OpenHelpFile(); }
 void RunBooksOnLine() { ServerApp().RunBooksOnLine(); }
 void RunQuickTour() { ServerApp().RunQuickTour(); }
 void ShowValtraneWeb() { ServerApp().ShowValtraneWeb(); }
@@ -33,7 +33,7 @@ CZVXLSrvAppAutoProxy::CZVXLSrvAppAutoProxy() {
          &Self::AttachDataPump);
   Method("DetachDataPump", kDetachDataPump, ole::Returns<ole::VT_EMPTY>, ole::Params<>,
          &Self::DetachDataPump);
-  Method("RunHelp", kRunHelp, ole::Returns<ole::VT_EMPTY>, ole::Params<>, RunHelp);
+  Method("RunHelp", kRunHelp, ole::Returns<ole::VT_BOOL>, ole::Params<>, RunHelp);
   Method("RunBooksOnLine", kRunBooksOnLine, ole::Returns<ole::VT_EMPTY>, ole::Params<>,
          RunBooksOnLine);
   Method("RunQuickTour", kRunQuickTour, ole::Returns<ole::VT_EMPTY>, ole::Params<>, RunQuickTour);

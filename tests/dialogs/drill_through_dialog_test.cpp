@@ -28,6 +28,9 @@ public:
   }
   void Execute(const std::uint32_t*, std::intptr_t, int) override {}
   int Validate(int, std::intptr_t) override { return 1; }
+
+protected:
+  std::string ShownFile(std::intptr_t) override { return "/reports/" + name_; }
 };
 
 class DrillThroughDialog : public ::testing::Test {
@@ -44,7 +47,10 @@ protected:
 
   std::vector<CDrillTarget*> Pointers() {
     std::vector<CDrillTarget*> pointers;
-    for (Target& target : targets_) pointers.push_back(&target);
+    for (Target& target : targets_) {
+      target.FindShownFile(0);
+      pointers.push_back(&target);
+    }
     return pointers;
   }
 
@@ -52,6 +58,7 @@ protected:
   std::deque<Target> targets_;  // targets neither copy nor move
 };
 
+// A target's properties end with the file it opens.
 TEST_F(DrillThroughDialog, TargetsAreGroupedByKindAndTheFirstIsDescribed) {
   targets_.emplace_back(CDrillTarget::kCube, "European online sales", "sales-europe.cub");
   targets_.emplace_back(CDrillTarget::kLinkedPartition, "Linked sales");
@@ -60,14 +67,15 @@ TEST_F(DrillThroughDialog, TargetsAreGroupedByKindAndTheFirstIsDescribed) {
   targets_.emplace_back(CDrillTarget::kReportWriterReport, "Cost detail");
   WhileOpen body([](ui::HWND window) {
     const ui::HWND tree = ui::GetDlgItem(window, DDrillThrough::kTargetTree);
-    EXPECT_EQ(ui::FindTreeItem(tree, "Linked sales"), ui::kNoTreeItem);
     EXPECT_NE(ui::FindTreeItem(tree, "Zorvane Cubes/European online sales"), ui::kNoTreeItem);
+    EXPECT_NE(ui::FindTreeItem(tree, "Zorvane Cubes/Linked sales"), ui::kNoTreeItem);
     const auto& control = *static_cast<ui::CTreeCtrl*>(ui::CWnd::FromHandle(tree));
     EXPECT_EQ(control.GetItemText(control.GetRootItem()), "Tavirel Reports");
     const ui::HWND properties = ui::GetDlgItem(window, DDrillThrough::kProperties);
     EXPECT_EQ(ui::GetWindowText(ui::GetDlgItem(window, DDrillThrough::kDescription)),
               "Revenue by invoice");
-    EXPECT_EQ(ui::GetWindowText(properties), "Type: report\r\nScope: measure\r\n");
+    EXPECT_EQ(ui::GetWindowText(properties),
+              "Type: report\r\nScope: measure\r\nFile:\t/reports/Revenue detail\r\n");
     EXPECT_TRUE(ui::GetStyle(properties) & ui::ES_MULTILINE);
   });
   ui::InputSourceScope scope(body);
@@ -92,9 +100,12 @@ ok)"),
   EXPECT_EQ(Choose("cancel\n"), nullptr);
 }
 
-TEST_F(DrillThroughDialog, TargetsOfNoOfferedKindLeaveAnEmptyTreeAndNoChoice) {
-  targets_.emplace_back(CDrillTarget::kLinkedPartition, "Linked sales");
-  EXPECT_EQ(Choose("expect 1000 \"\"\nok\n"), nullptr);
+// A linked partition, which opens as a cube does, is offered among the cubes rather than
+// leaving an empty chooser whose OK chooses nothing.
+TEST_F(DrillThroughDialog, ALinkedPartitionAloneIsOfferedAmongTheCubes) {
+  targets_.emplace_back(CDrillTarget::kLinkedPartition, "ZVDSRemote;Sales server;sales.mdc");
+  EXPECT_EQ(Choose("expect 1000 \"Zorvane Cubes/ZVDSRemote;Sales server;sales.mdc\"\nok\n"),
+            &targets_[0]);
 }
 
 TEST_F(DrillThroughDialog, AGroupShowsWhetherItIsOpen) {

@@ -64,9 +64,9 @@ TEST_F(DrillThroughTest, ACancelledChooserKeepsTheDefaultThatWasThere) {
   server_.calls.clear();
   DrillToDefault(1, kRevenue);
   // The linked cube's sheet, which the first run opened, gets the context again.
-  EXPECT_EQ(server_.calls, (std::vector<std::string>{
-                               "ApplyDrillContext linked-sales.mdc [REG].[NO] [TIME].[2024-04] "
-                               "Revenue"}));
+  const std::string linked = (book_ / "linked-sales.mdc").string();
+  EXPECT_EQ(server_.calls, (std::vector<std::string>{"ApplyDrillContext " + linked +
+                                                     " [REG].[NO] [TIME].[2024-04] Revenue"}));
 }
 
 TEST_F(DrillThroughTest, DefaultsAreKeptPerSheetAndMeasureAndTheLastChoiceWins) {
@@ -103,10 +103,11 @@ TEST_F(DrillThroughTest, WithoutAServerOrWithOneTargetAndNoForcedChoiceTheFirstT
       "DELETE FROM drill_target_category; DELETE FROM drill_target WHERE position <> 4");
   Drill(4, kRevenue, 0, &server_, one);
   Drill(5, kRevenue, 1, &server_, one);
-  EXPECT_EQ(server_.calls,
-            (std::vector<std::string>{
-                "OpenCubeTarget linked-sales.mdc", "ChooseTarget 6",
-                "ApplyDrillContext linked-sales.mdc [REG].[NO] [TIME].[2024-04] Revenue"}));
+  const std::string linked = (book_ / "linked-sales.mdc").string();
+  EXPECT_EQ(server_.calls, (std::vector<std::string>{
+                               "OpenCubeTarget " + linked, "ChooseTarget 6",
+                               "ApplyDrillContext " + linked +
+                                   " [REG].[NO] [TIME].[2024-04] Revenue"}));
 }
 
 TEST_F(DrillThroughTest, ALongDrillListIsReadWholeAndACellWithoutKnownKindsShowsNothing) {

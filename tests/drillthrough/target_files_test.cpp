@@ -65,45 +65,78 @@ protected:
   CDrillThroughPreferences preferences_;
 };
 
-TEST_F(TargetFilesTest, AFileIsFoundInEachStepOfTheSearch) {
-  const std::string absolute = In("anywhere/absolute.tlr");
-  EXPECT_EQ(Find(absolute), absolute);
-  // The workbook's folder, under a path that was valid where the target was defined.
-  EXPECT_EQ(Find("C:\\reports\\old\\revenue-detail.tlr"),
-            std::filesystem::canonical(book_ / "revenue-detail.tlr").string());
+// A target's file is found inside the cube's folder, the workbook's, the preferences' location
+// and the search roots, and nowhere else: a path of its own place (a drive, a root, or one that
+// climbs out) is looked for by its name alone and otherwise refused in a message; a file only in
+// the current folder or along PATH, or reached through a link out of a folder, is not found and
+// the user is asked for it.
+TEST_F(TargetFilesTest, AFileIsFoundOnlyInsideTheFoldersItMayComeFrom) {
+  server_.cube_directory = (home_.path() / "cubes").string();
+  const std::string in_cube = In("cubes/reports/in-cube.tlr");
+  const std::string beside_cube = In("cubes/beside.tlr");
   preferences_.SetReplaceDefaultTargetLocation(1);
   const std::string location = home_.path() / "location";
   preferences_.SetTargetLocationPath(&location);
   const std::string located = In("location/located.tlr");
-  EXPECT_EQ(Find("\\\\share\\located.tlr"), located);
-
-  const std::string current = In("current/current.tlr");
-  const std::string on_path = In("bin/on-path.tlr");
   const std::string under_root = In("root2/x/y/rooted.tlr");
   ASSERT_EQ(win::WriteRegistryText(
                 win::HKEY_CURRENT_USER, kDrillThroughSettingsKey, kSearchRootsValue,
                 (home_.path() / "root1").string() + ";" + (home_.path() / "root2/").string()),
             0);
-  {
-    ScopedFolderAndPath scoped(home_.path() / "current", (home_.path() / "bin").string());
-    EXPECT_EQ(Find("/elsewhere/current.tlr"), current);
-    EXPECT_EQ(Find("on-path.tlr"), on_path);
-    EXPECT_EQ(Find("C:\\x\\y\\rooted.tlr"), under_root);
+  const std::string outside = In("anywhere/absolute.tlr");
+  In("current/current.tlr");
+  In("bin/on-path.tlr");
+  std::filesystem::create_symlink(outside, home_.path() / "cubes" / "link.tlr");
+  const std::string refused =
+      "Cannot drill through. The target's file %s lies outside the cube's folder and the "
+      "drill-through search folders, and no file of its name is in them.";
+  const struct {
+    std::string identifier;
+    std::string found;  // "<none>" when not found
+    bool asked;         // whether the user was asked for the file
+  } cases[] = {
+      {"reports\\in-cube.tlr", in_cube, false},
+      {"reports/./in-cube.tlr", in_cube, false},
+      {"/elsewhere/beside.tlr", beside_cube, false},
+      {"C:\\reports\\old\\revenue-detail.tlr",
+       std::filesystem::canonical(book_ / "revenue-detail.tlr").string(), false},
+      {"..\\..\\share\\located.tlr", located, false},
+      {"C:\\x\\y\\rooted.tlr", under_root, false},
+      {outside, "<none>", false},
+      {"../anywhere/absolute.tlr", "<none>", false},
+      {"reports/../../anywhere/absolute.tlr", "<none>", false},
+      {"\\\\server\\share\\absolute.tlr", "<none>", false},
+      {"current.tlr", "<none>", true},
+      {"on-path.tlr", "<none>", true},
+      {"link.tlr", "<none>", true},
+  };
+  ScopedFolderAndPath scoped(home_.path() / "current", (home_.path() / "bin").string());
+  for (const auto& c : cases) {
+    server_.calls.clear();
+    server_.errors.clear();
+    EXPECT_EQ(Find(c.identifier), c.found) << c.identifier;
+    const std::string name = c.identifier.substr(c.identifier.find_last_of("\\/") + 1);
+    EXPECT_EQ(server_.calls, c.asked ? std::vector<std::string>{"LocateFile " + name}
+                                     : std::vector<std::string>{})
+        << c.identifier;
+    std::string message = refused;
+    message.replace(message.find("%s"), 2, c.identifier);
+    EXPECT_EQ(server_.errors, c.found == "<none>" && !c.asked ? std::vector<std::string>{message}
+                                                              : std::vector<std::string>{})
+        << c.identifier;
   }
-  EXPECT_TRUE(server_.calls.empty());
-  EXPECT_TRUE(server_.errors.empty());
 }
 
 TEST_F(TargetFilesTest, TheLocateDialogFindsOnlyAFileOfTheWantedName) {
   server_.located = In("picked/REVENUE-Detail.TLR");
-  EXPECT_EQ(Find("C:\\gone\\missing.tlr"), "<none>");
+  EXPECT_EQ(Find("gone\\missing.tlr"), "<none>");
   EXPECT_EQ(server_.errors,
             (std::vector<std::string>{"Cannot drill through. Invalid file selection."}));
   EXPECT_EQ(server_.calls, (std::vector<std::string>{"LocateFile missing.tlr"}));
 
   server_.errors.clear();
   server_.default_directory.clear();
-  EXPECT_EQ(Find("C:\\gone\\revenue-detail.tlr"), server_.located);
+  EXPECT_EQ(Find("gone\\revenue-detail.tlr"), server_.located);
   EXPECT_TRUE(server_.errors.empty());
 
   // Without asking, and after a cancelled dialog, a missing file is simply not found.

@@ -179,9 +179,10 @@ TEST_F(TargetsTest, ACubeSheetIsReusedForTheSameMeasureOnly) {
   EXPECT_EQ(server_.calls.back(), "OpenCubeTarget " + cube);
   EXPECT_EQ(server_.sheets.size(), 2u);
   EXPECT_EQ(server_.sheets[1]->GetDrillThroughMeasure(), kCost);
-  // A linked partition runs although no file of its name exists.
+  // A linked partition runs although no file of its name exists, named inside the first folder
+  // it may come from.
   DrillTo(3);
-  EXPECT_EQ(server_.calls.back(), "OpenCubeTarget linked-sales.mdc");
+  EXPECT_EQ(server_.calls.back(), "OpenCubeTarget " + (book_ / "linked-sales.mdc").string());
 }
 
 TEST_F(TargetsTest, ARemoteCubeIsCheckedInItsServersListWithoutAFileSearch) {

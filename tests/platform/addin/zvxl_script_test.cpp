@@ -1025,16 +1025,14 @@ TEST(ZvxlScripts, ExplainShowsTheFilterTheCellAndTheCurrencyOfAQueryFormula) {
               ::testing::EndsWith("error: line 1: A9 holds no query formula of " + kCube + "\n"));
 }
 
-// Drill-through from a crosstab cell opens the chosen sub-cube on a worksheet of its own, filtered
-// to the drilled cell; the default drill from another cell goes to that worksheet again.
+// Drill-through from a crosstab cell opens the chosen sub-cube, found beside the cube, on a
+// worksheet of its own, filtered to the drilled cell; the default drill from another cell goes to
+// that worksheet again.
 TEST(ZvxlScripts, DrillThroughOpensTheSubCubeOnceAndConvertWritesQueryFormulasOnlyWhereSelected) {
   const std::string sub_cube = ZVDS_SAMPLES_DIR "/sales-europe.cub";
   const Outcome run = RunZvxl(
       "select C3\ndrill-through\n"
       "> [Drill Through] select 1000 \"Zorvane Cubes/sales-europe.cub\"\n> ok\n"
-      "> [Locate a specific file] type 1152 \"" +
-      sub_cube +
-      "\"\n> ok\n"
       "show\nsheet Sheet1\ndrill-default D3\nsheet\n"
       "sheet Sheet1\nselect B3:C5,E4\nconvert\nshow formulas\nshow\n"
       "explain C3\n> [Explain] cancel\n");
@@ -1119,6 +1117,87 @@ TEST(ZvxlScripts, DrillThroughToAPortableReportOpensItFilteredToTheCell) {
   ASSERT_THAT(reports,
               ::testing::HasSubstr("Filter: 2023 | Hiking | World | All channels | Revenue\n"));
   EXPECT_EQ(ExpectRegionChannelSums(reports, cube), 56);
+}
+
+// Report files that cannot be read end read-report with a message naming the file and why, and a
+// non-zero exit: one cut short, one in UTF-16, one nested deeper than the reader takes, and one
+// with thousands of nest levels.
+TEST(ZvxlScripts, AReportFileThatCannotBeReadIsAFailingCommand) {
+  const std::string good = ReadFile(ZVDS_SAMPLES_DIR "/sales-regions.zvx");
+  ASSERT_NE(good.find("<Ranking/>"), std::string::npos);
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : good) utf16 += std::string{c, '\0'};
+  std::string deep = good;
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested = "<Deeper>" + nested + "</Deeper>";
+  deep.replace(deep.find("<Ranking/>"), 10, nested);
+  std::string levels = good;
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "<NestLevel/>";
+  levels.replace(levels.find("<NestLevel/>"), 12, many);
+  const std::string whole = "The text is not a whole report or cube-properties document.";
+  const struct {
+    const char* file;
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {"cut.zvx", good.substr(0, good.size() / 2), whole},
+      {"utf16.zvx", utf16, whole},
+      {"deep.zvx", deep, whole},
+      {"levels.zvx", levels, "The report's axes are nested too deeply."},
+  };
+  for (const auto& c : cases) {
+    const std::string path = win::HomeFolder() + "/" + c.file;
+    std::ofstream(path, std::ios::binary) << c.text;
+    const Outcome run = RunZvxl("read-report " + Quoted(path) + "\n");
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_THAT(run.err, ::testing::HasSubstr("Unable to read the report file " + path +
+                                              ". Reason: " + c.reason))
+        << c.file;
+    EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: read-report: no report was read from " +
+                                             path + "\n"));
+  }
+}
+
+// A cube handed around may name any file as a drill target: one by an absolute path, or by a path
+// that climbs out of the cube's folder, is refused with a message and opens nothing, and the
+// chooser shows the file each target would open; the report beside the cube opens.
+TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
+  const std::string home = win::HomeFolder();
+  std::filesystem::create_directories(home + "/cubes");
+  const std::string cube = home + "/cubes/handed.mdc";
+  std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/sales-reports.mdc", cube,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string report = ReadFile(ZVDS_SAMPLES_DIR "/sales-regions.zvx");
+  std::ofstream(home + "/cubes/sales-regions.zvx") << report;
+  std::ofstream(home + "/secret.zvx") << report;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      "INSERT INTO drill_target (position, type, scope, measure_id, category_id, identifier, "
+      "description, properties, open_text, info) VALUES "
+      "(2, 2, 2, 501, NULL, '" + home + "/secret.zvx', 'Absolute', 'Report=Absolute' || char(28), "
+      "'', ''), "
+      "(3, 2, 2, 501, NULL, '..\\secret.zvx', 'Climbing', 'Report=Climbing' || char(28), '', '')";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  const auto drill = [](const std::string& item) {
+    return "select C4\ndrill-through\n> [Drill Through] select 1000 \"Zorvane Reports/" + item +
+           "\"\n>\n> ok\n";
+  };
+  const Outcome run = RunZvxl(drill("Absolute") + drill("Climbing") + "sheet\n" +
+                                  drill("Regions by channel") + "sheet\n",
+                              "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("File:\\t" + home + "/secret.zvx (outside the cube's "
+                                            "folder and the search folders: refused)"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("File:\\t" + home + "/cubes/sales-regions.zvx\\r"));
+  for (const std::string identifier : {home + "/secret.zvx", std::string("..\\secret.zvx")})
+    EXPECT_THAT(run.err, ::testing::HasSubstr("Cannot drill through. The target's file " +
+                                              identifier + " lies outside the cube's folder"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("\n* Sheet1\n[Drill Through]"));
+  EXPECT_THAT(run.out, ::testing::EndsWith("\n* Sheet2\n  Sheet1\n"));
 }
 
 // A query formula typed beside the crosstab drills through by its own context and measure: the
@@ -1405,6 +1484,17 @@ TEST(ZvxlScripts, PublishingALocalCubesReportIsRefused) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.err, ::testing::HasSubstr("This option is not available for local cubes"));
   EXPECT_THAT(run.out, ::testing::EndsWith("nothing published\n"));
+}
+
+// Without an installed help file, helpfile says so and fails.
+TEST(ZvxlScripts, HelpfileWithoutAnInstalledHelpFileSaysSo) {
+  zvtest::ScopedHome fresh;
+  const Outcome run = RunZvxl("helpfile\n", "sheet");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err,
+              ::testing::HasSubstr("The help file is not installed, or it could not be opened."));
+  EXPECT_THAT(run.err,
+              ::testing::EndsWith("error: line 1: helpfile: no help file could be opened\n"));
 }
 
 // The installation names its documentation in the machine's keys, found through the rendition

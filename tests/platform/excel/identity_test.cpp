@@ -56,6 +56,17 @@ TEST_P(IdentityTest, ActivateMovesTheActiveSheetWhoseWindowShowsItsGridlines) {
                   .AsBool());
 }
 
+// A worksheet deleted leaves its workbook and is dead; the last one of a workbook stays.
+TEST_P(IdentityTest, DeleteRemovesAWorksheetButNeverTheLastOne) {
+  XlWorksheet second = Sheets().Add();
+  second.Delete();
+  EXPECT_EQ(Sheets().Count(), 1);
+  EXPECT_THROW(second.Name(), DispatchException);
+  EXPECT_THROW(sheet_.Delete(), DispatchException);
+  EXPECT_EQ(Sheets().Count(), 1);
+  EXPECT_EQ(xl_.ActiveSheet().GetDispatch(), sheet_.GetDispatch());
+}
+
 TEST_P(IdentityTest, AnInjectedFaultRaisesOnlyThatMember) {
   inject::FailMember(*app_, "Range", "NumberFormat");
   EXPECT_THROW(Cell("A1").SetNumberFormat("0"), DispatchException);

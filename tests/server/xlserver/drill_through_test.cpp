@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
 
 #include "drillthrough/drill_target.h"
 #include "nodes/cube/zvds_category.h"
@@ -15,6 +17,7 @@
 #include "server/excel/server_sheet.h"
 #include "support/shown_windows.h"
 #include "ui/script_driver.h"
+#include "xmltr/xml/xml_element.h"
 
 namespace xlserver_test {
 namespace {
@@ -220,10 +223,52 @@ TEST_F(DrillThrough, OnlyALowerCaseZvxIsAPortableReport) {
   ReportTarget desktop("/nowhere/EUROPE.ZVX");
   EXPECT_EQ(server_->OpenReportTarget(&desktop, handed), 0);
   EXPECT_EQ(book_->Sheets().size(), 1u);
+  // Read as a portable report, which is missing: said so, and no worksheet is left.
   ReportTarget portable("/nowhere/europe.zvx");
   server_->OpenReportTarget(&portable, handed);
-  EXPECT_EQ(book_->Sheets().size(), 2u);
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{
+                              "Unable to read the report file /nowhere/europe.zvx. Reason: The "
+                              "file is missing, unreadable, a link or not a regular file."});
+  EXPECT_EQ(book_->Sheets().size(), 1u);
   ExpectRaises([&] { server_->OpenReportTarget(nullptr, handed); }, 3, "Invalid pointer.");
+}
+
+// A portable report larger than a report may be, or one naming a cube that does not open, is
+// said to be so and leaves no worksheet behind: the drilled worksheet stays in front.
+TEST_F(DrillThrough, APortableReportThatIsNotReadLeavesNoWorksheet) {
+  struct {
+    ole::DispatchPtr workbook, worksheet;
+  } source{Book(), Report()};
+  const auto handed = reinterpret_cast<std::intptr_t>(&source);
+  const std::filesystem::path folder(std::getenv("ZVXL_HOME"));
+  const std::filesystem::path good = folder / "good.zvx";
+  ASSERT_EQ(CallLong("WriteZVX", {Report(), BStr(good.string())}), 0);
+  std::ifstream written(good);
+  const std::string text((std::istreambuf_iterator<char>(written)),
+                         std::istreambuf_iterator<char>());
+  std::ofstream(folder / "broken.mdc") << "not a cube";
+  std::ofstream(folder / "broken-cube.zvx")
+      << std::regex_replace(text, std::regex("Path=\"[^\"]*\" Cube=\"[^\"]*\""),
+                            "Path=\"" + folder.string() + "/\" Cube=\"broken.mdc\"");
+  std::ofstream(folder / "large.zvx") << text;
+  std::filesystem::resize_file(folder / "large.zvx", kMaxXMLTextLength + 1);
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"large.zvx", "The file is larger than a report may be."},
+      {"broken-cube.zvx", "The cube the report names could not be opened."},
+  };
+  for (const auto& c : cases) {
+    win::ClearAskedModals();
+    ReportTarget target((folder / c.file).string());
+    EXPECT_EQ(server_->OpenReportTarget(&target, handed), 0);
+    ASSERT_FALSE(AskedTexts().empty()) << c.file;
+    EXPECT_EQ(AskedTexts().back(), "Unable to read the report file " +
+                                       (folder / c.file).string() + ". Reason: " + c.reason);
+    EXPECT_EQ(book_->Sheets().size(), 1u) << c.file;
+    EXPECT_EQ(app_->ActiveSheetObject(), report_.Get()) << c.file;
+  }
 }
 
 // The desktop client opens its report filtered to the active cell, its dimensions by their

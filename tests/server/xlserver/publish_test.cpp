@@ -68,6 +68,15 @@ protected:
     return CallLong("PublishToMarqen", {Sheet()});
   }
 
+  // Whether the portal holds a file of the news item, listed or not.
+  static bool Stored(const std::string& news_item) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(outside::PortalFolder(), error), end;
+         !error && it != end; it.increment(error))
+      if (it->path().stem() == news_item) return true;
+    return false;
+  }
+
   zvtest::ScopedHome portal_home_;  // a portal of this test's own
 
   static std::string ReadAll(const std::string& path) {
@@ -136,6 +145,34 @@ TEST_F(Publishing, CancelPublishesNothingAndAGivenRecordIsMarkedByItsFilters) {
   EXPECT_EQ(PublishCalls()[0].deployment.currency, 1u);
   EXPECT_TRUE(outside::ListPortal().empty());
   EXPECT_EQ(sheet->GetDeployment()->filters, std::vector<std::string>{"Region"});
+}
+
+// A news item is stored only under a name the portal lists; any other is refused with a message
+// and nothing is stored.
+TEST_F(Publishing, ANewsItemIsStoredOnlyUnderANameThePortalLists) {
+  ASSERT_NE(AttachTo(kRemoteSales), nullptr);
+  const struct {
+    const char* news_item;
+    const char* message;  // null: stored and listed
+  } cases[] = {
+      {".hidden", "A news item's name cannot begin with \".\": \".hidden\"."},
+      {"..", "The server, cube or news item cannot be stored in the portal: \"..\"."},
+      {"a/b", "The server, cube or news item cannot be stored in the portal: \"a/b\"."},
+      {"Q1.sales", nullptr},
+  };
+  for (const auto& c : cases) {
+    win::ClearAskedModals();
+    Publish([&](ui::HWND dialog) { ui::SetWindowText(ui::GetDlgItem(dialog, 1001), c.news_item); });
+    const std::vector<std::string> listed = outside::ListPortal();
+    if (c.message) {
+      EXPECT_THAT(AskedTexts(), ::testing::ElementsAre(c.message));
+      EXPECT_FALSE(Stored(c.news_item)) << c.news_item;
+    } else {
+      EXPECT_THAT(AskedTexts(), ::testing::IsEmpty());
+      EXPECT_EQ(listed, std::vector<std::string>{"Sample server/sales.mdc/" +
+                                                 std::string(c.news_item) + ".xml"});
+    }
+  }
 }
 
 TEST_F(Publishing, ALocalCubeIsRefusedWithAMessage) {

@@ -111,15 +111,21 @@ TEST_F(ReportRequests, WriteZVXRefusesWhatNamesNoReportOrFile) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "x.zvx"));
 }
 
-// A file that is not a regular file, or is reached through a link, is not read.
+// A file that is not a regular file, or is reached through a link, is not read: the answer is 3
+// and a message names the file.
 TEST_F(ReportRequests, ReadZVXReadsRegularFilesOnly) {
   ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
   const std::filesystem::path path = folder_ / "r.zvx";
   ASSERT_EQ(CallLong("WriteZVX", {Sheet(), BStr(path.string())}), 0);
   std::filesystem::create_symlink(path, folder_ / "link.zvx");
   for (const std::filesystem::path& refused : {folder_ / "link.zvx", folder_, folder_ / "none"}) {
-    EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr(refused.string())}), 1);
+    win::ClearAskedModals();
+    EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr(refused.string())}), 3);
     EXPECT_EQ(book_->Sheets().size(), 1u) << refused;
+    EXPECT_THAT(AskedTexts(), ::testing::ElementsAre("Unable to read the report file " +
+                                                     refused.string() +
+                                                     ". Reason: The file is missing, unreadable, "
+                                                     "a link or not a regular file."));
   }
 }
 
