@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,8 @@ using zvds_test::OpenCube;
 using zvds_test::RunSql;
 using zvds_test::SamplePath;
 using zvds_test::Session;
+using zvds_test::ValueOf;
+using zvds_test::XQuery;
 
 std::string Text(const ZVDS_OPEN_ANSWER& answer, std::uint32_t id, std::uint16_t kind) {
   for (const ZVDS_TEXT_ENTRY* entry = answer.texts; entry->id != 0; ++entry)
@@ -186,15 +190,27 @@ TEST(Open, FailedUnpackLeavesThePackedFileAsItWas) {
 
 class Remote : public ::testing::Test {
 protected:
+  // The server's folder holds only what the test puts there: other tests of the same process
+  // leave their cubes in the folder of CopyOfSample.
   void SetUp() override {
-    folder_ = std::filesystem::path(CopyOfSample("sales.mdc", "sales.mdc")).parent_path().string();
-    CopyOfSample("wide.mdc", "wide.mdc");
+    folder_ = home_ + "/remote-cubes";
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    for (const char* cube : {"sales.mdc", "wide.mdc"})
+      std::filesystem::copy_file(SamplePath(cube), folder_ + "/" + cube);
     std::ofstream(folder_ + "/readme.txt") << "not listed";
     ASSERT_TRUE(win::WritePrivateProfileString("Cubes-1", "Folder", folder_.c_str(),
                                                "zvds-servers.ini"));
     ASSERT_TRUE(win::WritePrivateProfileString("Cubes-1", "AllowSaveAs", "0",
                                                "zvds-servers.ini"));
   }
+  // A test may leave a link in the servers file's place.
+  void TearDown() override {
+    std::filesystem::remove(home_ + "/zvds-servers.ini");
+    std::filesystem::remove(home_ + "/elsewhere.ini");
+  }
+
+  const std::string home_ = std::getenv("ZVXL_HOME");
   std::string folder_;
 };
 
