@@ -7,6 +7,7 @@
 #include "win/status_line.h"
 #include "zvds/cube_loader.h"
 #include "zvds/fact_image.h"
+#include "zvds/sqlite_db.h"
 #include "zvds/zvds_testing.h"
 
 namespace zvds {
@@ -85,6 +86,16 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
   }
   last_open_mapped_image = mapped;
   return ZVDS_OK;
+}
+
+bool CubeFileChanged(const std::string& path, const FactImageKey& opened, std::uint32_t stamp) {
+  FactImageKey now;
+  if (!FactImageKeyOf(path, now) || !(now == opened)) return true;
+  Database db;
+  std::string error;
+  if (!db.OpenReadOnly(path, error)) return true;
+  Statement read = db.Prepare("SELECT stamp FROM cube", error);
+  return !read || read.Step() != SQLITE_ROW || read.Int(0) != static_cast<std::int64_t>(stamp);
 }
 
 namespace testing {

@@ -297,4 +297,65 @@ TEST(Open, InjectedFailuresAndStaleStamps) {
   EXPECT_EQ(parent_status.fact_count, 2808u);
 }
 
+// A cube file changed on disk while it is open: the status says so, whatever changed (its size,
+// modification time, identity or only its stamp), and opening it again reads the new facts,
+// also when the column image of the old ones is in the cache folder.
+TEST(Open, TheStatusTellsOfAChangedCubeFileAndOpeningAgainReadsIt) {
+  constexpr std::uint32_t kRevenue = 501;
+  const struct {
+    const char* name;
+    void (*change)(const std::string& cube);
+    double factor;  // of the revenue
+  } cases[] = {
+      {"unchanged", [](const std::string&) {}, 1},
+      {"facts and stamp",
+       [](const std::string& cube) {
+         RunSql(cube, "UPDATE fact SET revenue_cents = revenue_cents * 2; "
+                      "UPDATE cube SET stamp = stamp + 1;");
+       },
+       2},
+      // The same size and modification time, another stamp.
+      {"stamp only",
+       [](const std::string& cube) {
+         struct stat before {};
+         ::stat(cube.c_str(), &before);
+         RunSql(cube, "UPDATE cube SET stamp = stamp + 1;");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ::utimensat(AT_FDCWD, cube.c_str(), times, 0);
+       },
+       1},
+      {"replaced",
+       [](const std::string& cube) {
+         const std::string other = cube + ".new";
+         std::filesystem::copy_file(cube, other);
+         RunSql(other, "UPDATE fact SET revenue_cents = revenue_cents * 3;");
+         std::filesystem::rename(other, cube);
+       },
+       3},
+  };
+  Session session;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cube = CopyOfSample("sales.mdc", std::string(c.name) + ".mdc");
+    OpenCube before(session, cube);
+    ASSERT_NE(before.connection, 0) << Explanation(0);
+    {
+      // So that the column image of the facts before is in the cache folder.
+      OpenCube again(session, cube);
+    }
+    const double revenue = ValueOf(XQuery(before.connection, {}, {{kRevenue}})[0]);
+    ZVDS_STATUS_RECORD status{};
+    ASSERT_EQ(zvdsGetStatus(before.connection, &status), ZVDS_OK);
+    EXPECT_EQ(status.flags & ZVDS_CUBE_FILE_CHANGED, 0u);
+    c.change(cube);
+    ASSERT_EQ(zvdsGetStatus(before.connection, &status), ZVDS_OK);
+    EXPECT_EQ((status.flags & ZVDS_CUBE_FILE_CHANGED) != 0, std::string(c.name) != "unchanged");
+    OpenCube after(session, cube);
+    ASSERT_NE(after.connection, 0) << Explanation(0);
+    EXPECT_DOUBLE_EQ(ValueOf(XQuery(after.connection, {}, {{kRevenue}})[0]), revenue * c.factor);
+    ASSERT_EQ(zvdsGetStatus(after.connection, &status), ZVDS_OK);
+    EXPECT_EQ(status.flags & ZVDS_CUBE_FILE_CHANGED, 0u);
+  }
+}
+
 }  // namespace
