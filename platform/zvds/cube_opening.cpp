@@ -7,6 +7,7 @@
 #include "win/status_line.h"
 #include "zvds/cube_loader.h"
 #include "zvds/fact_image.h"
+#include "zvds/fact_reader.h"
 #include "zvds/sqlite_db.h"
 #include "zvds/zvds_testing.h"
 
@@ -66,8 +67,15 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
   bool mapped = false;
   std::optional<FactImageWriter> image;
   if (keyed) {
-    facts.from_image = [&](CubeModel& loading) {
-      return mapped = ReadFactImage(key, loading, workers);
+    facts.from_image = [&](CubeModel& loading, Database& db) {
+      mapped = ReadFactImage(key, loading, workers);
+      // The cache folder is the user's to change: an image whose rows the table cannot hold is
+      // not the table's, whatever its checksums say.
+      if (mapped && !FactTableMayHold(db, loading.facts.rows)) {
+        loading.facts = Facts{};
+        mapped = false;
+      }
+      return mapped;
     };
     facts.image = &image.emplace(key);
   }

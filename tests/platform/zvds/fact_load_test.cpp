@@ -17,6 +17,7 @@
 
 #include "cell_fixture.h"
 #include "win/status_line.h"
+#include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
 #include "zvds/fact_image.h"
 #include "zvds/worker_pool.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace zvds_test;
+using zvds::FactImageKey;
 namespace fs = std::filesystem;
 
 std::string ImageOf(const std::string& cube) { return zvds::FactImagePath(fs::canonical(cube)); }
@@ -262,6 +264,32 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
          RunSql(cube, "UPDATE cube SET stamp = stamp + 1;");
          const timespec times[2] = {before.st_atim, before.st_mtim};
          ::utimensat(AT_FDCWD, cube.c_str(), times, 0);
+       }},
+      // The image of the same cube with fewer facts, its header given this cube's key and its
+      // checksum made again: sound in every byte, but not the table's.
+      {"recounted",
+       [](const std::string& cube, const std::string& image, const std::string&,
+          const std::string&) {
+         const std::string fewer = fs::path(cube).replace_extension(".mdx");
+         fs::copy_file(cube, fewer, fs::copy_options::overwrite_existing);
+         RunSql(fewer, "DELETE FROM fact WHERE rowid > 2000;");
+         Open(fewer, {});
+         std::string bytes = ReadAll(ImageOf(fewer));
+         FactImageKey key;
+         ASSERT_TRUE(zvds::FactImageKeyOf(cube, key));
+         std::memcpy(&bytes[16], &key.size, 8);
+         std::memcpy(&bytes[24], &key.modified_seconds, 8);
+         std::memcpy(&bytes[32], &key.modified_nanoseconds, 4);
+         std::memcpy(&bytes[40], &key.device, 8);
+         std::memcpy(&bytes[48], &key.inode, 8);
+         ASSERT_EQ(key.path.size(), fs::canonical(fewer).string().size());
+         std::memcpy(&bytes[128], key.path.data(), key.path.size());
+         std::uint32_t header = 0, crc = 0;
+         std::memcpy(&header, &bytes[12], 4);
+         std::memcpy(&bytes[80], &crc, 4);
+         crc = zvds::Crc32(bytes.data(), header);
+         std::memcpy(&bytes[80], &crc, 4);
+         std::ofstream(image, std::ios::binary | std::ios::trunc) << bytes;
        }},
       // A link in the image's place is not followed, neither to read nor to write.
       {"link",
