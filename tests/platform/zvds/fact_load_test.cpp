@@ -100,6 +100,7 @@ protected:
     zvds::testing::SetScanThreads(zvds::ConfiguredThreads());
     zvds::testing::ShowProgressAfter(std::chrono::milliseconds(500));
     zvds::testing::ResetFaults();
+    ::unsetenv("ZVDS_CACHE_MB");
   }
 
   // A copy of the sales cube with many facts (made once), changed by `sql` when given.
@@ -476,6 +477,77 @@ TEST_F(FactLoad, WritingAnImageClearsWhatIsLeftOfGoneWritersAndCubes) {
   EXPECT_TRUE(fs::exists(other));
   EXPECT_TRUE(fs::exists(renamed));
   EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// An image is as large as the facts it holds, however far apart their row IDs lie, and its
+// columns moved together answer as the table does.
+TEST_F(FactLoad, AnImageIsSizedByItsFactsNotByTheSpanOfTheirRowIds) {
+  const struct {
+    const char* name;
+    const char* sql;
+    std::uintmax_t most_bytes;  // of the image
+  } shapes[] = {
+      {"two-far-apart.mdc",
+       "DELETE FROM fact WHERE rowid NOT IN (1, 2808); "
+       "UPDATE fact SET rowid = 50000000 WHERE rowid = 2808;",
+       8192},
+      // Room for twice the rows, then moved together; and a few gaps, kept.
+      {"every-other.mdc", "DELETE FROM fact WHERE rowid % 2 = 0;", 4096 + 1404 * 64},
+      {"few-gaps.mdc", "DELETE FROM fact WHERE rowid % 17 = 5;", 4096 + 2808 * 64},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const std::string cube = CopyOfSample("sales.mdc", shape.name);
+    RunSql(cube, shape.sql);
+    const auto cells = EveryCell(cube, 10);
+    const Answers table = OpenFromTable(cube, cells);
+    ASSERT_FALSE(table.records.empty()) << table.explanation;
+    ASSERT_TRUE(fs::exists(ImageOf(cube)));
+    EXPECT_LE(fs::file_size(ImageOf(cube)), shape.most_bytes);
+    const Answers mapped = Open(cube, cells);
+    EXPECT_TRUE(mapped.mapped);
+    EXPECT_TRUE(Same(mapped.records, table.records));
+  }
+}
+
+// The cache folder's images stay within ZVDS_CACHE_MB: the least recently used ones (an image is
+// used when it is read) make room for a new one, and one that alone exceeds the limit is not kept.
+TEST_F(FactLoad, TheCacheFolderDropsTheLeastRecentlyUsedImagesAtItsLimit) {
+  const fs::path folder = fs::path(ImageOf(CopyOfSample("sales.mdc", "cached-0.mdc"))).parent_path();
+  for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+  auto cached = [&] {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) bytes += entry.file_size();
+    return bytes;
+  };
+  constexpr std::uintmax_t kLimit = 1 << 20;
+  ::setenv("ZVDS_CACHE_MB", "1", 1);
+  // As many images as fit, used long ago, the first the longest.
+  std::vector<std::string> cubes;
+  for (std::uintmax_t image = 0; cached() + image <= kLimit;) {
+    cubes.push_back(CopyOfSample("sales.mdc", "cached-" + std::to_string(cubes.size()) + ".mdc"));
+    Open(cubes.back(), {});
+    ASSERT_TRUE(fs::exists(ImageOf(cubes.back())));
+    image = fs::file_size(ImageOf(cubes.back()));
+    fs::last_write_time(ImageOf(cubes.back()), fs::file_time_type::clock::now() -
+                                                   std::chrono::hours(100 - cubes.size()));
+  }
+  ASSERT_GE(cubes.size(), 3u);
+  EXPECT_TRUE(Open(cubes[0], {}).mapped);
+  const std::string added = CopyOfSample("sales.mdc", "added.mdc");
+  Open(added, {});
+  EXPECT_LE(cached(), kLimit);
+  EXPECT_TRUE(fs::exists(ImageOf(added)));
+  EXPECT_TRUE(fs::exists(ImageOf(cubes[0])));
+  EXPECT_FALSE(fs::exists(ImageOf(cubes[1])));
+  EXPECT_TRUE(fs::exists(ImageOf(cubes.back())));
+  // Larger than the limit alone.
+  const std::string many = ManyFacts("too-many-for-the-cache.mdc");
+  const auto cells = EveryCell(many, 6);
+  const Answers answers = Open(many, cells);
+  EXPECT_FALSE(fs::exists(ImageOf(many)));
+  ::unsetenv("ZVDS_CACHE_MB");
+  EXPECT_TRUE(Same(answers.records, OpenFromTable(many, cells).records));
 }
 
 }  // namespace
