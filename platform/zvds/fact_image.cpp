@@ -195,6 +195,18 @@ std::uint64_t StartFor(const CubeModel& model, std::size_t path, std::uint64_t r
   return RoundUp(HeaderBytes(path, widest.size(), pieces), kDataAlignment);
 }
 
+// The ordinal columns alone, each with room for `room` rows, from `start` on; `end` is where the
+// last one's room ends.
+std::vector<ColumnSpec> PlacedOrdinals(const CubeModel& model, std::uint64_t room,
+                                       std::uint64_t start, std::uint64_t& end) {
+  std::vector<ColumnSpec> ordinals;
+  for (const ColumnSpec& column : TableLayout(model))
+    if (column.role == kOrdinals) ordinals.push_back(column);
+  std::uint32_t pieces = 0;
+  end = Place(ordinals, room, room, start, pieces);
+  return ordinals;
+}
+
 // A piece of a column: which, and where its bytes lie.
 struct Piece {
   std::size_t column;
@@ -710,12 +722,9 @@ bool FactImageWriter::Plan(const CubeModel& model, std::uint64_t rows) {
   room_ = std::min(rows, key_.size / kLeastRowBytes);
   start_ = StartFor(model, key_.path.size(), room_);
   ordinal_offsets_.assign(model.dimensions.size(), 0);
-  std::vector<ColumnSpec> ordinals;
-  for (const ColumnSpec& column : TableLayout(model))
-    if (column.role == kOrdinals) ordinals.push_back(column);
-  std::uint32_t pieces = 0;
-  const std::uint64_t end = Place(ordinals, room_, room_, start_, pieces);
-  for (const ColumnSpec& column : ordinals) ordinal_offsets_[column.index] = column.offset;
+  std::uint64_t end = 0;
+  for (const ColumnSpec& column : PlacedOrdinals(model, room_, start_, end))
+    ordinal_offsets_[column.index] = column.offset;
   if (end > CacheLimit()) return false;
   temporary_ = path_ + ".XXXXXX";
   file_ = win::UniqueFd(::mkstemp(temporary_.data()));
@@ -787,17 +796,12 @@ bool FactImageWriter::MoveOrdinalsTogether(const CubeModel& model) {
   const std::uint64_t rows = model.facts.rows;
   room_ = rows;
   start_ = StartFor(model, key_.path.size(), rows);
-  std::vector<ColumnSpec> ordinals;
-  for (const ColumnSpec& column : TableLayout(model))
-    if (column.role == kOrdinals) ordinals.push_back(column);
-  std::uint32_t pieces = 0;
-  Place(ordinals, rows, rows, start_, pieces);
   const char zeros[kColumnAlignment] = {};
-  std::uint64_t end = start_;
-  for (const ColumnSpec& column : ordinals) {
-    end = column.offset + rows * column.width;
-    if (!MoveBack(file_.get(), ordinal_offsets_[column.index], column.offset, rows * column.width) ||
-        !WriteAt(file_.get(), zeros, RoundUp(end, kColumnAlignment) - end, end))
+  std::uint64_t end = 0;
+  for (const ColumnSpec& column : PlacedOrdinals(model, rows, start_, end)) {
+    const std::uint64_t bytes = rows * column.width, after = column.offset + bytes;
+    if (!MoveBack(file_.get(), ordinal_offsets_[column.index], column.offset, bytes) ||
+        !WriteAt(file_.get(), zeros, RoundUp(after, kColumnAlignment) - after, after))
       return false;
   }
   // What lay past the columns is dropped: the file grows again with zero bytes.

@@ -26,9 +26,10 @@ constexpr std::int64_t kRowsPerRange = 16384;
 // Ranges per thread, so that a thread slowed by others on the machine holds up little.
 constexpr std::size_t kRangesPerThread = 16;
 
-// An image's rows are counted against a table whose row IDs span at most this many: counting a
-// million rows takes milliseconds, against a warm open of tens of milliseconds or more.
-constexpr std::uint64_t kCountedSpan = 1'000'000;
+// An image's rows are counted against a table whose row IDs span at most this many: counting
+// them takes a few milliseconds (a million took 54 ms, a fifth of a warm open of that size), so
+// bigger tables are checked against the span alone.
+constexpr std::uint64_t kCountedSpan = 65'536;
 
 std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
