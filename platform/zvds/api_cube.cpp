@@ -99,6 +99,8 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
     connection.allow_save_as = cube.allow_save_as;
   }
   const auto start = std::chrono::steady_clock::now();
+  // Taken before the file is read: a change while it is read then counts as a change after.
+  FactImageKeyOf(path, connection.file);
   auto model = std::make_shared<CubeModel>();
   if (const auto status = OpenCubeFile(path, *model, explanation, Engine::Get().Workers(),
                                       cube.cluster ? FactRows::kSkip : FactRows::kRead))
@@ -208,6 +210,8 @@ std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status
   record.file_size_kib = open->file_size_kib;
   record.load_milliseconds = open->load_milliseconds;
   record.flags = info.flags;
+  if (CubeFileChanged(open->path, open->file, open->model->stamp))
+    record.flags |= ZVDS_CUBE_FILE_CHANGED;
   *status_record = record;
   return ZVDS_OK;
 } catch (...) {

@@ -769,7 +769,7 @@ bool CubeLoader::LoadDrillCategories() {
 }
 
 bool CubeLoader::LoadFacts() {
-  if (facts_.from_image && facts_.from_image(model_)) return true;
+  if (facts_.from_image && facts_.from_image(model_, db_)) return true;
   FactTableSource source;
   source.db = &db_;
   source.rows = facts_.rows;

@@ -11,6 +11,7 @@
 
 namespace zvds {
 
+class Database;
 class FactImageWriter;
 
 // The cube file format this engine writes (PRAGMA user_version; it reads 1 as well) and its mark
@@ -37,9 +38,10 @@ struct FactLoading {
   WorkerPool* workers = nullptr;  // reads the fact table by ranges on several connections
   // Told how many of the fact rows planned are read; never two calls at once.
   std::function<void(std::uint64_t read, std::uint64_t planned)> progress;
-  // Called once everything but the facts is loaded: answers true when it filled `model.facts`
-  // itself (from a column image), so that the fact table is not read.
-  std::function<bool(CubeModel& model)> from_image;
+  // Called once everything but the facts is loaded, with the connection the cube is read on:
+  // answers true when it filled `model.facts` itself (from a column image), so that the fact
+  // table is not read.
+  std::function<bool(CubeModel& model, Database& db)> from_image;
   // Writes the column image while the fact table is read; the model's ordinals then lie only in
   // the image until its Finish.
   FactImageWriter* image = nullptr;

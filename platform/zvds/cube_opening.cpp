@@ -7,6 +7,8 @@
 #include "win/status_line.h"
 #include "zvds/cube_loader.h"
 #include "zvds/fact_image.h"
+#include "zvds/fact_reader.h"
+#include "zvds/sqlite_db.h"
 #include "zvds/zvds_testing.h"
 
 namespace zvds {
@@ -65,8 +67,15 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
   bool mapped = false;
   std::optional<FactImageWriter> image;
   if (keyed) {
-    facts.from_image = [&](CubeModel& loading) {
-      return mapped = ReadFactImage(key, loading, workers);
+    facts.from_image = [&](CubeModel& loading, Database& db) {
+      mapped = ReadFactImage(key, loading, workers);
+      // The cache folder is the user's to change: an image whose rows the table cannot hold is
+      // not the table's, whatever its checksums say.
+      if (mapped && !FactTableMayHold(db, loading.facts.rows)) {
+        loading.facts = Facts{};
+        mapped = false;
+      }
+      return mapped;
     };
     facts.image = &image.emplace(key);
   }
@@ -85,6 +94,16 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
   }
   last_open_mapped_image = mapped;
   return ZVDS_OK;
+}
+
+bool CubeFileChanged(const std::string& path, const FactImageKey& opened, std::uint32_t stamp) {
+  FactImageKey now;
+  if (!FactImageKeyOf(path, now) || !(now == opened)) return true;
+  Database db;
+  std::string error;
+  if (!db.OpenReadOnly(path, error)) return true;
+  Statement read = db.Prepare("SELECT stamp FROM cube", error);
+  return !read || read.Step() != SQLITE_ROW || read.Int(0) != static_cast<std::int64_t>(stamp);
 }
 
 namespace testing {

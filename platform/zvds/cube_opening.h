@@ -8,6 +8,7 @@
 
 #include "zvds/cube_loader.h"
 #include "zvds/cube_model.h"
+#include "zvds/fact_image.h"
 #include "zvds/worker_pool.h"
 
 namespace zvds {
@@ -16,5 +17,14 @@ namespace zvds {
 // cube whose fact rows are skipped (they live in a cluster table) has no image.
 std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
                            WorkerPool& workers, FactRows rows = FactRows::kRead);
+
+}  // namespace zvds
+
+namespace zvds {
+
+// Whether the cube file at `path` is no longer the one found as `opened` that held `stamp`:
+// gone, replaced, of another size or modification time, or of another stamp (raised by a writer
+// that kept the file's time).
+bool CubeFileChanged(const std::string& path, const FactImageKey& opened, std::uint32_t stamp);
 
 }  // namespace zvds

@@ -13,6 +13,7 @@
 #include "zvds/cell_batch.h"
 #include "zvds/cube_model.h"
 #include "zvds/currencies.h"
+#include "zvds/fact_image.h"
 #include "zvds/worker_pool.h"
 #include "zvds/zvds.h"
 
@@ -22,6 +23,7 @@ struct Connection {
   std::uint32_t session = 0;
   std::string name;                      // as opened
   std::string path;                      // the cube file, UTF-8
+  FactImageKey file;                     // the cube file as found before it was read
   std::shared_ptr<const CubeModel> model;
   ZVDS_CUBE_INFO info{};
   bool allow_save_as = true;             // remote cubes: the server's permission

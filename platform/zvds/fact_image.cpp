@@ -45,6 +45,15 @@ constexpr std::size_t kColumnAlignment = 64;
 constexpr std::size_t kChecksumAt = 80;
 constexpr std::size_t kRoomAt = 84;
 constexpr std::size_t kStartAt = 92;
+// Every row of a table takes at least its 2-byte cell pointer in the cube file: the most rows the
+// fact table may hold, whatever the span of its row IDs, while they are not counted yet.
+constexpr std::uint64_t kLeastRowBytes = 2;
+// The cache folder's images take at most this many MiB together unless ZVDS_CACHE_MB says.
+constexpr std::uint64_t kDefaultCacheMiB = 4096;
+
+// The room an image's ordinal columns may keep beyond its rows: an eighth of them, which spares
+// moving the columns of a table with a few gaps among its row IDs.
+std::uint64_t MostRoom(std::uint64_t rows) { return rows + rows / 8; }
 
 enum Role : std::uint8_t { kOrdinals = 1, kValues = 2, kPresence = 3 };
 
@@ -175,6 +184,27 @@ std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::u
 
 std::size_t HeaderBytes(std::size_t path, std::size_t columns, std::size_t pieces) {
   return kFixedHeader + (path + 7) / 8 * 8 + columns * kColumnEntry + pieces * 4;
+}
+
+// The first column's offset for ordinal columns with room for `room` rows: past the largest
+// header the cube's tables allow (every measure's presence bytes and full widths).
+std::uint64_t StartFor(const CubeModel& model, std::size_t path, std::uint64_t room) {
+  std::vector<ColumnSpec> widest = TableLayout(model);
+  std::uint32_t pieces = 0;
+  Place(widest, room, room, 0, pieces);
+  return RoundUp(HeaderBytes(path, widest.size(), pieces), kDataAlignment);
+}
+
+// The ordinal columns alone, each with room for `room` rows, from `start` on; `end` is where the
+// last one's room ends.
+std::vector<ColumnSpec> PlacedOrdinals(const CubeModel& model, std::uint64_t room,
+                                       std::uint64_t start, std::uint64_t& end) {
+  std::vector<ColumnSpec> ordinals;
+  for (const ColumnSpec& column : TableLayout(model))
+    if (column.role == kOrdinals) ordinals.push_back(column);
+  std::uint32_t pieces = 0;
+  end = Place(ordinals, room, room, start, pieces);
+  return ordinals;
 }
 
 // A piece of a column: which, and where its bytes lie.
@@ -338,7 +368,7 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
   const auto room = Get<std::uint64_t>(h, kRoomAt);
   const auto start = Get<std::uint64_t>(h, kStartAt);
   std::uint32_t pieces = 0;
-  if (room < rows || room > kMaxFactRows || start < header_bytes || start % kDataAlignment != 0 ||
+  if (room < rows || room > MostRoom(rows) || start < header_bytes || start % kDataAlignment != 0 ||
       start > image.size || !ReadColumnTable(h + table, column_count, model, columns) ||
       Place(columns, rows, room, start, pieces) != image.size || pieces != piece_count)
     return false;
@@ -549,6 +579,65 @@ void SweepCacheFolder(const fs::path& folder) {
   }
 }
 
+// The most bytes the cache folder's images may take together: ZVDS_CACHE_MB MiB when that holds
+// a positive number, else the default.
+std::uint64_t CacheLimit() {
+  std::uint64_t mib = kDefaultCacheMiB;
+  if (const char* setting = std::getenv("ZVDS_CACHE_MB")) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(setting, &end, 10);
+    if (end != setting && *end == '\0' && value > 0) mib = std::min<std::uint64_t>(value, 1u << 30);
+  }
+  return mib << 20;
+}
+
+// Makes room in the cache folder for an image of `bytes` bytes named `own` (which replaces what
+// lies there): removes the least recently used images (by modification time, which each use
+// sets) until every image fits within the limit. False when the image does not fit; only regular
+// files of the user's own are counted and removed.
+bool MakeRoom(const fs::path& folder, std::uint64_t bytes, const fs::path& own) {
+  struct Held {
+    timespec used;
+    std::uint64_t bytes;
+    fs::path path;
+  };
+  std::vector<Held> images;
+  std::uint64_t total = bytes;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    std::uint64_t hash = 0;
+    struct stat info {};
+    if (entry.path().filename() == own || !ImageName(entry.path().filename(), false, hash) ||
+        ::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid())
+      continue;
+    images.push_back({info.st_mtim, static_cast<std::uint64_t>(info.st_size), entry.path()});
+    total += images.back().bytes;
+  }
+  std::sort(images.begin(), images.end(), [](const Held& a, const Held& b) {
+    return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec
+                                          : a.used.tv_nsec < b.used.tv_nsec;
+  });
+  const std::uint64_t limit = CacheLimit();
+  for (const Held& image : images) {
+    if (total <= limit) break;
+    if (::unlink(image.path.c_str()) == 0) total -= image.bytes;
+  }
+  return total <= limit;
+}
+
+// Moves `bytes` bytes of the file from `from` to `to`, no further on: front to back, each part
+// read before the part written over it.
+bool MoveBack(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t bytes) {
+  std::vector<char> part(std::min<std::uint64_t>(bytes, 1u << 20));
+  for (std::uint64_t done = 0; done < bytes && from != to; done += part.size()) {
+    const std::uint64_t count = std::min<std::uint64_t>(part.size(), bytes - done);
+    if (!ReadAt(fd, part.data(), count, from + done) || !WriteAt(fd, part.data(), count, to + done))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FactImageKeyOf(const std::string& path, FactImageKey& key) {
@@ -613,6 +702,9 @@ bool ReadFactImage(const FactImageKey& key, CubeModel& model, WorkerPool& worker
       !CheckPieces(file.get(), columns, checksums, workers))
     return false;
   Borrow(image, columns, rows, model);
+  // Its time tells when it was last used: the least recently used images go first when the cache
+  // folder is full.
+  ::futimens(file.get(), nullptr);
   return true;
 }
 
@@ -626,22 +718,14 @@ bool FactImageWriter::Plan(const CubeModel& model, std::uint64_t rows) {
   path_ = FactImagePath(key_.path);
   if (path_.empty()) return false;
   SweepCacheFolder(fs::path(path_).parent_path());
-  // The header is at most as large as with every measure's presence bytes and full widths.
-  std::vector<ColumnSpec> widest = TableLayout(model);
-  std::uint32_t pieces = 0;
-  Place(widest, rows, rows, 0, pieces);
-  room_ = rows;
-  start_ = RoundUp(HeaderBytes(key_.path.size(), widest.size(), pieces), kDataAlignment);
+  // The row IDs may spread far wider than the rows the file can hold.
+  room_ = std::min(rows, key_.size / kLeastRowBytes);
+  start_ = StartFor(model, key_.path.size(), room_);
   ordinal_offsets_.assign(model.dimensions.size(), 0);
-  std::vector<ColumnSpec> ordinals;
-  for (const ColumnSpec& column : widest)
-    if (column.role == kOrdinals) ordinals.push_back(column);
-  Place(ordinals, rows, rows, start_, pieces);
-  std::uint64_t end = start_;
-  for (const ColumnSpec& column : ordinals) {
+  std::uint64_t end = 0;
+  for (const ColumnSpec& column : PlacedOrdinals(model, room_, start_, end))
     ordinal_offsets_[column.index] = column.offset;
-    end = column.offset + rows * column.width;
-  }
+  if (end > CacheLimit()) return false;
   temporary_ = path_ + ".XXXXXX";
   file_ = win::UniqueFd(::mkstemp(temporary_.data()));
   if (!file_) return false;
@@ -652,7 +736,8 @@ bool FactImageWriter::Plan(const CubeModel& model, std::uint64_t rows) {
 
 bool FactImageWriter::WriteOrdinals(std::uint32_t dimension, std::uint64_t row, const void* values,
                                     std::uint64_t bytes, int width) {
-  return file_ && !ImageWriteRefused() &&
+  // A file that grew while it was read may give more rows than there is room for.
+  return file_ && !ImageWriteRefused() && row + bytes / static_cast<unsigned>(width) <= room_ &&
          WriteAt(file_.get(), static_cast<const char*>(values), bytes,
                  ordinal_offsets_[dimension] + row * static_cast<std::uint64_t>(width));
 }
@@ -671,8 +756,10 @@ void FactImageWriter::Discard() {
 void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
                              const FactImageProgress& progress) {
   if (!file_) return;
-  std::vector<ColumnSpec> columns = Layout(model);
   const std::uint64_t rows = model.facts.rows;
+  // The ordinals lie only in the file.
+  if (room_ > MostRoom(rows) && !MoveOrdinalsTogether(model)) throw std::bad_alloc();
+  std::vector<ColumnSpec> columns = Layout(model);
   std::uint32_t piece_count = 0;
   const std::uint64_t size = Place(columns, rows, room_, start_, piece_count);
   const std::size_t header_bytes = HeaderBytes(key_.path.size(), columns.size(), piece_count);
@@ -680,7 +767,6 @@ void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
   void* mapped = MAP_FAILED;
   if (::ftruncate(file_.get(), static_cast<off_t>(size)) == 0)
     mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file_.get(), 0);
-  // The ordinals lie only in the file.
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   image->data = static_cast<const char*>(mapped);
   image->size = size;
@@ -696,10 +782,30 @@ void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
   // The model keeps the ordinals from the file whatever else failed.
   Borrow(image, columns, rows, model, written);
   // rename replaces whatever lies at the image's name, a link included, and never follows it.
-  if (written && keep && ::rename(temporary_.c_str(), path_.c_str()) == 0)
+  const fs::path path(path_);
+  if (written && keep && MakeRoom(path.parent_path(), size, path.filename()) &&
+      ::rename(temporary_.c_str(), path_.c_str()) == 0)
     file_ = win::UniqueFd();
   else
     Discard();
+}
+
+// Room for the rows counted only, so that an image is as large as the facts it holds: each
+// ordinal column is moved back to where it lies without room for more rows.
+bool FactImageWriter::MoveOrdinalsTogether(const CubeModel& model) {
+  const std::uint64_t rows = model.facts.rows;
+  room_ = rows;
+  start_ = StartFor(model, key_.path.size(), rows);
+  const char zeros[kColumnAlignment] = {};
+  std::uint64_t end = 0;
+  for (const ColumnSpec& column : PlacedOrdinals(model, rows, start_, end)) {
+    const std::uint64_t bytes = rows * column.width, after = column.offset + bytes;
+    if (!MoveBack(file_.get(), ordinal_offsets_[column.index], column.offset, bytes) ||
+        !WriteAt(file_.get(), zeros, RoundUp(after, kColumnAlignment) - after, after))
+      return false;
+  }
+  // What lay past the columns is dropped: the file grows again with zero bytes.
+  return ::ftruncate(file_.get(), static_cast<off_t>(end)) == 0;
 }
 
 }  // namespace zvds

@@ -58,8 +58,9 @@ public:
   FactImageWriter& operator=(const FactImageWriter&) = delete;
 
   // Before any row is read (the model loaded but for its facts): a new image with room for
-  // `rows` rows of ordinals. Removes, first, what killed writers left in the cache folder and the
-  // images of cube files that are gone. False: no image is written.
+  // `rows` rows of ordinals (at most as many as the cube file can hold). Removes, first, what
+  // killed writers left in the cache folder and the images of cube files that are gone. False:
+  // no image is written (also when it would not fit within the cache folder's limit).
   bool Plan(const CubeModel& model, std::uint64_t rows);
   // `bytes` of the dimension's ordinals (each `width` bytes) for the rows from `row` on.
   bool WriteOrdinals(std::uint32_t dimension, std::uint64_t row, const void* values,
@@ -69,12 +70,17 @@ public:
                     int width) const;
   // No image after all (the loader keeps every ordinal).
   void Discard();
-  // After every row is read: writes the rest, points the model's columns into the image (at
-  // least the ordinals, which lie only there) and, when `keep`, puts it in place of an older one.
+  // After every row is read: moves the ordinals together when their room is much more than the
+  // rows, writes the rest, points the model's columns into the image (at least the ordinals,
+  // which lie only there) and, when `keep`, puts it in place of an older one, removing the least
+  // recently used images of the cache folder as its limit asks (none kept when it alone exceeds
+  // the limit).
   void Finish(CubeModel& model, WorkerPool& workers, bool keep,
               const FactImageProgress& progress = {});
 
 private:
+  bool MoveOrdinalsTogether(const CubeModel& model);
+
   FactImageKey key_;
   std::string path_;
   std::string temporary_;

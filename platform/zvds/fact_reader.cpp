@@ -26,6 +26,35 @@ constexpr std::int64_t kRowsPerRange = 16384;
 // Ranges per thread, so that a thread slowed by others on the machine holds up little.
 constexpr std::size_t kRangesPerThread = 16;
 
+// An image's rows are counted against a table whose row IDs span at most this many: counting
+// them takes a few milliseconds (a million took 54 ms, a fifth of a warm open of that size), so
+// bigger tables are checked against the span alone.
+constexpr std::uint64_t kCountedSpan = 65'536;
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A column of the cube's own may take one or two of the row ID's three names: the first free
+// one, empty when each is taken.
+std::string RowIdName(const std::set<std::string>& lower_case_columns) {
+  for (const char* name : {"rowid", "_rowid_", "oid"})
+    if (!lower_case_columns.count(name)) return name;
+  return "";
+}
+
+// The first and the last row ID of the fact table, each in a query of its own: SQLite seeks the
+// first and the last row for a lone min() or max(), but scans the table for both in one. Empty
+// without row IDs.
+Statement RowIdSpan(Database& db, const std::string& row_id) {
+  if (row_id.empty()) return Statement();
+  std::string error;
+  return db.Prepare(
+      "SELECT (SELECT min(" + row_id + ") FROM fact), (SELECT max(" + row_id + ") FROM fact)",
+      error);
+}
+
 // A dimension's leaf ordinals by category ID: an array over the span of its leaves' IDs where
 // they lie close together, a hash otherwise.
 class LeafMap {
@@ -149,8 +178,6 @@ private:
     return false;
   }
   bool PlanColumns();
-  // The row ID's name that no column of the table hides; empty when each does.
-  std::string RowIdName() const;
   bool PlanRanges();
   bool CountRows(std::size_t& rows);
   void Allocate(std::size_t rows);
@@ -207,9 +234,7 @@ bool FactTableReader::PlanColumns() {
       return Fail(ZVDS_E_CORRUPT_CUBE, "The fact table has a column without a name.");
     const std::string name(info.Text(1));
     names.insert(name);
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    table_columns_.insert(lower);
+    table_columns_.insert(LowerCase(name));
   }
   if (names.empty()) return Fail(ZVDS_E_CORRUPT_CUBE, "The cube file has no fact table.");
   auto add_column = [&](const std::string& name, unsigned allowed) {
@@ -241,27 +266,12 @@ bool FactTableReader::PlanColumns() {
   return true;
 }
 
-// A column of the cube's own may take one or two of the row ID's three names.
-std::string FactTableReader::RowIdName() const {
-  for (const char* name : {"rowid", "_rowid_", "oid"})
-    if (!table_columns_.count(name)) return name;
-  return "";
-}
-
 // Ranges of row IDs, each at most as many rows as IDs it spans: the columns are allocated for
 // the span and the rows of each range moved together afterwards. A table without row IDs, or
 // whose IDs spread wider than a cube's rows may be, is counted first and read as one range.
 bool FactTableReader::PlanRanges() {
-  row_id_ = RowIdName();
-  std::string error;
-  Statement span;
-  // Each in a query of its own: SQLite seeks the first and the last row for a lone min() or
-  // max(), but scans the table for both in one.
-  if (!row_id_.empty()) {
-    span = source_.db->Prepare(
-        "SELECT (SELECT min(" + row_id_ + ") FROM fact), (SELECT max(" + row_id_ + ") FROM fact)",
-        error);
-  }
+  row_id_ = RowIdName(table_columns_);
+  Statement span = RowIdSpan(*source_.db, row_id_);
   if (span && span.Step() == SQLITE_ROW) {
     if (span.IsNull(0)) return true;  // no rows
     const std::int64_t first = span.Int(0), last = span.Int(1);
@@ -644,6 +654,25 @@ std::uint16_t FactTableReader::Read(std::string& explanation) {
 }
 
 }  // namespace
+
+bool FactTableMayHold(Database& db, std::uint64_t rows) {
+  std::string error;
+  std::set<std::string> columns;
+  Statement info = db.Prepare("PRAGMA table_info(fact)", error);
+  while (info && info.Step() == SQLITE_ROW) columns.insert(LowerCase(std::string(info.Text(1))));
+  Statement span = RowIdSpan(db, RowIdName(columns));
+  if (span && span.Step() == SQLITE_ROW) {
+    if (span.IsNull(0)) return rows == 0;
+    const std::uint64_t width =
+        static_cast<std::uint64_t>(span.Int(1)) - static_cast<std::uint64_t>(span.Int(0)) + 1;
+    // A width of 0 is the whole range of 64-bit IDs.
+    if (width != 0 && rows > width) return false;
+    if (width == 0 || width > kCountedSpan) return true;
+  }
+  Statement count = db.Prepare("SELECT count(*) FROM fact", error);
+  return count && count.Step() == SQLITE_ROW &&
+         count.Int(0) == static_cast<std::int64_t>(rows);
+}
 
 std::uint16_t ReadFactTable(const FactTableSource& source, CubeModel& model,
                             std::string& explanation) {

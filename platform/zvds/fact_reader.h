@@ -36,4 +36,9 @@ struct FactTableSource {
 std::uint16_t ReadFactTable(const FactTableSource& source, CubeModel& model,
                             std::string& explanation);
 
+// Whether the fact table on `db` may hold `rows` rows, as a column image of it claims: at most
+// the span of its row IDs (two lookups), and exactly as many when that span is small enough to
+// count them in a moment or the table has no row IDs.
+bool FactTableMayHold(Database& db, std::uint64_t rows);
+
 }  // namespace zvds

@@ -117,6 +117,9 @@ inline constexpr std::uint8_t ZVDS_CELL_NOT_AUTHORISED = 5;
 
 // Cube information flags (ZVDS_CUBE_INFO::flags).
 inline constexpr std::uint32_t ZVDS_CUBE_REMOTE = 0x000001;
+// zvdsGetStatus only: the cube file is no longer the one the connection read (its size,
+// modification time, identity or stamp differ); opening it again reads the new one.
+inline constexpr std::uint32_t ZVDS_CUBE_FILE_CHANGED = 0x000002;
 inline constexpr std::uint32_t ZVDS_CUBE_SUBCUBE_KNOWN = 0x200000;  // the sub-cube bit is valid
 inline constexpr std::uint32_t ZVDS_CUBE_SUBCUBE = 0x400000;
 
@@ -376,7 +379,8 @@ std::uint16_t zvdsDestroyAllocatedObject(std::uint16_t connection, std::uint16_t
 // classes yet, so every category matches every mask.
 std::uint16_t zvdsSetCategoryClass(std::uint16_t connection, std::uint32_t mask);
 
-// Status values of the open cube. The stamp of a sub-cube is its parent's at extraction.
+// Status values of the open cube. The stamp of a sub-cube is its parent's at extraction. The
+// flags add ZVDS_CUBE_FILE_CHANGED when the cube file changed on disk since it was opened.
 std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status);
 
 // Writes a sub-cube of the open cube to `path` (a new file, or one it replaces whole): per

@@ -355,6 +355,9 @@ private:
   std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook, CWorkbookCube*& cube,
                          const std::string& first = {}, const std::string& second = {});
   CWorkbookCube* NewCube(const std::string& name, ole::Dispatch* workbook);
+  // An open cube whose file changed on disk since it was opened is opened again, and each of its
+  // worksheets but `except` (which the caller brings up to date) shows the new numbers.
+  void ReopenIfFileChanged(CWorkbookCube& cube, ole::Dispatch* except);
   // Whether the file is an open cube's, by name or as the file system resolves both.
   bool IsOpenCubeFile(const std::string& file);
   // The first cube of exactly that name for the workbook; without one, message 61464 is shown.

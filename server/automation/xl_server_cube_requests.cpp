@@ -45,6 +45,7 @@ std::int32_t XLServer::AttachSheet(const BStr& cube_name, const DispatchPtr& wor
   if (!workbook) return 0;
   CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
   if (!cube) return 0;
+  ReopenIfFileChanged(*cube, worksheet.Get());
   // The add-in is told 0 for a version without writers, as it always was.
   const std::int32_t index = cube->AddSheet(worksheet.Get(), update);
   return index == CWorkbookCube::kNoWriterForVersion ? 0 : index;
@@ -60,6 +61,7 @@ std::pair<CWorkbookCube*, CSheetManager*> XLServer::FindCubeAndSheet(const std::
 std::int32_t XLServer::UpdateSheet(const BStr& cube_name, const DispatchPtr& worksheet) {
   auto [cube, sheet] = FindCubeAndSheet(cube_name.Text(), worksheet.Get());
   if (!sheet) return 3;
+  ReopenIfFileChanged(*cube, worksheet.Get());
   if (cube->IsOpen()) {
     sheet->AutoUpdateCats(cube);
     sheet->UpDate(cube, nullptr, false);
@@ -87,6 +89,7 @@ std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& wo
   }
   CubeRef held = Hold(cube);
   const bool had_sheet = cube->FindSheet(worksheet.Get()) != nullptr;
+  ReopenIfFileChanged(*cube, worksheet.Get());
   if (!cube->IsOpen()) {
     if (ConfirmConnect(cube) != win::IDOK) return 3;
     cube = OpenForRefresh(given.empty() ? cube->GetTitle() : given, workbook, current);

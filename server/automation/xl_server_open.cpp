@@ -37,6 +37,7 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
   win::WaitCursor wait;
   std::string path = location.Text();
   CWorkbookCube* cube = path.empty() ? nullptr : FindCube(path, workbook.Get());
+  if (cube) ReopenIfFileChanged(*cube, nullptr);
   if (cube && cube->IsOpen()) {
     SetDirty(*cube);
     return cube->GetHandle();
@@ -106,4 +107,19 @@ std::uint16_t XLServer::OpenCube(const std::string& location, Dispatch* workbook
     status = static_cast<std::uint16_t>(sheet->UpdateFromCube(cube));
   }
   return status;
+}
+
+void XLServer::ReopenIfFileChanged(CWorkbookCube& cube, Dispatch* except) {
+  ZVDS_STATUS_RECORD status{};
+  if (!cube.IsOpen() || zvdsGetStatus(cube.GetConnection(), &status) != ZVDS_OK ||
+      (status.flags & ZVDS_CUBE_FILE_CHANGED) == 0)
+    return;
+  const CubeRef held = Hold(&cube);
+  std::uint16_t connection = 0;
+  if (cube.Open(data_server_, connection, "", "") != 0) return;
+  for (std::int32_t i = 0; CSheetManager* sheet = cube.GetSheetAtIndex(i); ++i) {
+    if (cube.GetSheetDispatch(i) == except) continue;
+    sheet->AutoUpdateCats(&cube);
+    sheet->UpDate(&cube, nullptr, false);
+  }
 }

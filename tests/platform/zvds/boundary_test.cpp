@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -53,15 +54,25 @@ TEST(CallBoundary, OutOfMemoryInsideACallIsAnsweredAsAStatus) {
   EXPECT_EQ(zvdsGetStatus(connection, &status), ZVDS_OK);
 }
 
+// The address space the process takes now: after other tests of the same process it holds their
+// threads' stacks and mapped images.
+rlim_t AddressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
 [[noreturn]] void UnpackWithLittleMemory(const std::string& path) {
-  const rlim_t bytes = rlim_t{512} << 20;
+  const rlim_t bytes = AddressSpaceInUse() + (rlim_t{512} << 20);
   const rlimit limit{bytes, bytes};
   setrlimit(RLIMIT_AS, &limit);
-  std::exit(zvdsUnpackMDC(path.c_str()) == ZVDS_E_CORRUPT_CUBE ? 0 : 1);
+  // Without exit handlers: the engine would wait for worker threads the fork did not copy.
+  std::_Exit(zvdsUnpackMDC(path.c_str()) == ZVDS_E_CORRUPT_CUBE ? 0 : 1);
 }
 
 // A packed file whose header claims far more than its data can hold is refused before anything
-// of that size is allocated: under a 512 MiB address space the claimed 1.5 GiB would not fit.
+// of that size is allocated: with 512 MiB of address space left the claimed 1.5 GiB would not fit.
 TEST(CallBoundary, ClaimedUnpackedSizeIsBoundedByThePackedData) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";

@@ -17,6 +17,7 @@
 
 #include "cell_fixture.h"
 #include "win/status_line.h"
+#include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
 #include "zvds/fact_image.h"
 #include "zvds/worker_pool.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace zvds_test;
+using zvds::FactImageKey;
 namespace fs = std::filesystem;
 
 std::string ImageOf(const std::string& cube) { return zvds::FactImagePath(fs::canonical(cube)); }
@@ -98,6 +100,7 @@ protected:
     zvds::testing::SetScanThreads(zvds::ConfiguredThreads());
     zvds::testing::ShowProgressAfter(std::chrono::milliseconds(500));
     zvds::testing::ResetFaults();
+    ::unsetenv("ZVDS_CACHE_MB");
   }
 
   // A copy of the sales cube with many facts (made once), changed by `sql` when given.
@@ -262,6 +265,32 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
          RunSql(cube, "UPDATE cube SET stamp = stamp + 1;");
          const timespec times[2] = {before.st_atim, before.st_mtim};
          ::utimensat(AT_FDCWD, cube.c_str(), times, 0);
+       }},
+      // The image of the same cube with fewer facts, its header given this cube's key and its
+      // checksum made again: sound in every byte, but not the table's.
+      {"recounted",
+       [](const std::string& cube, const std::string& image, const std::string&,
+          const std::string&) {
+         const std::string fewer = fs::path(cube).replace_extension(".mdx");
+         fs::copy_file(cube, fewer, fs::copy_options::overwrite_existing);
+         RunSql(fewer, "DELETE FROM fact WHERE rowid > 2000;");
+         Open(fewer, {});
+         std::string bytes = ReadAll(ImageOf(fewer));
+         FactImageKey key;
+         ASSERT_TRUE(zvds::FactImageKeyOf(cube, key));
+         std::memcpy(&bytes[16], &key.size, 8);
+         std::memcpy(&bytes[24], &key.modified_seconds, 8);
+         std::memcpy(&bytes[32], &key.modified_nanoseconds, 4);
+         std::memcpy(&bytes[40], &key.device, 8);
+         std::memcpy(&bytes[48], &key.inode, 8);
+         ASSERT_EQ(key.path.size(), fs::canonical(fewer).string().size());
+         std::memcpy(&bytes[128], key.path.data(), key.path.size());
+         std::uint32_t header = 0, crc = 0;
+         std::memcpy(&header, &bytes[12], 4);
+         std::memcpy(&bytes[80], &crc, 4);
+         crc = zvds::Crc32(bytes.data(), header);
+         std::memcpy(&bytes[80], &crc, 4);
+         std::ofstream(image, std::ios::binary | std::ios::trunc) << bytes;
        }},
       // A link in the image's place is not followed, neither to read nor to write.
       {"link",
@@ -448,6 +477,77 @@ TEST_F(FactLoad, WritingAnImageClearsWhatIsLeftOfGoneWritersAndCubes) {
   EXPECT_TRUE(fs::exists(other));
   EXPECT_TRUE(fs::exists(renamed));
   EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// An image is as large as the facts it holds, however far apart their row IDs lie, and its
+// columns moved together answer as the table does.
+TEST_F(FactLoad, AnImageIsSizedByItsFactsNotByTheSpanOfTheirRowIds) {
+  const struct {
+    const char* name;
+    const char* sql;
+    std::uintmax_t most_bytes;  // of the image
+  } shapes[] = {
+      {"two-far-apart.mdc",
+       "DELETE FROM fact WHERE rowid NOT IN (1, 2808); "
+       "UPDATE fact SET rowid = 50000000 WHERE rowid = 2808;",
+       8192},
+      // Room for twice the rows, then moved together; and a few gaps, kept.
+      {"every-other.mdc", "DELETE FROM fact WHERE rowid % 2 = 0;", 4096 + 1404 * 64},
+      {"few-gaps.mdc", "DELETE FROM fact WHERE rowid % 17 = 5;", 4096 + 2808 * 64},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const std::string cube = CopyOfSample("sales.mdc", shape.name);
+    RunSql(cube, shape.sql);
+    const auto cells = EveryCell(cube, 10);
+    const Answers table = OpenFromTable(cube, cells);
+    ASSERT_FALSE(table.records.empty()) << table.explanation;
+    ASSERT_TRUE(fs::exists(ImageOf(cube)));
+    EXPECT_LE(fs::file_size(ImageOf(cube)), shape.most_bytes);
+    const Answers mapped = Open(cube, cells);
+    EXPECT_TRUE(mapped.mapped);
+    EXPECT_TRUE(Same(mapped.records, table.records));
+  }
+}
+
+// The cache folder's images stay within ZVDS_CACHE_MB: the least recently used ones (an image is
+// used when it is read) make room for a new one, and one that alone exceeds the limit is not kept.
+TEST_F(FactLoad, TheCacheFolderDropsTheLeastRecentlyUsedImagesAtItsLimit) {
+  const fs::path folder = fs::path(ImageOf(CopyOfSample("sales.mdc", "cached-0.mdc"))).parent_path();
+  for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+  auto cached = [&] {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) bytes += entry.file_size();
+    return bytes;
+  };
+  constexpr std::uintmax_t kLimit = 1 << 20;
+  ::setenv("ZVDS_CACHE_MB", "1", 1);
+  // As many images as fit, used long ago, the first the longest.
+  std::vector<std::string> cubes;
+  for (std::uintmax_t image = 0; cached() + image <= kLimit;) {
+    cubes.push_back(CopyOfSample("sales.mdc", "cached-" + std::to_string(cubes.size()) + ".mdc"));
+    Open(cubes.back(), {});
+    ASSERT_TRUE(fs::exists(ImageOf(cubes.back())));
+    image = fs::file_size(ImageOf(cubes.back()));
+    fs::last_write_time(ImageOf(cubes.back()), fs::file_time_type::clock::now() -
+                                                   std::chrono::hours(100 - cubes.size()));
+  }
+  ASSERT_GE(cubes.size(), 3u);
+  EXPECT_TRUE(Open(cubes[0], {}).mapped);
+  const std::string added = CopyOfSample("sales.mdc", "added.mdc");
+  Open(added, {});
+  EXPECT_LE(cached(), kLimit);
+  EXPECT_TRUE(fs::exists(ImageOf(added)));
+  EXPECT_TRUE(fs::exists(ImageOf(cubes[0])));
+  EXPECT_FALSE(fs::exists(ImageOf(cubes[1])));
+  EXPECT_TRUE(fs::exists(ImageOf(cubes.back())));
+  // Larger than the limit alone.
+  const std::string many = ManyFacts("too-many-for-the-cache.mdc");
+  const auto cells = EveryCell(many, 6);
+  const Answers answers = Open(many, cells);
+  EXPECT_FALSE(fs::exists(ImageOf(many)));
+  ::unsetenv("ZVDS_CACHE_MB");
+  EXPECT_TRUE(Same(answers.records, OpenFromTable(many, cells).records));
 }
 
 }  // namespace

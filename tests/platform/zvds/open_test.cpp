@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,8 @@ using zvds_test::OpenCube;
 using zvds_test::RunSql;
 using zvds_test::SamplePath;
 using zvds_test::Session;
+using zvds_test::ValueOf;
+using zvds_test::XQuery;
 
 std::string Text(const ZVDS_OPEN_ANSWER& answer, std::uint32_t id, std::uint16_t kind) {
   for (const ZVDS_TEXT_ENTRY* entry = answer.texts; entry->id != 0; ++entry)
@@ -186,15 +190,27 @@ TEST(Open, FailedUnpackLeavesThePackedFileAsItWas) {
 
 class Remote : public ::testing::Test {
 protected:
+  // The server's folder holds only what the test puts there: other tests of the same process
+  // leave their cubes in the folder of CopyOfSample.
   void SetUp() override {
-    folder_ = std::filesystem::path(CopyOfSample("sales.mdc", "sales.mdc")).parent_path().string();
-    CopyOfSample("wide.mdc", "wide.mdc");
+    folder_ = home_ + "/remote-cubes";
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    for (const char* cube : {"sales.mdc", "wide.mdc"})
+      std::filesystem::copy_file(SamplePath(cube), folder_ + "/" + cube);
     std::ofstream(folder_ + "/readme.txt") << "not listed";
     ASSERT_TRUE(win::WritePrivateProfileString("Cubes-1", "Folder", folder_.c_str(),
                                                "zvds-servers.ini"));
     ASSERT_TRUE(win::WritePrivateProfileString("Cubes-1", "AllowSaveAs", "0",
                                                "zvds-servers.ini"));
   }
+  // A test may leave a link in the servers file's place.
+  void TearDown() override {
+    std::filesystem::remove(home_ + "/zvds-servers.ini");
+    std::filesystem::remove(home_ + "/elsewhere.ini");
+  }
+
+  const std::string home_ = std::getenv("ZVXL_HOME");
   std::string folder_;
 };
 
@@ -279,6 +295,67 @@ TEST(Open, InjectedFailuresAndStaleStamps) {
   EXPECT_EQ(sub_status.stamp, 7u);
   EXPECT_EQ(parent_status.stamp, 20240601u);
   EXPECT_EQ(parent_status.fact_count, 2808u);
+}
+
+// A cube file changed on disk while it is open: the status says so, whatever changed (its size,
+// modification time, identity or only its stamp), and opening it again reads the new facts,
+// also when the column image of the old ones is in the cache folder.
+TEST(Open, TheStatusTellsOfAChangedCubeFileAndOpeningAgainReadsIt) {
+  constexpr std::uint32_t kRevenue = 501;
+  const struct {
+    const char* name;
+    void (*change)(const std::string& cube);
+    double factor;  // of the revenue
+  } cases[] = {
+      {"unchanged", [](const std::string&) {}, 1},
+      {"facts and stamp",
+       [](const std::string& cube) {
+         RunSql(cube, "UPDATE fact SET revenue_cents = revenue_cents * 2; "
+                      "UPDATE cube SET stamp = stamp + 1;");
+       },
+       2},
+      // The same size and modification time, another stamp.
+      {"stamp only",
+       [](const std::string& cube) {
+         struct stat before {};
+         ::stat(cube.c_str(), &before);
+         RunSql(cube, "UPDATE cube SET stamp = stamp + 1;");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ::utimensat(AT_FDCWD, cube.c_str(), times, 0);
+       },
+       1},
+      {"replaced",
+       [](const std::string& cube) {
+         const std::string other = cube + ".new";
+         std::filesystem::copy_file(cube, other);
+         RunSql(other, "UPDATE fact SET revenue_cents = revenue_cents * 3;");
+         std::filesystem::rename(other, cube);
+       },
+       3},
+  };
+  Session session;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cube = CopyOfSample("sales.mdc", std::string(c.name) + ".mdc");
+    OpenCube before(session, cube);
+    ASSERT_NE(before.connection, 0) << Explanation(0);
+    {
+      // So that the column image of the facts before is in the cache folder.
+      OpenCube again(session, cube);
+    }
+    const double revenue = ValueOf(XQuery(before.connection, {}, {{kRevenue}})[0]);
+    ZVDS_STATUS_RECORD status{};
+    ASSERT_EQ(zvdsGetStatus(before.connection, &status), ZVDS_OK);
+    EXPECT_EQ(status.flags & ZVDS_CUBE_FILE_CHANGED, 0u);
+    c.change(cube);
+    ASSERT_EQ(zvdsGetStatus(before.connection, &status), ZVDS_OK);
+    EXPECT_EQ((status.flags & ZVDS_CUBE_FILE_CHANGED) != 0, std::string(c.name) != "unchanged");
+    OpenCube after(session, cube);
+    ASSERT_NE(after.connection, 0) << Explanation(0);
+    EXPECT_DOUBLE_EQ(ValueOf(XQuery(after.connection, {}, {{kRevenue}})[0]), revenue * c.factor);
+    ASSERT_EQ(zvdsGetStatus(after.connection, &status), ZVDS_OK);
+    EXPECT_EQ(status.flags & ZVDS_CUBE_FILE_CHANGED, 0u);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // and let go. The values are checked against sums of the cube file's own facts.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
 
 #include "excel/excel_testing.h"
 #include "nodes/cube/zvds_category.h"
@@ -111,6 +114,62 @@ TEST_F(SheetRequests, AWorksheetThatIsGoneLetsItsCubeGo) {
         CallLong("SetQueryContext", {handle, handle});
       },
       3, "Invalid sheet ID (pointer).");
+}
+
+// A cube file changed on disk while its workbook has it open: each request that reaches the cube
+// opens it again, and every worksheet of the cube shows the new numbers, not only the one asked.
+TEST_F(SheetRequests, ARequestAfterTheCubeFileChangedShowsItsNewNumbersOnEveryWorksheet) {
+  const std::filesystem::path copy =
+      std::filesystem::path(std::getenv("ZVXL_HOME")) / "changing.mdc";
+  std::filesystem::copy_file(SamplePath("sales.mdc"), copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  BStr name(copy.string());
+  CallLong("InitCube", {name, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&name), Book(), 1}), 0);
+  const ole::Ref<excel::Worksheet> sheets[] = {book_->Sheets().front(), book_->AddSheet()};
+  const ole::DispatchPtr first(sheets[0]);
+  ASSERT_EQ(CallLong("AttachSheet", {name, first, Variant::Bool(true)}), 0);
+  ASSERT_GE(CallLong("AttachSheet", {name, ole::DispatchPtr(sheets[1]), Variant::Bool(true)}), 0);
+  // The default crosstab's revenue: the years by the product groups.
+  const auto revenue = [](excel::Worksheet& sheet) {
+    std::vector<double> cells;
+    for (std::int32_t row = 2; row <= 4; ++row)
+      for (std::int32_t column = 2; column <= 5; ++column) {
+        const excel::Cell* cell = sheet.Cells().Find({row, column});
+        const Variant value = cell ? cell->value.ToVariant() : Variant();
+        cells.push_back(value.Vt() == ole::VT_R8 ? value.AsR8() : -1);
+      }
+    return cells;
+  };
+  const std::vector<double> original = revenue(*sheets[0]);
+  // Each change gives numbers other than the last ones shown; the sums stay within the
+  // measure's 32 bits.
+  const struct {
+    const char* request;
+    std::vector<Variant> arguments;
+    const char* change;
+    double factor;  // of the original revenue
+  } requests[] = {
+      {"RefreshSheet", {name, first}, "* 2", 2},
+      {"UpdateSheet", {name, first}, "* 2", 4},
+      {"Open", {Variant::ByRef(&name), Book(), 1}, "* 2", 8},
+      {"AttachSheet", {name, first, Variant::Bool(true)}, "/ 2", 4},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.request);
+    const std::string change = std::string("UPDATE fact SET revenue_cents = revenue_cents ") +
+                               r.change + "; UPDATE cube SET stamp = stamp + 1;";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Call(r.request, r.arguments);
+    for (const ole::Ref<excel::Worksheet>& sheet : sheets) {
+      const std::vector<double> shown = revenue(*sheet);
+      for (std::size_t i = 0; i < original.size(); ++i)
+        EXPECT_DOUBLE_EQ(shown[i], original[i] * r.factor) << i;
+    }
+  }
 }
 
 }  // namespace
