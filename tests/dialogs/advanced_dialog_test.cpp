@@ -259,6 +259,38 @@ ok
   EXPECT_TRUE(definition->GetValueRestrictions().empty());
 }
 
+// Removing a value restriction takes it out of the sheet's list at once; Undo puts it back in
+// its place, chosen as before, so that the restriction kept is the one the person chose.
+TEST_F(AdvancedDialog, UndoAfterRemovingAValueRestrictionBringsBackThatOne) {
+  auto definition = CampingProducts();
+  Run(*definition, R"([Advanced Subset] page Value
+click New...
+[Restrict By Value] click Values
+select 1180 "between"
+type 1181 "1000"
+type 1186 "2000"
+ok
+[Advanced Subset] click New...
+[Restrict By Value] type 1176 "3"
+ok
+[Advanced Subset] select 1159 "Revenue between 1000 and 2000"
+click 1162
+[Zorvane for Excel] yes
+[Advanced Subset] expect 1159 "None"
+click Undo
+expect 1159 "Revenue between 1000 and 2000"
+ok
+)");
+  EXPECT_EQ(definition->GetSelectedValueRestriction().GetName(), "Revenue between 1000 and 2000");
+  std::vector<std::string> names;
+  for (const CValueSetDefinition* value : definition->GetValueRestrictions())
+    names.push_back(value->GetName());
+  EXPECT_THAT(names,
+              ElementsAre("Revenue between 1000 and 2000", "3 Largest values of Revenue"));
+  ASSERT_EQ(definition->GetRestrictOrder().size(), 2u);
+  EXPECT_EQ(definition->GetRestrictionTitle(1), "Revenue between 1000 and 2000");
+}
+
 TEST_F(AdvancedDialog, AValueRestrictionAnotherSubsetUsesIsNotRemoved) {
   auto other = CampingProducts();
   CValueSetDefinition value;
