@@ -238,6 +238,26 @@ ok
   EXPECT_EQ(used.front()->GetFindString(), "Trek");
 }
 
+// Editing changes what a find restriction searches, not whether the subset uses it.
+TEST_F(AdvancedDialog, EditingAnUnusedFindRestrictionLeavesItUnused) {
+  auto definition = CampingProducts();
+  CFindSetDefinition boots(2, {Category("PROD", "PROD")}, "Boot", "Boot finder", nullptr);
+  sheet_.SaveSubset(&boots);
+  Run(*definition, R"([Advanced Subset] page Find
+select 1155 "Boot finder"
+click Edit...
+[Find in Cube] type "Find what:" "Trek"
+ok
+[Advanced Subset] ok
+)");
+  EXPECT_THAT(definition->GetUsedFindRestrictions(), IsEmpty());
+  ASSERT_EQ(definition->GetRestrictOrder().size(), 1u);
+  EXPECT_EQ(definition->GetRestrictionTitle(0), "Camping");
+  const auto finds = definition->GetAllFindRestrictions();
+  ASSERT_EQ(finds.size(), 1u);
+  EXPECT_EQ(finds.front()->GetFindString(), "Trek");
+}
+
 TEST_F(AdvancedDialog, ValueRestrictionsAreMadeChosenAndRemoved) {
   auto definition = CampingProducts();
   Run(*definition, R"([Advanced Subset] page Value
