@@ -186,6 +186,31 @@ TEST_F(AdvancedDialog, ButtonsWithNothingToActOnAreDisabled) {
   }
 }
 
+// A subset includes or excludes parent categories, never both: expanding another category
+// while one is marked offers only the kind it is marked with.
+TEST_F(AdvancedDialog, ExpandingACategoryKeepsTheIncludeOrExcludeRule) {
+  struct Case {
+    bool include;
+    const char* other;
+  };
+  for (const Case& c : {Case{true, "Exclude"}, Case{false, "Include"}}) {
+    auto definition = CampingProducts();
+    if (!c.include) {
+      definition->RemoveParentageCondition(Category("PROD", "CAMP"));
+      definition->Exclude(Category("PROD", "CAMP"));
+    }
+    const std::string click = std::string("click ") + c.other;
+    ui::ScriptDriver driver("[Advanced Subset] select 1165 \"All products/Hiking\"\n"
+                            "expand 1165 \"All products/Hiking\"\n" +
+                            click + "\n");
+    ui::InputSourceScope scope(driver);
+    DAdvanced dialog(&settings_, &sheet_, cube_.get(), definition.get(), nullptr);
+    dialog.DoModal();
+    EXPECT_THAT(driver.Failures(),
+                ElementsAre("line 3: " + click + ": control \"" + c.other + "\" is disabled"));
+  }
+}
+
 TEST_F(AdvancedDialog, UncheckingTheLastLevelDropsEveryRestriction) {
   auto definition = CampingProducts();
   Run(*definition, R"([Advanced Subset] check 1137 "Product" off
