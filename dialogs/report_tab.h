@@ -10,8 +10,6 @@ class DReportTab : public HelpPropertyPage {
 public:
   enum { IDD = 527 };
   enum : int { IDC_ROW_LABELS = 1217, IDC_COLUMN_LABELS = 1218 };
-  // The find flags of the two checks.
-  enum : std::uint32_t { kAllRowLabels = 0x40, kAllColumnLabels = 0x80 };
 
   // The parent window is not used: the sheet that holds the page is its parent.
   DReportTab(CSettings* settings, ui::CWnd* parent);

@@ -200,9 +200,10 @@ TEST_F(AdvancedDialog, ExpandingACategoryKeepsTheIncludeOrExcludeRule) {
       definition->Exclude(Category("PROD", "CAMP"));
     }
     const std::string click = std::string("click ") + c.other;
-    ui::ScriptDriver driver("[Advanced Subset] select 1165 \"All products/Hiking\"\n"
-                            "expand 1165 \"All products/Hiking\"\n" +
-                            click + "\n");
+    ui::ScriptDriver driver(
+        "[Advanced Subset] select 1165 \"All products/Hiking\"\n"
+        "expand 1165 \"All products/Hiking\"\n" +
+        click + "\n");
     ui::InputSourceScope scope(driver);
     DAdvanced dialog(&settings_, &sheet_, cube_.get(), definition.get(), nullptr);
     dialog.DoModal();
@@ -330,8 +331,7 @@ ok
   std::vector<std::string> names;
   for (const CValueSetDefinition* value : definition->GetValueRestrictions())
     names.push_back(value->GetName());
-  EXPECT_THAT(names,
-              ElementsAre("Revenue between 1000 and 2000", "3 Largest values of Revenue"));
+  EXPECT_THAT(names, ElementsAre("Revenue between 1000 and 2000", "3 Largest values of Revenue"));
   ASSERT_EQ(definition->GetRestrictOrder().size(), 2u);
   EXPECT_EQ(definition->GetRestrictionTitle(1), "Revenue between 1000 and 2000");
 }

@@ -240,8 +240,8 @@ TEST(ReportTab, EachCheckAddsTheFlagOfItsLabels) {
     std::uint32_t flags;
   };
   TestSettings settings;
-  for (const Case& c : {Case{"off", "off", 0x01}, Case{"on", "off", 0x41},
-                        Case{"off", "on", 0x81}, Case{"on", "on", 0xC1}}) {
+  for (const Case& c : {Case{"off", "off", 0x01}, Case{"on", "off", 0x41}, Case{"off", "on", 0x81},
+                        Case{"on", "on", 0xC1}}) {
     DReportTab page(&settings, nullptr);
     std::uint32_t flags = 0x01;
     Person person({
