@@ -103,6 +103,13 @@ void DAdvanced::Push(std::unique_ptr<CAdvSetDefinition> definition) {
   m_History.push_back(std::move(definition));
 }
 
+void DAdvanced::PushWithoutValue(std::int32_t n) {
+  auto copy = WorkingCopy();
+  CAdvSetDefinition::CRemovedValue removed = copy->RemoveValueRestriction(n);
+  Push(std::move(copy));
+  if (removed.value) m_RemovedValues.emplace_back(m_History.size() - 1, std::move(removed));
+}
+
 ZVDSCategory* DAdvanced::SelectedData(const ui::CComboBox& combo) const {
   const int entry = combo.GetCurSel();
   return entry < 0 ? nullptr : reinterpret_cast<ZVDSCategory*>(combo.GetItemData(entry));
@@ -406,12 +413,13 @@ void DAdvanced::OnFindRestrict(bool checked, std::int32_t index) {
 
 void DAdvanced::OnValueRestrict(std::int32_t index, bool remove) {
   EnableRestrictions();
-  auto copy = WorkingCopy();
-  if (remove)
-    copy->RemoveValueRestriction(index);
-  else
+  if (remove) {
+    PushWithoutValue(index);
+  } else {
+    auto copy = WorkingCopy();
     copy->SetSelectedValueRestriction(index);
-  Push(std::move(copy));
+    Push(std::move(copy));
+  }
   ResetRestrictionList();
   SetState(LevelsPresent());
 }
@@ -422,9 +430,7 @@ void DAdvanced::OnDeleteValueRestrict(std::int32_t index) {
                     win::MB_ICONEXCLAMATION);
     return;
   }
-  auto copy = WorkingCopy();
-  copy->RemoveValueRestriction(index);
-  Push(std::move(copy));
+  PushWithoutValue(index);
   ResetTabPages(true);
   ResetRestrictionList();
 }
@@ -496,7 +502,13 @@ void DAdvanced::OnAdvancedBtnRemove() {
 }
 
 void DAdvanced::OnAdvancedBtnUndo() {
-  if (m_History.size() > 1) m_History.pop_back();
+  if (m_History.size() > 1) {
+    m_History.pop_back();
+    if (!m_RemovedValues.empty() && m_RemovedValues.back().first == m_History.size()) {
+      Working().RestoreValueRestriction(std::move(m_RemovedValues.back().second));
+      m_RemovedValues.pop_back();
+    }
+  }
   if (m_History.size() == 1) GetDlgItem(IDC_UNDO)->EnableWindow(false);
   ResetControls();
 }
@@ -524,6 +536,7 @@ void DAdvanced::OnAdvancedBtnSave() {
   m_pDefinition->SetUserAlias(GetDlgItemText(IDC_NAME));
   m_pSheet->SaveSubset(m_pDefinition);
   m_History.clear();
+  m_RemovedValues.clear();
   m_pDefinition->ResetRestrictions();
   Push(std::make_unique<CAdvSetDefinition>(*m_pDefinition));
   ResetControls();

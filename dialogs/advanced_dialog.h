@@ -7,17 +7,18 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dialogs/advanced_find.h"
 #include "dialogs/custom_list.h"
 #include "dialogs/help_dialog.h"
+#include "nodes/sets/adv_set_definition.h"
 #include "nodes/sets/set_definition.h"
 #include "ui/controls/image_list.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/tab_ctrl.h"
 
-class CAdvSetDefinition;
 class CSheetManager;
 class DAdvancedPage;
 class DFindTab;
@@ -68,6 +69,8 @@ private:
   CAdvSetDefinition& Working() const { return *m_History.back(); }
   std::unique_ptr<CAdvSetDefinition> WorkingCopy() const;
   void Push(std::unique_ptr<CAdvSetDefinition> definition);
+  // Pushes a copy without value restriction n, which leaves the sheet's list until Undo.
+  void PushWithoutValue(std::int32_t n);
   bool LevelsPresent() const { return m_LevelList.GetCount() > 0; }
   bool HasDimension() const { return m_DimensionCombo.GetCount() > 0; }
   ZVDSCategory* SelectedData(const ui::CComboBox& combo) const;
@@ -117,6 +120,9 @@ private:
   ZVDSCube* m_pCube;
   CAdvSetDefinition* m_pDefinition;
   std::vector<std::unique_ptr<CAdvSetDefinition>> m_History;
+  // The value restrictions taken out of the sheet's list, each with the history position of the
+  // step that took it: undoing that step puts it back.
+  std::vector<std::pair<std::size_t, CAdvSetDefinition::CRemovedValue>> m_RemovedValues;
   std::unique_ptr<DParentTab> m_pParentTab;
   std::unique_ptr<DFindTab> m_pFindTab;
   std::unique_ptr<DValueTab> m_pValueTab;

@@ -67,5 +67,14 @@ void DAdvancedFind::AddFindRestriction(CSetDefinition*, std::uint32_t flags,
                                        const std::string& text, const std::string& title) {
   if (!m_pAdvanced) return;
   const CFindSetDefinition find(flags, dimensions, text, title, nullptr);
-  m_pAdvanced->RestrictByFind(&find, m_nMode == kEdit ? m_nIndex : -1);
+  if (m_nMode != kEdit) {
+    m_pAdvanced->RestrictByFind(&find, -1);
+    return;
+  }
+  // Editing replaces what the restriction searches; whether the subset uses it stays the
+  // person's choice on the find page.
+  const CFindSetDefinition* edited = EditedRestriction();
+  const bool used = edited && edited->IsUsedBy(m_pAdvanced);
+  m_pAdvanced->RestrictByFind(&find, m_nIndex);
+  if (!used) m_pAdvanced->RemoveFindRestriction(m_nIndex);
 }

@@ -184,18 +184,18 @@ void DParentTab::OnTabBtnReset() {
 }
 
 ui::LRESULT DParentTab::OnSelchangedTree() {
+  EnableMarkButtons();
+  return 0;
+}
+
+void DParentTab::EnableMarkButtons() {
   // A subset either includes or excludes parent categories, never both.
-  if (!m_Marked.empty()) {
-    const bool including = ItemImage(m_Marked.front()) == kIncluded;
-    EnableItem(IDC_INCLUDE, including);
-    EnableItem(IDC_EXCLUDE, !including);
-  } else {
-    EnableItem(IDC_INCLUDE, true);
-    EnableItem(IDC_EXCLUDE, true);
-  }
+  const bool including = m_Marked.empty() || ItemImage(m_Marked.front()) == kIncluded;
+  const bool excluding = m_Marked.empty() || !including;
+  EnableItem(IDC_INCLUDE, including);
+  EnableItem(IDC_EXCLUDE, excluding);
   const ui::HTREEITEM item = m_Tree.GetSelectedItem();
   EnableItem(IDC_RESET, item != ui::kNoTreeItem && ItemImage(item) != kPlain);
-  return 0;
 }
 
 void DParentTab::SetEnabled(bool on) {
@@ -205,18 +205,12 @@ void DParentTab::SetEnabled(bool on) {
     m_pLowestLevel = nullptr;
   }
   for (int id : {IDC_PATHS, IDC_TREE, IDC_PATH_LABEL, IDC_TREE_LABEL}) EnableItem(id, on);
-  const ui::HTREEITEM item = m_Tree.GetSelectedItem();
-  const bool choosing = on && m_Tree.GetCount() > 0 && item != ui::kNoTreeItem;
-  EnableItem(IDC_INCLUDE, choosing);
-  EnableItem(IDC_EXCLUDE, choosing);
-  if (item == ui::kNoTreeItem) {
-    EnableItem(IDC_RESET, false);
+  if (on && m_Tree.GetCount() > 0 && m_Tree.GetSelectedItem() != ui::kNoTreeItem) {
+    // The page refilled or extended its tree: the rule of the marks holds as on a selection.
+    EnableMarkButtons();
     return;
   }
-  const int image = ItemImage(item);
-  EnableItem(IDC_RESET, image != kPlain);
-  EnableItem(IDC_INCLUDE, image != kExcluded);
-  EnableItem(IDC_EXCLUDE, image != kIncluded);
+  for (int id : {IDC_INCLUDE, IDC_EXCLUDE, IDC_RESET}) EnableItem(id, false);
 }
 
 void DParentTab::UpdateSelNodes(const CAdvSetDefinition& definition) {

@@ -35,6 +35,8 @@ private:
   ui::HTREEITEM InsertNode(ZVDSCategory* category, ui::HTREEITEM parent);
   ui::LRESULT OnItemexpandingCategoryRestrict(ui::NMHDR& header);
   ui::LRESULT OnSelchangedTree();
+  // Include and Exclude as the marked items allow, Reset when the selected item is marked.
+  void EnableMarkButtons();
   void OnSelchangePath();
   void OnTabBtnMark(bool include);
   void OnTabBtnReset();

@@ -292,28 +292,47 @@ bool CAdvSetDefinition::CanRemoveValue(std::int32_t n) const {
   return true;
 }
 
-void CAdvSetDefinition::RemoveValueRestriction(std::int32_t n) {
+CAdvSetDefinition::CRemovedValue CAdvSetDefinition::RemoveValueRestriction(std::int32_t n) {
   SetDirty();
+  CRemovedValue removed;
   const CValueSetDefinition* value = At(GetValueRestrictions(), n);
-  if (!value) return;
+  if (!value) return removed;
   const auto found = std::ranges::find_if(
       *set_list_, [value](const auto& definition) { return definition.get() == value; });
-  // Out of the list before it goes, so that nothing reaches it while it is destroyed.
-  std::unique_ptr<CSetDefinition> removed = std::move(*found);
+  removed.list_position = static_cast<std::size_t>(found - set_list_->begin());
+  // Out of the list, kept by the caller: nothing in the list reaches it any more.
+  removed.value = std::move(*found);
   set_list_->erase(found);
-  removed.reset();
   // Every advanced subset of the list keeps naming the restriction it chose: those after the
   // removed one move up, and the one that chose it (this one) has none.
   for (CAdvSetDefinition* subset : OfType<CAdvSetDefinition>(set_list_, ADVANCED_SUBSET)) {
+    if (subset->selected_value_ < n) continue;
+    removed.choices.push_back({subset, subset->selected_value_, subset->order_});
     if (subset->selected_value_ == n) {
       subset->selected_value_ = -1;
       subset->RemoveOrderEntries(VALUE_RESTRICTION);
-    } else if (subset->selected_value_ > n) {
+    } else {
       subset->SetOrderEntry(VALUE_RESTRICTION, --subset->selected_value_, true);
     }
   }
   selected_value_ = -1;
   RemoveOrderEntries(VALUE_RESTRICTION);
+  return removed;
+}
+
+void CAdvSetDefinition::RestoreValueRestriction(CRemovedValue removed) {
+  if (!set_list_ || !removed.value) return;
+  const std::size_t position = std::min(removed.list_position, set_list_->size());
+  set_list_->insert(set_list_->begin() + static_cast<std::ptrdiff_t>(position),
+                    std::move(removed.value));
+  const std::vector<CAdvSetDefinition*> present =
+      OfType<CAdvSetDefinition>(set_list_, ADVANCED_SUBSET);
+  for (CRemovedValue::CChoice& choice : removed.choices) {
+    if (std::ranges::find(present, choice.subset) == present.end()) continue;
+    choice.subset->SetDirty();
+    choice.subset->selected_value_ = choice.selected;
+    choice.subset->order_ = std::move(choice.order);
+  }
 }
 
 void CAdvSetDefinition::RemoveRestriction(std::int32_t position) {

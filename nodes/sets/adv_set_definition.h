@@ -95,11 +95,26 @@ public:
   // A position among the value restrictions, or -1 for none.
   void SetSelectedValueRestriction(std::int32_t n);
   CValueSetDefinition GetSelectedValueRestriction() const;
+  // What RemoveValueRestriction took out of the list: the restriction, where it stood, and the
+  // choice each advanced subset of the list had made before, so that all of it can be put back.
+  struct CRemovedValue {
+    struct CChoice {
+      CAdvSetDefinition* subset = nullptr;
+      std::int32_t selected = -1;
+      std::vector<CSubsetOrder> order;
+    };
+    std::unique_ptr<CSetDefinition> value;
+    std::size_t list_position = 0;
+    std::vector<CChoice> choices;
+  };
   // False while another advanced subset of the list selects value restriction n.
   bool CanRemoveValue(std::int32_t n) const;
-  // Deletes value restriction n from the list; the advanced subsets that selected a later one
-  // keep their choice.
-  void RemoveValueRestriction(std::int32_t n);
+  // Takes value restriction n out of the list; the advanced subsets that selected a later one
+  // keep their choice. Nothing is taken (a null value) for an n outside the list.
+  CRemovedValue RemoveValueRestriction(std::int32_t n);
+  // Puts a removed restriction back where it stood; the advanced subsets of the list that are
+  // still there choose again as before the removal.
+  void RestoreValueRestriction(CRemovedValue removed);
 
   const std::vector<ZVDSCategory*>& GetIncludeCats() const { return include_; }
   const std::vector<ZVDSCategory*>& GetExcludeCats() const { return exclude_; }

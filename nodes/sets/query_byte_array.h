@@ -67,6 +67,9 @@ inline constexpr std::uint32_t kEndsWith = 0x04;
 inline constexpr std::uint32_t kMatchCase = 0x08;
 inline constexpr std::uint32_t kLongNames = 0x10;
 inline constexpr std::uint32_t kWildCards = 0x20;
+// A search of the report's own labels (the find dialogs' report page).
+inline constexpr std::uint32_t kAllRowLabels = 0x40;
+inline constexpr std::uint32_t kAllColumnLabels = 0x80;
 }  // namespace find_flag
 
 // The terms that the find and advanced subsets put together.

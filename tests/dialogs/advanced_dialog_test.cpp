@@ -186,6 +186,32 @@ TEST_F(AdvancedDialog, ButtonsWithNothingToActOnAreDisabled) {
   }
 }
 
+// A subset includes or excludes parent categories, never both: expanding another category
+// while one is marked offers only the kind it is marked with.
+TEST_F(AdvancedDialog, ExpandingACategoryKeepsTheIncludeOrExcludeRule) {
+  struct Case {
+    bool include;
+    const char* other;
+  };
+  for (const Case& c : {Case{true, "Exclude"}, Case{false, "Include"}}) {
+    auto definition = CampingProducts();
+    if (!c.include) {
+      definition->RemoveParentageCondition(Category("PROD", "CAMP"));
+      definition->Exclude(Category("PROD", "CAMP"));
+    }
+    const std::string click = std::string("click ") + c.other;
+    ui::ScriptDriver driver(
+        "[Advanced Subset] select 1165 \"All products/Hiking\"\n"
+        "expand 1165 \"All products/Hiking\"\n" +
+        click + "\n");
+    ui::InputSourceScope scope(driver);
+    DAdvanced dialog(&settings_, &sheet_, cube_.get(), definition.get(), nullptr);
+    dialog.DoModal();
+    EXPECT_THAT(driver.Failures(),
+                ElementsAre("line 3: " + click + ": control \"" + c.other + "\" is disabled"));
+  }
+}
+
 TEST_F(AdvancedDialog, UncheckingTheLastLevelDropsEveryRestriction) {
   auto definition = CampingProducts();
   Run(*definition, R"([Advanced Subset] check 1137 "Product" off
@@ -238,6 +264,26 @@ ok
   EXPECT_EQ(used.front()->GetFindString(), "Trek");
 }
 
+// Editing changes what a find restriction searches, not whether the subset uses it.
+TEST_F(AdvancedDialog, EditingAnUnusedFindRestrictionLeavesItUnused) {
+  auto definition = CampingProducts();
+  CFindSetDefinition boots(2, {Category("PROD", "PROD")}, "Boot", "Boot finder", nullptr);
+  sheet_.SaveSubset(&boots);
+  Run(*definition, R"([Advanced Subset] page Find
+select 1155 "Boot finder"
+click Edit...
+[Find in Cube] type "Find what:" "Trek"
+ok
+[Advanced Subset] ok
+)");
+  EXPECT_THAT(definition->GetUsedFindRestrictions(), IsEmpty());
+  ASSERT_EQ(definition->GetRestrictOrder().size(), 1u);
+  EXPECT_EQ(definition->GetRestrictionTitle(0), "Camping");
+  const auto finds = definition->GetAllFindRestrictions();
+  ASSERT_EQ(finds.size(), 1u);
+  EXPECT_EQ(finds.front()->GetFindString(), "Trek");
+}
+
 TEST_F(AdvancedDialog, ValueRestrictionsAreMadeChosenAndRemoved) {
   auto definition = CampingProducts();
   Run(*definition, R"([Advanced Subset] page Value
@@ -257,6 +303,37 @@ ok
 )");
   EXPECT_EQ(definition->GetCurValRestrict(), -1);
   EXPECT_TRUE(definition->GetValueRestrictions().empty());
+}
+
+// Removing a value restriction takes it out of the sheet's list at once; Undo puts it back in
+// its place, chosen as before, so that the restriction kept is the one the person chose.
+TEST_F(AdvancedDialog, UndoAfterRemovingAValueRestrictionBringsBackThatOne) {
+  auto definition = CampingProducts();
+  Run(*definition, R"([Advanced Subset] page Value
+click New...
+[Restrict By Value] click Values
+select 1180 "between"
+type 1181 "1000"
+type 1186 "2000"
+ok
+[Advanced Subset] click New...
+[Restrict By Value] type 1176 "3"
+ok
+[Advanced Subset] select 1159 "Revenue between 1000 and 2000"
+click 1162
+[Zorvane for Excel] yes
+[Advanced Subset] expect 1159 "None"
+click Undo
+expect 1159 "Revenue between 1000 and 2000"
+ok
+)");
+  EXPECT_EQ(definition->GetSelectedValueRestriction().GetName(), "Revenue between 1000 and 2000");
+  std::vector<std::string> names;
+  for (const CValueSetDefinition* value : definition->GetValueRestrictions())
+    names.push_back(value->GetName());
+  EXPECT_THAT(names, ElementsAre("Revenue between 1000 and 2000", "3 Largest values of Revenue"));
+  ASSERT_EQ(definition->GetRestrictOrder().size(), 2u);
+  EXPECT_EQ(definition->GetRestrictionTitle(1), "Revenue between 1000 and 2000");
 }
 
 TEST_F(AdvancedDialog, AValueRestrictionAnotherSubsetUsesIsNotRemoved) {

@@ -7,11 +7,13 @@
 #include "dialogs/advanced_find.h"
 #include "dialogs/find_subset.h"
 #include "dialogs/person.h"
+#include "dialogs/report_tab.h"
 #include "nodes/sets/adv_set_definition.h"
 #include "nodes/sets/find_set_definition.h"
 #include "nodes/sets/query_byte_array.h"
 #include "nodes/support/grid_sheet.h"
 #include "nodes/support/sheet_fixture.h"
+#include "ui/property_sheet.h"
 #include "ui/window_table.h"
 #include "win/modal_testing.h"
 
@@ -227,6 +229,35 @@ TEST_F(FindDialogs, AdvancedFindAddsRestrictionsOnTheSubsetsDimensionAndEditsThe
   EXPECT_EQ(advanced.GetAllFindRestrictions()[1]->GetUserAlias(),
             "Contains \"Trek\" (Long name in All products)");
   EXPECT_THAT(owner.saved, ElementsAre(1u, 2u));
+}
+
+// The report page's checks add the flags of the labels searched to those given, and take none
+// away.
+TEST(ReportTab, EachCheckAddsTheFlagOfItsLabels) {
+  struct Case {
+    const char* rows;
+    const char* columns;
+    std::uint32_t flags;
+  };
+  TestSettings settings;
+  for (const Case& c : {Case{"off", "off", 0x01}, Case{"on", "off", 0x41}, Case{"off", "on", 0x81},
+                        Case{"on", "on", 0xC1}}) {
+    DReportTab page(&settings, nullptr);
+    std::uint32_t flags = 0x01;
+    Person person({
+        "[Find] page Report",
+        std::string("check \"All row labels\" ") + c.rows,
+        std::string("check \"All column labels\" ") + c.columns,
+        [&](ui::HWND) { page.GetFlags(&flags); },
+        "ok",
+    });
+    ui::InputSourceScope scope(person);
+    ui::CPropertySheet sheet("Find");
+    sheet.AddPage(&page);
+    sheet.DoModal();
+    EXPECT_TRUE(person.Done());
+    EXPECT_EQ(flags, c.flags) << c.rows << " " << c.columns;
+  }
 }
 
 }  // namespace

@@ -303,11 +303,22 @@ TEST_F(AdvancedSubsets, ValueRestrictionsOfTheList) {
   EXPECT_EQ(b->GetSelectedValueRestriction().GetFirstBound().GetInt32(), 4);
   // Removing the first keeps both choices.
   a->SetSelectedValueRestriction(0);
-  a->RemoveValueRestriction(0);
+  CAdvSetDefinition::CRemovedValue removed = a->RemoveValueRestriction(0);
   EXPECT_EQ(a->GetCurValRestrict(), -1);
   EXPECT_EQ(b->GetCurValRestrict(), 0);
   EXPECT_EQ(b->GetSelectedValueRestriction().GetRestrictionType(), CSetDefinition::SMALLEST);
   EXPECT_EQ(b->GetPosition(CSetDefinition::VALUE_RESTRICTION, 0), 0);
+  // Put back, it stands where it stood and both subsets choose as before.
+  a->RestoreValueRestriction(std::move(removed));
+  ASSERT_EQ(a->GetValueRestrictions().size(), 3u);
+  EXPECT_EQ(a->GetValueRestrictions()[0]->GetRestrictionType(), CSetDefinition::LARGEST);
+  EXPECT_EQ(a->GetCurValRestrict(), 0);
+  EXPECT_EQ(a->GetPosition(CSetDefinition::VALUE_RESTRICTION, 0), 0);
+  EXPECT_EQ(b->GetCurValRestrict(), 1);
+  EXPECT_EQ(b->GetPosition(CSetDefinition::VALUE_RESTRICTION, 1), 0);
+  // Nothing is taken for a restriction that is not there.
+  EXPECT_EQ(a->RemoveValueRestriction(3).value, nullptr);
+  EXPECT_EQ(a->GetValueRestrictions().size(), 3u);
   // Without a list nothing is added.
   CAdvSetDefinition detached;
   EXPECT_EQ(detached.RestrictByValue(Units(CSetDefinition::LARGEST, Count(1), Count(0)), false),
