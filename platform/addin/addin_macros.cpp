@@ -191,10 +191,10 @@ void AddInMacros::SaveWorkbook(excel::Workbook& book) {
   DeleteFiles(files);
 }
 
-MacroOutcome AddInMacros::OpenWorkbook(excel::Workbook& book, MacroLimits limits) {
+MacroOutcome AddInMacros::OpenWorkbook(excel::Workbook& book) {
   running_ = &book;
   own_cubes_.clear();
-  const MacroOutcome outcome = MacroRunner(book, *this, limits).Run("Auto_Open");
+  const MacroOutcome outcome = MacroRunner(book, *this).Run("Auto_Open");
   running_ = nullptr;
   pieces_.clear();
   pieces_bytes_ = 0;

@@ -37,7 +37,7 @@ public:
   // CommandError when a file cannot be imported; the workbook then keeps its former modules.
   void SaveWorkbook(excel::Workbook& book);
   // After the workbook opened: runs its Auto_Open, when it has one.
-  MacroOutcome OpenWorkbook(excel::Workbook& book, MacroLimits limits = {});
+  MacroOutcome OpenWorkbook(excel::Workbook& book);
 
 private:
   MacroAnswer AppendXML(std::vector<ole::Variant>& args);

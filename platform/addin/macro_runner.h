@@ -52,7 +52,7 @@ struct MacroLimits {
   std::size_t depth = 1024;
   // One for every statement, and one for every cell a Find or Replace searches or an add-in
   // macro writes: a few seconds of work.
-  std::size_t work = std::size_t{1} << 24;
+  std::size_t work = std::size_t{1} << 22;
   // The bytes held at once: the procedures as read, the values of their variables (texts, arrays
   // and variants), the values a statement is working with, and the worksheets of its loops. A
   // chain holds its whole document.
