@@ -27,7 +27,8 @@ void Check(bool condition) {
 class AnsweringHost : public addin::MacroHost {
 public:
   bool HasMacro(std::string_view name) const override {
-    for (const char* macro : {"IsInstalled", "Purge", "UpdateLinksToZVQ", "AppendXML", "ExecuteXML"})
+    for (const char* macro :
+         {"IsInstalled", "Purge", "UpdateLinksToZVQ", "AppendXML", "ExecuteXML"})
       if (win::SameName(name, macro)) return true;
     return false;
   }
@@ -48,11 +49,10 @@ std::vector<std::string> Contents(const excel::Workbook& book) {
   std::vector<std::string> contents;
   for (const auto& sheet : book.Sheets()) {
     contents.push_back(sheet->Name());
-    sheet->Cells().ForEach(excel::Rect{{1, 1}, {sheet->MaxRows(), 256}},
-                           [&](excel::CellPos, const excel::Cell& cell) {
-                             contents.push_back(cell.formula.empty() ? ShownText(cell.value)
-                                                                     : cell.formula.str());
-                           });
+    sheet->Cells().ForEach(
+        excel::Rect{{1, 1}, {sheet->MaxRows(), 256}}, [&](excel::CellPos, const excel::Cell& cell) {
+          contents.push_back(cell.formula.empty() ? ShownText(cell.value) : cell.formula.str());
+        });
   }
   return contents;
 }
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   report.EnterText({2, 2}, "=1+1");
   book->AddSheet();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (std::size_t start = 0; start <= text.size() && book->Modules().size() < excel::kMaxModules;) {
+  for (std::size_t start = 0;
+       start <= text.size() && book->Modules().size() < excel::kMaxModules;) {
     std::size_t end = text.find('\f', start);
     if (end == std::string_view::npos) end = text.size();
     book->Modules().push_back({"Module" + std::to_string(book->Modules().size() + 1),

@@ -125,7 +125,8 @@ MacroAnswer AddInMacros::ExecuteXML(std::vector<Variant>& args) {
   document.clear();
   CheckDocument(named, sheet != nullptr);
   for (const Variant& piece : pieces)
-    session_.Server().AppendXML(ArrayForServer(piece.AsArray(), session_.Spreadsheet().GetVersion()));
+    session_.Server().AppendXML(
+        ArrayForServer(piece.AsArray(), session_.Spreadsheet().GetVersion()));
   pieces.clear();
   session_.Server().ExecuteXML(DispatchPtr(running_),
                                sheet ? Variant(DispatchPtr(sheet)) : Variant());
@@ -160,8 +161,9 @@ Ref<excel::Worksheet> AddInMacros::SheetOfOwnWorkbook(const std::vector<Variant>
 // worksheet.
 void AddInMacros::CheckDocument(const AddInSession::DocumentCubeName& named, bool to_sheet) {
   if (named.report && !to_sheet)
-    Fail("ExecuteXML: a workbook's macros rebuild a report only on a worksheet of their own "
-         "(an index, not -1)");
+    Fail(
+        "ExecuteXML: a workbook's macros rebuild a report only on a worksheet of their own "
+        "(an index, not -1)");
   if (named.cube.empty()) return;
   if (!named.report) {
     if (to_sheet) Fail("ExecuteXML: a cube's properties are handed over without a worksheet (-1)");

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "addin/interrupt.h"
-
 #include "excel/application.h"
 #include "excel/dispids.h"
 #include "excel/excel_version.h"
@@ -314,8 +313,7 @@ Variant Execution::Call(const MacroProcedure& procedure, std::vector<Variant> ar
     } catch (MacroError& error) {
       if (error.where.empty())
         error.where = procedure.module + ", line " + std::to_string(procedure.lines[pc].number);
-      if (outcome_.error.empty() || error.ends_run)
-        outcome_.error = error.where + ": " + error.why;
+      if (outcome_.error.empty() || error.ends_run) outcome_.error = error.where + ": " + error.why;
       if (error.ends_run || !frame.handler || frame.handling) throw;
       frame.handling = true;
       while (!frame.loops.empty()) PopLoop(frame);
