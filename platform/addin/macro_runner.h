@@ -46,10 +46,10 @@ public:
 
 struct MacroLimits {
   // Procedures calling each other and Run(...) nested in an expression, together: each level
-  // takes the process's stack. Deep enough for the chain of the largest document the server
-  // reads (64 MiB in procedures of 500 constants of 255 characters, each calling the next:
-  // about 530, or a thousand when half the characters are doubled quotation marks).
-  std::size_t depth = 1024;
+  // takes the process's stack (about 4.5 KiB in the sanitizer build). A chain of procedures of
+  // 500 constants of 255 characters, each calling the next, carries a document of about 60 MB
+  // at this depth: more than the memory bound below lets a run hold anyway.
+  std::size_t depth = 512;
   // One for every statement, and one for every cell a Find or Replace searches or an add-in
   // macro writes: a few seconds of work.
   std::size_t work = std::size_t{1} << 22;

@@ -460,13 +460,19 @@ TEST_F(MacroRunnerTest, AnInterruptEndsTheRunAtTheNextStatement) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-// The deepest run the bounds allow, each level as deep in the stack as a level can be, fits the
+// The deepest runs the bounds allow, through calls and through nested expressions, fit the
 // process's stack (also with the sanitizers' larger frames).
-TEST_F(MacroRunnerTest, TheDeepestRunTheBoundsAllowFitsTheStack) {
-  const std::string deep = "Sub Deep(Optional a As Variant)\r\n Dim l As Long\r\n l = " +
-                           Nested("Deep", 75, "Run(\"Deep\")") + "\r\nEnd Sub\r\n";
-  const addin::MacroOutcome outcome = RunBody(" Run \"Deep\"", deep);
-  EXPECT_THAT(outcome.error, ::testing::HasSubstr("more than 1024 deep"));
+TEST_F(MacroRunnerTest, TheDeepestRunsTheBoundsAllowFitTheStack) {
+  const std::string procedures[] = {
+      "Sub Deep()\r\n Dim l As Long\r\n l = 1\r\n Run \"Deep\"\r\nEnd Sub\r\n",
+      "Sub Deep(Optional a As Variant)\r\n Dim l As Long\r\n l = " +
+          Nested("Deep", 75, "Run(\"Deep\")") + "\r\nEnd Sub\r\n",
+  };
+  for (const std::string& deep : procedures) {
+    book_->Modules().clear();
+    const addin::MacroOutcome outcome = RunBody(" Run \"Deep\"", deep);
+    EXPECT_THAT(outcome.error, ::testing::HasSubstr("nest more than 512 deep"));
+  }
 }
 
 // Without a handler of the modules, or in a project that does not compile, the spreadsheet shows
