@@ -54,6 +54,23 @@ Variant ArrayForServer(const SafeArray& strings, excel::Version version) {
   return Variant(std::move(variants));
 }
 
+// The texts of one-dimensional arrays of texts, joined in order.
+std::string JoinedText(const std::vector<Variant>& pieces) {
+  std::string text;
+  for (const Variant& piece : pieces) {
+    const SafeArray& strings = piece.AsArray();
+    std::int32_t lower = 0, upper = -1;
+    strings.GetLBound(1, lower);
+    strings.GetUBound(1, upper);
+    for (std::int32_t i = lower; i <= upper; ++i) {
+      Variant element;
+      strings.Get(i, element);
+      text += element.AsBStr().Text();
+    }
+  }
+  return text;
+}
+
 void DeleteFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files)
     if (!file.empty()) ::unlink(file.c_str());
@@ -87,7 +104,7 @@ MacroAnswer AddInMacros::RunMacro(std::string_view name, std::vector<Variant> ar
 // reads (every element counted, so that empty ones cannot pile up either).
 MacroAnswer AddInMacros::AppendXML(std::vector<Variant>& args) {
   CheckArgumentCount("AppendXML", args, 1);
-  if (args[0].Vt() != (VT_ARRAY | VT_BSTR))
+  if (args[0].Vt() != (VT_ARRAY | VT_BSTR) || args[0].AsArray().GetDim() != 1)
     Fail("Type mismatch: AppendXML takes an array of texts");
   const SafeArray& strings = args[0].AsArray();
   std::int32_t lower = 0, upper = -1;
@@ -112,17 +129,7 @@ MacroAnswer AddInMacros::ExecuteXML(std::vector<Variant>& args) {
   std::vector<Variant> pieces = std::exchange(pieces_, {});
   pieces_bytes_ = 0;
   const Ref<excel::Worksheet> sheet = SheetOfOwnWorkbook(args);
-  std::string document;
-  for (const Variant& piece : pieces) {
-    const SafeArray& strings = piece.AsArray();
-    for (std::uint32_t i = 0; i < strings.ElementCount(); ++i) {
-      Variant element;
-      strings.Get(static_cast<std::int32_t>(i), element);
-      document += element.AsBStr().Text();
-    }
-  }
-  const AddInSession::DocumentCubeName named = session_.DocumentCube(document);
-  document.clear();
+  const AddInSession::DocumentCubeName named = session_.DocumentCube(JoinedText(pieces));
   CheckDocument(named, sheet != nullptr);
   for (const Variant& piece : pieces)
     session_.Server().AppendXML(
