@@ -23,15 +23,7 @@ using namespace ole;
 namespace {
 
 constexpr const char* kMacroNames[] = {
-    "IsInstalled",
-    "Purge",
-    "UpdateLinksToZVQ",
-    "AppendXML",
-    "ExecuteXML",
-    "OnZVXLSaveHandler",
-    "OnZVXLDoubleClickHandler",
-    "OnZVXLSetSheetActive",
-    "OnZVXLSetSheetNotActive",
+    "IsInstalled", "Purge", "UpdateLinksToZVQ", "AppendXML", "ExecuteXML",
 };
 
 [[noreturn]] void Fail(const std::string& why) { throw MacroError(why); }
@@ -62,6 +54,23 @@ Variant ArrayForServer(const SafeArray& strings, excel::Version version) {
   return Variant(std::move(variants));
 }
 
+// The texts of one-dimensional arrays of texts, joined in order.
+std::string JoinedText(const std::vector<Variant>& pieces) {
+  std::string text;
+  for (const Variant& piece : pieces) {
+    const SafeArray& strings = piece.AsArray();
+    std::int32_t lower = 0, upper = -1;
+    strings.GetLBound(1, lower);
+    strings.GetUBound(1, upper);
+    for (std::int32_t i = lower; i <= upper; ++i) {
+      Variant element;
+      strings.Get(i, element);
+      text += element.AsBStr().Text();
+    }
+  }
+  return text;
+}
+
 void DeleteFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files)
     if (!file.empty()) ::unlink(file.c_str());
@@ -74,92 +83,103 @@ bool AddInMacros::HasMacro(std::string_view name) const {
                              [&](const char* macro) { return win::SameName(name, macro); });
 }
 
-Variant AddInMacros::RunMacro(std::string_view name, std::vector<Variant> args) {
+MacroAnswer AddInMacros::RunMacro(std::string_view name, std::vector<Variant> args) {
   const auto is = [&](const char* macro) { return win::SameName(name, macro); };
   try {
     if (is("AppendXML")) return AppendXML(args);
     if (is("ExecuteXML")) return ExecuteXML(args);
     CheckArgumentCount(name, args, 0);
-    if (is("IsInstalled")) return Variant(std::int32_t{1});
-    if (is("Purge")) return Variant(session_.Server().PurgeConnections());
+    if (is("IsInstalled")) return {Variant(std::int32_t{1})};
+    if (is("Purge")) return {Variant(session_.Server().PurgeConnections())};
     // The query functions are registered by name, not linked to a file of the add-in, so there
     // is no link to bring up to date.
-    if (is("UpdateLinksToZVQ")) return Variant(std::int32_t{0});
-    if (is("OnZVXLDoubleClickHandler")) return DoubleClick();
-    if (is("OnZVXLSaveHandler")) SaveWorkbook(session_.ActiveWorkbook());
-    if (is("OnZVXLSetSheetActive")) session_.SheetActivated();
-    if (is("OnZVXLSetSheetNotActive") && session_.FilterBar())
-      session_.Server().SetInactiveWorksheet(DispatchPtr(&session_.ActiveSheet()));
-    if (!HasMacro(name)) Fail("The macro '" + std::string(name) + "' cannot be found.");
-    return Variant();
+    if (is("UpdateLinksToZVQ")) return {Variant(std::int32_t{0})};
+    Fail("The macro '" + std::string(name) + "' cannot be found.");
   } catch (const CommandError& e) {
     Fail(e.what());
   }
 }
 
-// The pieces are handed on as they come; the add-in keeps their text only to learn the cube the
-// document names, within the size of the largest document the server reads.
-Variant AddInMacros::AppendXML(std::vector<Variant>& args) {
+// The pieces wait for their ExecuteXML, within the size of the largest document the server
+// reads (every element counted, so that empty ones cannot pile up either).
+MacroAnswer AddInMacros::AppendXML(std::vector<Variant>& args) {
   CheckArgumentCount("AppendXML", args, 1);
-  if (args[0].Vt() != (VT_ARRAY | VT_BSTR))
+  if (args[0].Vt() != (VT_ARRAY | VT_BSTR) || args[0].AsArray().GetDim() != 1)
     Fail("Type mismatch: AppendXML takes an array of texts");
   const SafeArray& strings = args[0].AsArray();
   std::int32_t lower = 0, upper = -1;
   strings.GetLBound(1, lower);
   strings.GetUBound(1, upper);
+  std::size_t bytes = pieces_bytes_;
   for (std::int32_t i = lower; i <= upper; ++i) {
     Variant element;
     strings.Get(i, element);
-    if (document_.size() + element.AsBStr().Text().size() > kMaxDocumentText)
+    bytes += sizeof(Variant) + element.AsBStr().Text().size();
+    if (bytes > kMaxDocumentText)
       Fail("the document handed to AppendXML is longer than the server reads");
-    document_ += element.AsBStr().Text();
   }
-  session_.Server().AppendXML(ArrayForServer(strings, session_.Spreadsheet().GetVersion()));
-  return Variant();
+  pieces_bytes_ = bytes;
+  pieces_.push_back(std::move(args[0]));
+  return {};
 }
 
 // (workbook name, worksheet index or -1): the worksheet is handed over when an index is given.
-Variant AddInMacros::ExecuteXML(std::vector<Variant>& args) {
+MacroAnswer AddInMacros::ExecuteXML(std::vector<Variant>& args) {
   CheckArgumentCount("ExecuteXML", args, 2);
-  excel::Workbook& book = OpenWorkbookNamed(Converted(args[0], VT_BSTR).AsBStr().Text());
-  const std::int32_t index = Converted(args[1], VT_I4).AsI4();
-  Ref<excel::Worksheet> sheet;
-  if (index != -1) {
-    sheet = book.Sheet(index);
-    if (!sheet)
-      Fail("Subscript out of range: the workbook has no worksheet " + std::to_string(index));
-  }
-  const std::string cube = session_.DocumentCube(std::exchange(document_, {}));
-  session_.Server().ExecuteXML(DispatchPtr(&book), sheet ? Variant(DispatchPtr(sheet)) : Variant());
+  std::vector<Variant> pieces = std::exchange(pieces_, {});
+  pieces_bytes_ = 0;
+  const Ref<excel::Worksheet> sheet = SheetOfOwnWorkbook(args);
+  const AddInSession::DocumentCubeName named = session_.DocumentCube(JoinedText(pieces));
+  CheckDocument(named, sheet != nullptr);
+  for (const Variant& piece : pieces)
+    session_.Server().AppendXML(
+        ArrayForServer(piece.AsArray(), session_.Spreadsheet().GetVersion()));
+  pieces.clear();
+  session_.Server().ExecuteXML(DispatchPtr(running_),
+                               sheet ? Variant(DispatchPtr(sheet)) : Variant());
   // The commands name the worksheet's cube, else the workbook's, as for a report file read.
-  if (cube.empty()) return Variant();
-  if (sheet) {
-    session_.SetCube(*sheet, cube);
-  } else {
-    session_.SetCube(book, cube);
+  if (!named.cube.empty()) {
+    if (sheet) {
+      session_.SetCube(*sheet, named.cube);
+    } else {
+      session_.SetCube(*running_, named.cube);
+    }
   }
-  return Variant();
+  return {Variant(), sheet ? sheet->Cells().Size() : 0};
 }
 
-Variant AddInMacros::DoubleClick() {
-  excel::Worksheet& sheet = session_.ActiveSheet();
-  const std::string* cube = session_.CubeOf(sheet);
-  if (!cube) cube = session_.CubeOf(session_.ActiveWorkbook());
-  const excel::CellPos cell = sheet.ActiveCell();
-  return Variant(
-      session_.Server().ZVDrill(cube ? *cube : "", DispatchPtr(&sheet), cell.row, cell.column));
+// The workbook named must be the one whose modules run: they act on no other open workbook.
+Ref<excel::Worksheet> AddInMacros::SheetOfOwnWorkbook(const std::vector<Variant>& args) {
+  const std::string name = Converted(args[0], VT_BSTR).AsBStr().Text();
+  if (!running_ || !win::SameName(name, running_->Name()))
+    Fail("ExecuteXML: a workbook's macros act on that workbook only, not on the workbook " + name);
+  const std::int32_t index = Converted(args[1], VT_I4).AsI4();
+  if (index == -1) return {};
+  Ref<excel::Worksheet> sheet = running_->Sheet(index);
+  if (!sheet)
+    Fail("Subscript out of range: the workbook has no worksheet " + std::to_string(index));
+  return sheet;
 }
 
-// Two open workbooks may share a name here (one saved and opened again): the active one, which
-// is the one whose modules run, comes first.
-excel::Workbook& AddInMacros::OpenWorkbookNamed(const std::string& name) {
-  excel::Application& spreadsheet = session_.Spreadsheet();
-  if (excel::Workbook* active = spreadsheet.ActiveWorkbook();
-      active && win::SameName(active->Name(), name))
-    return *active;
-  for (const auto& book : spreadsheet.Workbooks())
-    if (win::SameName(book->Name(), name)) return *book;
-  Fail("Subscript out of range: no open workbook is named " + name);
+// What the server's own modules hand over, and nothing else: a cube module the properties of one
+// of the workbook's cubes without a worksheet, which makes the cube one of the workbook's own; a
+// report module a report of one of its own cubes onto one of its worksheets. A report of another
+// cube would open whatever cube file or server it names, and one without a worksheet would add a
+// worksheet.
+void AddInMacros::CheckDocument(const AddInSession::DocumentCubeName& named, bool to_sheet) {
+  if (named.report && !to_sheet)
+    Fail(
+        "ExecuteXML: a workbook's macros rebuild a report only on a worksheet of their own "
+        "(an index, not -1)");
+  if (named.cube.empty()) return;
+  if (!named.report) {
+    if (to_sheet) Fail("ExecuteXML: a cube's properties are handed over without a worksheet (-1)");
+    own_cubes_.insert(named.cube);
+    return;
+  }
+  if (!own_cubes_.contains(named.cube))
+    Fail("ExecuteXML: the report's cube " + named.cube +
+         " is not one of the workbook's own cubes (no cube module of the workbook named it)");
 }
 
 void AddInMacros::SaveWorkbook(excel::Workbook& book) {
@@ -181,7 +201,13 @@ void AddInMacros::SaveWorkbook(excel::Workbook& book) {
 }
 
 MacroOutcome AddInMacros::OpenWorkbook(excel::Workbook& book) {
-  return MacroRunner(book, *this).Run("Auto_Open");
+  running_ = &book;
+  own_cubes_.clear();
+  const MacroOutcome outcome = MacroRunner(book, *this).Run("Auto_Open");
+  running_ = nullptr;
+  pieces_.clear();
+  pieces_bytes_ = 0;
+  return outcome;
 }
 
 void RecalcQueryFormulas(excel::Worksheet& sheet) {

@@ -2,14 +2,17 @@
 // workbook's cubes and reports as macro-module files (XLServer.Save), which the add-in imports
 // into the workbook in place of the ones it imported before. On open the workbook's Auto_Open runs
 // through the macro runner and calls the add-in's macros below, which hand the documents back to
-// the server (XLServer.AppendXML and ExecuteXML).
+// the server (XLServer.AppendXML and ExecuteXML). A workbook's modules act on that workbook only.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "addin/addin_session.h"
 #include "addin/macro_runner.h"
+#include "ole/ref.h"
 
 namespace excel {
 class Workbook;
@@ -18,17 +21,15 @@ class Worksheet;
 
 namespace addin {
 
-class AddInSession;
-
 class AddInMacros : public MacroHost {
 public:
   explicit AddInMacros(AddInSession& session) : session_(session) {}
 
-  // "IsInstalled", "Purge", "UpdateLinksToZVQ", "AppendXML", "ExecuteXML" and the handlers
-  // "OnZVXLSaveHandler", "OnZVXLDoubleClickHandler", "OnZVXLSetSheetActive" and
-  // "OnZVXLSetSheetNotActive".
+  // "IsInstalled", "Purge", "UpdateLinksToZVQ", "AppendXML" and "ExecuteXML": what the server's
+  // modules call. The handlers whose names the modules give the workbook and its worksheets are
+  // the spreadsheet's to run on its events; the shell's commands stand for those events.
   bool HasMacro(std::string_view name) const override;
-  ole::Variant RunMacro(std::string_view name, std::vector<ole::Variant> args) override;
+  MacroAnswer RunMacro(std::string_view name, std::vector<ole::Variant> args) override;
 
   // The save handler, before the workbook is written: every module file the server wrote is
   // imported in order, marked as the add-in's, and deleted. When files come, the add-in's former
@@ -39,13 +40,18 @@ public:
   MacroOutcome OpenWorkbook(excel::Workbook& book);
 
 private:
-  ole::Variant AppendXML(std::vector<ole::Variant>& args);
-  ole::Variant ExecuteXML(std::vector<ole::Variant>& args);
-  ole::Variant DoubleClick();
-  excel::Workbook& OpenWorkbookNamed(const std::string& name);
+  MacroAnswer AppendXML(std::vector<ole::Variant>& args);
+  MacroAnswer ExecuteXML(std::vector<ole::Variant>& args);
+  ole::Ref<excel::Worksheet> SheetOfOwnWorkbook(const std::vector<ole::Variant>& args);
+  void CheckDocument(const AddInSession::DocumentCubeName& named, bool to_sheet);
 
   AddInSession& session_;
-  std::string document_;  // handed to AppendXML since the last ExecuteXML
+  excel::Workbook* running_ = nullptr;  // the workbook whose modules run
+  std::set<std::string> own_cubes_;     // the cubes its cube modules named so far
+  // The arrays handed to AppendXML since the last ExecuteXML, and the bytes they take: they reach
+  // the server only with a document ExecuteXML accepts, so a refused one leaves nothing there.
+  std::vector<ole::Variant> pieces_;
+  std::size_t pieces_bytes_ = 0;
 };
 
 // Has the worksheet's query formulas calculated again, as the modules' RecalcZVQs does: each is

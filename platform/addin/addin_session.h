@@ -73,13 +73,18 @@ public:
   std::string ReportCube(const std::string& path) const {
     return report_cube_reader_ ? report_cube_reader_(path) : std::string();
   }
-  // Likewise for a report or cube-properties document a saved workbook's modules hand over.
-  using DocumentCubeReader = std::function<std::string(const std::string& text)>;
+  // Likewise for a report or cube-properties document a saved workbook's modules hand over, and
+  // whether it is a report (which opens its cube and may add a worksheet).
+  struct DocumentCubeName {
+    std::string cube;
+    bool report = false;
+  };
+  using DocumentCubeReader = std::function<DocumentCubeName(const std::string& text)>;
   void SetDocumentCubeReader(DocumentCubeReader reader) {
     document_cube_reader_ = std::move(reader);
   }
-  std::string DocumentCube(const std::string& text) const {
-    return document_cube_reader_ ? document_cube_reader_(text) : std::string();
+  DocumentCubeName DocumentCube(const std::string& text) const {
+    return document_cube_reader_ ? document_cube_reader_(text) : DocumentCubeName();
   }
 
   // The outside programs that drill-through targets start; null where none were installed.

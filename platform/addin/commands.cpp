@@ -612,15 +612,16 @@ void Save(CommandContext& context, Args args) {
   });
 }
 
-// The workbook opens whatever its Auto_Open does; a run that stopped at an error is the command's
-// error, after the modules' own message box, since its reports were not all rebuilt.
+// The workbook opens whatever its Auto_Open does; a run that stopped at an error no handler of
+// the modules took is the command's error, after the spreadsheet's message box, since its reports
+// were not all rebuilt. An error the modules' own handler took is theirs to tell, and told.
 void Load(CommandContext& context, Args args) {
   const std::string path = FullPath(FileArgument(args, "load", {true, kWorkbookFilter, "zvw"}));
   ole::Ref<excel::Workbook> book;
   FileRequest("load", [&] { book = context.session.Spreadsheet().OpenWorkbook(path); });
   const MacroOutcome opened = AddInMacros(context.session).OpenWorkbook(*book);
   context.session.SheetActivated();
-  if (!opened.error.empty())
+  if (!opened.error.empty() && !opened.handled)
     throw CommandError("load: the workbook's Auto_Open stopped at " +
                        win::TerminalText(opened.error));
 }

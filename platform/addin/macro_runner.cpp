@@ -1,9 +1,11 @@
 #include "addin/macro_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
 
+#include "addin/interrupt.h"
 #include "excel/application.h"
 #include "excel/dispids.h"
 #include "excel/excel_version.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr std::int32_t kMaxArrayBound = 500;
 
 [[noreturn]] void Fail(const std::string& why) { throw MacroError(why); }
+[[noreturn]] void EndRun(const std::string& why) { throw MacroError(why, true); }
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -92,6 +95,10 @@ struct Loop {
   std::string variable;
   std::vector<Ref<excel::Worksheet>> sheets;
   std::size_t next;  // the index of the sheet after the current one
+
+  std::size_t Bytes() const {
+    return sizeof(Loop) + variable.capacity() + sheets.capacity() * sizeof(Ref<excel::Worksheet>);
+  }
 };
 
 struct Frame {
@@ -102,8 +109,36 @@ struct Frame {
   std::optional<std::size_t> handler;
   bool handling = false;
   std::vector<Loop> loops;
-  std::size_t held = 0;  // bytes of text its variables hold
+  std::size_t held = 0;  // bytes its variables and loops hold
 };
+
+// The bytes a value takes, as the runner counts what it holds.
+std::size_t ValueBytes(const Variant& value) {
+  std::size_t bytes = sizeof(Variant);
+  if (value.Vt() == VT_BSTR) return bytes + value.AsBStr().Text().size();
+  if (!(value.Vt() & VT_ARRAY)) return bytes;
+  const SafeArray& array = value.AsArray();
+  std::int32_t lower[2] = {0, 0}, upper[2] = {-1, 0};
+  for (std::uint32_t d = 0; d < array.GetDim(); ++d) {
+    array.GetLBound(d + 1, lower[d]);
+    array.GetUBound(d + 1, upper[d]);
+  }
+  Variant element;
+  for (std::int32_t j = lower[1]; j <= upper[1]; ++j) {
+    for (std::int32_t i = lower[0]; i <= upper[0]; ++i) {
+      array.Get(array.GetDim() == 1 ? SafeArray::Index(i) : SafeArray::Index(i, j), element);
+      bytes += ValueBytes(element);
+    }
+  }
+  return bytes;
+}
+
+std::size_t VariableBytes(const std::string& name, const Variable& variable) {
+  std::size_t bytes = 64 + name.size() + sizeof(Variable) + ValueBytes(variable.value) -
+                      sizeof(Variant) + variable.strings.capacity() * sizeof(std::string);
+  for (const std::string& text : variable.strings) bytes += text.size();
+  return bytes;
+}
 
 std::optional<VarType> TypeNamed(const std::string& name) {
   static const std::pair<const char*, VarType> kTypes[] = {
@@ -159,8 +194,14 @@ DispatchPtr UsedRange(excel::Worksheet& sheet) {
 class Execution {
 public:
   Execution(excel::Workbook& book, MacroHost& host, const MacroProject& project,
-            const MacroLimits& limits, MacroOutcome& outcome)
-      : book_(book), host_(host), project_(project), limits_(limits), outcome_(outcome) {}
+            const MacroLimits& limits, const InterruptScope& interrupt, MacroOutcome& outcome)
+      : book_(book),
+        host_(host),
+        project_(project),
+        limits_(limits),
+        interrupt_(interrupt),
+        outcome_(outcome),
+        held_(project.Held()) {}
 
   Variant Call(const MacroProcedure& procedure, std::vector<Variant> args);
 
@@ -184,17 +225,59 @@ private:
 
   Variable& Lookup(Frame& frame, const std::string& name);
   void Hold(Frame& frame, std::size_t was, std::size_t now);
+  void HoldForStatement(std::size_t bytes);
+  void Charge(std::size_t bytes);
   void Store(Frame& frame, Variable& variable, Variant value);
+  void PopLoop(Frame& frame);
+  void Work(std::size_t amount);
+
+  // One level deeper for as long as it lives: a call, or a Run(...) inside an expression.
+  class Nested {
+  public:
+    explicit Nested(Execution& execution);
+    ~Nested() { --execution_.depth_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+  private:
+    Execution& execution_;
+  };
+
+  // The values a statement works with are held until it ends.
+  class StatementValues {
+  public:
+    explicit StatementValues(Execution& execution)
+        : execution_(execution), before_(execution.statement_held_) {}
+    ~StatementValues() {
+      execution_.held_ -= execution_.statement_held_ - before_;
+      execution_.statement_held_ = before_;
+    }
+    StatementValues(const StatementValues&) = delete;
+    StatementValues& operator=(const StatementValues&) = delete;
+
+  private:
+    Execution& execution_;
+    std::size_t before_;
+  };
 
   excel::Workbook& book_;
   MacroHost& host_;
   const MacroProject& project_;
   const MacroLimits& limits_;
+  const InterruptScope& interrupt_;
   MacroOutcome& outcome_;
   std::size_t depth_ = 0;
-  std::size_t statements_ = 0;
-  std::size_t held_ = 0;
+  std::size_t work_ = 0;
+  std::size_t held_;
+  std::size_t statement_held_ = 0;  // the part of held_ the running statements hold
 };
+
+Execution::Nested::Nested(Execution& execution) : execution_(execution) {
+  if (execution.depth_ >= execution.limits_.depth)
+    EndRun("Out of stack space: calls and Run(...) nest more than " +
+           std::to_string(execution.limits_.depth) + " deep");
+  ++execution.depth_;
+}
 
 std::int32_t Number(Cursor& c) {
   const bool negative = c.Symbol('-');
@@ -206,38 +289,34 @@ std::int32_t Number(Cursor& c) {
 }
 
 Variant Execution::Call(const MacroProcedure& procedure, std::vector<Variant> args) {
-  if (depth_ >= limits_.call_depth)
-    Fail("Out of stack space: procedures call each other more than " +
-         std::to_string(limits_.call_depth) + " deep");
+  const Nested nested(*this);
   if (args.size() > procedure.parameters.size())
     Fail("Wrong number of arguments calling " + procedure.name);
   Frame frame(procedure);
+  struct Leave {
+    Execution& execution;
+    Frame& frame;
+    ~Leave() { execution.held_ -= frame.held; }
+  } leave{*this, frame};
   for (std::size_t i = 0; i < procedure.parameters.size(); ++i) {
     const MacroParameter& parameter = procedure.parameters[i];
     const bool given = i < args.size() && !args[i].IsMissing();
     if (!given && !parameter.optional) Fail("Argument not optional: " + parameter.name);
-    frame.variables[win::FoldName(parameter.name)] = {
-        VarType::kVariant, given ? std::move(args[i]) : Variant::Missing(), {}};
+    const std::string name = win::FoldName(parameter.name);
+    Variable variable{VarType::kVariant, given ? std::move(args[i]) : Variant::Missing(), {}};
+    Hold(frame, 0, VariableBytes(name, variable));
+    frame.variables[name] = std::move(variable);
   }
-  ++depth_;
-  struct Leave {
-    Execution& execution;
-    Frame& frame;
-    ~Leave() {
-      --execution.depth_;
-      execution.held_ -= frame.held;
-    }
-  } leave{*this, frame};
   for (std::size_t pc = 0; pc < procedure.lines.size();) {
     try {
       pc = Step(frame, pc);
     } catch (MacroError& error) {
       if (error.where.empty())
         error.where = procedure.module + ", line " + std::to_string(procedure.lines[pc].number);
-      if (outcome_.error.empty()) outcome_.error = error.where + ": " + error.what();
-      if (!frame.handler || frame.handling) throw;
+      if (outcome_.error.empty() || error.ends_run) outcome_.error = error.where + ": " + error.why;
+      if (error.ends_run || !frame.handler || frame.handling) throw;
       frame.handling = true;
-      frame.loops.clear();
+      while (!frame.loops.empty()) PopLoop(frame);
       pc = *frame.handler;
     }
   }
@@ -249,13 +328,21 @@ std::size_t Execution::Step(Frame& frame, std::size_t pc) {
   const MacroLine& line = frame.procedure.lines[pc];
   if (!line.readable) Fail("a line the macro runner cannot read");
   if (line.tokens.empty()) return pc + 1;
-  if (++statements_ > limits_.statements)
-    Fail("the macros ran more than " + std::to_string(limits_.statements) + " statements");
+  if (interrupt_.Interrupted()) EndRun("Code execution has been interrupted");
+  Work(1);
+  const StatementValues values(*this);
   try {
     return Statement(frame, pc);
   } catch (const win::PlatformException& e) {
     Fail(e.what());
   }
+}
+
+void Execution::Work(std::size_t amount) {
+  if (amount > limits_.work - std::min(work_, limits_.work))
+    EndRun("the macros did more than " + std::to_string(limits_.work) +
+           " steps of work (a statement is one, a cell searched or written one)");
+  work_ += amount;
 }
 
 std::size_t Execution::Statement(Frame& frame, std::size_t pc) {
@@ -284,7 +371,7 @@ std::size_t Execution::Statement(Frame& frame, std::size_t pc) {
     c.End();
     if (frame.loops.empty()) c.Unknown();
     const std::size_t head = frame.loops.back().head;
-    frame.loops.pop_back();
+    PopLoop(frame);
     return frame.procedure.lines[head].end + 1;
   } else if (c.Word("For")) {
     return ForEach(frame, c, pc);
@@ -363,8 +450,10 @@ void Execution::Dim(Frame& frame, Cursor& c) {
       break;
     case VarType::kVariant: break;
   }
-  if (!frame.variables.emplace(win::FoldName(name), std::move(variable)).second)
-    Fail("Duplicate declaration in current scope: " + name);
+  const std::string folded = win::FoldName(name);
+  if (frame.variables.contains(folded)) Fail("Duplicate declaration in current scope: " + name);
+  Hold(frame, 0, VariableBytes(folded, variable));
+  frame.variables.emplace(folded, std::move(variable));
 }
 
 // "Set V = ThisWorkbook.Worksheets(NAME)" and "Set V = W.UsedRange.Find(...)".
@@ -390,8 +479,10 @@ void Execution::SetObject(Frame& frame, Cursor& c) {
     c.ExpectSymbol('.');
     c.Expect("Find");
     c.ExpectSymbol('(');
+    std::vector<Variant> args = Arguments(frame, c, ')');
+    Work(sheet.Cells().Size());
     const Variant found =
-        Invoke(UsedRange(sheet), excel::dispid::kFind, DISPATCH_METHOD, Arguments(frame, c, ')'));
+        Invoke(UsedRange(sheet), excel::dispid::kFind, DISPATCH_METHOD, std::move(args));
     c.ExpectSymbol(')');
     object = found.Vt() == VT_DISPATCH ? found : Variant(DispatchPtr());
   }
@@ -418,8 +509,14 @@ std::size_t Execution::ForEach(Frame& frame, Cursor& c, std::size_t pc) {
   Loop loop{pc, win::FoldName(name), book_.Sheets(), 1};
   if (loop.sheets.empty()) return frame.procedure.lines[pc].end + 1;
   variable.value = Variant(DispatchPtr(loop.sheets.front()));
+  Hold(frame, 0, loop.Bytes());
   frame.loops.push_back(std::move(loop));
   return pc + 1;
+}
+
+void Execution::PopLoop(Frame& frame) {
+  Hold(frame, frame.loops.back().Bytes(), 0);
+  frame.loops.pop_back();
 }
 
 std::size_t Execution::Next(Frame& frame, Cursor& c, std::size_t pc) {
@@ -431,7 +528,7 @@ std::size_t Execution::Next(Frame& frame, Cursor& c, std::size_t pc) {
   Loop& loop = frame.loops.back();
   if (name && win::FoldName(*name) != loop.variable) Fail("Invalid Next control variable");
   if (loop.next == loop.sheets.size()) {
-    frame.loops.pop_back();
+    PopLoop(frame);
     return pc + 1;
   }
   frame.variables.at(loop.variable).value = Variant(DispatchPtr(loop.sheets[loop.next++]));
@@ -477,13 +574,11 @@ void Execution::Store(Frame& frame, Variable& variable, Variant value) {
   };
   switch (variable.type) {
     case VarType::kLong: convert(VT_I4); break;
-    case VarType::kString:
-      convert(VT_BSTR);
-      Hold(frame, variable.value.AsBStr().Text().size(), value.AsBStr().Text().size());
-      break;
+    case VarType::kString: convert(VT_BSTR); break;
     case VarType::kVariant: break;
     default: Fail("Object and array variables are not assigned with =");
   }
+  Hold(frame, ValueBytes(variable.value), ValueBytes(value));
   variable.value = std::move(value);
 }
 
@@ -529,6 +624,7 @@ void Execution::Member(Frame& frame, const std::string& name, Cursor& c) {
   if (args.size() < 2 || args[0].Vt() != VT_BSTR || args[1].Vt() != VT_BSTR ||
       args[0].AsBStr().Text() != args[1].AsBStr().Text())
     Fail("Replace of a text by another: the macro runner only replaces a text by itself");
+  Work(sheet.Cells().Size());
   Invoke(UsedRange(sheet), excel::dispid::kReplace, DISPATCH_METHOD, std::move(args));
 }
 
@@ -540,6 +636,7 @@ Variant Execution::Expression(Frame& frame, Cursor& c) {
   if (c.PeekWord("Run") && c.PeekSymbol('(', 1)) {
     c.Word("Run");
     c.Symbol('(');
+    const Nested nested(*this);
     Variant result = RunStatement(frame, c, ')');
     c.ExpectSymbol(')');
     return result;
@@ -557,7 +654,12 @@ Variant Execution::Expression(Frame& frame, Cursor& c) {
     excel::Worksheet& sheet = SheetOf(variable.value);
     return Variant(sheet.Book()->IndexOf(sheet));
   }
-  if (variable.type != VarType::kStringArray) return variable.value;
+  // The value is a copy, held while the statement runs.
+  if (variable.type != VarType::kStringArray) {
+    HoldForStatement(ValueBytes(variable.value));
+    return variable.value;
+  }
+  HoldForStatement(VariableBytes(name, variable));
   SafeArray array(VT_BSTR, {0, static_cast<std::uint32_t>(variable.strings.size())});
   for (std::size_t i = 0; i < variable.strings.size(); ++i)
     array.Put(static_cast<std::int32_t>(i), Variant(variable.strings[i]));
@@ -604,8 +706,10 @@ Variant Execution::RunStatement(Frame& frame, Cursor& c, char close) {
 Variant Execution::RunNamed(const std::string& name, std::vector<Variant> args) {
   if (const MacroProcedure* procedure = project_.Find(name))
     return Call(*procedure, std::move(args));
-  if (host_.HasMacro(name)) return host_.RunMacro(name, std::move(args));
-  Fail("The macro '" + name + "' cannot be found.");
+  if (!host_.HasMacro(name)) Fail("The macro '" + name + "' cannot be found.");
+  MacroAnswer answer = host_.RunMacro(name, std::move(args));
+  Work(answer.cells);
+  return std::move(answer.value);
 }
 
 Variable& Execution::Lookup(Frame& frame, const std::string& name) {
@@ -614,11 +718,24 @@ Variable& Execution::Lookup(Frame& frame, const std::string& name) {
   return found->second;
 }
 
+void Execution::Charge(std::size_t bytes) {
+  if (bytes > limits_.held - std::min(held_, limits_.held)) throw OutOfMemoryError(limits_.held);
+  held_ += bytes;
+}
+
+// What the frame's variables and loops hold, from `was` bytes to `now`.
 void Execution::Hold(Frame& frame, std::size_t was, std::size_t now) {
-  if (held_ - was + now > limits_.held_text)
-    Fail("the macros hold more than " + std::to_string(limits_.held_text) + " bytes of text");
-  held_ = held_ - was + now;
+  if (now > was) {
+    Charge(now - was);
+  } else {
+    held_ -= was - now;
+  }
   frame.held = frame.held - was + now;
+}
+
+void Execution::HoldForStatement(std::size_t bytes) {
+  Charge(bytes);
+  statement_held_ += bytes;
 }
 
 }  // namespace
@@ -630,16 +747,17 @@ MacroRunner::MacroRunner(excel::Workbook& book, MacroHost& host, MacroLimits lim
 // error when the workbook's procedure is to run.
 MacroOutcome MacroRunner::Run(std::string_view procedure) {
   MacroOutcome outcome;
+  const InterruptScope interrupt;
   try {
-    const MacroProject project(book_.Modules());
+    const MacroProject project(book_.Modules(), limits_.held);
     const MacroProcedure* found = project.Find(procedure);
     if (!found) return outcome;
     outcome.found = true;
-    Execution(book_, host_, project, limits_, outcome).Call(*found, {});
+    Execution(book_, host_, project, limits_, interrupt, outcome).Call(*found, {});
     outcome.handled = !outcome.error.empty();
   } catch (const MacroError& error) {
     outcome.found = true;
-    if (outcome.error.empty()) outcome.error = error.where + ": " + error.what();
+    if (outcome.error.empty()) outcome.error = error.where + ": " + error.why;
     outcome.handled = false;
     win::MessageBox(win::kNoWindow, outcome.error, kSpreadsheetCaption, win::MB_OK);
   }

@@ -4,8 +4,9 @@
 // GoTo with its label and MsgBox, Application.ScreenUpdating, Exit Sub and Exit For, and the
 // recalculation block (For Each over the worksheets, UsedRange.Find, IsError, IsMissing,
 // UsedRange.Replace). The module text is outside input: the runner knows no statement that
-// touches files or processes, bounds the call depth, the statements run and the text held, and
-// treats any other statement as a run-time error, which the procedure's own error handler takes.
+// touches files or processes, bounds the depth of calls and nested expressions, the work done and
+// the memory held, and treats any other statement as a run-time error, which the procedure's own
+// error handler takes. A bound passed, or Ctrl-C, ends the run whatever handler is set.
 #pragma once
 
 #include <cstddef>
@@ -28,23 +29,34 @@ inline constexpr const char* kSpreadsheetCaption = "Microsoft Excel";
 // The largest document the server reads.
 inline constexpr std::size_t kMaxDocumentText = std::size_t{64} << 20;
 
+// What an add-in macro answers: its value, and the cells it wrote, which count as work.
+struct MacroAnswer {
+  ole::Variant value;
+  std::size_t cells = 0;
+};
+
 // What the modules call outside their workbook: the add-in's macros.
 class MacroHost {
 public:
   virtual ~MacroHost() = default;
   virtual bool HasMacro(std::string_view name) const = 0;
   // Raises MacroError for a failure of the macro.
-  virtual ole::Variant RunMacro(std::string_view name, std::vector<ole::Variant> args) = 0;
+  virtual MacroAnswer RunMacro(std::string_view name, std::vector<ole::Variant> args) = 0;
 };
 
 struct MacroLimits {
-  // Deep enough for the chain of the largest document the server reads (64 MiB in procedures of
-  // 500 constants of 255 characters, each calling the next: about 530, or a thousand when half
-  // the characters are doubled quotation marks).
-  std::size_t call_depth = 1024;
-  std::size_t statements = std::size_t{1} << 22;
-  // The text the procedures' variables hold at once: a chain holds its whole document.
-  std::size_t held_text = kMaxDocumentText;
+  // Procedures calling each other and Run(...) nested in an expression, together: each level
+  // takes the process's stack (about 4.5 KiB in the sanitizer build). A chain of procedures of
+  // 500 constants of 255 characters, each calling the next, carries a document of about 60 MB
+  // at this depth: more than the memory bound below lets a run hold anyway.
+  std::size_t depth = 512;
+  // One for every statement, and one for every cell a Find or Replace searches or an add-in
+  // macro writes: a few seconds of work.
+  std::size_t work = std::size_t{1} << 22;
+  // The bytes held at once: the procedures as read, the values of their variables (texts, arrays
+  // and variants), the values a statement is working with, and the worksheets of its loops. A
+  // chain holds its whole document.
+  std::size_t held = std::size_t{256} << 20;
 };
 
 struct MacroOutcome {
@@ -58,7 +70,8 @@ public:
   MacroRunner(excel::Workbook& book, MacroHost& host, MacroLimits limits = {});
 
   // Runs the workbook's procedure without arguments. An error that no handler of the modules
-  // takes ends the run and is shown in the spreadsheet's own message box.
+  // takes ends the run and is shown in the spreadsheet's own message box. Ctrl-C (SIGINT) while
+  // it runs ends the run at its next statement.
   MacroOutcome Run(std::string_view procedure);
 
 private:

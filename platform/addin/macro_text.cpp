@@ -1,5 +1,6 @@
 #include "addin/macro_text.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "ui/script_words.h"
@@ -29,19 +30,25 @@ std::string Run(std::string_view line, std::size_t& pos, Pred pred) {
   throw error;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
+// The line that starts at `start` without its end (LF or CR LF); `start` moves past the end.
+std::string_view NextLine(std::string_view text, std::size_t& start) {
+  std::size_t end = text.find('\n', start);
+  if (end == std::string_view::npos) end = text.size();
+  std::string_view line = text.substr(start, end - start);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  start = end + 1;
+  return line;
 }
+
+// What a line kept in a procedure takes: its text, its tokens and theirs.
+std::size_t LineBytes(const MacroLine& line) {
+  std::size_t bytes = line.text.capacity() + line.tokens.capacity() * sizeof(MacroToken);
+  for (const MacroToken& token : line.tokens) bytes += token.text.capacity();
+  return bytes;
+}
+
+// An entry of a map of names, about: its node and its name.
+std::size_t EntryBytes(const std::string& name) { return 64 + name.size(); }
 
 bool IsSymbol(const MacroToken& token, char symbol) {
   return token.kind == MacroToken::Kind::kSymbol && token.text.size() == 1 &&
@@ -151,40 +158,77 @@ std::optional<std::vector<MacroToken>> TokenizeMacroLine(std::string_view line) 
   return tokens;
 }
 
-MacroProject::MacroProject(const std::vector<excel::MacroModule>& modules) {
+MacroError OutOfMemoryError(std::size_t max_held) {
+  return MacroError(
+      "Out of memory: the macros would hold more than " + std::to_string(max_held) + " bytes",
+      true);
+}
+
+MacroProject::MacroProject(const std::vector<excel::MacroModule>& modules, std::size_t max_held)
+    : max_held_(max_held) {
   for (const excel::MacroModule& module : modules) {
     std::optional<MacroProcedure> current;
-    const std::vector<std::string> lines = SplitLines(module.text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      std::optional<std::vector<MacroToken>> tokens = TokenizeMacroLine(lines[i]);
+    const std::string_view text = module.text;
+    std::size_t number = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+      const std::string_view text_line = NextLine(text, start);
+      ++number;
+      if (text_line.size() > kMaxMacroLine)
+        CompileError(module.name, number,
+                     "a line longer than " + std::to_string(kMaxMacroLine) + " characters");
+      std::optional<std::vector<MacroToken>> tokens = TokenizeMacroLine(text_line);
       if (!current) {
-        if (!tokens) CompileError(module.name, i + 1, "a line that cannot be read");
+        if (!tokens) CompileError(module.name, number, "a line that cannot be read");
         if (tokens->empty() || (tokens->size() == 2 && IsWord((*tokens)[0], "Option") &&
                                 IsWord((*tokens)[1], "Explicit")))
           continue;
         current = ProcedureHeader(*tokens);
-        if (!current) CompileError(module.name, i + 1, "a statement outside a procedure");
+        if (!current) CompileError(module.name, number, "a statement outside a procedure");
         current->module = module.name;
         continue;
       }
       if (tokens && tokens->size() == 2 && Starts(*tokens, "End", "Sub")) {
-        ResolveBlocks(*current);
-        const std::string name = current->name;
-        if (!procedures_.emplace(win::FoldName(name), std::move(*current)).second)
-          CompileError(module.name, i + 1, "the procedure " + name + " is defined twice");
+        Add(std::move(*current), number);
         current.reset();
         continue;
       }
-      if (tokens && Starts(*tokens, "Sub")) CompileError(module.name, i + 1, "Sub inside a Sub");
+      if (tokens && Starts(*tokens, "Sub")) CompileError(module.name, number, "Sub inside a Sub");
       MacroLine line;
       line.readable = tokens.has_value();
       if (tokens) line.tokens = std::move(*tokens);
-      line.text = lines[i];
-      line.number = i + 1;
-      current->lines.push_back(std::move(line));
+      line.text = text_line;
+      line.number = number;
+      // The body's array doubles when full: its growth is held before it is made.
+      std::vector<MacroLine>& lines = current->lines;
+      if (lines.size() == lines.capacity())
+        Hold(std::max<std::size_t>(lines.capacity(), 1) * sizeof(MacroLine), module.name, number);
+      Hold(LineBytes(line), module.name, number);
+      lines.push_back(std::move(line));
     }
-    if (current) CompileError(module.name, lines.size(), "Sub " + current->name + " not closed");
+    if (current) CompileError(module.name, number, "Sub " + current->name + " not closed");
   }
+}
+
+void MacroProject::Add(MacroProcedure procedure, std::size_t number) {
+  ResolveBlocks(procedure);
+  std::size_t bytes = sizeof(MacroProcedure) + EntryBytes(procedure.name) + procedure.module.size();
+  for (const MacroParameter& parameter : procedure.parameters)
+    bytes += sizeof(MacroParameter) + parameter.name.capacity();
+  for (const auto& label : procedure.labels) bytes += EntryBytes(label.first);
+  Hold(bytes, procedure.module, number);
+  const std::string name = procedure.name;
+  const std::string module = procedure.module;
+  if (!procedures_.emplace(win::FoldName(name), std::move(procedure)).second)
+    CompileError(module, number, "the procedure " + name + " is defined twice");
+}
+
+void MacroProject::Hold(std::size_t bytes, const std::string& module, std::size_t number) {
+  if (bytes > max_held_ - std::min(held_, max_held_)) {
+    MacroError error = OutOfMemoryError(max_held_);
+    error.where = module + ", line " + std::to_string(number);
+    throw error;
+  }
+  held_ += bytes;
 }
 
 const MacroProcedure* MacroProject::Find(std::string_view name) const {

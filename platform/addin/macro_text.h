@@ -16,12 +16,20 @@
 
 namespace addin {
 
-// An error of a macro: the text says why; where says the module and line once it is known.
+// An error of a macro: the text says why; where says the module and line once it is known. An
+// error that ends the run (a bound of the runner passed, or the person's interrupt) is taken by
+// no handler of the modules, so a module cannot go on past it.
 class MacroError : public std::runtime_error {
 public:
-  explicit MacroError(const std::string& why) : std::runtime_error(why) {}
+  explicit MacroError(const std::string& why, bool ends_run = false)
+      : std::runtime_error(why), why(why), ends_run(ends_run) {}
+  std::string why;  // whole: what() ends at a NUL byte a module's text may bring in
   std::string where;
+  bool ends_run;
 };
+
+// The longest line the macro language takes; the server's modules write none over 300.
+inline constexpr std::size_t kMaxMacroLine = 1023;
 
 struct MacroToken {
   enum class Kind { kWord, kNumber, kString, kSymbol };
@@ -62,16 +70,27 @@ struct MacroProcedure {
 class MacroProject {
 public:
   // Raises MacroError, as a compile error, for a line outside a procedure that is neither blank,
-  // a comment nor "Option Explicit", a procedure not closed, blocks that do not match, a label or
-  // procedure name used twice.
-  explicit MacroProject(const std::vector<excel::MacroModule>& modules);
+  // a comment nor "Option Explicit", a line longer than kMaxMacroLine, a procedure not closed,
+  // blocks that do not match, a label or procedure name used twice; and, ending the run, for
+  // procedures that would take more than `max_held` bytes as read.
+  MacroProject(const std::vector<excel::MacroModule>& modules, std::size_t max_held);
 
   // Null when no module has a procedure of that name.
   const MacroProcedure* Find(std::string_view name) const;
+  // The bytes the procedures take as read, about.
+  std::size_t Held() const { return held_; }
 
 private:
+  void Add(MacroProcedure procedure, std::size_t number);
+  void Hold(std::size_t bytes, const std::string& module, std::size_t number);
+
   std::map<std::string, MacroProcedure> procedures_;  // by folded name
+  std::size_t max_held_;
+  std::size_t held_ = 0;
 };
+
+// The run-ending error of a run that would hold more than `max_held` bytes.
+MacroError OutOfMemoryError(std::size_t max_held);
 
 // True when the token is the word, compared without regard to case.
 bool IsWord(const MacroToken& token, std::string_view word);

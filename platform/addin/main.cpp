@@ -27,6 +27,8 @@
 #include "win/registry.h"
 #include "win/status_line.h"
 #include "win/terminal_text.h"
+#include "xmltr/meta/meta_type.h"
+#include "xmltr/translator/xml_translator.h"
 
 namespace {
 
@@ -123,6 +125,15 @@ void InstallControlsWhenMissing() {
     install();
 }
 
+// The cube a saved workbook's document names, as the server reads it, and whether it is a report.
+addin::AddInSession::DocumentCubeName DocumentCubeName(const std::string& text) {
+  std::string cube = XLServer::GetDocumentCube(text);
+  if (cube.empty()) return {};
+  XMLTranslator reader;
+  const CMetaNode* document = reader.ReadXML(text);
+  return {std::move(cube), document && document->Type() == kMetaReportRoot};
+}
+
 // On a terminal the platform's status line (how far a long open has got) is one line of standard
 // error, rewritten in place and erased when the status clears.
 void ShowStatusLineOnTerminal() {
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
   InstallControlsWhenMissing();
   addin::AddInSession session(options->version);
   session.SetReportCubeReader(&XLServer::GetReportFileCube);
-  session.SetDocumentCubeReader(&XLServer::GetDocumentCube);
+  session.SetDocumentCubeReader(&DocumentCubeName);
   addin::OutsidePrograms outside_programs;
   session.SetOutsidePrograms(&outside_programs);
   std::optional<std::string> failed;

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <set>
 
 #include "excel/application.h"
@@ -32,14 +34,17 @@ public:
                                                  "appendxml", "executexml"};
     return kNames.contains(win::FoldName(name));
   }
-  Variant RunMacro(std::string_view name, std::vector<Variant> args) override {
+  addin::MacroAnswer RunMacro(std::string_view name, std::vector<Variant> args) override {
     std::string call = std::string(name) + "(";
     for (std::size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + Text(args[i]);
     calls.push_back(call + ")");
-    return Variant(std::int32_t{1});
+    if (on_call) on_call(name);
+    return {Variant(std::int32_t{1}), cells_written};
   }
 
   std::vector<std::string> calls;
+  std::function<void(std::string_view)> on_call;
+  std::size_t cells_written = 0;  // what every macro answers it wrote
 
 private:
   static std::string Text(const Variant& value) {
@@ -205,12 +210,14 @@ protected:
   }
 
   // Auto_Open of the body, after the module's error handler is set.
+  static std::string BodyModule(const std::string& body, const std::string& more = "") {
+    return "Sub Auto_Open()\r\n On Error GoTo ErrorHandler\r\n" + body +
+           "\r\n Run \"Purge\"\r\n Exit Sub\r\n ErrorHandler:\r\n    MsgBox \"" + kNotInstalled +
+           "\"\r\nEnd Sub\r\n" + more;
+  }
   addin::MacroOutcome RunBody(const std::string& body, const std::string& more = "",
                               addin::MacroLimits limits = {}) {
-    return Run({"Sub Auto_Open()\r\n On Error GoTo ErrorHandler\r\n" + body +
-                "\r\n Run \"Purge\"\r\n Exit Sub\r\n ErrorHandler:\r\n    MsgBox \"" +
-                kNotInstalled + "\"\r\nEnd Sub\r\n" + more},
-               limits);
+    return Run({BodyModule(body, more)}, limits);
   }
 
   std::vector<std::string> BoxesShown() const {
@@ -309,10 +316,6 @@ TEST_F(MacroRunnerTest, AcceptedStatementsDoWhatTheyDo) {
 }
 
 TEST_F(MacroRunnerTest, RefusedStatementsEndInTheModulesErrorBox) {
-  const std::string recursion = "Sub Again()\r\n Run \"Again\"\r\nEnd Sub\r\n";
-  const std::string big = " Dim s(3) As String\r\n s(0) = \"" + std::string(400, 'x') +
-                          "\"\r\n s(1) = \"" + std::string(400, 'y') + "\"\r\n s(2) = \"" +
-                          std::string(400, 'z') + "\"";
   const struct {
     const char* what;
     std::string body;
@@ -324,8 +327,6 @@ TEST_F(MacroRunnerTest, RefusedStatementsEndInTheModulesErrorBox) {
       {"a shell call", " Shell \"rm -rf /\"", "", "Sub or Function not defined: Shell"},
       {"a shell function", " Dim l As Long\r\n l = Shell(\"ls\")", "", "Variable not defined"},
       {"an object", " Set o = CreateObject(\"WScript.Shell\")", "", "Variable not defined: o"},
-      {"unbounded recursion", " Run \"Again\"", recursion, "Out of stack space"},
-      {"an oversized chain", big, "", "hold more than 1000 bytes"},
       {"an unknown procedure", " Run \"NoSuchMacro\"", "", "'NoSuchMacro' cannot be found"},
       {"an unknown statement", " ThisWorkbook.Close", "", "not one the macro runner runs"},
       {"a subscript", " Dim s(2) As String\r\n s(3) = \"a\"", "", "Subscript out of range"},
@@ -342,8 +343,8 @@ TEST_F(MacroRunnerTest, RefusedStatementsEndInTheModulesErrorBox) {
     host_.calls.clear();
     book_->Modules().clear();
     win::ClearAskedModals();
-    const addin::MacroOutcome outcome = RunBody(
-        " Application.ScreenUpdating = False\r\n" + c.body, c.more, {.held_text = 1000});
+    const addin::MacroOutcome outcome =
+        RunBody(" Application.ScreenUpdating = False\r\n" + c.body, c.more);
     EXPECT_THAT(outcome.error, ::testing::HasSubstr(c.error));
     EXPECT_THAT(outcome.error, ::testing::StartsWith("Module1, line "));
     EXPECT_TRUE(outcome.handled);
@@ -354,28 +355,139 @@ TEST_F(MacroRunnerTest, RefusedStatementsEndInTheModulesErrorBox) {
   }
 }
 
-// The statements run are bounded too: procedures that each run the next twice.
-TEST_F(MacroRunnerTest, ProceduresThatFanOutStopAtTheStatementBound) {
-  std::string more;
+// "Run(...)" nested `depth` times around `inner`.
+std::string Nested(const std::string& name, std::size_t depth, const std::string& inner) {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += "Run(\"" + name + "\", ";
+  return text + inner + std::string(depth, ')');
+}
+
+// The bytes the module takes as the runner reads it.
+std::size_t ParsedBytes(const std::string& module) {
+  return addin::MacroProject({{"Module1", module, true}}, SIZE_MAX).Held();
+}
+
+// A string array of `count` elements of `length` characters each, filled in.
+std::string FilledArray(int count, std::size_t length) {
+  std::string body = " Dim s(" + std::to_string(count) + ") As String\r\n";
+  for (int i = 0; i < count; ++i)
+    body += " s(" + std::to_string(i) + ") = \"" + std::string(length, 'x') + "\"\r\n";
+  return body;
+}
+
+// The runner's bounds, and the person's interrupt, end the run however the modules handle errors:
+// the spreadsheet's own box says why, and the modules go on with nothing.
+TEST_F(MacroRunnerTest, BoundsEndTheRunWhateverHandlerIsSet) {
+  std::string fan_out;
   for (int i = 0; i < 40; ++i)
-    more += "Sub P" + std::to_string(i) + "()\r\n Run \"P" + std::to_string(i + 1) +
-            "\"\r\n Run \"P" + std::to_string(i + 1) + "\"\r\nEnd Sub\r\n";
-  more += "Sub P40()\r\nEnd Sub\r\n";
-  const addin::MacroOutcome outcome = RunBody(" Run \"P0\"", more, {.statements = 10000});
-  EXPECT_THAT(outcome.error, ::testing::HasSubstr("more than 10000 statements"));
-  EXPECT_EQ(BoxesShown().size(), 1u);
+    fan_out += "Sub P" + std::to_string(i) + "()\r\n Run \"P" + std::to_string(i + 1) +
+               "\"\r\n Run \"P" + std::to_string(i + 1) + "\"\r\nEnd Sub\r\n";
+  fan_out += "Sub P40()\r\nEnd Sub\r\n";
+  std::string copies = FilledArray(200, 1000);
+  for (int i = 0; i < 20; ++i)
+    copies += " Dim v" + std::to_string(i) + " As Variant\r\n v" + std::to_string(i) + " = s\r\n";
+  std::string arguments = FilledArray(200, 1000) + " Run \"IsInstalled\"";
+  for (int i = 0; i < 300; ++i) arguments += ", s";
+  std::string parentheses;
+  for (int i = 0; i < 100; ++i) parentheses += " " + std::string(1000, '(') + "\r\n";
+  std::string replaces = " Dim w As Worksheet\r\n Set w = ThisWorkbook.Worksheets(1)\r\n";
+  for (int i = 0; i < 20; ++i) replaces += " w.UsedRange.Replace \"=ZVQ\", \"=ZVQ\", xlPart\r\n";
+  std::string executes;
+  for (int i = 0; i < 10; ++i) executes += " Run \"ExecuteXML\", ThisWorkbook.Name, 1\r\n";
+  const struct {
+    const char* what;
+    std::string body;
+    std::string more;
+    addin::MacroLimits limits;
+    std::size_t held_beyond_modules;  // 0: the limit as given
+    std::size_t cells_written;        // by every add-in macro
+    const char* error;
+  } cases[] = {
+      {"unbounded recursion", " Run \"Again\"", "Sub Again()\r\n Run \"Again\"\r\nEnd Sub\r\n", {},
+       0, 0, "Out of stack space"},
+      {"Run(...) nested past the depth", " Dim l As Long\r\n l = " +
+       Nested("IsInstalled", 50, "1"), "", {.depth = 20}, 0, 0, "Out of stack space"},
+      {"calls and nesting together past the depth", " Run \"Deeper\"",
+       "Sub Deeper()\r\n Dim l As Long\r\n l = " + Nested("IsInstalled", 15, "1") +
+           "\r\nEnd Sub\r\n",
+       {.depth = 16}, 0, 0, "Out of stack space"},
+      {"a nesting 5000 deep in one line", " Dim l As Long\r\n l = " +
+       Nested("IsInstalled", 5000, "1"), "", {}, 0, 0, "a line longer than 1023 characters"},
+      {"procedures that fan out", " Run \"P0\"", fan_out, {.work = 10000}, 0, 0,
+       "more than 10000 steps of work"},
+      {"a Replace over many cells", replaces, "", {.work = 5000}, 0, 0,
+       "more than 5000 steps of work"},
+      {"add-in macros writing many cells", executes, "", {.work = 5000}, 0, 1000,
+       "more than 5000 steps of work"},
+      {"an array copied into variants", copies, "", {}, 2 << 20, 0, "Out of memory"},
+      {"an array passed many times", arguments, "", {}, 2 << 20, 0, "Out of memory"},
+      {"lines of parentheses", parentheses, "", {.held = 1 << 20}, 0, 0, "Out of memory"},
+  };
+  for (int i = 0; i < 1000; ++i)
+    book_->Sheets().front()->Cells().At({i / 10 + 1, i % 10 + 1}).value = Variant("=ZVQ");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.calls.clear();
+    host_.cells_written = c.cells_written;
+    book_->Modules().clear();
+    win::ClearAskedModals();
+    addin::MacroLimits limits = c.limits;
+    const std::string module = BodyModule(" Application.ScreenUpdating = False\r\n" + c.body, c.more);
+    if (c.held_beyond_modules) limits.held = ParsedBytes(module) + c.held_beyond_modules;
+    const addin::MacroOutcome outcome = Run({module}, limits);
+    EXPECT_THAT(outcome.error, ::testing::HasSubstr(c.error));
+    EXPECT_FALSE(outcome.handled);
+    EXPECT_THAT(host_.calls, ::testing::Not(::testing::Contains("Purge()")));
+    EXPECT_THAT(BoxesShown(), ::testing::ElementsAre("Microsoft Excel: " + outcome.error));
+    EXPECT_TRUE(app_->ScreenUpdating());
+  }
+}
+
+// Ctrl-C while the macros run ends the run at the next statement, and only the run: the process
+// goes on and SIGINT is handled as before once the run is over.
+TEST_F(MacroRunnerTest, AnInterruptEndsTheRunAtTheNextStatement) {
+  struct sigaction before {};
+  sigaction(SIGINT, nullptr, &before);
+  host_.on_call = [](std::string_view name) {
+    if (name == "IsInstalled") std::raise(SIGINT);
+  };
+  const addin::MacroOutcome outcome = RunBody(" Run \"IsInstalled\"\r\n Run \"UpdateLinksToZVQ\"");
+  EXPECT_EQ(outcome.error, "Module1, line 4: Code execution has been interrupted");
+  EXPECT_FALSE(outcome.handled);
+  EXPECT_THAT(host_.calls, ::testing::ElementsAre("IsInstalled()"));
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// The deepest runs the bounds allow, through calls and through nested expressions, fit the
+// process's stack (also with the sanitizers' larger frames).
+TEST_F(MacroRunnerTest, TheDeepestRunsTheBoundsAllowFitTheStack) {
+  const std::string procedures[] = {
+      "Sub Deep()\r\n Dim l As Long\r\n l = 1\r\n Run \"Deep\"\r\nEnd Sub\r\n",
+      "Sub Deep(Optional a As Variant)\r\n Dim l As Long\r\n l = " +
+          Nested("Deep", 75, "Run(\"Deep\")") + "\r\nEnd Sub\r\n",
+  };
+  for (const std::string& deep : procedures) {
+    book_->Modules().clear();
+    const addin::MacroOutcome outcome = RunBody(" Run \"Deep\"", deep);
+    EXPECT_THAT(outcome.error, ::testing::HasSubstr("nest more than 512 deep"));
+  }
 }
 
 // Without a handler of the modules, or in a project that does not compile, the spreadsheet shows
 // the error itself.
 TEST_F(MacroRunnerTest, ErrorsNoHandlerTakesShowTheSpreadsheetsOwnBox) {
+  using namespace std::string_literals;
   const struct {
     const char* what;
     std::string module;
-    const char* error;
+    std::string error;
   } cases[] = {
       {"no handler", "Sub Auto_Open()\r\n Shell \"ls\"\r\nEnd Sub\r\n",
        "Module1, line 2: Sub or Function not defined: Shell"},
+      {"a NUL byte in the error", "Sub Auto_Open()\r\n Run \"a\" & Chr(0) & \"b\"\r\nEnd Sub\r\n",
+       "Module1, line 2: The macro 'a\0b' cannot be found."s},
       {"outside a procedure", "Kill \"x\"\r\nSub Auto_Open()\r\nEnd Sub\r\n",
        "Module1, line 1: Compile error: a statement outside a procedure"},
       {"unclosed block", "Sub Auto_Open()\r\n If IsMissing(x) Then\r\nEnd Sub\r\n",
@@ -393,6 +505,7 @@ TEST_F(MacroRunnerTest, ErrorsNoHandlerTakesShowTheSpreadsheetsOwnBox) {
     EXPECT_FALSE(outcome.handled);
     ASSERT_EQ(win::AskedModals().size(), 1u);
     EXPECT_EQ(win::AskedModals().front().caption, "Microsoft Excel");
+    EXPECT_EQ(win::AskedModals().front().text, c.error);
   }
 }
 

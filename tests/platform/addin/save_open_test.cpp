@@ -105,15 +105,28 @@ TEST_F(SaveOpenTest95, TheDocumentsGoAsArraysOfVariants) {
   EXPECT_THAT(State().calls, ::testing::Contains("AppendXML(VARIANT:<Cube/>|)"));
 }
 
-TEST_F(SaveOpenTest, ALoadWhoseAutoOpenStopsSaysSoAfterTheModulesBox) {
+// An error the modules' own handler takes is handled: its box is all the person sees, and the
+// load is whole.
+TEST_F(SaveOpenTest, AnErrorTheModulesHandleIsTheirsToTell) {
   State().module_texts[1] = "Sub OpenReport0()\r\n Shell \"rm -rf /\"\r\nEnd Sub\r\n";
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+  win::ClearAskedModals();
+  EXPECT_EQ(Run("load \"" + Copy("handled.zvw") + "\"\n"), 0) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  ASSERT_EQ(win::AskedModals().size(), 1u);
+  EXPECT_EQ(win::AskedModals().front().text, "not installed");
+}
+
+TEST_F(SaveOpenTest, ALoadWhoseAutoOpenStopsUnhandledSaysSoAfterTheSpreadsheetsBox) {
+  State().module_texts[1] = "Sub OpenReport0()\r\n Shell \"rm -rf /\"\r\nEnd Sub\r\n";
+  State().module_texts[2] = "Sub Auto_Open()\r\n Run \"OpenCube0\"\r\n Run \"OpenReport0\"\r\nEnd Sub\r\n";
   ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
   win::ClearAskedModals();
   EXPECT_EQ(Run("load \"" + Copy("stops.zvw") + "\"\n"), 1);
   EXPECT_THAT(err_.str(), ::testing::HasSubstr("load: the workbook's Auto_Open stopped at Module2, "
                                                "line 2: Sub or Function not defined: Shell"));
   ASSERT_EQ(win::AskedModals().size(), 1u);
-  EXPECT_EQ(win::AskedModals().front().text, "not installed");
+  EXPECT_EQ(win::AskedModals().front().caption, "Microsoft Excel");
   EXPECT_EQ(session_.ActiveWorkbook().Name(), "stops.zvw") << "the workbook is open";
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "excel/application.h"
+#include "excel/workbook.h"
+#include "excel/workbook_file.h"
 #include "win/home.h"
 
 namespace {
@@ -28,6 +31,9 @@ public:
     Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl));
   }
   ~Terminal() { Tmux("kill-server"); }
+
+  // Ctrl-C, as the person presses it.
+  void Interrupt() { Tmux("send-keys C-c"); }
 
   void Type(const std::string& line) {
     Tmux("send-keys -l " + Quote(line));
@@ -115,6 +121,38 @@ TEST(ZvxlTerminal, TheNavigatorTakesThePromptUntilItsReportIsPlaced) {
   terminal.Type("menu \"File/Place In/Current worksheet\"");
   terminal.Type("show");
   EXPECT_TRUE(terminal.WaitFor("4  Q1 2023      224237.5    79125")) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+}
+
+// Ctrl-C while a workbook's macros run ends the run, not zvxl: here the person presses it while
+// the modules' first box waits, and the run stops before their next statement.
+TEST(ZvxlTerminal, CtrlCEndsTheMacrosOfALoadAndTheSessionGoesOn) {
+  const std::string path = win::HomeFolder() + "/boxes.zvw";
+  {
+    const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+    const ole::Ref<excel::Workbook> book = app->AddWorkbook();
+    book->Modules() = {{"Module1",
+                        "Sub Auto_Open()\r\n MsgBox \"first\"\r\n MsgBox \"second\"\r\nEnd Sub\r\n",
+                        false}};
+    excel::SaveWorkbookFile(*book, path);
+  }
+  Terminal terminal("open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("load \"" + path + "\"");
+  ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
+  terminal.Interrupt();
+  terminal.Type("ok");
+  ASSERT_TRUE(terminal.WaitFor("Module1, line 3: Code execution has been interrupted"))
+      << terminal.Screen();
+  terminal.Type("ok");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("error: load: the workbook's Auto_Open stopped at Module1, "
+                                   "line 3: Code execution has been interrupted"),
+            std::string::npos)
+      << terminal.Screen();
+  EXPECT_EQ(terminal.Screen().find("second"), std::string::npos) << terminal.Screen();
+  terminal.Type("sheet");
+  EXPECT_TRUE(terminal.WaitFor("Sheet1")) << terminal.Screen();
   EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
 }
 

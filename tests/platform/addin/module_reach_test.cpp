@@ -1,0 +1,105 @@
+// What a workbook's modules reach through the add-in's macros: their own workbook, the cubes its
+// own cube modules name, and nothing of the other workbooks open beside it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "addin/addin_macros.h"
+#include "addin_fixture.h"
+#include "excel/workbook.h"
+#include "excel/worksheet.h"
+#include "win/modal_testing.h"
+
+namespace addin_test {
+namespace {
+
+class ModuleReachTest : public AddInTest {
+protected:
+  ModuleReachTest() {
+    // The fake documents name their kind and cube: "cube:NAME" or "report:NAME".
+    session_.SetDocumentCubeReader([](const std::string& text) {
+      const std::size_t colon = text.find(':');
+      if (colon == std::string::npos) return addin::AddInSession::DocumentCubeName();
+      return addin::AddInSession::DocumentCubeName{text.substr(colon + 1),
+                                                    text.substr(0, colon) == "report"};
+    });
+    user_book_ = &session_.ActiveWorkbook();
+    other_ = session_.Spreadsheet().AddWorkbook();
+  }
+
+  // Runs the modules' Auto_Open of the other workbook with the body.
+  addin::MacroOutcome Open(const std::string& body) {
+    other_->Modules() = {{"Module1", "Sub Auto_Open()\r\n" + body + "End Sub\r\n", true}};
+    State().calls.clear();
+    win::ClearAskedModals();
+    return addin::AddInMacros(session_).OpenWorkbook(*other_);
+  }
+
+  excel::Workbook* user_book_;
+  ole::Ref<excel::Workbook> other_;
+};
+
+// Hands the document over and has it rebuilt for the workbook named, at the worksheet index.
+std::string Execute(const std::string& document, const std::string& workbook = "ThisWorkbook.Name",
+                    const std::string& index = "-1") {
+  return " Dim s" + std::to_string(document.size()) + "(1) As String\r\n s" +
+         std::to_string(document.size()) + "(0) = \"" + document + "\"\r\n Run \"AppendXML\", s" +
+         std::to_string(document.size()) + "\r\n Run \"ExecuteXML\", " + workbook + ", " + index +
+         "\r\n";
+}
+
+TEST_F(ModuleReachTest, WhatTheServersModulesHandOverIsRebuilt) {
+  const addin::MacroOutcome outcome =
+      Open(Execute("cube:/cubes/a.mdc") + Execute("report:/cubes/a.mdc!", "ThisWorkbook.Name", "1"));
+  // The report's cube is the cube module's: the report names it as the server writes it.
+  EXPECT_THAT(outcome.error, ::testing::HasSubstr("not one of the workbook's own cubes"));
+
+  const addin::MacroOutcome whole =
+      Open(Execute("cube:/cubes/a.mdc") + Execute("report:/cubes/a.mdc", "ThisWorkbook.Name", "1"));
+  EXPECT_EQ(whole.error, "");
+  EXPECT_THAT(State().calls,
+              ::testing::ElementsAre("AppendXML(BSTR:cube:/cubes/a.mdc|)", "ExecuteXML(Book2,none)",
+                                     "AppendXML(BSTR:report:/cubes/a.mdc|)",
+                                     "ExecuteXML(Book2,Sheet1)"));
+}
+
+// Anything else is a run-time error of the module, and the server hears nothing of it.
+TEST_F(ModuleReachTest, TheModulesReachNothingElse) {
+  const struct {
+    const char* what;
+    std::string body;
+    const char* error;
+  } cases[] = {
+      {"another workbook", Execute("cube:/cubes/a.mdc", "\"Book1\""),
+       "act on that workbook only, not on the workbook Book1"},
+      {"another workbook's report", Execute("report:/cubes/a.mdc", "\"book1\"", "1"),
+       "act on that workbook only"},
+      {"a report on a new worksheet", Execute("cube:/c.mdc") + Execute("report:/c.mdc"),
+       "rebuild a report only on a worksheet of their own"},
+      {"a report of a cube no cube module named", Execute("report:/home/u/secret.mdc", "ThisWorkbook.Name", "1"),
+       "the report's cube /home/u/secret.mdc is not one of the workbook's own cubes"},
+      {"a remote cube no cube module named",
+       Execute("cube:/c.mdc") + Execute("report:ZVDSRemote;srv;x.mdc", "ThisWorkbook.Name", "1"),
+       "not one of the workbook's own cubes"},
+      {"cube properties onto a worksheet", Execute("cube:/c.mdc", "ThisWorkbook.Name", "1"),
+       "handed over without a worksheet"},
+      {"the save handler", " Run \"OnZVXLSaveHandler\"\r\n",
+       "The macro 'OnZVXLSaveHandler' cannot be found."},
+      {"the double-click handler", " Run \"OnZVXLDoubleClickHandler\"\r\n", "cannot be found"},
+      {"the activation handler", " Run \"OnZVXLSetSheetActive\"\r\n", "cannot be found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const addin::MacroOutcome outcome = Open(c.body);
+    EXPECT_THAT(outcome.error, ::testing::HasSubstr(c.error));
+    for (const std::string& call : State().calls) {
+      EXPECT_THAT(call, ::testing::Not(::testing::HasSubstr("Book1")));
+      EXPECT_THAT(call, ::testing::Not(::testing::HasSubstr("report:")));
+      EXPECT_THAT(call, ::testing::Not(::testing::StartsWith("Save")));
+    }
+    EXPECT_EQ(user_book_->Sheets().size(), 1u);
+    EXPECT_TRUE(user_book_->Modules().empty());
+  }
+}
+
+}  // namespace
+}  // namespace addin_test
