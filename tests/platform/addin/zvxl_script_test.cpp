@@ -590,7 +590,7 @@ TEST(ZvxlScripts, EscapeFromAChangedNavigatorAnsweredNoLeavesTheWorksheetAsItWas
 TEST(ZvxlScripts, TheTopThreeRankedInTheNavigatorAreTheHighestSumsInDescendingOrder) {
   const Outcome run = RunZvxl(
       "navigator\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n"
-      "> select 2 0 13 0\n> menu \"View/Hide/Unselected Categories\"\n"
+      "> select 3 0 14 0\n> menu \"View/Hide/Unselected Categories\"\n"
       "> cell 1 1\n> menu \"Explore/Rank...\"\n"
       "> [Rank] expect \"By column:\" \"All products\"\n> expect 1100 \"12\"\n"
       "> click \"Top (e.g. 1, 2, 3)\"\n> type 1101 \"3\"\n> click Highest\n"
@@ -618,6 +618,36 @@ TEST(ZvxlScripts, TheTopThreeRankedInTheNavigatorAreTheHighestSumsInDescendingOr
     EXPECT_EQ(rows[ordinal + 1][1], months[ordinal - 1].second);
     EXPECT_EQ(rows[ordinal + 1][3], std::to_string(ordinal));
   }
+}
+
+// Drill Down to Lowest Level after earlier drills, on the columns (Winter and Snow gear drilled
+// on the worksheet) and on the rows (the years shown): every member shows once, each after the
+// members above it that were shown, and every sum is the facts'.
+TEST(ZvxlScripts, DrillDownToLowestLevelShowsEveryMemberOnceAfterItsParents) {
+  const Outcome run = RunZvxl(
+      "drill E1\ndrill F1\nnavigator\n> cell 0 1\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+      "> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string placed = run.out.substr(run.out.rfind("Filter: "));
+  const auto rows = PrintedTables(placed).front().second;
+  ASSERT_GT(rows.size(), 2u) << placed;
+  EXPECT_THAT(rows[1], ::testing::ElementsAre(
+                           " 1", "All products", "Camping", "Ridge Tent 2P", "Summit Tent 4P",
+                           "Trail Stove", "Camp Kettle (discontinued)", "Hiking", "Alpine Boot",
+                           "Trail Runner", "Day Pack 20 L", "Trek Pack 60 L", "Winter",
+                           "Snow gear", "Snowshoes", "Ice Axe"));
+  std::vector<std::string> expected_rows{"Time"};
+  FactSums facts({});
+  for (const std::string year : {"2023", "2024"}) {
+    expected_rows.push_back(year);
+    for (const std::string& quarter : facts.Children(year))
+      for (const std::string& month : facts.Children(quarter)) expected_rows.push_back(month);
+  }
+  std::vector<std::string> printed_rows;
+  for (std::size_t r = 2; r < rows.size(); ++r) printed_rows.push_back(rows[r].at(1));
+  EXPECT_EQ(printed_rows, expected_rows);
+  EXPECT_EQ(ExpectFactSums(placed), 27 * 15);
 }
 
 // A parentage subset made in the navigator from Camping chosen in the dimension viewer, dragged
