@@ -494,6 +494,24 @@ std::vector<std::vector<std::string>> GridRowsAfter(const std::string& screen,
   return rows;
 }
 
+// A drill by double click gives the navigator something to undo: the toolbar's Undo button is
+// enabled on the next screen, as Edit/Undo is, and disabled again once it has undone the drill.
+TEST(ZvxlScripts, TheToolbarsUndoButtonEnablesAfterADrillAndUndoes) {
+  const Outcome run =
+      RunZvxl("navigator\n> dblclick 2 0\n>\n> click 104 32805\n>\n> key Esc\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto undo_buttons = [&] {
+    std::vector<bool> enabled;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+      if (const std::size_t at = line.find("32805 \"Undo\""); at != std::string::npos)
+        enabled.push_back(line.compare(at + 12, 11, " (disabled)") != 0);
+    return enabled;
+  };
+  EXPECT_THAT(undo_buttons(), ::testing::ElementsAre(false, true, false));
+  EXPECT_THAT(run.out, ::testing::EndsWith(std::string("\n") + kDefaultCrosstab));
+}
+
 // A report bigger than the navigator's viewport (a smaller window, the time drilled to months):
 // the screen tells which of its rows show, a page down brings its later rows with their sums into
 // the grid, and a month hidden through the grid's context menu is gone from the worksheet the
@@ -516,8 +534,8 @@ TEST(ZvxlScripts, TheNavigatorsGridScrollsABigReportAndItsContextMenuHidesARow) 
       "  report: rows 14 to 27 of 28, columns 0 to 4 of 5, selection 1 0 to 1 0\n";
   const auto rows = GridRowsAfter(run.out, paged);
   ASSERT_EQ(rows.size(), 14u) << run.out;
-  EXPECT_EQ(rows.front().front(), "Jan 2024");
-  EXPECT_EQ(rows.back().front(), "2024");
+  EXPECT_EQ(rows.front().front(), "Dec 2023");
+  EXPECT_EQ(rows.back().front(), "Dec 2024");
   FactSums facts{Filter{}};
   const std::string products[] = {"All products", "Camping", "Hiking", "Winter"};
   for (const auto& row : rows) {
@@ -525,13 +543,13 @@ TEST(ZvxlScripts, TheNavigatorsGridScrollsABigReportAndItsContextMenuHidesARow) 
     for (std::size_t c = 1; c < row.size(); ++c)
       EXPECT_DOUBLE_EQ(std::stod(row[c]), facts.Sum(row.front(), products[c - 1])) << row.front();
   }
-  // The context menu on the first row shown (report row 14) hid January 2024.
+  // The context menu on the first row shown (report row 14) hid December 2023.
   EXPECT_THAT(run.out, ::testing::HasSubstr("[Context menu]\n  Delete &Category\n"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 27 rows x 5 columns | Time\n"
                                             "  report: rows 13 to 26 of 27,"));
   const std::string sheet = run.out.substr(run.out.rfind("Filter: "));
-  EXPECT_THAT(sheet, ::testing::Not(::testing::HasSubstr("Jan 2024")));
-  EXPECT_THAT(sheet, ::testing::HasSubstr("Feb 2024"));
+  EXPECT_THAT(sheet, ::testing::Not(::testing::HasSubstr("Dec 2023")));
+  EXPECT_THAT(sheet, ::testing::HasSubstr("Nov 2023"));
   EXPECT_EQ(ExpectFactSums(sheet), 26 * 4);
 }
 
