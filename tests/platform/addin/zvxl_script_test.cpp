@@ -668,6 +668,32 @@ TEST(ZvxlScripts, DrillDownToLowestLevelShowsEveryMemberOnceAfterItsParents) {
   EXPECT_EQ(ExpectFactSums(placed), 27 * 15);
 }
 
+// Three months ranked by Camping under All channels with descending ordinals, the channels a
+// common level above the products: the rank is copied beside Retail's Camping, where its ordinals
+// differ. The report read back from its file shows the months in the order the governing rank
+// gave them on the worksheet, not in that of its copy.
+TEST(ZvxlScripts, RankedRowsKeepTheGoverningRanksOrderAfterTheReportIsReadBack) {
+  const std::string report = win::HomeFolder() + "/ranked.rep";
+  const Outcome run = RunZvxl(
+      "navigator\n> size 1600x500\n> drag tree 753 \"All channels\" to 0 1 8\n> dblclick 0 1\n"
+      "> cell 2 0\n> menu \"Explore/Drill Down to Lowest Level\"\n> select 4 0 6 0\n"
+      "> menu \"View/Hide/Unselected Categories\"\n> select 0 9 0 13\n"
+      "> menu \"View/Hide/Selected Categories\"\n> cell 2 2\n> menu \"Explore/Rank...\"\n"
+      "> [Rank] select \"Sort ordinals:\" Descending\n> ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nshow\n"
+      "write-report \"" + report + "\"\nread-report \"" + report + "\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto tables = PrintedTables(run.out.substr(run.out.find("Filter: ")));
+  ASSERT_EQ(tables.size(), 2u) << run.out;
+  const auto months = [](const auto& rows) {
+    std::vector<std::string> labels;
+    for (std::size_t r = 3; r < rows.size(); ++r) labels.push_back(rows[r].at(1));
+    return labels;
+  };
+  EXPECT_THAT(months(tables[0].second), ::testing::ElementsAre("Feb 2023", "Mar 2023", "Jan 2023"));
+  EXPECT_EQ(months(tables[1].second), months(tables[0].second));
+}
+
 // A parentage subset made in the navigator from Camping chosen in the dimension viewer, dragged
 // from the subset viewer to the right of the last column and placed on a new worksheet: that
 // worksheet is named after the cube and shows Camping's children after the columns it had, with
