@@ -545,6 +545,13 @@ ui::LRESULT CFlexGridView::OnGridEvent(ui::NMHDR& header) {
 void CFlexGridView::OnDblClick() {
   const GridCell cell = CurrentCell();
   if (control_) control_->FireDrill(cell.row, cell.col);
+  RefreshAfterChange();
+}
+
+// The host takes its undo snapshot once the changed report is drawn, after the drawing refreshed
+// the toolbar: the Undo button learns of the change only when asked again.
+void CFlexGridView::RefreshAfterChange() {
+  if (frame_) frame_->RefreshToolbarStates();
 }
 
 void CFlexGridView::OnSelChange() {
@@ -653,9 +660,12 @@ void CFlexGridView::OnKeyDown(std::int16_t& key_code, std::int16_t shift) {
       if (control_)
         control_->FireDeleteCategories(selection_.anchor_row, selection_.anchor_col,
                                        selection_.end_row, selection_.end_col);
+      RefreshAfterChange();
       break;
     case VK_Z:
-      if (control_key_ && control_) control_->FireUndo();
+      if (!control_key_) break;
+      if (control_) control_->FireUndo();
+      RefreshAfterChange();
       break;
     default: break;
   }

@@ -129,6 +129,7 @@ private:
 
   void FindViewportSize();
   void LayoutScrollBars();
+  void RefreshAfterChange();
   void ShowBar(ui::CScrollBar& bar, const ui::RECT& place, const Axis& axis);
   // Moves the first row (column) within the scroll range; with `refresh`, a move asks for new
   // cells, and the selection is shown either way.

@@ -169,6 +169,7 @@ void NavigatorDialog::PlaceIn(int result) {
 
 void NavigatorDialog::UndoAndReloadLine() {
   control_.FireEvent(kNavUndo, {control_.ControlId()});
+  frame_.RefreshToolbarStates();
   if (const ole::DispatchPtr& line = frame_.LineBar().Control())
     ole::DispatchDriver(line).InvokeHelper(kLineInitialise, ole::DISPATCH_METHOD, ole::VT_I4,
                                            kNavLineId);

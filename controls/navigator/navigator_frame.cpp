@@ -221,6 +221,7 @@ void NavigatorFrame::DropOnGrid() {
   drag_ = {};
   control_.FireEvent(kNavDropOnGrid, {drop.source, drop.row, drop.col, drop.drop_type,
                                       ole::Variant(std::move(ids))});
+  RefreshToolbarStates();
 }
 
 void NavigatorFrame::ShowContextMenu(int source_id, ui::POINT screen) {
@@ -276,7 +277,10 @@ void NavigatorFrame::OnLineEvent(ole::DISPID event, std::span<const ole::Variant
       control_.FireEvent(kNavGetFamily + (event - kLineGetFamily),
                          {id, LongArg(args, 0), LongArg(args, 1), LongArg(args, 2)});
       break;
-    case kLineContextChange: control_.FireEvent(kNavContextChange, {id, LongArg(args, 0)}); break;
+    case kLineContextChange:
+      control_.FireEvent(kNavContextChange, {id, LongArg(args, 0)});
+      RefreshToolbarStates();
+      break;
     case kLineLoadContext: control_.FireEvent(kNavLoadContext, {id, LongArg(args, 0), 0}); break;
     case kLineBeginDrag: drag_ = {kNavLineId, -1, -1, 0}; break;
     case kLineEndDrag:

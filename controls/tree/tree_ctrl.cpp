@@ -337,7 +337,12 @@ void CZVTreeCtrl::RefreshNode(std::int32_t node_id, const ole::BStr& title, std:
   const bool expanded = old->expanded;
   CTreeNodeData* fresh = InsertNode(node_id, title.Text(), flags, old->parent, image, old);
   RemoveNode(*old);
-  if (expanded) Expand(*fresh, true);
+  if (expanded) {
+    Expand(*fresh, true);
+    // A node refreshed without unloaded children has nothing to expand, yet the client still
+    // owes it its children.
+    FireExpandChildren(*fresh);
+  }
   Invalidate();
 }
 

@@ -3,6 +3,8 @@
 // every label that stands for the same position (common: any parent; local: parents of the
 // target's parent's category).
 #include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "nodes/cube/zvds_category.h"
@@ -65,6 +67,63 @@ std::vector<ZVDSCategory*> DrillCategories(const NodeArray& nodes, bool to_leaf)
   return categories;
 }
 
+// The following siblings that descend from `category`: its children drilled down in place, and
+// theirs where a child was drilled down in turn. A rank node ends them.
+std::vector<CLabelNode*> DrilledSiblings(CLabelNode& label, const ZVDSCategory& category) {
+  std::vector<CLabelNode*> drilled;
+  for (CLabelNode* next = label.GetNextSibling(false); next; next = next->GetNextSibling(false)) {
+    if (next->GetType() == BaseTypeNode::kRankNode || !category.HasChild(next->GetCatID(), true)) {
+      break;
+    }
+    drilled.push_back(next);
+  }
+  return drilled;
+}
+
+// The categories below `category` that a drill to the leaves shows, in outline order (a parent
+// before its children): the leaves, and those an earlier drill already shows.
+void LeafOutline(ZVDSCategory& category, const std::set<std::uint32_t>& leaves,
+                 const std::map<std::uint32_t, CLabelNode*>& shown,
+                 std::vector<ZVDSCategory*>& outline) {
+  NodeArray children;
+  category.CountChildren(BaseTypeNode::kCategory, &children);
+  for (BaseTypeNode* node : children) {
+    auto* child = dynamic_cast<ZVDSCategory*>(node);
+    if (!child || child->IsNonRollup()) continue;
+    const std::uint32_t id = child->GetCategoryID();
+    if (leaves.contains(id) || shown.contains(id)) outline.push_back(child);
+    LeafOutline(*child, leaves, shown, outline);
+  }
+}
+
+// DrillToLeaf on one label: the leaves join what earlier drills show beside it, each leaf after
+// its shown ancestors and none of them twice.
+void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
+                          const std::vector<ZVDSCategory*>& leaves) {
+  ZVDSCube* cube = label.GetCube();
+  ZVDSCategory* category = cube ? cube->GetCategoryNodeFromID(label.GetCatID()) : nullptr;
+  if (!category) return;
+  std::map<std::uint32_t, CLabelNode*> shown;
+  for (CLabelNode* sibling : DrilledSiblings(label, *category)) {
+    shown.emplace(sibling->GetCatID(), sibling);
+  }
+  std::set<std::uint32_t> leaf_ids;
+  for (const ZVDSCategory* leaf : leaves) leaf_ids.insert(leaf->GetCategoryID());
+  std::vector<ZVDSCategory*> outline;
+  LeafOutline(*category, leaf_ids, shown, outline);
+  CLabelNode* previous = &label;
+  for (ZVDSCategory* item : outline) {
+    if (const auto found = shown.find(item->GetCategoryID()); found != shown.end()) {
+      previous = found->second;
+      continue;
+    }
+    CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), item,
+                       label.GetType(), nullptr, false, nullptr, nullptr);
+    parent.AddSubTree(&drilled, previous, FirstChildIsCommon(label), false);
+    previous = previous->GetNextSibling(false);
+  }
+}
+
 // DrillDown and DrillToLeaf at the target level.
 void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& target,
                   const NodeArray& nodes, bool to_leaf) {
@@ -75,6 +134,10 @@ void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& targe
   if (label.GetType() == BaseTypeNode::kDummy) label.ChangeToType(BaseTypeNode::kLabel);
   if (!label.IsCommon() && !label.CompareParentID(&target)) return;
   const std::vector<ZVDSCategory*> categories = DrillCategories(nodes, to_leaf);
+  if (to_leaf) {
+    DrillToLeavesInPlace(label, *parent, categories);
+    return;
+  }
   // Each placed right after the label, the last first, so they follow it in the given order.
   for (auto category = categories.rbegin(); category != categories.rend(); ++category) {
     CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), *category,
@@ -83,14 +146,10 @@ void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& targe
   }
 }
 
-// Removes the following siblings that descend from `category`: its children drilled down in
-// place, and theirs where a child was drilled down in turn.
-void RemoveDrilledSiblings(CLabelNode& label, ZVDSCategory& category) {
+// Removes what earlier drills put beside the label.
+void RemoveDrilledSiblings(CLabelNode& label, const ZVDSCategory& category) {
   CLabelNode* parent = label.GetParentLabel();
-  while (CLabelNode* next = label.GetNextSibling(false)) {
-    if (next->GetType() == BaseTypeNode::kRankNode || !category.HasChild(next->GetCatID(), true)) {
-      return;
-    }
+  for (CLabelNode* next : DrilledSiblings(label, category)) {
     LeaveAxis(*next);
     parent->RemoveChild(parent->GetChildIndex(next), true);
   }

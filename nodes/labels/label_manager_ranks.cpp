@@ -118,7 +118,16 @@ void CLabelManager::SetRankOrdinalMap() {
     NodeArray ranks;
     root->GetRankLeaves(false, true, &ranks, false, -1);
     UpdateRankOrdinal(ranks, OrdinalLeaves(opposite));
-    root->SetRootGoverningRank(GetGoverningRankFromRankList(ranks));
+    CRankNode* governing = GetGoverningRankFromRankList(ranks);
+    // A rank repeated under a common level is saved once and copied, with its governing flag,
+    // under every parent as the report is read; were each copy to govern, each would sort the
+    // other axis in turn and the last would win. The first governs, as it did when saved.
+    NodeArray every;
+    root->GetRankLeaves(false, true, &every, true, -1);
+    for (BaseTypeNode* node : every) {
+      if (CRankNode* rank = AsRank(node); rank && rank != governing) rank->SetGoverningRank(false);
+    }
+    root->SetRootGoverningRank(governing);
   }
 }
 

@@ -184,10 +184,10 @@ bool CSheetManager::DeleteSetDefinition(CSetDefinition* definition, ZVDSCube* cu
     GetSetNodePtrs(shown, definition->GetTitle());
     OPTIONS answer = DELETE_SUBSETS;
     if (!shown.empty()) answer = DeleteBreakAbortSubsets();
-    if (answer == DELETE_SUBSETS && !shown.empty()) {
+    const bool redraw = answer == DELETE_SUBSETS && !shown.empty();
+    if (redraw) {
       CLabelManager::DeleteSubset(definition, GetRootNode(kColumnAxis), cube, GetSuppressColumns());
       CLabelManager::DeleteSubset(definition, GetRootNode(kRowAxis), cube, GetSuppressRows());
-      UpDate(cube, nullptr, false);
     } else if (answer == BREAK_SUBSETS) {
       BreakSetNodes(shown);
     }
@@ -196,6 +196,9 @@ bool CSheetManager::DeleteSetDefinition(CSetDefinition* definition, ZVDSCube* cu
       set_list_.erase(found);
       removed = true;
     }
+    // Drawn once the definition is gone too: the undo step the update takes is then the whole
+    // deletion, and Undo brings back the subsets with their definition.
+    if (redraw) UpDate(cube, nullptr, false);
   }
   CheckSetDefinitions();
   UpdateUnDo();

@@ -428,6 +428,8 @@ void CNavigatorHostWnd::OnDeleteNodes(std::int32_t id, std::int32_t tree,
   subset_viewer_id_ = tree;
   if (DeleteSetDefinition(SetDefinitionFromID(ids.front()), cube_))
     control_.DeleteNodes(id, tree, nodes);
+  // The subsets deleted with their definition leave a smaller report.
+  Resize();
 }
 
 void CNavigatorHostWnd::OnUndo() {

@@ -113,7 +113,7 @@ TEST_F(TreeTest, ChildrenArraysOfDifferentLengthsInsertNothing) {
   EXPECT_TRUE(tree->Root()->children.empty());  // the placeholder went too
 }
 
-TEST_F(TreeTest, NodeInfoAndRefresh) {
+TEST_F(TreeTest, NodeInfo) {
   BuildFamily();
   ole::BStr text;
   std::int32_t flags = -1;
@@ -121,18 +121,37 @@ TEST_F(TreeTest, NodeInfoAndRefresh) {
   EXPECT_EQ(text.Text(), "Node 10 ");
   EXPECT_EQ(flags, kNodeUnloadedChildren);
 
-  ExpandByButton(10);
-  sink->events.clear();
-  tree->RefreshNode(10, ole::BStr("Sales"), kNodeUnloadedChildren, 4);
-  tree->GetNodeInfo(10, text, flags);
-  EXPECT_EQ(text.Text(), "Sales ");
-  EXPECT_EQ(tree->Root()->children.front()->node_id, 10);
-  EXPECT_TRUE(tree->FindNode(10)->expanded);
-  EXPECT_THAT(ExpandRequests(), ElementsAre(10));
-
   ole::BStr untouched("kept");
   tree->GetNodeInfo(999, untouched, flags);
   EXPECT_EQ(untouched.Text(), "kept");
+}
+
+// An expanded node asks for its children again after a refresh, whether or not the new flags
+// promise unloaded children; a collapsed one waits for its expansion.
+TEST_F(TreeTest, RefreshingAnExpandedNodeAsksForItsChildren) {
+  const struct {
+    std::int32_t flags;
+    bool expanded;
+    std::vector<ole::DISPID> requests;
+  } cases[] = {{kNodeUnloadedChildren, true, {10}},
+               {0, true, {10}},
+               {kNodeUnloadedChildren, false, {}},
+               {0, false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "flags " << c.flags << ", expanded " << c.expanded);
+    BuildFamily();
+    if (c.expanded) ExpandByButton(10);
+    sink->events.clear();
+    tree->RefreshNode(10, ole::BStr("Sales"), c.flags, 4);
+    ole::BStr text;
+    std::int32_t flags = -1;
+    tree->GetNodeInfo(10, text, flags);
+    EXPECT_EQ(text.Text(), "Sales ");
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(tree->Root()->children.front()->node_id, 10);
+    EXPECT_EQ(tree->FindNode(10)->expanded, c.expanded && c.flags == kNodeUnloadedChildren);
+    EXPECT_THAT(ExpandRequests(), ::testing::ElementsAreArray(c.requests));
+  }
 }
 
 TEST_F(TreeTest, DeleteParentDeletesTheParentOnce) {

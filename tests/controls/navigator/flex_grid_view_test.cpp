@@ -392,9 +392,12 @@ TEST_F(GridViewTest, MouseSelectsInReportCoordinates) {
   EXPECT_EQ(dialog.grid.GetRowSel(), 4);
   EXPECT_EQ(dialog.grid.GetColSel(), 1);
   EXPECT_EQ(dialog.grid.GetHighLight(), 1);
-  // A double click drills on the grid's current cell.
+  // A double click drills on the grid's current cell, and the toolbar is asked again, since the
+  // drill gave the host something to undo.
+  navigator.Take();
   ui::SendMouse(Grid(), ui::WM_LBUTTONDBLCLK, CellPoint(2, 3));
-  EXPECT_EQ(navigator.events.back(), "Drill 12,8");
+  EXPECT_THAT(navigator.events, ::testing::IsSupersetOf({"Drill 12,8"}));
+  EXPECT_EQ(navigator.events.back(), "RefreshToolbar");
   // Scrolled away, the selection is neither focused nor highlighted.
   ui::SendMessage(view.m_hWnd, ui::WM_VSCROLL, ui::SB_PAGEDOWN, 0);
   EXPECT_EQ(dialog.grid.GetFocusRect(), 0);
@@ -487,6 +490,7 @@ TEST_F(GridViewTest, EndAndHomeSelectToTheReportsEdges) {
   EXPECT_EQ(view.Selection(), (GridSelection{1, 0, 1, 0}));
 }
 
+// Each key that changes the report asks the toolbar again afterwards (Undo's state changes).
 TEST_F(GridViewTest, DeleteAndUndoKeysFireTheirEvents) {
   view.SetReportSize(100, 30);
   Click(4, 3);
@@ -496,7 +500,8 @@ TEST_F(GridViewTest, DeleteAndUndoKeysFireTheirEvents) {
   Key('Z');
   KeyWith(ui::VK_CONTROL, 'Z');
   Key('Z');
-  EXPECT_THAT(navigator.Take(), ElementsAre("DeleteCategories 4,3 2,1", "Undo"));
+  EXPECT_THAT(navigator.Take(), ElementsAre("DeleteCategories 4,3 2,1", "RefreshToolbar", "Undo",
+                                            "RefreshToolbar"));
 }
 
 TEST_F(GridViewTest, ReleasingShiftTakesTheGridsSelection) {

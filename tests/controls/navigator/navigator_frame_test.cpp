@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "line/line_ctrl.h"
 #include "navigator_host.h"
 #include "tree/tree_ctrl.h"
 #include "ui/controls/tool_bar.h"
@@ -223,6 +224,48 @@ TEST_F(NavigatorTest, ToolbarButtonsAskTheHostAndGridMenuItemsAreGrayedOrChecked
          EXPECT_TRUE(ui::GetMenuState(grid, 32841, ui::MF_BYCOMMAND) & ui::MF_CHECKED);
          EXPECT_FALSE(ui::GetMenuState(grid, 32842, ui::MF_BYCOMMAND) & ui::MF_GRAYED);
          EXPECT_FALSE(ui::GetMenuState(grid, 6, ui::MF_BYPOSITION) & ui::MF_GRAYED);
+       },
+       Cancel});
+}
+
+// The host has something to undo once a change of the report is drawn; the Undo button follows
+// after every command that changes the report, toolbar button or not.
+TEST_F(NavigatorTest, TheUndoButtonFollowsWhatTheHostCanUndo) {
+  bool undoable = false;
+  sink->answer = [&](ole::DISPID dispid, std::span<const ole::Variant> args) {
+    switch (dispid) {
+      case kNavVerifyAction:
+        if (args[3].AsI4() == 17) SetLong(args[4], undoable ? 1 : 0);
+        break;
+      case kNavOLEDragOverGrid:
+        SetLong(args[4], 1);
+        SetLong(args[5], 1);
+        break;
+      case kNavUndo: undoable = false; break;
+      case kNavDropOnGrid:
+      case kNavContextChange: undoable = true; break;
+      default: break;
+    }
+  };
+  Run({[&](ui::HWND) {
+         NavigatorFrame& frame = Frame();
+         const auto undo_enabled = [&] { return frame.ToolBar().IsButtonEnabled(32805); };
+         EXPECT_FALSE(undo_enabled());
+
+         nav->Populate(0, kNavDimensionTreeId, 0, kCubeRoot, Longs({1}), Texts({"A"}), Longs({0}));
+         TreeOf(frame.DimensionViewer()).FindNode(1)->selected = true;
+         frame.OnTreeEvent(kNavDimensionTreeId, kTreeBeginDrag, {});
+         frame.SetDropCell(1, 1);
+         frame.SetPendingDropType(1);
+         frame.DropOnGrid();
+         EXPECT_TRUE(undo_enabled()) << "after a drop";
+
+         EXPECT_TRUE(ui::PressToolBarButton(frame.ToolBar().m_hWnd, 32805));
+         EXPECT_FALSE(undo_enabled()) << "after Undo";
+
+         const ole::Variant node(7);
+         frame.OnLineEvent(kLineContextChange, {&node, 1});
+         EXPECT_TRUE(undo_enabled()) << "after a change of the context";
        },
        Cancel});
 }

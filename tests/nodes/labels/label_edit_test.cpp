@@ -67,6 +67,10 @@ std::unique_ptr<CLabelRoot> ProductLevel(ZVDSCube& cube) {
 std::unique_ptr<CLabelRoot> WorldDrilled(ZVDSCube& cube) {
   return Level(cube, "REG", {"WORLD", "EU", "NA", "CA"});
 }
+// All products drilled down, then Winter and Snow gear in turn.
+std::unique_ptr<CLabelRoot> ProductsDrilledToSnowGear(ZVDSCube& cube) {
+  return Level(cube, "PROD", {"PROD", "CAMP", "HIKE", "WINT", "SNOW", "SS", "AX"});
+}
 // EU drilled down in place, then a region and a country that are not its descendants.
 std::unique_ptr<CLabelRoot> EuropeDrilled(ZVDSCube& cube) {
   return Level(cube, "REG", {"EU", "NO", "NA", "CA"});
@@ -198,6 +202,18 @@ const EditCase kDrills[] = {
        root.DrillToLeaf(-1, 0, 1, At(root, {1}), LeafCategories(cube, "PROD", "CAMP"));
      },
      "L PROD\nL CAMP\nL T2\nL T4\nL S1\nL K1\n"},
+    // What earlier drills show stays: each leaf comes once, after its shown ancestors.
+    {"ToLeafKeepsEachLeafOnceAfterItsShownAncestors", WorldDrilled,
+     [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) {
+       root.DrillToLeaf(-1, 0, 0, At(root, {0}), LeafCategories(cube, "REG", "WORLD"));
+     },
+     "L WORLD\nL EU\nL NO\nL AT\nL NA\nL CA\nL US\n"},
+    {"ToLeafAfterTwoDrillsShowsEveryProductOnce", ProductsDrilledToSnowGear,
+     [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) {
+       root.DrillToLeaf(-1, 0, 0, At(root, {0}), LeafCategories(cube, "PROD", "PROD"));
+     },
+     "L PROD\nL CAMP\nL T2\nL T4\nL S1\nL K1\nL HIKE\nL B1\nL B2\nL P20\nL P60\n"
+     "L WINT\nL SNOW\nL SS\nL AX\n"},
     {"ToLeafNeverTakesAlternatePaths", TimeLevel,
      [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) {
        root.DrillToLeaf(-1, 0, 0, At(root, {0}), {FindCategory(cube, "TIME", "MONTHS")});

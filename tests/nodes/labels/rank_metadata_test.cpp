@@ -105,6 +105,30 @@ TEST_F(RankMetadata, RanksSurviveASavedReport) {
   EXPECT_EQ(PrintMeta(*again), PrintMeta(*report));
 }
 
+// Months ranked by Camping under All channels, with Camping repeated under Retail below a common
+// channel level: the rank is copied beside Retail's Camping too, where its ordinals differ. A
+// report is read back with every copy carrying the governing flag it was saved with; once the
+// ordinals are mapped, the first governs alone and the months keep its order, not the last
+// copy's.
+TEST_F(RankMetadata, OfCopiesReadBackGoverningOnlyTheFirstGoverns) {
+  Layout({kJan2023, kJan2023 + 1, kJan2023 + 2}, {400, 401});
+  AddLevel(kColumnAxis, {201});
+  ASSERT_EQ(Update(), 0);
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(2); };
+  ASSERT_EQ(sheet_.Rank(0, 1, 2, cube_.get()), 0);
+  const std::string shown = sheet_.Print();
+  const std::vector<CRankNode*> ranks = Ranks(sheet_.GetRootNode(kColumnAxis));
+  ASSERT_EQ(ranks.size(), 2u) << shown;
+
+  for (CRankNode* rank : ranks) rank->SetGoverningRank(true);
+  sheet_.SetRankOrdinalMap();
+  EXPECT_TRUE(ranks[0]->IsGoverningRank());
+  EXPECT_FALSE(ranks[1]->IsGoverningRank());
+  EXPECT_EQ(sheet_.GetRootNode(kColumnAxis)->GetRootGoverningRank(), ranks[0]);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Print(), shown);
+}
+
 // What a rank label stores: the rank's settings, one category per slot of its context, one
 // ordinal per leaf of the other axis (-1 for a leaf the rank gave none) and its sort state.
 TEST_F(RankMetadata, ARankLabelStoresItsSettingsContextAndOrdinals) {

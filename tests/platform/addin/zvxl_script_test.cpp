@@ -494,6 +494,24 @@ std::vector<std::vector<std::string>> GridRowsAfter(const std::string& screen,
   return rows;
 }
 
+// A drill by double click gives the navigator something to undo: the toolbar's Undo button is
+// enabled on the next screen, as Edit/Undo is, and disabled again once it has undone the drill.
+TEST(ZvxlScripts, TheToolbarsUndoButtonEnablesAfterADrillAndUndoes) {
+  const Outcome run =
+      RunZvxl("navigator\n> dblclick 2 0\n>\n> click 104 32805\n>\n> key Esc\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto undo_buttons = [&] {
+    std::vector<bool> enabled;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+      if (const std::size_t at = line.find("32805 \"Undo\""); at != std::string::npos)
+        enabled.push_back(line.compare(at + 12, 11, " (disabled)") != 0);
+    return enabled;
+  };
+  EXPECT_THAT(undo_buttons(), ::testing::ElementsAre(false, true, false));
+  EXPECT_THAT(run.out, ::testing::EndsWith(std::string("\n") + kDefaultCrosstab));
+}
+
 // A report bigger than the navigator's viewport (a smaller window, the time drilled to months):
 // the screen tells which of its rows show, a page down brings its later rows with their sums into
 // the grid, and a month hidden through the grid's context menu is gone from the worksheet the
@@ -516,8 +534,8 @@ TEST(ZvxlScripts, TheNavigatorsGridScrollsABigReportAndItsContextMenuHidesARow) 
       "  report: rows 14 to 27 of 28, columns 0 to 4 of 5, selection 1 0 to 1 0\n";
   const auto rows = GridRowsAfter(run.out, paged);
   ASSERT_EQ(rows.size(), 14u) << run.out;
-  EXPECT_EQ(rows.front().front(), "Jan 2024");
-  EXPECT_EQ(rows.back().front(), "2024");
+  EXPECT_EQ(rows.front().front(), "Dec 2023");
+  EXPECT_EQ(rows.back().front(), "Dec 2024");
   FactSums facts{Filter{}};
   const std::string products[] = {"All products", "Camping", "Hiking", "Winter"};
   for (const auto& row : rows) {
@@ -525,13 +543,13 @@ TEST(ZvxlScripts, TheNavigatorsGridScrollsABigReportAndItsContextMenuHidesARow) 
     for (std::size_t c = 1; c < row.size(); ++c)
       EXPECT_DOUBLE_EQ(std::stod(row[c]), facts.Sum(row.front(), products[c - 1])) << row.front();
   }
-  // The context menu on the first row shown (report row 14) hid January 2024.
+  // The context menu on the first row shown (report row 14) hid December 2023.
   EXPECT_THAT(run.out, ::testing::HasSubstr("[Context menu]\n  Delete &Category\n"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 27 rows x 5 columns | Time\n"
                                             "  report: rows 13 to 26 of 27,"));
   const std::string sheet = run.out.substr(run.out.rfind("Filter: "));
-  EXPECT_THAT(sheet, ::testing::Not(::testing::HasSubstr("Jan 2024")));
-  EXPECT_THAT(sheet, ::testing::HasSubstr("Feb 2024"));
+  EXPECT_THAT(sheet, ::testing::Not(::testing::HasSubstr("Dec 2023")));
+  EXPECT_THAT(sheet, ::testing::HasSubstr("Nov 2023"));
   EXPECT_EQ(ExpectFactSums(sheet), 26 * 4);
 }
 
@@ -590,7 +608,7 @@ TEST(ZvxlScripts, EscapeFromAChangedNavigatorAnsweredNoLeavesTheWorksheetAsItWas
 TEST(ZvxlScripts, TheTopThreeRankedInTheNavigatorAreTheHighestSumsInDescendingOrder) {
   const Outcome run = RunZvxl(
       "navigator\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n"
-      "> select 2 0 13 0\n> menu \"View/Hide/Unselected Categories\"\n"
+      "> select 3 0 14 0\n> menu \"View/Hide/Unselected Categories\"\n"
       "> cell 1 1\n> menu \"Explore/Rank...\"\n"
       "> [Rank] expect \"By column:\" \"All products\"\n> expect 1100 \"12\"\n"
       "> click \"Top (e.g. 1, 2, 3)\"\n> type 1101 \"3\"\n> click Highest\n"
@@ -618,6 +636,62 @@ TEST(ZvxlScripts, TheTopThreeRankedInTheNavigatorAreTheHighestSumsInDescendingOr
     EXPECT_EQ(rows[ordinal + 1][1], months[ordinal - 1].second);
     EXPECT_EQ(rows[ordinal + 1][3], std::to_string(ordinal));
   }
+}
+
+// Drill Down to Lowest Level after earlier drills, on the columns (Winter and Snow gear drilled
+// on the worksheet) and on the rows (the years shown): every member shows once, each after the
+// members above it that were shown, and every sum is the facts'.
+TEST(ZvxlScripts, DrillDownToLowestLevelShowsEveryMemberOnceAfterItsParents) {
+  const Outcome run = RunZvxl(
+      "drill E1\ndrill F1\nnavigator\n> cell 0 1\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+      "> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string placed = run.out.substr(run.out.rfind("Filter: "));
+  const auto rows = PrintedTables(placed).front().second;
+  ASSERT_GT(rows.size(), 2u) << placed;
+  EXPECT_THAT(rows[1], ::testing::ElementsAre(
+                           " 1", "All products", "Camping", "Ridge Tent 2P", "Summit Tent 4P",
+                           "Trail Stove", "Camp Kettle (discontinued)", "Hiking", "Alpine Boot",
+                           "Trail Runner", "Day Pack 20 L", "Trek Pack 60 L", "Winter",
+                           "Snow gear", "Snowshoes", "Ice Axe"));
+  std::vector<std::string> expected_rows{"Time"};
+  FactSums facts({});
+  for (const std::string year : {"2023", "2024"}) {
+    expected_rows.push_back(year);
+    for (const std::string& quarter : facts.Children(year))
+      for (const std::string& month : facts.Children(quarter)) expected_rows.push_back(month);
+  }
+  std::vector<std::string> printed_rows;
+  for (std::size_t r = 2; r < rows.size(); ++r) printed_rows.push_back(rows[r].at(1));
+  EXPECT_EQ(printed_rows, expected_rows);
+  EXPECT_EQ(ExpectFactSums(placed), 27 * 15);
+}
+
+// Three months ranked by Camping under All channels with descending ordinals, the channels a
+// common level above the products: the rank is copied beside Retail's Camping, where its ordinals
+// differ. The report read back from its file shows the months in the order the governing rank
+// gave them on the worksheet, not in that of its copy.
+TEST(ZvxlScripts, RankedRowsKeepTheGoverningRanksOrderAfterTheReportIsReadBack) {
+  const std::string report = win::HomeFolder() + "/ranked.rep";
+  const Outcome run = RunZvxl(
+      "navigator\n> size 1600x500\n> drag tree 753 \"All channels\" to 0 1 8\n> dblclick 0 1\n"
+      "> cell 2 0\n> menu \"Explore/Drill Down to Lowest Level\"\n> select 4 0 6 0\n"
+      "> menu \"View/Hide/Unselected Categories\"\n> select 0 9 0 13\n"
+      "> menu \"View/Hide/Selected Categories\"\n> cell 2 2\n> menu \"Explore/Rank...\"\n"
+      "> [Rank] select \"Sort ordinals:\" Descending\n> ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nshow\n"
+      "write-report \"" + report + "\"\nread-report \"" + report + "\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto tables = PrintedTables(run.out.substr(run.out.find("Filter: ")));
+  ASSERT_EQ(tables.size(), 2u) << run.out;
+  const auto months = [](const auto& rows) {
+    std::vector<std::string> labels;
+    for (std::size_t r = 3; r < rows.size(); ++r) labels.push_back(rows[r].at(1));
+    return labels;
+  };
+  EXPECT_THAT(months(tables[0].second), ::testing::ElementsAre("Feb 2023", "Mar 2023", "Jan 2023"));
+  EXPECT_EQ(months(tables[1].second), months(tables[0].second));
 }
 
 // A parentage subset made in the navigator from Camping chosen in the dimension viewer, dragged

@@ -425,6 +425,44 @@ TEST_F(Navigator, AParentageSubsetMadeInTheNavigatorJoinsTheSubsetViewerAndLeave
   });
 }
 
+// A subset dropped on the grid and then deleted in the subset viewer: the report shrinks and the
+// control hears its new size; Undo brings back the definition and the subset in the report.
+TEST_F(Navigator, UndoAfterDeletingADroppedSubsetBringsItBackInTheReport) {
+  Show([&](RecordingNavigator& nav) {
+    {
+      ui::ScriptDriver person(
+          "click \"Next level children\"\nclick \"Save Subset\"\nclick Close\n");
+      ui::InputSourceScope scope(person);
+      nav.Fire(kEvParentageSubset,
+               {kNavSubsetViewerId, CNavigatorControl::Longs({Handle(kProducts)})});
+    }
+    const std::int32_t subset = Longs(nav.CallsOf(kNavPopulate).back()->args[4]).at(0);
+    ReportRows(nav);
+    const std::int32_t columns = nav.ReportSize().second;
+    std::int32_t region = 0, types = 0;
+    Fire(nav, kEvOLEDragOverGrid,
+         {0, 0, columns - 1, Variant::ByRef(&region), Variant::ByRef(&types)});
+    nav.Fire(kEvDropOnGrid, {kNavSubsetViewerId, 0, columns - 1, types & -types,
+                             CNavigatorControl::Longs({subset})});
+    const std::int32_t dropped = nav.ReportSize().second;
+    ASSERT_GT(dropped, columns);
+
+    {
+      ui::ScriptDriver person("click \"Delete all affected subsets from the report\"\nok\n");
+      ui::InputSourceScope scope(person);
+      nav.Fire(kEvDeleteNodes, {nav.Id(), kNavSubsetViewerId, CNavigatorControl::Longs({subset})});
+      EXPECT_TRUE(person.Failures().empty()) << person.Failures().front();
+    }
+    ASSERT_EQ(nav.CallsOf(kNavDeleteNodes).size(), 1u);
+    EXPECT_EQ(nav.ReportSize().second, columns);
+
+    Fire(nav, kEvUndo, {});
+    EXPECT_EQ(nav.ReportSize().second, dropped);
+    EXPECT_EQ(Texts(nav.CallsOf(kNavPopulate).back()->args[5]),
+              (std::vector<std::string>{"Next level children of (All products)"}));
+  });
+}
+
 TEST_F(Navigator, NestedDialogsBelongToTheNavigatorsWindowAndNeedIt) {
   Show([&](RecordingNavigator& nav) {
     DialogOwners person(ui::IDOK);
