@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "drillthrough/dt_module.h"
+#include "win/string_table.h"
 #include "win/wait_cursor.h"
 #include "zvds/zvds.h"
 
@@ -34,22 +35,28 @@ std::string CDrillThrough::ReadDrillList(std::uint16_t connection, std::uint32_t
   return status == ZVDS_OK ? std::string(buffer.data()) : std::string();
 }
 
-void CDrillThrough::DrillThrough(std::uint16_t connection, std::intptr_t key,
+// Said, so that a cell without targets is told from one whose target did not open.
+bool CDrillThrough::NoTargets(CDrillThroughSvr* server) {
+  if (server) server->ShowError(win::LoadString(IDS_DT_NO_TARGETS));
+  return false;
+}
+
+bool CDrillThrough::DrillThrough(std::uint16_t connection, std::intptr_t key,
                                  std::uint32_t measure_id, const std::string& measure_label,
                                  const std::uint32_t* cell_context,
                                  CDrillThroughPreferences* preferences, CDrillThroughSvr* server,
                                  int force_choice, int ask_user, std::intptr_t workbook) {
   win::ModuleStateSwitch module(kDTModule);
   const std::string text = ReadDrillList(connection, measure_id, cell_context);
-  if (text.empty()) return;
+  if (text.empty()) return NoTargets(server);
   std::unique_ptr<CDrillTargetList> list =
       factory_.CreateTargetList(text, connection, server, preferences);
-  if (list->empty()) return;
+  if (list->empty()) return NoTargets(server);
   const bool choose = server && (list->size() > 1 || force_choice);
   if (choose)
     for (const auto& target : *list) target->FindShownFile(workbook);
   CDrillTarget* chosen = choose ? server->ChooseTarget(*list) : list->front().get();
-  if (!chosen) return;
+  if (!chosen) return true;
   chosen->SetMeasureId(measure_id);
   chosen->SetMeasureLabel(measure_label);
   {
@@ -57,9 +64,10 @@ void CDrillThrough::DrillThrough(std::uint16_t connection, std::intptr_t key,
     chosen->Execute(cell_context, workbook, ask_user);
   }
   Remember(key, measure_id, std::move(list), chosen);
+  return true;
 }
 
-void CDrillThrough::DrillThroughToDefault(std::uint16_t connection, std::intptr_t key,
+bool CDrillThrough::DrillThroughToDefault(std::uint16_t connection, std::intptr_t key,
                                           std::uint32_t measure_id,
                                           const std::string& measure_label,
                                           const std::uint32_t* cell_context,
@@ -69,10 +77,10 @@ void CDrillThrough::DrillThroughToDefault(std::uint16_t connection, std::intptr_
   win::ModuleStateSwitch module(kDTModule);
   if (CDrillTarget* target = FindDefaultTarget(key, measure_id)) {
     target->Execute(cell_context, workbook, ask_user);
-    return;
+    return true;
   }
-  DrillThrough(connection, key, measure_id, measure_label, cell_context, preferences, server,
-               force_choice, ask_user, workbook);
+  return DrillThrough(connection, key, measure_id, measure_label, cell_context, preferences, server,
+                      force_choice, ask_user, workbook);
 }
 
 CDrillTarget* CDrillThrough::FindDefaultTarget(std::intptr_t key, std::uint32_t measure_id) {

@@ -18,13 +18,14 @@ public:
   CDrillThrough& operator=(const CDrillThrough&) = delete;
 
   // `cell_context` is the cell's zero-terminated category IDs; `key` names the sheet; the
-  // workbook value goes back to the server's callbacks unchanged.
-  void DrillThrough(std::uint16_t connection, std::intptr_t key, std::uint32_t measure_id,
+  // workbook value goes back to the server's callbacks unchanged. False when the cell lists no
+  // target, which the server was told to show.
+  bool DrillThrough(std::uint16_t connection, std::intptr_t key, std::uint32_t measure_id,
                     const std::string& measure_label, const std::uint32_t* cell_context,
                     CDrillThroughPreferences* preferences, CDrillThroughSvr* server,
                     int force_choice, int ask_user, std::intptr_t workbook);
   // Runs the default target of (key, measure), else drills through as above.
-  void DrillThroughToDefault(std::uint16_t connection, std::intptr_t key, std::uint32_t measure_id,
+  bool DrillThroughToDefault(std::uint16_t connection, std::intptr_t key, std::uint32_t measure_id,
                              const std::string& measure_label, const std::uint32_t* cell_context,
                              CDrillThroughPreferences* preferences, CDrillThroughSvr* server,
                              int force_choice, int ask_user, std::intptr_t workbook);
@@ -34,6 +35,7 @@ public:
   static void EmptyDrillTargetList(CDrillTargetList* list);
 
 private:
+  static bool NoTargets(CDrillThroughSvr* server);
   // The drill list of the cell; empty when the data server answered none.
   static std::string ReadDrillList(std::uint16_t connection, std::uint32_t measure_id,
                                    const std::uint32_t* cell_context);

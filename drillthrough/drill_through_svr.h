@@ -74,7 +74,8 @@ public:
                                                     std::intptr_t workbook) = 0;
   // Shows the message; an empty one shows nothing.
   virtual void ShowError(const std::string& message) = 0;
-  // The folder of the cube file whose drill list is run; empty for a cube that is no local file.
+  // The folder of the cube file whose drill list is run and, for a sub-cube, its parent cube's
+  // folder (a sub-cube carries its parent's targets); none for a cube that is no local file.
   // Its targets' files are looked for there before anywhere else.
-  virtual std::string GetCubeDirectory(std::intptr_t workbook) = 0;
+  virtual std::vector<std::string> GetCubeDirectories(std::intptr_t workbook) = 0;
 };

@@ -49,6 +49,7 @@ constexpr win::StringResource kStrings[] = {
     {IDS_DT_FILE, "File:"},
     {IDS_DT_FILE_NOT_FOUND, "%s (not found in the cube's folder or the search folders)"},
     {IDS_DT_FILE_REFUSED, "%s (outside the cube's folder and the search folders: refused)"},
+    {IDS_DT_NO_TARGETS, "Cannot drill through. The cell has no drill-through targets."},
 };
 
 }  // namespace

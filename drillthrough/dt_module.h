@@ -41,6 +41,7 @@ enum DT_STRING_ID : std::uint32_t {
   IDS_DT_FILE = 41,
   IDS_DT_FILE_NOT_FOUND = 42,
   IDS_DT_FILE_REFUSED = 43,
+  IDS_DT_NO_TARGETS = 44,
 };
 
 extern const win::ModuleState kDTModule;

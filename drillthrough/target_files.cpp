@@ -60,14 +60,14 @@ std::string WithText(std::uint32_t message, const std::string& text) {
 
 }  // namespace
 
-// The cube's folder first, since a cube and the files its targets name are handed around
-// together; then the workbook's and the preferences' folders.
+// The cube's folders first (a sub-cube's parent's too), since a cube and the files its targets
+// name are handed around together; then the workbook's and the preferences' folders.
 void CDrillTarget::GetSearchDirectories(std::vector<std::string>& directories,
                                         std::intptr_t workbook) {
   win::ModuleStateSwitch module(kDTModule);
   if (server_) {
-    if (std::string cube_folder = server_->GetCubeDirectory(workbook); !cube_folder.empty())
-      directories.push_back(std::move(cube_folder));
+    for (std::string& cube_folder : server_->GetCubeDirectories(workbook))
+      if (!cube_folder.empty()) directories.push_back(std::move(cube_folder));
     // The answer is the workbook's folder itself, without a trailing separator.
     const std::string folder = server_->GetDefaultDirectory(workbook);
     if (!folder.empty())

@@ -112,10 +112,16 @@ bool ZVDSCube::IsSubcube() const {
   return (flags & kMarked) == kMarked;
 }
 
+std::string ZVDSCube::GetParentCubeName() {
+  std::string name;
+  if (open_ && IsSubcube())
+    GetCategoryText(connection_, info_.parent_text_id, kParentNameText, name);
+  return name;
+}
+
 std::unique_ptr<ZVDSCube> ZVDSCube::GetParentCube(std::uint32_t handle, bool flag) {
   // An unreadable name stays empty: the open fails and the user may find the parent.
-  std::string name;
-  GetCategoryText(connection_, info_.parent_text_id, kParentNameText, name);
+  const std::string name = GetParentCubeName();
   std::unique_ptr<ZVDSCube> parent = CreateCube(name);
   if (!parent) return nullptr;
   std::uint16_t connection = 0;

@@ -235,6 +235,8 @@ public:
   // from its parent, or to use the parent instead. 3 when no parent cube object was made, or
   // when the user declined to refresh a sub-cube whose structure differs from its parent's.
   std::uint16_t UpdateSubcube(std::uint32_t handle, bool skip);
+  // The name an open sub-cube keeps of its parent cube; empty for another cube.
+  std::string GetParentCubeName();
   // Has the data server write the sub-cube of this cube under the context (category IDs ending
   // in 0) to `path`; the data server's status.
   std::uint16_t ExtractSubcube(const std::string& path, const std::uint32_t* ids);

@@ -310,13 +310,20 @@ void RefreshFormulas(CommandContext& context, Args) {
   context.out << "refreshed " << count << " query formula" << (count == 1 ? "" : "s") << "\n";
 }
 
+// The server's answer when no label at the cell can be drilled.
+constexpr std::int32_t kNoChildNodes = 43;
+
 void Drill(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
   const std::string* cube = KnownCube(session);
-  CheckStatus(session.Server().ZVDrill(cube ? *cube : "", Dispatch(session.ActiveSheet()), cell.row,
-                                       cell.column),
-              "an open cube");
+  const std::int32_t status = session.Server().ZVDrill(
+      cube ? *cube : "", Dispatch(session.ActiveSheet()), cell.row, cell.column);
+  if (status == kNoChildNodes)
+    throw CommandError("drill: nothing to drill at " + win::TerminalText(args[0]) +
+                       ": no label there has categories below it (a leaf, or a cell outside the "
+                       "crosstab)");
+  CheckStatus(status, "an open cube");
 }
 
 // The navigator may place its report on a new worksheet, which then is the active one.
@@ -419,12 +426,19 @@ void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
     const excel::CellPos cell = CellArgument(args[0]);
     sheet.Select({excel::Rect{cell, cell}}, cell);
   }
-  const QueryArguments query = QueryFormulaAt(sheet, sheet.ActiveCell()).value_or(QueryArguments{});
-  session.Server().DrillThrough(Dispatch(sheet), to_default, query.context, query.measure);
+  const excel::CellPos cell = sheet.ActiveCell();
+  const QueryArguments query = QueryFormulaAt(sheet, cell).value_or(QueryArguments{});
+  const std::int32_t status =
+      session.Server().DrillThrough(Dispatch(sheet), to_default, query.context, query.measure);
   // A report target may have started an outside program, or opened on a worksheet of its own,
   // which is now the active one.
   if (OutsidePrograms* programs = session.Outside()) programs->ShowCalls(context.out);
   session.SheetActivated();
+  // The server's message said why.
+  if (status == kNotFound)
+    throw CommandError(std::string(to_default ? "drill-default" : "drill-through") +
+                       ": nothing was drilled through from " + excel::ColumnLetters(cell.column) +
+                       std::to_string(cell.row));
 }
 
 void DrillThrough(CommandContext& context, Args args) { DrillThroughFrom(context, args, false); }
@@ -493,7 +507,8 @@ excel::CommandBarControl* FindEntry(const excel::CommandBar& bar, const Matches&
 excel::CommandBarControl* FindEntry(const excel::CommandBar& bar, const std::string& title) {
   if (auto* exact = FindEntry(bar, [&](const std::string& caption) { return caption == title; }))
     return exact;
-  return FindEntry(bar, [&](const std::string& caption) { return win::SameName(caption, title); });
+  return FindEntry(
+      bar, [&](const std::string& caption) { return win::SameTextIgnoringCase(caption, title); });
 }
 
 void Context(CommandContext& context, Args args) {

@@ -1,10 +1,10 @@
 #include "addin/window_front.h"
 
 #include "addin/line_reader.h"
-
 #include "ui/driver_step.h"
 #include "ui/menu.h"
 #include "ui/window_api.h"
+#include "ui/window_table.h"
 #include "ui/window_text.h"
 #include "win/code_page.h"
 #include "win/terminal_text.h"
@@ -21,12 +21,28 @@ std::string WithoutMark(const std::string& line) {
   return start == std::string::npos ? std::string() : line.substr(start);
 }
 
-// Window texts are Windows-1252; the terminal reads UTF-8, line by line.
+// A line of a window as a person sees it: a tab (between the columns of a list's item, after a
+// label in an edit) is a gap, not an escape.
+std::string LineForTerminal(std::string_view line) {
+  std::string out;
+  for (std::size_t start = 0; start <= line.size();) {
+    const std::size_t tab = std::min(line.find('\t', start), line.size());
+    if (start > 0) out += "  ";
+    out += win::TerminalText(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  return out;
+}
+
+// Window texts are Windows-1252; the terminal reads UTF-8, line by line. A multi-line edit ends
+// its lines with CR LF.
 std::string ForTerminal(const std::string& text) {
   std::string out;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    out += win::TerminalText(text.substr(start, end - start)) + "\n";
+    std::string_view line(text.data() + start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    out += LineForTerminal(line) + "\n";
     start = end + 1;
   }
   return out;
@@ -82,7 +98,13 @@ std::string WindowFront::RunLine(const ui::ModalRun& run, const std::string& lin
     return "a quote or bracket is not closed";
   const std::string title = ui::GetWindowText(run.window);
   if (!caption.empty() && caption != title) return "the window open is [" + title + "]";
-  return ui::RunDriverStep(run.window, words);
+  std::string failure = ui::RunDriverStep(run.window, words);
+  // A page is chosen to be seen: it is drawn at once, not at the next empty line.
+  if (failure.empty() && !words.empty() && words.front() == "page" && ui::IsWindow(run.window)) {
+    shown_ = ui::kNoWindow;
+    ShowOnce(run);
+  }
+  return failure;
 }
 
 bool WindowFront::StepFromScript(const ui::ModalRun& run) {

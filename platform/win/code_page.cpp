@@ -129,4 +129,25 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
+char LowerWindows1252(char c) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 32);
+  // Latin-1 capitals, except the multiplication sign.
+  if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<char>(byte + 32);
+  switch (byte) {
+    case 0x8A: return static_cast<char>(0x9A);  // S caron
+    case 0x8C: return static_cast<char>(0x9C);  // OE ligature
+    case 0x8E: return static_cast<char>(0x9E);  // Z caron
+    case 0x9F: return static_cast<char>(0xFF);  // Y diaeresis
+    default: return c;
+  }
+}
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerWindows1252(a[i]) != LowerWindows1252(b[i])) return false;
+  return true;
+}
+
 }  // namespace win

@@ -32,4 +32,11 @@ bool IsValidUtf8(std::string_view text);
 // The five bytes Windows-1252 leaves undefined become U+FFFD.
 std::string Windows1252ToUtf8(std::string_view text);
 
+// The lower-case form of a Windows-1252 byte: the letters of every script the set holds fold
+// (Ö as ö, Š as š), not only ASCII's.
+char LowerWindows1252(char c);
+
+// Whether the texts are equal without regard to case, as a person names a category.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
 }  // namespace win

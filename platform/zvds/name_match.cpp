@@ -2,21 +2,9 @@
 
 #include <utility>
 
-namespace zvds {
+#include "win/code_page.h"
 
-char FoldCase(char c) {
-  const auto byte = static_cast<std::uint8_t>(c);
-  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 32);
-  // Latin-1 capitals, except the multiplication sign.
-  if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<char>(byte + 32);
-  switch (byte) {
-    case 0x8A: return static_cast<char>(0x9A);  // S caron
-    case 0x8C: return static_cast<char>(0x9C);  // OE ligature
-    case 0x8E: return static_cast<char>(0x9E);  // Z caron
-    case 0x9F: return static_cast<char>(0xFF);  // Y diaeresis
-    default: return c;
-  }
-}
+namespace zvds {
 
 NameMatch::NameMatch(std::string text, bool wildcards, std::uint8_t rule)
     : text_(std::move(text)),
@@ -26,7 +14,7 @@ NameMatch::NameMatch(std::string text, bool wildcards, std::uint8_t rule)
       anchored_end_((rule & kMatchEnds) != 0) {}
 
 bool NameMatch::Equal(char a, char b) const {
-  return case_sensitive_ ? a == b : FoldCase(a) == FoldCase(b);
+  return case_sensitive_ ? a == b : win::LowerWindows1252(a) == win::LowerWindows1252(b);
 }
 
 bool NameMatch::Matches(std::string_view label, std::uint64_t& work) const {

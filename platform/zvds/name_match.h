@@ -17,9 +17,6 @@ inline constexpr std::uint8_t kMatchBegins = 0x04;
 inline constexpr std::uint8_t kMatchEnds = 0x08;
 inline constexpr std::uint8_t kMatchBits = 0x0F;
 
-// The lower-case form of a Windows-1252 byte (letters of every script the set holds).
-char FoldCase(char c);
-
 class NameMatch {
 public:
   // `wildcards`: '*' stands for any run of characters and '?' for one character.

@@ -133,6 +133,7 @@ enum SERVER_STRING_ID : std::uint32_t {
   IDS_HELP_NOT_INSTALLED = 61674,
   IDS_REPORT_FILE_NOT_OPENED = 61675,
   IDS_REPORT_FILE_TOO_LARGE = 61676,
+  IDS_NO_DRILL_CONTEXT = 61680,
 };
 
 extern const win::ModuleState kServerModule;

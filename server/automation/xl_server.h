@@ -58,6 +58,7 @@ public:
 
   // Dispatch methods, in dispatch-identifier order.
 
+  // 0, 3 for a worksheet of no cube, 43 when no label at the cell can be drilled.
   std::int32_t ZVDrill(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
                        std::int32_t row, std::int32_t column);
   std::int32_t ZVQ(const ole::BStr& cube_name, const ole::BStr& context, const ole::BStr& measure,
@@ -287,13 +288,14 @@ public:
 
   // Drill-through requests and the engine's callbacks (xl_server_drill_through.cpp).
 
-  void DrillFromActiveCell(const ole::DispatchPtr& worksheet, bool force);
-  void DrillFromQuery(const ole::DispatchPtr& worksheet, const std::string& context,
-                      const std::string& measure, bool force);
+  // Each answers RequestDrill's status.
+  std::int32_t DrillFromActiveCell(const ole::DispatchPtr& worksheet, bool force);
+  std::int32_t DrillFromQuery(const ole::DispatchPtr& worksheet, const std::string& context,
+                              const std::string& measure, bool force);
   std::int32_t OpenReportTarget(CDrillTarget* target, std::intptr_t source) override;
   CDrillThroughSheet* OpenCubeTarget(CDrillTarget* target, std::intptr_t source) override;
   std::string GetDefaultDirectory(std::intptr_t source) override;
-  std::string GetCubeDirectory(std::intptr_t source) override;
+  std::vector<std::string> GetCubeDirectories(std::intptr_t source) override;
   std::string LocateFile(const std::string& file) override;
   CDrillTarget* ChooseTarget(const CDrillTargetList& targets) override;
   std::int32_t ApplyDrillContext(CDrillThroughSheet* part, const std::string& context,
@@ -350,6 +352,9 @@ private:
                                                              ole::Dispatch* worksheet);
   std::int32_t RunWarning(const ole::DispatchPtr& worksheet, const ole::DispatchPtr& workbook,
                           const std::string& question);
+  // Whether the location is a local cube's file that is there (a remote connection string names
+  // none).
+  static bool IsCubeFileThere(const std::string& location);
   // The cube of the location for the workbook, opened with the data server's two texts;
   // 16-bit status of the data server's open.
   std::uint16_t OpenCube(const std::string& location, ole::Dispatch* workbook, CWorkbookCube*& cube,
@@ -397,8 +402,12 @@ private:
   // Whether drill-through may start from the cell: inside the crosstab, not under a rank or
   // calculated label.
   static bool IsDrillableCell(CWorkbookCube* cube, CServerSheet* sheet, const CellRect& cell);
-  void RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const DrillSource& source,
-                const DrillCell& cell, bool force);
+  std::int32_t RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const DrillSource& source,
+                        const DrillCell& cell, bool force);
+  // Tells the user that the cell has no context to drill through from: 3.
+  std::int32_t RefuseDrillCell();
+  // 0 when a target was chosen (or the chooser cancelled, or the cube not connected); 3, after a
+  // message, when the cell has no context or no target.
   std::int32_t RequestDrill(const ole::DispatchPtr& worksheet, const ole::BStr& context,
                             const ole::BStr& measure, bool force);
   // Whether the drilled worksheet is still a report of an open workbook: a prompt may have let

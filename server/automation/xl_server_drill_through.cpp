@@ -29,6 +29,8 @@ using namespace ole;
 namespace {
 
 constexpr std::uint16_t kInvalidPointerCode = 3;
+// RequestDrill's answer when nothing was drilled through.
+constexpr std::int32_t kNothingDrilled = 3;
 constexpr const char* kMessageCaption = "Zorvane for Excel";
 // Room for the category IDs of a drill context at the first decoding.
 constexpr std::uint16_t kContextCapacity = 10;
@@ -60,13 +62,17 @@ bool DecodeDrillContext(std::uint16_t connection, const std::string& context,
   return true;
 }
 
-// The sheet's query context with each node in its dimension's entry and, given a measure code,
-// that measure in the last entry (the measures').
+// The sheet's query context with each node in its dimension's entry, every other dimension at
+// its root and, given a measure code, that measure in the last entry (the measures'). A drill
+// context leaves out the dimensions the cell had at their roots, so a sheet an earlier drill
+// filtered keeps none of that filter.
 std::vector<ZVDSCategory*> DrilledContext(ZVDSCube& cube, const CQueryContext& current,
                                           const std::vector<ZVDSCategory*>& nodes,
                                           const std::string& measure_code) {
   std::vector<ZVDSCategory*> entries = current.GetCategories();
   if (entries.empty()) return entries;
+  for (auto entry = entries.begin(); entry != entries.end() - 1; ++entry)
+    if (ZVDSCategory* root = *entry ? (*entry)->GetDimensionRoot() : nullptr) *entry = root;
   for (ZVDSCategory* node : nodes) {
     const auto last = entries.end() - 1;
     const auto same = std::find_if(entries.begin(), last, [node](ZVDSCategory* entry) {
@@ -101,12 +107,9 @@ std::int32_t XLServer::RequestDrill(const DispatchPtr& worksheet, const BStr& co
   if (!worksheet) throw DispatchException(3, "Invalid sheet ID (pointer).");
   if (excel_version_ < 7 || excel_version_ > 9) return 0;
   const DispatchPtr self(this);
-  if (context.Text().empty()) {
-    DrillFromActiveCell(worksheet, force);
-  } else {
-    DrillFromQuery(worksheet, context.Text(), measure.Text(), force);
-  }
-  return 0;
+  // The add-in's macros pass the answer to nobody; zvxl fails a drill-through that did nothing.
+  return context.Text().empty() ? DrillFromActiveCell(worksheet, force)
+                                : DrillFromQuery(worksheet, context.Text(), measure.Text(), force);
 }
 
 XLServer::CubeRef XLServer::ConnectSheetCube(const DispatchPtr& worksheet,
@@ -137,37 +140,42 @@ bool XLServer::IsDrillableCell(CWorkbookCube* cube, CServerSheet* sheet, const C
          sheet->CanDrillThrough(cube, cell.left, cell.top);
 }
 
-void XLServer::DrillFromActiveCell(const DispatchPtr& worksheet, bool force) {
+std::int32_t XLServer::RefuseDrillCell() {
+  ShowError(ServerString(IDS_NO_DRILL_CONTEXT));
+  return kNothingDrilled;
+}
+
+std::int32_t XLServer::DrillFromActiveCell(const DispatchPtr& worksheet, bool force) {
   const DrillSource source{GetSheetWorkbook(worksheet.Get()), worksheet};
   const CubeRef cube = ConnectSheetCube(worksheet, source.workbook);
   // The connection prompt may have let a nested request purge the sheet: look it up again.
   CServerSheet* sheet = FindServerSheet(cube.get(), worksheet.Get());
-  if (!sheet) return;
+  if (!sheet) return 0;
   const CellRect cell = ActiveCellOf(worksheet);
-  if (!IsDrillableCell(cube.get(), sheet, cell)) return;
+  if (!IsDrillableCell(cube.get(), sheet, cell)) return RefuseDrillCell();
   DrillCell drilled;
   if (sheet->GetCellContext(cell.left, cell.top, cube.get(), drilled.ids, drilled.measure_id,
                             drilled.measure_label) != 0)
-    return;
-  RunDrill(cube.get(), sheet, source, drilled, force);
+    return RefuseDrillCell();
+  return RunDrill(cube.get(), sheet, source, drilled, force);
 }
 
-void XLServer::DrillFromQuery(const DispatchPtr& worksheet, const std::string& context,
-                              const std::string& measure, bool force) {
+std::int32_t XLServer::DrillFromQuery(const DispatchPtr& worksheet, const std::string& context,
+                                      const std::string& measure, bool force) {
   const DrillSource source{GetSheetWorkbook(worksheet.Get()), worksheet};
   const CubeRef cube = ConnectSheetCube(worksheet, source.workbook);
   CServerSheet* sheet = FindServerSheet(cube.get(), worksheet.Get());
-  if (!sheet) return;
+  if (!sheet) return 0;
   DrillCell drilled;
   if (cube->GetContextIDs(context, measure, drilled.ids, drilled.measure_id,
                           drilled.measure_label) != 0)
-    return;
-  RunDrill(cube.get(), sheet, source, drilled, force);
+    return RefuseDrillCell();
+  return RunDrill(cube.get(), sheet, source, drilled, force);
 }
 
-void XLServer::RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const DrillSource& source,
-                        const DrillCell& cell, bool force) {
-  if (cell.ids.empty() || cell.ids.front() == 0) return;
+std::int32_t XLServer::RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const DrillSource& source,
+                                const DrillCell& cell, bool force) {
+  if (cell.ids.empty() || cell.ids.front() == 0) return RefuseDrillCell();
   CSettings* settings = ServerApp().GetSettings();
   CDrillThroughPreferences preferences;
   preferences.SetDeleteLogFile(settings->GetDeleteLog() ? 1 : 0);
@@ -177,14 +185,13 @@ void XLServer::RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const DrillSou
   // The sheet only names the engine's remembered targets; the callbacks get the worksheet.
   const auto key = reinterpret_cast<std::intptr_t>(sheet);
   const auto handed = reinterpret_cast<std::intptr_t>(&source);
-  if (force) {
-    drill_through_->DrillThroughToDefault(cube->GetConnection(), key, cell.measure_id,
-                                          cell.measure_label, cell.ids.data(), &preferences, this,
-                                          1, 1, handed);
-  } else {
-    drill_through_->DrillThrough(cube->GetConnection(), key, cell.measure_id, cell.measure_label,
-                                 cell.ids.data(), &preferences, this, 1, 1, handed);
-  }
+  const bool listed = force ? drill_through_->DrillThroughToDefault(
+                                  cube->GetConnection(), key, cell.measure_id, cell.measure_label,
+                                  cell.ids.data(), &preferences, this, 1, 1, handed)
+                            : drill_through_->DrillThrough(
+                                  cube->GetConnection(), key, cell.measure_id, cell.measure_label,
+                                  cell.ids.data(), &preferences, this, 1, 1, handed);
+  return listed ? 0 : kNothingDrilled;
 }
 
 // The engine's callbacks.
@@ -293,12 +300,17 @@ std::string XLServer::GetDefaultDirectory(std::intptr_t source) {
   return excel::XlWorkbook(from.workbook, static_cast<excel::Version>(excel_version_)).Path();
 }
 
-std::string XLServer::GetCubeDirectory(std::intptr_t source) {
+std::vector<std::string> XLServer::GetCubeDirectories(std::intptr_t source) {
   win::ModuleStateSwitch module(kServerModule);
   const DrillSource& from = SourceOf(source);
   CWorkbookCube* cube = FindCubeBySheet(from.worksheet.Get(), from.workbook.Get());
-  if (!cube || IsRemoteConnectionString(cube->GetTitle())) return {};
-  return std::filesystem::path(cube->GetTitle()).parent_path().string();
+  std::vector<std::string> folders;
+  if (!cube) return folders;
+  // A parent's folder counts only where its cube file is: the name is the sub-cube's data.
+  for (const std::string& file : {cube->GetTitle(), cube->GetParentCubeName()})
+    if (IsCubeFileThere(file))
+      folders.push_back(std::filesystem::path(file).parent_path().string());
+  return folders;
 }
 
 std::string XLServer::LocateFileFilter(const std::string& file) {

@@ -79,6 +79,10 @@ std::int32_t XLServer::ZVDrill(const BStr&, const DispatchPtr& worksheet, std::i
     RefreshSheet(BStr(cube->GetTitle()), worksheet);
     if (!cube->IsOpen()) return 0;
   }
+  // A leaf that is not drilled down, or a cell outside the crosstab, would drill nothing: said,
+  // so that the add-in can tell why the worksheet stays as it was.
+  CSheetManager* sheet = cube->FindSheet(worksheet.Get());
+  if (sheet && !sheet->CanDrillDown(row, column, cube.get())) return kStatusNoChildNodes;
   const std::int16_t status = cube->Drill(worksheet.Get(), row, column);
   SetDirty(*cube);
   return status;

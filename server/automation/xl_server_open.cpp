@@ -4,7 +4,9 @@
 // gives is remembered for the workbook's other documents.
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
+#include "common/connection_string.h"
 #include "excel/dispids.h"
 #include "excel/wrappers.h"
 #include "nodes/sheet/sheet_manager.h"
@@ -12,6 +14,7 @@
 #include "server/automation/xl_server.h"
 #include "server/automation/xl_server_dialogs.h"
 #include "server/excel/workbook_cube.h"
+#include "win/code_page.h"
 #include "win/modal.h"
 #include "win/wait_cursor.h"
 #include "zvds/zvds.h"
@@ -32,6 +35,12 @@ excel::XlApplication ApplicationOf(Dispatch* workbook, std::int32_t version) {
 
 }  // namespace
 
+bool XLServer::IsCubeFileThere(const std::string& location) {
+  if (location.empty() || IsRemoteConnectionString(location)) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(win::Windows1252ToUtf8(location), error);
+}
+
 std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::int32_t) {
   const DispatchPtr self(this);
   win::WaitCursor wait;
@@ -51,6 +60,10 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
       return cube->GetHandle();
     }
     if (status == kStatusCancelled) return 0;
+    // A cube file that is there but does not open (damaged, foreign, of a later format) was
+    // named in the open's message: asking where the cube is now would offer to look elsewhere
+    // for a file that was found.
+    if (IsCubeFileThere(path)) return 0;
   }
   // The cube is not where the workbook knew it (or no location was given): ask the user.
   std::string found = path;

@@ -71,7 +71,7 @@ protected:
 // the current folder or along PATH, or reached through a link out of a folder, is not found and
 // the user is asked for it.
 TEST_F(TargetFilesTest, AFileIsFoundOnlyInsideTheFoldersItMayComeFrom) {
-  server_.cube_directory = (home_.path() / "cubes").string();
+  server_.cube_directories = {(home_.path() / "cubes").string()};
   const std::string in_cube = In("cubes/reports/in-cube.tlr");
   const std::string beside_cube = In("cubes/beside.tlr");
   preferences_.SetReplaceDefaultTargetLocation(1);

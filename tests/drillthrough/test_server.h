@@ -34,7 +34,7 @@ public:
     return sheets.back().get();
   }
   std::string GetDefaultDirectory(std::intptr_t) override { return default_directory; }
-  std::string GetCubeDirectory(std::intptr_t) override { return cube_directory; }
+  std::vector<std::string> GetCubeDirectories(std::intptr_t) override { return cube_directories; }
   std::string LocateFile(const std::string& file) override {
     calls.push_back("LocateFile " + file);
     return located.empty() ? file : located;
@@ -67,7 +67,7 @@ public:
   int choice = 0;  // the index the chooser answers; -1 cancels
   bool open_cubes = true;
   std::string default_directory;
-  std::string cube_directory;
+  std::vector<std::string> cube_directories;
   std::string located;  // LocateFile's answer; empty: the starting name, as after a cancel
   std::vector<std::unique_ptr<TestSheet>> sheets;
 };

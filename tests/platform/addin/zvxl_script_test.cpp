@@ -733,6 +733,16 @@ TEST(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {
   EXPECT_EQ(queries, 12);
 }
 
+// A category is named in any case of its letters, those beyond ASCII too.
+TEST(ZvxlScripts, ACategoryIsFoundByItsNameInLowerCase) {
+  const Outcome run = RunZvxl("context 3 europe\ncontext 3 österreich\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t table =
+      run.out.find("Filter: Time | All products | Österreich | All channels | Revenue\n");
+  ASSERT_NE(table, std::string::npos) << run.out;
+  EXPECT_EQ(ExpectFactSums(run.out.substr(table)), 12);
+}
+
 TEST(ZvxlScripts, ChoosingAMeasureARegionAndAYearShowsTheirSumsUnderTheirFilterLine) {
   const Outcome run = RunZvxl(
       "context 5\ncontext 5 COST\nshow\ncontext 3 Europe\nshow\ncontext 1 2024\nshow\ncontext\n");
@@ -1091,7 +1101,7 @@ TEST(ZvxlScripts, ExplainShowsTheFilterTheCellAndTheCurrencyOfAQueryFormula) {
                            "  1078 -- Cell --\n"
                            "  1030 edit \"All products . 2023\"\n"
                            "  -- Currency --\n"
-                           "  1000 Austria\\t\"EUR\"\\t(\u20AC)\n"));
+                           "  1000 Austria  \"EUR\"  (\u20AC)\n"));
 
   const Outcome outside = RunZvxl("explain A9\n");
   EXPECT_EQ(outside.status, 1);
@@ -1147,7 +1157,81 @@ TEST(ZvxlScripts, DrillThroughOpensTheSubCubeOnceAndConvertWritesQueryFormulasOn
                             "  1078 -- Cell --\n"
                             "  1030 edit \"Camping . 2023\"\n"
                             "  -- Currency --\n"
-                            "  1000 Austria\\t\"EUR\"\\t(\u20AC)\n"));
+                            "  1000 Austria  \"EUR\"  (\u20AC)\n"));
+}
+
+// A sub-cube saved elsewhere carries its parent's drill targets, named beside the parent cube:
+// drilled from the sub-cube, the European cube beside the parent opens without the locate dialog.
+TEST(ZvxlScripts, ADrillTargetBesideASubCubesParentIsFoundThere) {
+  const std::string home = win::HomeFolder();
+  const Outcome saved = RunZvxl("drill A3\nsave-as\n> [Save As] type 1152 " +
+                                Quoted(home + "/sub!.mdc") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const Outcome run = RunZvxl(
+      "select C3\ndrill-through\n"
+      "> [Drill Through] select 1000 \"Zorvane Cubes/sales-europe.cub\"\n> ok\nshow\nsheet\n",
+      "open " + Quoted(home + "/sub.mdc") + "; attach");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("FileDialog")));
+  const std::size_t drilled = run.out.find("Filter: 2024 | Camping | Europe | Online | Revenue\n");
+  ASSERT_NE(drilled, std::string::npos) << run.out;
+  EXPECT_THAT(run.out, ::testing::EndsWith("* sales-europe\n  Sheet1\n"));
+}
+
+// A drill that reuses the sub-cube's worksheet gives it the whole context of the cell: drilled
+// first from Österreich, then from the whole world (the region's root, which a drill context
+// leaves out), the worksheet shows all of Europe, not Österreich still.
+TEST(ZvxlScripts, ADrillFromADimensionsRootPutsTheDrilledWorksheetBackToItsRoot) {
+  const std::string sub_cube = ZVDS_SAMPLES_DIR "/sales-europe.cub";
+  const Outcome run = RunZvxl(
+      "context 3 Europe\ncontext 3 Österreich\nselect C3\ndrill-through\n"
+      "> [Drill Through] select 1000 \"Zorvane Cubes/sales-europe.cub\"\n> ok\nshow\n"
+      "sheet Sheet1\ncontext 3 World\ndrill-default C3\nshow\nsheet\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t first =
+      run.out.find("Filter: 2024 | Camping | Österreich | Online | Revenue\n");
+  ASSERT_NE(first, std::string::npos) << run.out;
+  const std::size_t again =
+      run.out.find("Filter: 2024 | Camping | Europe | Online | Revenue\n", first);
+  ASSERT_NE(again, std::string::npos) << run.out;
+  const std::size_t sheets = run.out.find("* sales-europe\n  Sheet1\n", again);
+  ASSERT_NE(sheets, std::string::npos) << run.out;
+  EXPECT_EQ(ExpectFactSums(run.out.substr(first, sheets - first), sub_cube), 40);
+}
+
+// Commands that change nothing say why and fail the script: a drill on a leaf or outside the
+// crosstab, a drill-through from a cell outside it or from a cube without drill targets.
+TEST(ZvxlScripts, ADrillThatDoesNothingSaysWhy) {
+  const std::string leaf =
+      "no label there has categories below it (a leaf, or a cell outside "
+      "the crosstab)\n";
+  const std::string outside =
+      "message box \"Zorvane for Excel\" (owner 0x1, style 0x0): Cannot "
+      "drill through. The cell is no data cell of the report's cube: it "
+      "lies outside the crosstab or shows a ranked or calculated value.";
+  const std::string no_targets =
+      "message box \"Zorvane for Excel\" (owner 0x1, style 0x0): "
+      "Cannot drill through. The cell has no drill-through targets.";
+  const struct {
+    std::string script;
+    std::string first;
+    std::string message;
+    std::string error;
+  } cases[] = {
+      {"drill C1\ndrill D1\ndrill E1\n", kOpenAndAttach, "",
+       "error: line 3: drill: nothing to drill at E1: " + leaf},
+      {"drill H9\n", kOpenAndAttach, "", "error: line 1: drill: nothing to drill at H9: " + leaf},
+      {"drill-through H9\n", kOpenAndAttach, outside,
+       "error: line 1: drill-through: nothing was drilled through from H9\n"},
+      {"drill-default B2\n", "open \"" ZVDS_SAMPLES_DIR "/checks.mdc\"; attach", no_targets,
+       "error: line 1: drill-default: nothing was drilled through from B2\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunZvxl(c.script, c.first);
+    EXPECT_EQ(run.status, 1) << c.script;
+    EXPECT_THAT(run.err, ::testing::HasSubstr(c.message)) << c.script;
+    EXPECT_THAT(run.err, ::testing::EndsWith(c.error)) << c.script;
+  }
 }
 
 // Checks every number of printed crosstabs of regions down and channels across, each against the
@@ -1264,9 +1348,10 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
                                   drill("Regions by channel") + "sheet\n",
                               "open " + Quoted(cube) + "; attach");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out, ::testing::HasSubstr("File:\\t" + home + "/secret.zvx (outside the cube's "
+  EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home +
+                                            "/secret.zvx (outside the cube's "
                                             "folder and the search folders: refused)"));
-  EXPECT_THAT(run.out, ::testing::HasSubstr("File:\\t" + home + "/cubes/sales-regions.zvx\\r"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home + "/cubes/sales-regions.zvx\n"));
   for (const std::string identifier : {home + "/secret.zvx", std::string("..\\secret.zvx")})
     EXPECT_THAT(run.err, ::testing::HasSubstr("Cannot drill through. The target's file " +
                                               identifier + " lies outside the cube's folder"));
@@ -1481,6 +1566,16 @@ TEST(ZvxlScripts, APreferenceCheckedAndAcceptedIsCheckedInTheNextSession) {
   EXPECT_THAT(next.out, ::testing::HasSubstr("Generate queries"));
 }
 
+// A page chosen in a dialog is drawn at once, before the next step.
+TEST(ZvxlScripts, APageChosenIsDrawnAtOnce) {
+  const Outcome run = RunZvxl(
+      "preferences\n> [Zorvane for Excel Options] page \"Drill Through\"\n> cancel\n", "sheet");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  12320 pages: General | Formatting | Suppression | "
+                                            ">Drill Through | Rank\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  1234 [x] &Delete the log file\n"));
+}
+
 TEST(ZvxlScripts, AboutShowsTheVersion) {
   const Outcome run =
       RunZvxl("about\n> [About Zorvane for Excel] expect 1186 \"6.6 41\"\n> ok\n", "sheet");
@@ -1510,6 +1605,41 @@ TEST(ZvxlScripts, AMovedCubeIsOpenedFromTheTypedPath) {
   ASSERT_EQ(moved.status, 0) << moved.err;
   EXPECT_THAT(moved.out, ::testing::HasSubstr("[Missing Cube]"));
   EXPECT_THAT(moved.out, ::testing::EndsWith(kDefaultCrosstab));
+}
+
+// A cube file that is there but does not open is named in the open's message, and nobody is asked
+// where it is (a foreign file, a cube whose category hangs below no category); a file that is
+// not there is asked for.
+TEST(ZvxlScripts, ADamagedCubeShowsItsErrorAndIsNotAskedFor) {
+  const std::string home = win::HomeFolder();
+  std::ofstream(home + "/foreign.mdc") << "not a cube\n";
+  std::filesystem::copy_file(kCube, home + "/damaged.mdc");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((home + "/damaged.mdc").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE category SET parent_id = 99999 WHERE id = 201", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const struct {
+    const char* file;
+    std::string reason;
+    bool asked;
+  } cases[] = {
+      {"foreign.mdc", home + "/foreign.mdc is not a cube file.", false},
+      {"damaged.mdc", home + "/damaged.mdc: Category 201 has a parent that is not a category.",
+       false},
+      {"missing.mdc", "Cannot open " + home + "/missing.mdc: No such file or directory.", true},
+  };
+  for (const auto& c : cases) {
+    const std::string path = home + "/" + c.file;
+    const Outcome run = RunZvxl("open " + Quoted(path) + "\n", "sheet");
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_THAT(run.err, ::testing::HasSubstr("Unable to open the cube. Reason: " + c.reason))
+        << c.file;
+    EXPECT_EQ(run.err.find("DMissingCube") != std::string::npos, c.asked) << run.err;
+    EXPECT_THAT(run.err,
+                ::testing::EndsWith("error: line 1: could not open the cube " + path + "\n"));
+  }
 }
 
 // The sample cubes served in the home as the remote server "Sample server"; answers the first

@@ -46,4 +46,22 @@ TEST(CodePage, RefusesMalformedUtf8AndLosesNothingWhenAskedToBeExact) {
   EXPECT_FALSE(win::ExactWindows1252("\xD0\xBE"));  // Cyrillic: not in Windows-1252
 }
 
+// Letters of every script Windows-1252 holds fold to lower case; the signs among them do not.
+TEST(CodePage, ComparesTextsWithoutRegardToTheCaseOfAnyLetter) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"\xD6sterreich", "\xF6sterreich", true},        // Ö, ö
+      {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},  // Š Œ Ž Ÿ
+      {"CAF\xC9", "caf\xE9", true},
+      {"\xD7", "\xF7", false},  // the multiplication and division signs
+      {"\xDF", "ss", false},    // ß stays one letter
+      {"Europe", "Europa", false},
+      {"Euro", "Europe", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win::SameTextIgnoringCase(c.a, c.b), c.same) << c.a;
+}
+
 }  // namespace

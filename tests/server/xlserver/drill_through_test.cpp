@@ -123,10 +123,14 @@ TEST_F(DrillThrough, TheChosenSubCubeOpensFilteredAndADefaultDrillReusesIt) {
   EXPECT_THAT(ContextIds(ServerSheet(opened)), ::testing::Contains(202u));  // Hiking
 }
 
-TEST_F(DrillThrough, NothingIsAskedOutsideTheCrosstabBeforeTheVersionOrOnACancelledConnect) {
+// Outside the crosstab the user is told why nothing was drilled, and the add-in gets 3.
+TEST_F(DrillThrough, NothingIsDrilledOutsideTheCrosstabBeforeTheVersionOrOnACancelledConnect) {
   SelectCell(20, 20);
-  EXPECT_EQ(Drill("DrillThrough", ""), 0);
-  EXPECT_THAT(AskedTexts(), IsEmpty());
+  EXPECT_EQ(Drill("DrillThrough", ""), 3);
+  EXPECT_THAT(AskedTexts(), ::testing::ElementsAre(::testing::StartsWith(
+                                "Cannot drill through. The cell is no data cell")));
+  EXPECT_EQ(book_->Sheets().size(), 1u);
+  win::ClearAskedModals();
 
   ExpectRaises(
       [&] {
