@@ -79,6 +79,7 @@ public:
   // marked, the open flyouts' rows, and the steps "line open N" and "line choose N ROW".
   std::vector<std::string> ScreenLines() const override;
   std::optional<std::string> TakeDriverStep(const std::vector<std::string>& words) override;
+  std::vector<std::string> DriverStepHelp() const override;
 
 protected:
   ui::CreateParams WindowParams(win::HWND parent, std::string_view name, int id,

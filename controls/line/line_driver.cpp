@@ -71,6 +71,11 @@ std::string CZVLineCtrl::ChooseRow(int index, const std::string& text) {
   return "";
 }
 
+std::vector<std::string> CZVLineCtrl::DriverStepHelp() const {
+  return {"line open N   resting on the dimension line's item N (from 1) till its flyout opens",
+          "line choose N ROW   a click on the row of that text in item N's flyout"};
+}
+
 std::optional<std::string> CZVLineCtrl::TakeDriverStep(const std::vector<std::string>& words) {
   if (words.empty() || words[0] != "line") return std::nullopt;
   int item = 0;

@@ -770,6 +770,10 @@ std::optional<ui::POINT> CFlexGridView::DriverPoint(const std::vector<std::strin
   return inside[inside.size() / 2];
 }
 
+std::vector<std::string> CFlexGridView::DriverStepHelp() const {
+  return {"drag <source> to R C ZONE   dropped on the grid's cell R C in its drop zone ZONE (0-8)"};
+}
+
 void CFlexGridView::OnOLEDragDrop(std::uint32_t&, std::int16_t, std::int16_t, std::int32_t x,
                                   std::int32_t y) {
   OnMouseDown(ui::kLeftButton, 0, x, y);

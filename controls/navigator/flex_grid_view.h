@@ -110,6 +110,7 @@ public:
   // For the driver's drag: "R C ZONE", the screen point inside the grid's cell R C whose drop
   // zone, for the region the host answers for the cell, is ZONE.
   std::optional<ui::POINT> DriverPoint(const std::vector<std::string>& words) override;
+  std::vector<std::string> DriverStepHelp() const override;
 
 private:
   // The report rows (columns) a viewport of `count` rows (columns) can scroll over.

@@ -95,6 +95,7 @@ public:
   // nodes below the root joined by "/".
   std::vector<std::string> ScreenLines() const override;
   std::optional<std::string> TakeDriverStep(const std::vector<std::string>& words) override;
+  std::vector<std::string> DriverStepHelp() const override;
 
 private:
   enum class HitPart { None, Button, Icon, Label };

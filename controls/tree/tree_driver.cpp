@@ -82,6 +82,13 @@ CTreeNodeData* CZVTreeCtrl::OpenPath(const std::string& path, std::string& failu
   return node;
 }
 
+std::vector<std::string> CZVTreeCtrl::DriverStepHelp() const {
+  const std::string tree = "tree " + std::to_string(GetDlgCtrlID());
+  return {tree + " expand PATH   the node's expand button clicked, PATH \"A/B\" below the root",
+          tree + " select PATH   the node's label clicked",
+          "drag " + tree + " PATH to <target>   the node dragged and dropped on the target"};
+}
+
 std::optional<std::string> CZVTreeCtrl::TakeDriverStep(const std::vector<std::string>& words) {
   const std::size_t at = !words.empty() && words[0] == "drag" ? 1 : 0;
   if (words.size() < at + 2 || words[at] != "tree" ||

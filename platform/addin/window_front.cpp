@@ -91,6 +91,13 @@ void WindowFront::ShowOnce(const ui::ModalRun& run) {
   out_ << ForTerminal(ui::DescribeWindow(run.window)) << std::flush;
 }
 
+void WindowFront::ShowStepHelp(ui::HWND window) {
+  out_ << "Steps of this window:\n";
+  for (const std::string& line : ui::DriverStepHelp(window))
+    out_ << "  " << win::TerminalText(line) << "\n";
+  out_ << std::flush;
+}
+
 std::string WindowFront::RunLine(const ui::ModalRun& run, const std::string& line) {
   std::string caption;
   std::vector<std::string> words;
@@ -98,6 +105,10 @@ std::string WindowFront::RunLine(const ui::ModalRun& run, const std::string& lin
     return "a quote or bracket is not closed";
   const std::string title = ui::GetWindowText(run.window);
   if (!caption.empty() && caption != title) return "the window open is [" + title + "]";
+  if (words == std::vector<std::string>{"help"}) {
+    ShowStepHelp(run.window);
+    return "";
+  }
   std::string failure = ui::RunDriverStep(run.window, words);
   // A page is chosen to be seen: it is drawn at once, not at the next empty line.
   if (failure.empty() && !words.empty() && words.front() == "page" && ui::IsWindow(run.window)) {

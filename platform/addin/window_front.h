@@ -1,8 +1,8 @@
 // The windows the system opens, shown to the person at the shell and answered in the driver's
 // grammar (ui/driver_step.h). At a terminal the prompt names the open window and every line goes
-// to it until it closes; an empty line shows the window again. In a script, lines meant for a
-// window begin with ">"; when the next line does not, the window is answered unattended, as
-// without a person, so scripts written before windows were shown keep working.
+// to it until it closes; an empty line shows the window again, "help" lists its steps. In a script,
+// lines meant for a window begin with ">"; when the next line does not, the window is answered
+// unattended, as without a person, so scripts written before windows were shown keep working.
 #pragma once
 
 #include <istream>
@@ -51,6 +51,8 @@ private:
   // Runs the step on the window; answers empty or the failure.
   std::string RunLine(const ui::ModalRun& run, const std::string& line);
   void ShowOnce(const ui::ModalRun& run);
+  // The steps the window takes, one line each (the line "help").
+  void ShowStepHelp(ui::HWND window);
 
   std::ostream& out_;
   std::ostream& err_;

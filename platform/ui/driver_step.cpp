@@ -95,10 +95,11 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 using Words = std::vector<std::string>;
 
-// Each step: its word, how many words follow it, and what it does to a reachable control (or,
-// without a control, to the window). Answers empty or the failure.
+// Each step: its word, how many words follow it, its line of help, and what it does to a
+// reachable control (or, without a control, to the window). Answers empty or the failure.
 struct Step {
   std::size_t arguments;
+  const char* help;
   bool one_more_allowed;  // "check" of a check list's item, "click" of a toolbar's button
   bool takes_control;
   std::function<std::string(HWND window, HWND control, const Words& words)> run;
@@ -364,27 +365,33 @@ std::string SelectCells(HWND window, const Words& w) {
   return first.empty() ? ClickCell(window, w[3], w[4], WM_LBUTTONDOWN, MK_SHIFT) : first;
 }
 
+// A grid's step: its line of help and what it does.
+struct GridStep {
+  const char* help;
+  std::function<std::string(HWND, const Words&)> run;
+};
+
 // The grid's steps, told apart from the controls' steps of the same word by their count of words.
-const std::map<std::pair<std::string, std::size_t>, std::function<std::string(HWND, const Words&)>>&
-GridSteps() {
-  static const std::map<std::pair<std::string, std::size_t>,
-                        std::function<std::string(HWND, const Words&)>>
-      steps = {
-          {{"cell", 2},
-           [](HWND window, const Words& w) {
-             return ClickCell(window, w[1], w[2], WM_LBUTTONDOWN);
-           }},
-          {{"dblclick", 2},
-           [](HWND window, const Words& w) {
-             return ClickCell(window, w[1], w[2], WM_LBUTTONDBLCLK);
-           }},
-          {{"select", 4}, SelectCells},
-          {{"context-menu", 2},
-           [](HWND window, const Words& w) {
-             return ClickCell(window, w[1], w[2], WM_RBUTTONDOWN);
-           }},
-          {{"scroll", 1}, [](HWND window, const Words& w) { return ScrollGrid(window, w[1]); }},
-      };
+const std::map<std::pair<std::string, std::size_t>, GridStep>& GridSteps() {
+  static const std::map<std::pair<std::string, std::size_t>, GridStep> steps = {
+      {{"cell", 2},
+       {"cell R C   a click on the grid's cell, counted from 0",
+        [](HWND window, const Words& w) { return ClickCell(window, w[1], w[2], WM_LBUTTONDOWN); }}},
+      {{"dblclick", 2},
+       {"dblclick R C   a double click on the grid's cell",
+        [](HWND window, const Words& w) {
+          return ClickCell(window, w[1], w[2], WM_LBUTTONDBLCLK);
+        }}},
+      {{"select", 4},
+       {"select R1 C1 R2 C2   the grid's cells selected by a click and a Shift-click",
+        SelectCells}},
+      {{"context-menu", 2},
+       {"context-menu R C   a right click on the grid's cell (its menu takes the next lines)",
+        [](HWND window, const Words& w) { return ClickCell(window, w[1], w[2], WM_RBUTTONDOWN); }}},
+      {{"scroll", 1},
+       {"scroll up|down|left|right|pageup|pagedown|pageleft|pageright   the grid moved",
+        [](HWND window, const Words& w) { return ScrollGrid(window, w[1]); }}},
+  };
   return steps;
 }
 
@@ -398,68 +405,76 @@ std::string ModelStep(HWND window, const Words& words) {
 const std::map<std::string, Step>& Steps() {
   static const std::map<std::string, Step> steps = {
       {"expect",
-       {2, false, true,
+       {2, "expect <control> \"value\"   the control shows the value (a check box: on, off, mixed)",
+        false, true,
         [](HWND, HWND control, const Words& w) -> std::string {
           const std::string value = ControlValue(control);
           return value == w[2] ? std::string()
                                : "expected " + Quoted(w[2]) + ", found " + Quoted(value);
         }}},
       {"click",
-       {1, true, true,
+       {1,
+        "click <control>, click <toolbar> <id>   a click on the control, or on a toolbar's button",
+        true, true,
         [](HWND, HWND control, const Words& w) -> std::string { return Click(control, w); }}},
       {"scroll",
-       {2, false, true,
+       {2, "scroll <bar> up|down|pageup|pagedown|top|bottom|<position>   a scroll bar moved", false,
+        true,
         [](HWND, HWND control, const Words& w) -> std::string { return ScrollBy(control, w[2]); }}},
       {"type",
-       {2, false, true,
+       {2, "type <control> \"text\"   the text typed into the control", false, true,
         [](HWND, HWND control, const Words& w) -> std::string {
           return Type(control, w[2], false);
         }}},
       {"paste",
-       {2, false, true,
+       {2, "paste <control> \"text\"   the text pasted into the control", false, true,
         [](HWND, HWND control, const Words& w) -> std::string {
           return Type(control, w[2], true);
         }}},
       {"select",
-       {2, false, true,
+       {2, "select <control> \"item\"   a list's item, a tree's path \"A/B/C\", a tab", false, true,
         [](HWND, HWND control, const Words& w) -> std::string { return Select(control, w[2]); }}},
       {"expand",
-       {2, false, true,
+       {2, "expand <control> \"path\"   a tree's node opened", false, true,
         [](HWND, HWND control, const Words& w) -> std::string { return Expand(control, w[2]); }}},
       {"check",
-       {2, true, true,
+       {2, "check <control> on|off, check <list> \"item\" on|off   a check box or a list's item",
+        true, true,
         [](HWND, HWND control, const Words& w) -> std::string {
           return w.size() == 3 ? Check(control, w[2]) : CheckItem(control, w[2], w[3]);
         }}},
       {"page",
-       {1, false, false,
+       {1, "page \"name\"   a property sheet's page, by its tab", false, false,
         [](HWND window, HWND, const Words& w) -> std::string { return ChoosePage(window, w[1]); }}},
       {"tab",
-       {0, false, false,
+       {0, "tab   the focus moved to the next control", false, false,
         [](HWND window, HWND, const Words&) -> std::string {
           return PressNamedKey(window, "Tab");
         }}},
       {"key",
-       {1, false, false,
+       {1,
+        "key Enter|Esc|Tab|Space|F1|Up|...|Delete   a key on the focus; Shift+ or Ctrl+ before it",
+        false, false,
         [](HWND window, HWND, const Words& w) -> std::string {
           return PressNamedKey(window, w[1]);
         }}},
       {"menu",
-       {1, false, false,
+       {1, "menu \"File/Place In/New worksheet\"   an item of the menu bar, by its path of texts",
+        false, false,
         [](HWND window, HWND, const Words& w) -> std::string {
           return ChooseMenuItem(window, w[1]);
         }}},
       {"choose",
-       {1, false, false,
+       {1, "choose \"Hide/Selected Categories\"   an item of the open context menu", false, false,
         [](HWND window, HWND, const Words& w) -> std::string {
           if (GetClassName(window) != kMenuClass) return "no context menu is open";
           return ChooseMenuItem(window, w[1]);
         }}},
       {"size",
-       {1, false, false,
+       {1, "size WxH   the window's sizing border dragged to W by H pixels", false, false,
         [](HWND window, HWND, const Words& w) -> std::string { return Resize(window, w[1]); }}},
       {"wait",
-       {1, false, false,
+       {1, "wait <ms>   the clock moved on", false, false,
         [](HWND, HWND, const Words& w) -> std::string {
           const auto ms = Number(w[1]);
           if (!ms || *ms < 0) return std::string("wait takes milliseconds");
@@ -467,16 +482,16 @@ const std::map<std::string, Step>& Steps() {
           return std::string();
         }}},
       {"ok",
-       {0, false, false,
+       {0, "ok   the OK button", false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDOK); }}},
       {"cancel",
-       {0, false, false,
+       {0, "cancel   the Cancel button (or Escape)", false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDCANCEL); }}},
       {"yes",
-       {0, false, false,
+       {0, "yes   the Yes button", false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDYES); }}},
       {"no",
-       {0, false, false,
+       {0, "no   the No button", false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDNO); }}},
   };
   return steps;
@@ -513,7 +528,7 @@ std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
   if (words.empty()) return "";
   if (const auto grid_step = GridSteps().find({words[0], words.size() - 1});
       grid_step != GridSteps().end())
-    return IsWindow(window) ? grid_step->second(window, words) : "no window is open";
+    return IsWindow(window) ? grid_step->second.run(window, words) : "no window is open";
   const auto step = Steps().find(words[0]);
   if (step == Steps().end()) return ModelStep(window, words);
   const std::size_t given = words.size() - 1;
@@ -531,6 +546,15 @@ std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
       return "control " + Quoted(words[1]) + " is disabled";
   }
   return step->second.run(window, control, words);
+}
+
+std::vector<std::string> DriverStepHelp(HWND window) {
+  std::vector<std::string> lines;
+  for (const auto& [word, step] : Steps()) lines.push_back(step.help);
+  if (IsWindow(window) && FindGrid(window) != kNoWindow)
+    for (const auto& [key, step] : GridSteps()) lines.push_back(step.help);
+  for (std::string& line : ModelStepHelp(window)) lines.push_back(std::move(line));
+  return lines;
 }
 
 HWND FindDriverControl(HWND window, std::string_view name) {

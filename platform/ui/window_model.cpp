@@ -36,6 +36,15 @@ std::optional<std::string> Offer(HWND window, const Words& words) {
       window, [&words](CWnd& wrapper) { return wrapper.TakeDriverStep(words); });
 }
 
+// The shown windows' wrappers inside `window`, depth first in child order.
+void ShownWrappers(HWND window, std::vector<CWnd*>& wrappers) {
+  for (HWND child : GetChildren(window)) {
+    if (!IsWindowVisible(child)) continue;
+    if (CWnd* wrapper = WrapperOf(child)) wrappers.push_back(wrapper);
+    ShownWrappers(child, wrappers);
+  }
+}
+
 std::string Joined(const Words& words) {
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
@@ -74,6 +83,17 @@ std::optional<std::string> RunModelStep(HWND window, const std::vector<std::stri
   if (words.empty()) return std::nullopt;
   if (words[0] == "drag") return Drag(window, words);
   return Offer(window, words);
+}
+
+std::vector<std::string> ModelStepHelp(HWND window) {
+  std::vector<CWnd*> wrappers;
+  ShownWrappers(window, wrappers);
+  std::vector<std::string> lines;
+  for (const CWnd* wrapper : wrappers)
+    for (std::string& line : wrapper->DriverStepHelp())
+      if (std::find(lines.begin(), lines.end(), line) == lines.end())
+        lines.push_back(std::move(line));
+  return lines;
 }
 
 }  // namespace ui

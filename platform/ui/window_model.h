@@ -20,4 +20,7 @@ std::vector<std::string> ModelScreenLines(HWND window);
 // drops, and the source's words, after "drag", are offered as a step that starts the drag.
 std::optional<std::string> RunModelStep(HWND window, const std::vector<std::string>& words);
 
+// The lines of help of the steps the shown windows inside `window` take, each once.
+std::vector<std::string> ModelStepHelp(HWND window);
+
 }  // namespace ui

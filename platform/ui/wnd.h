@@ -93,6 +93,8 @@ public:
   virtual std::optional<std::string> TakeDriverStep(const std::vector<std::string>&) {
     return std::nullopt;
   }
+  // The lines of help of the steps this window takes, "usage   what it does".
+  virtual std::vector<std::string> DriverStepHelp() const { return {}; }
   // The screen point that a step's words name inside this window (where a drag ends).
   virtual std::optional<POINT> DriverPoint(const std::vector<std::string>&) { return std::nullopt; }
 

@@ -1504,6 +1504,43 @@ TEST(ZvxlScripts, LinesBeginningWithAMarkAnswerTheWindowOpen) {
               ::testing::EndsWith("error: line 1: could not open the cube /no/such/cube.mdc\n"));
 }
 
+// "help" in a window lists the steps that window takes, from the tables the steps are parsed by,
+// and leaves the window open for the next step: a message box takes no grid steps, the navigator
+// takes its grid's, its trees' and its dimension line's too.
+TEST(ZvxlScripts, HelpInAWindowListsItsStepsAndKeepsItOpen) {
+  const struct {
+    std::string script;
+    std::vector<std::string> listed;
+    std::vector<std::string> not_listed;
+    int status;
+    std::string err_end;  // the last error: none of the window's lines
+  } cases[] = {
+      {"open \"/no/such/cube.mdc\"\n> help\n> [Zorvane for Excel] expect 1 \"OK\"\n> ok\n",
+       {"  ok   the OK button\n", "  menu \"File/Place In/New worksheet\"   "},
+       {"  cell R C", "  tree ", "  line open N"},
+       1,
+       "error: line 1: could not open the cube /no/such/cube.mdc\n"},
+      {"navigator\n> help\n> cell 2 1\n> key Esc\n",
+       {"  cell R C   ", "  select R1 C1 R2 C2   ", "  tree 753 expand PATH   ",
+        "  tree 752 select PATH   ", "  drag tree 753 PATH to <target>   ",
+        "  drag <source> to R C ZONE   ", "  line choose N ROW   ", "  yes   "},
+       {},
+       0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome run = RunZvxl(c.script);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("Steps of this window:\n"));
+    for (const std::string& line : c.listed) EXPECT_THAT(run.out, ::testing::HasSubstr(line));
+    for (const std::string& line : c.not_listed)
+      EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr(line)));
+    // The steps after "help" were taken by the window it listed.
+    EXPECT_THAT(run.err, ::testing::EndsWith(c.err_end));
+  }
+}
+
 // Commands whose file is left out ask for it in a file dialog that the ">" lines answer: a report
 // written under a typed name gets the default extension, writing it again asks before replacing
 // it, and it is read back from the open dialog's list; a dialog left unanswered chooses nothing.
