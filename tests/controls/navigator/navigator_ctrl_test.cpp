@@ -95,7 +95,9 @@ TEST_F(NavigatorTest, WhileShownItWritesTheGridAndAnswersTheQueryInterfaceByName
            ole::DispatchDriver(query).InvokeHelper(get_value, ole::DISPATCH_METHOD, ole::VT_EMPTY,
                                                    row, 1, ole::Variant::ByRef(&value));
            ASSERT_EQ(value.Vt(), expected) << row;
-           if (expected == ole::VT_BSTR) EXPECT_EQ(value.AsBStr().Text(), "B2");
+           if (expected == ole::VT_BSTR) {
+             EXPECT_EQ(value.AsBStr().Text(), "B2");
+           }
          }
        },
        Cancel});
