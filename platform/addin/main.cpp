@@ -27,8 +27,6 @@
 #include "win/registry.h"
 #include "win/status_line.h"
 #include "win/terminal_text.h"
-#include "xmltr/meta/meta_type.h"
-#include "xmltr/translator/xml_translator.h"
 
 namespace {
 
@@ -127,11 +125,10 @@ void InstallControlsWhenMissing() {
 
 // The cube a saved workbook's document names, as the server reads it, and whether it is a report.
 addin::AddInSession::DocumentCubeName DocumentCubeName(const std::string& text) {
-  std::string cube = XLServer::GetDocumentCube(text);
+  bool report = false;
+  std::string cube = XLServer::GetDocumentCube(text, report);
   if (cube.empty()) return {};
-  XMLTranslator reader;
-  const CMetaNode* document = reader.ReadXML(text);
-  return {std::move(cube), document && document->Type() == kMetaReportRoot};
+  return {std::move(cube), report};
 }
 
 // On a terminal the platform's status line (how far a long open has got) is one line of standard

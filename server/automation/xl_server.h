@@ -260,8 +260,8 @@ public:
   // not a report (or is read as ReadZVX would skip it).
   static std::string GetReportFileCube(const std::string& path);
   // The cube a report or cube-properties document names, titled the same way; empty for a text
-  // that is neither.
-  static std::string GetDocumentCube(const std::string& text);
+  // that is neither. `report` tells which of the two the text is.
+  static std::string GetDocumentCube(const std::string& text, bool& report);
 
   // The filter command bar of Excel 97 and 2000.
 

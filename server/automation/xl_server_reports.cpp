@@ -134,10 +134,12 @@ std::string XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant&
 namespace {
 
 // The cube-properties node extends the report node, so both name their cube alike.
-std::string DocumentCube(const std::string& text, bool cube_properties_too) {
+std::string DocumentCube(const std::string& text, bool cube_properties_too,
+                         bool* report = nullptr) {
   XMLTranslator translator;
   const CMetaNode* document = translator.ReadXML(text);
   const std::uint64_t type = document ? document->Type() : kMetaNull;
+  if (report) *report = type == kMetaReportRoot;
   if (type != kMetaReportRoot && !(cube_properties_too && type == kMetaCubeRoot)) return {};
   return ConnectionOf(static_cast<const CMetaReportNode&>(*document));
 }
@@ -150,7 +152,9 @@ std::string XLServer::GetReportFileCube(const std::string& path) {
   return DocumentCube(text, false);
 }
 
-std::string XLServer::GetDocumentCube(const std::string& text) { return DocumentCube(text, true); }
+std::string XLServer::GetDocumentCube(const std::string& text, bool& report) {
+  return DocumentCube(text, true, &report);
+}
 
 std::string XLServer::DocumentCubeName(const CMetaNode& document, const std::string& connection) {
   std::string text = connection;
