@@ -48,7 +48,7 @@ test: build
 
 # The main job: a new workbook with the sample cube's default crosstab, printed, then the prompt.
 run: build
-	$(BUILD_DIR)/platform/addin/zvxl -cmd 'open "$(SAMPLE_CUBE)"; attach; show' $(SCRIPT)
+	$(BUILD_DIR)/zvxl/zvxl -cmd 'open "$(SAMPLE_CUBE)"; attach; show' $(SCRIPT)
 
 $(BENCH_DIR)/build.ninja: | bootstrap
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZVXL_BENCH=ON
