@@ -1,6 +1,7 @@
 // The tree on the text screen and under the driver's steps, which act as a person's mouse does.
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "tree/tree_ctrl.h"
 #include "ui/cursor.h"
@@ -22,6 +23,23 @@ int Depth(const CTreeNodeData& node) {
   int depth = 0;
   for (const CTreeNodeData* up = node.parent; up; up = up->parent) ++depth;
   return depth;
+}
+
+// The child whose text begins the rest of a path: the whole rest, else the longest text before a
+// "/" (a node's own text may hold "/", as a subset member's path does).
+CTreeNodeData* ChildBeginning(const CTreeNodeData& node, std::string_view rest) {
+  CTreeNodeData* found = nullptr;
+  std::size_t found_length = 0;
+  for (const auto& child : node.children) {
+    if (child->IsPlaceholder()) continue;
+    const std::string text = ClientText(*child);
+    if (text == rest) return child.get();
+    if (rest.starts_with(text + "/") && (!found || text.size() > found_length)) {
+      found = child.get();
+      found_length = text.size();
+    }
+  }
+  return found;
 }
 
 // How long the mouse is held down on a node before its drag starts.
@@ -76,14 +94,13 @@ void CZVTreeCtrl::HandLabel(const CTreeNodeData& node, Gesture gesture) {
 }
 
 CTreeNodeData* CZVTreeCtrl::OpenPath(const std::string& path, std::string& failure) {
-  CTreeNodeData* node = root_.get();
-  if (!node || node->hidden || path.empty()) {
+  const auto missing = [&]() -> CTreeNodeData* {
     failure = "no node \"" + path + "\"";
     return nullptr;
-  }
-  for (std::size_t start = 0; node && start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
+  };
+  CTreeNodeData* node = root_.get();
+  if (!node || node->hidden || path.empty()) return missing();
+  for (std::size_t start = 0;;) {
     if (!node->expanded) {
       // Expanding may load or refresh the node: it is found again by its id.
       const std::int32_t id = node->node_id;
@@ -94,15 +111,11 @@ CTreeNodeData* CZVTreeCtrl::OpenPath(const std::string& path, std::string& failu
         return nullptr;
       }
     }
-    const std::string text = path.substr(start, end - start);
-    const auto child =
-        std::find_if(node->children.begin(), node->children.end(),
-                     [&](const auto& c) { return !c->IsPlaceholder() && ClientText(*c) == text; });
-    node = child == node->children.end() ? nullptr : child->get();
-    start = end + 1;
+    node = ChildBeginning(*node, std::string_view(path).substr(start));
+    if (!node) return missing();
+    start += ClientText(*node).size() + 1;
+    if (start > path.size()) return node;
   }
-  if (!node) failure = "no node \"" + path + "\"";
-  return node;
 }
 
 std::vector<std::string> CZVTreeCtrl::DriverStepHelp() const {

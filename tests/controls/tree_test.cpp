@@ -400,4 +400,9 @@ TEST_F(TreeTest, DriverGesturesAreAPersonsMouse) {
   EXPECT_EQ(step({"context-menu", "tree", "753", "Node 10/Node 12"}), "");
   EXPECT_THAT(Selected(), ElementsAre(12));
   EXPECT_EQ(sink->events.back().dispid, kTreeRMC);
+
+  // A node's own text may hold "/", as a subset member's path does.
+  tree->AddChildren(10, Longs({13}), Texts({"Q2 2023 - Time/2023"}), Longs({0}), Longs({2}));
+  EXPECT_EQ(step({"tree", "753", "select", "Node 10/Q2 2023 - Time/2023", "ctrl"}), "");
+  EXPECT_THAT(Selected(), ElementsAre(12, 13));
 }
