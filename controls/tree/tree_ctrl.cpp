@@ -80,7 +80,8 @@ CZVTreeCtrl::CZVTreeCtrl() : COleControl("ZVTree") {
   // The view's own right click: its release asks for the context menu at its point.
   MapMessage(ui::WM_RBUTTONUP, [this](ui::WPARAM, ui::LPARAM lparam) {
     const ui::POINT screen = ui::ClientToScreen(m_hWnd, ui::PointFromLParam(lparam));
-    SendMessage(ui::WM_CONTEXTMENU, static_cast<ui::WPARAM>(m_hWnd), ui::MAKELPARAM(screen.x, screen.y));
+    SendMessage(ui::WM_CONTEXTMENU, static_cast<ui::WPARAM>(m_hWnd),
+                ui::MAKELPARAM(screen.x, screen.y));
     return 0;
   });
   MapMessage(ui::WM_CONTEXTMENU, [this](ui::WPARAM, ui::LPARAM lparam) {

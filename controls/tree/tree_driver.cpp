@@ -120,11 +120,12 @@ CTreeNodeData* CZVTreeCtrl::OpenPath(const std::string& path, std::string& failu
 
 std::vector<std::string> CZVTreeCtrl::DriverStepHelp() const {
   const std::string tree = "tree " + std::to_string(GetDlgCtrlID());
-  return {tree + " expand PATH   the node's expand button clicked, PATH \"A/B\" below the root",
-          tree + " select PATH [ctrl|shift]   the node's label clicked, with Ctrl or Shift held",
-          "dblclick " + tree + " PATH   a double click on the node's label",
-          "context-menu " + tree + " PATH   a right click on the node (its menu takes the next lines)",
-          "drag " + tree + " PATH to <target>   the node dragged and dropped on the target"};
+  return {
+      tree + " expand PATH   the node's expand button clicked, PATH \"A/B\" below the root",
+      tree + " select PATH [ctrl|shift]   the node's label clicked, with Ctrl or Shift held",
+      "dblclick " + tree + " PATH   a double click on the node's label",
+      "context-menu " + tree + " PATH   a right click on the node (its menu takes the next lines)",
+      "drag " + tree + " PATH to <target>   the node dragged and dropped on the target"};
 }
 
 std::optional<CZVTreeCtrl::Gesture> CZVTreeCtrl::GestureOf(const std::vector<std::string>& words) {
@@ -147,8 +148,9 @@ std::optional<std::string> CZVTreeCtrl::TakeDriverStep(const std::vector<std::st
   const std::optional<Gesture> gesture = GestureOf(words);
   if (!gesture)
     return leading ? words[0] + " tree takes an id and a path"
-                   : std::string("tree takes an id, expand or select, and a path; select may end "
-                                 "in ctrl or shift");
+                   : std::string(
+                         "tree takes an id, expand or select, and a path; select may end "
+                         "in ctrl or shift");
   const std::string& path = words[3];
   std::string failure;
   CTreeNodeData* node = OpenPath(path, failure);
