@@ -720,6 +720,56 @@ TEST(ZvxlScripts, AParentageSubsetOfTheNavigatorPlacedOnANewWorksheetShowsItsMem
   EXPECT_EQ(ExpectFactSums(placed), 18 + 12);  // the new worksheet, then Sheet1
 }
 
+// Expects the parts in the text, each after the one before.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    at = text.find(part, at);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "missing in its place: " << part << "\n" << text;
+      return;
+    }
+  }
+}
+
+// The trees' clicks with Ctrl and Shift held and their double clicks follow the trees' selection
+// rules: the dimension viewer selects freely; the subset viewer keeps one subset's family, a
+// subset with all its members, and never its root, so the subset's menu still opens.
+TEST(ZvxlScripts, TheTreesClicksFollowTheirSelectionRules) {
+  const std::string subset = "Contains \"\"Q1\"\" (Long name in All dimensions)";
+  const std::string member = "> tree 752 select \"" + subset + "/Q1 2023 - Time/2023\" ctrl\n>\n";
+  const std::string whole = "> tree 752 select \"" + subset + "\" ctrl\n>\n";
+  const Outcome run = RunZvxl(
+      "navigator\n> tree 753 select \"All products/Camping\"\n"
+      "> tree 753 select \"All products/Winter\" ctrl\n>\n> tree 753 select World shift\n>\n"
+      "> dblclick tree 753 Time\n>\n> menu \"Explore/Subsets/Find...\"\n"
+      "> [Find in Cube] type 1207 \"Q1\"\n> click 1231\n> click 1228\n> click 2\n"
+      "> [Navigator] dblclick tree 752 \"" +
+      subset + "\"\n>\n" + member + member + whole + whole + "> context-menu tree 752 \"" + subset +
+      "\"\n> choose \"Delete\"\n> [Navigator]\n> key Esc\n> [Zorvane for Excel] no\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto subsets = [](const char* marks) {
+    return std::string("  752 tree:\n       - 33 Subset Definitions\n        ") + marks[0] +
+           "- 63 Contains \"Q1\" (Long name in All dimensions)\n          " + marks[1] +
+           "  28 Q1 2023 - Time/2023\n          " + marks[2] + "  35 Q1 2024 - Time/2024\n";
+  };
+  ExpectInOrder(run.out, {"         - 3 All products\n"
+                          "          >+ 10 Camping\n"
+                          "           + 11 Hiking\n"
+                          "          >+ 12 Winter\n"
+                          "         + 4 World\n",
+                          "32801 \"Parentage Subset\" (disabled)",
+                          "           + 10 Camping\n"
+                          "           + 11 Hiking\n"
+                          "          >+ 12 Winter\n"
+                          "        >+ 4 World\n",
+                          "        >- 2 Time\n"
+                          "           + 7 2023\n",
+                          "32801 \"Parentage Subset\" | ", subsets(">>>"), subsets("  >"),
+                          subsets(">>>"), subsets("   "), subsets(">>>"),
+                          "[Context menu]\n  &Edit\n  &Delete\n", "  752 tree:\n  Zorvane "});
+}
+
 // Each kind of subset made in the navigator is edited from the subset viewer's context menu: Edit
 // opens the subset's own dialog in its edit mode, and what it is given changes the subset's
 // members in the viewer, and the report that shows it.
@@ -774,11 +824,7 @@ TEST(ZvxlScripts, ASubsetIsEditedFromTheSubsetViewersContextMenu) {
     const std::size_t menu = run.out.find("[Context menu]\n  &Edit\n  &Delete\n");
     ASSERT_NE(menu, std::string::npos) << run.out;
     const std::string after = run.out.substr(menu);
-    std::size_t at = 0;
-    for (const std::string& shown : c.shown) {
-      at = after.find(shown, at);
-      ASSERT_NE(at, std::string::npos) << shown << "\n" << after;
-    }
+    ExpectInOrder(after, c.shown);
     EXPECT_THAT(after.substr(after.rfind("  752 tree:")),
                 ::testing::Not(::testing::HasSubstr(c.gone)));
   }
