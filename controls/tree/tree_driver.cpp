@@ -120,12 +120,12 @@ CTreeNodeData* CZVTreeCtrl::OpenPath(const std::string& path, std::string& failu
 
 std::vector<std::string> CZVTreeCtrl::DriverStepHelp() const {
   const std::string tree = "tree " + std::to_string(GetDlgCtrlID());
-  return {
-      tree + " expand PATH   the node's expand button clicked, PATH \"A/B\" below the root",
-      tree + " select PATH [ctrl|shift]   the node's label clicked, with Ctrl or Shift held",
-      "dblclick " + tree + " PATH   a double click on the node's label",
-      "context-menu " + tree + " PATH   a right click on the node (its menu takes the next lines)",
-      "drag " + tree + " PATH to <target>   the node dragged and dropped on the target"};
+  return {tree + " expand PATH   the node's expand button clicked, PATH \"A/B\" below the root",
+          tree + " select PATH [ctrl|shift]   the node's label clicked, with Ctrl or Shift held",
+          "dblclick " + tree + " PATH   a double click on the node's label",
+          "context-menu " + tree +
+              " PATH   a right click on the node (a menu it opens takes the next lines)",
+          "drag " + tree + " PATH to <target>   the node dragged and dropped on the target"};
 }
 
 std::optional<CZVTreeCtrl::Gesture> CZVTreeCtrl::GestureOf(const std::vector<std::string>& words) {
