@@ -77,6 +77,13 @@ CZVTreeCtrl::CZVTreeCtrl() : COleControl("ZVTree") {
     if (!Blocked(hit.node)) Expand(*hit.node, !hit.node->expanded);
     return 0;
   });
+  // The view's own right click: its release asks for the context menu at its point.
+  MapMessage(ui::WM_RBUTTONUP, [this](ui::WPARAM, ui::LPARAM lparam) {
+    const ui::POINT screen = ui::ClientToScreen(m_hWnd, ui::PointFromLParam(lparam));
+    SendMessage(ui::WM_CONTEXTMENU, static_cast<ui::WPARAM>(m_hWnd),
+                ui::MAKELPARAM(screen.x, screen.y));
+    return 0;
+  });
   MapMessage(ui::WM_CONTEXTMENU, [this](ui::WPARAM, ui::LPARAM lparam) {
     OnContextMenu(ui::PointFromLParam(lparam));
     return 0;
@@ -381,8 +388,9 @@ void CZVTreeCtrl::ApplySelectParent(CTreeNodeData& node) {
   if (!options_.select_parent || !parent) return;
   if (!node.selected) {
     parent->selected = false;
-  } else if (!parent->selected && std::all_of(parent->children.begin(), parent->children.end(),
-                                              [](const auto& child) { return child->selected; })) {
+  } else if (!parent->selected && !Blocked(parent) &&
+             std::all_of(parent->children.begin(), parent->children.end(),
+                         [](const auto& child) { return child->selected; })) {
     parent->selected = true;
   }
 }
@@ -408,8 +416,9 @@ void CZVTreeCtrl::OnPress(ui::POINT client, ui::UINT keys, bool left) {
   const Hit hit = HitTest(client);
   if (Blocked(hit.node)) return;
   SetFocus();
-  if (left && hit.part == HitPart::Button) {
-    Expand(*hit.node, !hit.node->expanded);
+  if (hit.part == HitPart::Button) {
+    // Only the left button toggles; a context-menu request there leaves the selection alone.
+    if (left) Expand(*hit.node, !hit.node->expanded);
   } else {
     CTreeNodeData& node = *hit.node;
     if ((keys & ui::MK_CONTROL) != 0) {
@@ -422,7 +431,7 @@ void CZVTreeCtrl::OnPress(ui::POINT client, ui::UINT keys, bool left) {
       const int from = DisplayIndex(focused_);
       DeselectAll();
       for (int i = std::min(from, hit.index); i <= std::max(from, hit.index); ++i)
-        if (i >= 0) items[i]->selected = true;
+        if (i >= 0 && !Blocked(items[i])) items[i]->selected = true;
       focused_ = &node;
       ApplyRules(node);
     } else {

@@ -91,11 +91,14 @@ public:
   void Expand(CTreeNodeData& node, bool expand);
 
   // The screen and the driver (tree_driver.cpp): the shown nodes with their ids, and the steps
-  // "tree ID expand PATH", "tree ID select PATH" and "drag tree ID PATH", PATH the texts of the
-  // nodes below the root joined by "/".
+  // "tree ID expand PATH", "tree ID select PATH [ctrl|shift]", "dblclick tree ID PATH",
+  // "context-menu tree ID PATH" and "drag tree ID PATH", PATH the texts of the nodes below the
+  // root joined by "/".
   std::vector<std::string> ScreenLines() const override;
   std::optional<std::string> TakeDriverStep(const std::vector<std::string>& words) override;
   std::vector<std::string> DriverStepHelp() const override;
+  // What a person's hand does to a node in a driver's step.
+  enum class Gesture { Expand, Click, CtrlClick, ShiftClick, DoubleClick, RightClick, Drag };
 
 private:
   enum class HitPart { None, Button, Icon, Label };
@@ -114,6 +117,7 @@ private:
   void ForEachNode(const std::function<void(CTreeNodeData&)>& visit) const;
   int DisplayIndex(const CTreeNodeData* node) const;
   Hit HitTest(ui::POINT client) const;
+  // No node, or the root while it is not selectable: neither clicked nor ever selected.
   bool Blocked(const CTreeNodeData* node) const;
 
   // Selection rules, each applied only when its option is set.
@@ -129,9 +133,11 @@ private:
   void OnKeyDown(ui::UINT key);
   void OnDragTimer();
 
-  // A person's press (and release) on the node's expand button or label.
+  static std::optional<Gesture> GestureOf(const std::vector<std::string>& words);
+  // A click on the node's expand button; the gesture's mouse messages on its label (a drag's
+  // press is held).
   void ClickButton(const CTreeNodeData& node);
-  void ClickLabel(const CTreeNodeData& node, bool release);
+  void HandLabel(const CTreeNodeData& node, Gesture gesture);
   // The node at the path, the way to it opened by clicks on its ancestors' buttons; null with
   // the failure told.
   CTreeNodeData* OpenPath(const std::string& path, std::string& failure);

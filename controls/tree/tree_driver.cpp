@@ -1,5 +1,7 @@
 // The tree on the text screen and under the driver's steps, which act as a person's mouse does.
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "tree/tree_ctrl.h"
 #include "ui/cursor.h"
@@ -23,8 +25,34 @@ int Depth(const CTreeNodeData& node) {
   return depth;
 }
 
+// The child whose text begins the rest of a path: the whole rest, else the longest text before a
+// "/" (a node's own text may hold "/", as a subset member's path does).
+CTreeNodeData* ChildBeginning(const CTreeNodeData& node, std::string_view rest) {
+  CTreeNodeData* found = nullptr;
+  std::size_t found_length = 0;
+  for (const auto& child : node.children) {
+    if (child->IsPlaceholder()) continue;
+    const std::string text = ClientText(*child);
+    if (text == rest) return child.get();
+    if (rest.starts_with(text + "/") && (!found || text.size() > found_length)) {
+      found = child.get();
+      found_length = text.size();
+    }
+  }
+  return found;
+}
+
 // How long the mouse is held down on a node before its drag starts.
 constexpr std::uint64_t kDragDelayMs = 200;
+
+// The gestures named before "tree ID", as the grid names its own.
+const std::map<std::string, CZVTreeCtrl::Gesture>& LeadingGestures() {
+  using Gesture = CZVTreeCtrl::Gesture;
+  static const std::map<std::string, Gesture> gestures = {{"drag", Gesture::Drag},
+                                                          {"dblclick", Gesture::DoubleClick},
+                                                          {"context-menu", Gesture::RightClick}};
+  return gestures;
+}
 
 }  // namespace
 
@@ -46,21 +74,33 @@ void CZVTreeCtrl::ClickButton(const CTreeNodeData& node) {
   ui::SendMouse(m_hWnd, ui::WM_LBUTTONUP, point);
 }
 
-void CZVTreeCtrl::ClickLabel(const CTreeNodeData& node, bool release) {
+void CZVTreeCtrl::HandLabel(const CTreeNodeData& node, Gesture gesture) {
   const ui::POINT point = LabelPoint(node);
-  ui::SendMouse(m_hWnd, ui::WM_LBUTTONDOWN, point, ui::MK_LBUTTON);
-  if (release) ui::SendMouse(m_hWnd, ui::WM_LBUTTONUP, point);
+  if (gesture == Gesture::RightClick) {
+    // The menu the release opens may change the tree: nothing of it is read afterwards.
+    ui::SendMouse(m_hWnd, ui::WM_RBUTTONDOWN, point, ui::MK_RBUTTON);
+    ui::SendMouse(m_hWnd, ui::WM_RBUTTONUP, point);
+    return;
+  }
+  const ui::UINT keys = gesture == Gesture::CtrlClick    ? ui::MK_CONTROL
+                        : gesture == Gesture::ShiftClick ? ui::MK_SHIFT
+                                                         : 0;
+  ui::SendMouse(m_hWnd, ui::WM_LBUTTONDOWN, point, keys | ui::MK_LBUTTON);
+  if (gesture == Gesture::Drag) return;  // held until the drag starts
+  ui::SendMouse(m_hWnd, ui::WM_LBUTTONUP, point, keys);
+  if (gesture != Gesture::DoubleClick) return;
+  ui::SendMouse(m_hWnd, ui::WM_LBUTTONDBLCLK, point, ui::MK_LBUTTON);
+  ui::SendMouse(m_hWnd, ui::WM_LBUTTONUP, point);
 }
 
 CTreeNodeData* CZVTreeCtrl::OpenPath(const std::string& path, std::string& failure) {
-  CTreeNodeData* node = root_.get();
-  if (!node || node->hidden || path.empty()) {
+  const auto missing = [&]() -> CTreeNodeData* {
     failure = "no node \"" + path + "\"";
     return nullptr;
-  }
-  for (std::size_t start = 0; node && start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
+  };
+  CTreeNodeData* node = root_.get();
+  if (!node || node->hidden || path.empty()) return missing();
+  for (std::size_t start = 0;;) {
     if (!node->expanded) {
       // Expanding may load or refresh the node: it is found again by its id.
       const std::int32_t id = node->node_id;
@@ -71,47 +111,63 @@ CTreeNodeData* CZVTreeCtrl::OpenPath(const std::string& path, std::string& failu
         return nullptr;
       }
     }
-    const std::string text = path.substr(start, end - start);
-    const auto child =
-        std::find_if(node->children.begin(), node->children.end(),
-                     [&](const auto& c) { return !c->IsPlaceholder() && ClientText(*c) == text; });
-    node = child == node->children.end() ? nullptr : child->get();
-    start = end + 1;
+    node = ChildBeginning(*node, std::string_view(path).substr(start));
+    if (!node) return missing();
+    start += ClientText(*node).size() + 1;
+    if (start > path.size()) return node;
   }
-  if (!node) failure = "no node \"" + path + "\"";
-  return node;
 }
 
 std::vector<std::string> CZVTreeCtrl::DriverStepHelp() const {
   const std::string tree = "tree " + std::to_string(GetDlgCtrlID());
   return {tree + " expand PATH   the node's expand button clicked, PATH \"A/B\" below the root",
-          tree + " select PATH   the node's label clicked",
+          tree + " select PATH [ctrl|shift]   the node's label clicked, with Ctrl or Shift held",
+          "dblclick " + tree + " PATH   a double click on the node's label",
+          "context-menu " + tree +
+              " PATH   a right click on the node (a menu it opens takes the next lines)",
           "drag " + tree + " PATH to <target>   the node dragged and dropped on the target"};
 }
 
+std::optional<CZVTreeCtrl::Gesture> CZVTreeCtrl::GestureOf(const std::vector<std::string>& words) {
+  static const std::map<std::string, Gesture> kHeld = {
+      {"", Gesture::Click}, {"ctrl", Gesture::CtrlClick}, {"shift", Gesture::ShiftClick}};
+  if (const auto leading = LeadingGestures().find(words[0]); leading != LeadingGestures().end())
+    return words.size() == 4 ? std::optional(leading->second) : std::nullopt;
+  if (words.size() == 4 && words[2] == "expand") return Gesture::Expand;
+  if (words.size() < 4 || words.size() > 5 || words[2] != "select") return std::nullopt;
+  const auto held = kHeld.find(words.size() == 5 ? words[4] : "");
+  return held == kHeld.end() ? std::nullopt : std::optional(held->second);
+}
+
 std::optional<std::string> CZVTreeCtrl::TakeDriverStep(const std::vector<std::string>& words) {
-  const std::size_t at = !words.empty() && words[0] == "drag" ? 1 : 0;
+  const bool leading = !words.empty() && LeadingGestures().contains(words[0]);
+  const std::size_t at = leading ? 1 : 0;
   if (words.size() < at + 2 || words[at] != "tree" ||
       words[at + 1] != std::to_string(GetDlgCtrlID()))
     return std::nullopt;
-  const bool drag = at == 1;
-  if (words.size() != 4 || (!drag && words[2] != "expand" && words[2] != "select"))
-    return std::string(drag ? "drag tree takes an id and a path"
-                            : "tree takes an id, expand or select, and a path");
+  const std::optional<Gesture> gesture = GestureOf(words);
+  if (!gesture)
+    return leading ? words[0] + " tree takes an id and a path"
+                   : std::string(
+                         "tree takes an id, expand or select, and a path; select may end "
+                         "in ctrl or shift");
+  const std::string& path = words[3];
   std::string failure;
-  CTreeNodeData* node = OpenPath(words.back(), failure);
+  CTreeNodeData* node = OpenPath(path, failure);
   if (!node) return failure;
   const std::int32_t id = node->node_id;
-  if (drag) {
-    ClickLabel(*node, false);
+  if (*gesture == Gesture::Expand) {
+    if (node->expanded) return std::string();
+    if (!HasChildren(*node)) return "\"" + path + "\" has no children";
+    ClickButton(*node);
+    return std::string();
+  }
+  HandLabel(*node, *gesture);
+  if (*gesture == Gesture::Drag) {
     ui::AdvanceClock(kDragDelayMs);
-  } else if (words[2] == "select") {
-    ClickLabel(*node, true);
+  } else if (*gesture == Gesture::Click) {
     if (const CTreeNodeData* clicked = FindNode(id); !clicked || !clicked->selected)
       return std::string("the selection was refused");
-  } else if (!node->expanded) {
-    if (!HasChildren(*node)) return "\"" + words.back() + "\" has no children";
-    ClickButton(*node);
   }
   return std::string();
 }

@@ -415,6 +415,8 @@ void CNavigatorHostWnd::OnEditSubset(std::int32_t id, std::int32_t node) {
   const win::HWND parent = NavigatorParent();
   if (kind != NodeKind::kSubset || parent == win::kNoWindow) return;
   CSheetManager::EditSubset(parent, cube_, SetDefinitionFromID(node));
+  // An edited subset the report shows changes the report's size.
+  Resize();
 }
 
 void CNavigatorHostWnd::OnDeleteNodes(std::int32_t id, std::int32_t tree,

@@ -235,6 +235,22 @@ TEST_F(TreeTest, SelectionRules) {
   EXPECT_THAT(Selected(), ElementsAre(10, 11, 12));
 }
 
+// Without SelectableRoot the root is never selected, neither as the parent of a selection nor
+// inside a Shift range that starts at the root (the focus after the root was expanded).
+TEST_F(TreeTest, ARootThatIsNotSelectableStaysUnselected) {
+  tree->SetFocus();
+  BuildFamily();
+  Click(20, ui::MK_SHIFT);
+  EXPECT_THAT(Selected(), ElementsAre(10, 20));
+
+  SetOption(kTreeSelectParent, true);
+  tree->DeselectAll();
+  Click(10, ui::MK_CONTROL);
+  Click(20, ui::MK_CONTROL);
+  EXPECT_THAT(Selected(), ElementsAre(10, 20));
+  EXPECT_FALSE(tree->Root()->selected);
+}
+
 TEST_F(TreeTest, ShiftSelectsARangeAndKeysMoveTheFocusSilently) {
   BuildFamily();
   ExpandByButton(10);
@@ -292,12 +308,23 @@ TEST_F(TreeTest, ARefusingTargetShowsTheNoDropCursor) {
   ui::RevokeDragDrop(container.m_hWnd);
 }
 
+// A right click asks for the context menu where it was released: on a label it selects the node
+// first, on an expand button it neither toggles nor selects.
 TEST_F(TreeTest, ContextMenuAndDeleteKeyReachTheContainer) {
   BuildFamily();
-  const ui::POINT screen = ui::ClientToScreen(tree->m_hWnd, tree->LabelPoint(*tree->FindNode(20)));
-  tree->SendMessage(ui::WM_CONTEXTMENU, 0, ui::MAKELPARAM(screen.x, screen.y));
+  const auto right_click = [this](ui::POINT at) {
+    ui::SendMouse(tree->m_hWnd, ui::WM_RBUTTONDOWN, at, ui::MK_RBUTTON);
+    ui::SendMouse(tree->m_hWnd, ui::WM_RBUTTONUP, at);
+  };
+  const ui::POINT at = tree->LabelPoint(*tree->FindNode(20));
+  right_click(at);
   ASSERT_EQ(sink->events.back().dispid, kTreeRMC);
-  EXPECT_EQ(sink->events.back().Long(1), screen.x);
+  EXPECT_EQ(sink->events.back().Long(1), ui::ClientToScreen(tree->m_hWnd, at).x);
+  EXPECT_THAT(Selected(), ElementsAre(20));
+  sink->events.clear();
+  right_click(tree->ButtonPoint(*tree->FindNode(10)));
+  EXPECT_THAT(sink->Dispids(), ElementsAre(kTreeRMC));
+  EXPECT_FALSE(tree->FindNode(10)->expanded);
   EXPECT_THAT(Selected(), ElementsAre(20));
   tree->SendMessage(ui::WM_KEYDOWN, VK_DELETE);
   EXPECT_EQ(sink->events.back().dispid, kTreeDelete);
@@ -325,11 +352,15 @@ TEST_F(TreeTest, DriverStepsClickTheirWayToANodeAndTheScreenShowsTheShownNodes) 
     std::vector<std::string> step;
     std::string failure;
   };
+  const std::string kTreeUsage =
+      "tree takes an id, expand or select, and a path; select may end in ctrl or shift";
   const Case failures[] = {
       {{"tree", "753", "select", "Node 10/Node 13"}, "no node \"Node 10/Node 13\""},
       {{"tree", "753", "select", "Node 11"}, "no node \"Node 11\""},
       {{"tree", "753", "expand", "Node 10/Node 11"}, "\"Node 10/Node 11\" has no children"},
-      {{"tree", "753", "collapse", "Node 10"}, "tree takes an id, expand or select, and a path"},
+      {{"tree", "753", "collapse", "Node 10"}, kTreeUsage},
+      {{"tree", "753", "select", "Node 10", "alt"}, kTreeUsage},
+      {{"dblclick", "tree", "753", "Node 10", "Node 20"}, "dblclick tree takes an id and a path"},
       {{"tree", "752", "expand", "Node 10"}, "unknown step \"tree\""},
   };
   for (const Case& c : failures) EXPECT_EQ(ui::RunDriverStep(window, c.step), c.failure);
@@ -342,4 +373,36 @@ TEST_F(TreeTest, DriverStepsClickTheirWayToANodeAndTheScreenShowsTheShownNodes) 
   EXPECT_EQ(tree->TakeDriverStep({"drag", "tree", "753", "Node 10/Node 11"}), "");
   EXPECT_THAT(sink->Dispids(), ElementsAre(kTreeSelectionChange, kTreeBeginDrag, kTreeEndDrag));
   EXPECT_THAT(Selected(), ElementsAre(11));
+}
+
+// The driver's clicks with Ctrl or Shift held, its double click and its right click are a
+// person's mouse messages, with the rules of the tree applied to them.
+TEST_F(TreeTest, DriverGesturesAreAPersonsMouse) {
+  BuildFamily();
+  ExpandByButton(10);
+  const ui::HWND window = container.m_hWnd;
+  const auto step = [window](std::vector<std::string> words) {
+    return ui::RunDriverStep(window, words);
+  };
+  EXPECT_EQ(step({"tree", "753", "select", "Node 10/Node 11"}), "");
+  EXPECT_EQ(step({"tree", "753", "select", "Node 20", "ctrl"}), "");
+  EXPECT_THAT(Selected(), ElementsAre(11, 20));
+  EXPECT_EQ(step({"tree", "753", "select", "Node 10/Node 12", "shift"}), "");
+  EXPECT_THAT(Selected(), ElementsAre(12, 20));
+
+  EXPECT_EQ(step({"dblclick", "tree", "753", "Node 20"}), "");
+  EXPECT_TRUE(tree->FindNode(20)->expanded);
+  EXPECT_THAT(Selected(), ElementsAre(20));
+  EXPECT_EQ(step({"dblclick", "tree", "753", "Node 20"}), "");
+  EXPECT_FALSE(tree->FindNode(20)->expanded);
+
+  sink->events.clear();
+  EXPECT_EQ(step({"context-menu", "tree", "753", "Node 10/Node 12"}), "");
+  EXPECT_THAT(Selected(), ElementsAre(12));
+  EXPECT_EQ(sink->events.back().dispid, kTreeRMC);
+
+  // A node's own text may hold "/", as a subset member's path does.
+  tree->AddChildren(10, Longs({13}), Texts({"Q2 2023 - Time/2023"}), Longs({0}), Longs({2}));
+  EXPECT_EQ(step({"tree", "753", "select", "Node 10/Q2 2023 - Time/2023", "ctrl"}), "");
+  EXPECT_THAT(Selected(), ElementsAre(12, 13));
 }

@@ -720,6 +720,155 @@ TEST(ZvxlScripts, AParentageSubsetOfTheNavigatorPlacedOnANewWorksheetShowsItsMem
   EXPECT_EQ(ExpectFactSums(placed), 18 + 12);  // the new worksheet, then Sheet1
 }
 
+// Expects the parts in the text, each after the one before.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    at = text.find(part, at);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "missing in its place: " << part << "\n" << text;
+      return;
+    }
+  }
+}
+
+// The trees' clicks with Ctrl and Shift held and their double clicks follow the trees' selection
+// rules: the dimension viewer selects freely; the subset viewer keeps one subset's family, a
+// subset with all its members, and never its root, so the subset's menu still opens.
+TEST(ZvxlScripts, TheTreesClicksFollowTheirSelectionRules) {
+  const std::string subset = "Contains \"\"Q1\"\" (Long name in All dimensions)";
+  const std::string member = "> tree 752 select \"" + subset + "/Q1 2023 - Time/2023\" ctrl\n>\n";
+  const std::string whole = "> tree 752 select \"" + subset + "\" ctrl\n>\n";
+  const Outcome run = RunZvxl(
+      "navigator\n> tree 753 select \"All products/Camping\"\n"
+      "> tree 753 select \"All products/Winter\" ctrl\n>\n> tree 753 select World shift\n>\n"
+      "> dblclick tree 753 Time\n>\n> menu \"Explore/Subsets/Find...\"\n"
+      "> [Find in Cube] type 1207 \"Q1\"\n> click 1231\n> click 1228\n> click 2\n"
+      "> [Navigator] dblclick tree 752 \"" +
+      subset + "\"\n>\n" + member + member + whole + whole + "> context-menu tree 752 \"" + subset +
+      "\"\n> choose \"Delete\"\n> [Navigator]\n> key Esc\n> [Zorvane for Excel] no\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto subsets = [](const char* marks) {
+    return std::string("  752 tree:\n       - 33 Subset Definitions\n        ") + marks[0] +
+           "- 63 Contains \"Q1\" (Long name in All dimensions)\n          " + marks[1] +
+           "  28 Q1 2023 - Time/2023\n          " + marks[2] + "  35 Q1 2024 - Time/2024\n";
+  };
+  ExpectInOrder(run.out, {"         - 3 All products\n"
+                          "          >+ 10 Camping\n"
+                          "           + 11 Hiking\n"
+                          "          >+ 12 Winter\n"
+                          "         + 4 World\n",
+                          "32801 \"Parentage Subset\" (disabled)",
+                          "           + 10 Camping\n"
+                          "           + 11 Hiking\n"
+                          "          >+ 12 Winter\n"
+                          "        >+ 4 World\n",
+                          "        >- 2 Time\n"
+                          "           + 7 2023\n",
+                          "32801 \"Parentage Subset\" | ", subsets(">>>"), subsets("  >"),
+                          subsets(">>>"), subsets("   "), subsets(">>>"),
+                          "[Context menu]\n  &Edit\n  &Delete\n", "  752 tree:\n  Zorvane "});
+}
+
+// Each kind of subset made in the navigator is edited from the subset viewer's context menu: Edit
+// opens the subset's own dialog in its edit mode, and what it is given changes the subset's
+// members in the viewer, and the report that shows it.
+TEST(ZvxlScripts, ASubsetIsEditedFromTheSubsetViewersContextMenu) {
+  const struct {
+    const char* kind;
+    std::string make;
+    std::string node;
+    std::string edit;
+    std::vector<std::string> shown;  // in the order shown: the dialog in edit mode, the edit
+    std::string gone;                // from the subset viewer at the end
+  } cases[] = {
+      {"find",
+       "> menu \"Explore/Subsets/Find...\"\n"
+       "> [Find in Cube] type 1207 \"Q1\"\n> click 1231\n> click 1228\n> click 2\n",
+       "Contains \"\"Q1\"\" (Long name in All dimensions)",
+       "> [Find in Cube] type 1207 \"Q2\"\n> click 1231\n"
+       "> [Navigator] tree 752 expand \"Contains \"\"Q2\"\" (Long name in All dimensions)\"\n",
+       {"  1207 edit \"Q1\", list: >Q1\n", "  1231 <OK> (default) (disabled)\n  2 <Cancel>\n",
+        " Contains \"Q2\" (Long name in All dimensions)\n", " Q2 2023 - Time/2023\n",
+        " Q2 2024 - Time/2024\n"},
+       " Q1 2024 - Time/2024\n"},
+      {"parentage",
+       "> tree 753 select \"All products/Camping\"\n> menu \"Explore/Subsets/Parentage...\"\n"
+       "> [Parentage Subset] click \"Next level children\"\n> click \"Save Subset\"\n"
+       "> click Close\n"
+       "> [Navigator] drag tree 752 \"Next level children of (Camping)\" to 0 4 2\n",
+       "Next level children of (Camping)",
+       "> [Parentage Subset] click \"Next two levels' children\"\n> ok\n",
+       {"  1125 (o) &Next level children\n", "  1 <OK> (default) (disabled)\n  1128 <&Close>\n",
+        "  59393 status: 5 rows x 9 columns | \n", " Next two levels' children of (Camping)\n"},
+       " Next level children of (Camping)\n"},
+      {"advanced",
+       "> menu \"Explore/Subsets/Advanced...\"\n"
+       "> [Advanced Subset] type 1130 \"Quarters of 2024\"\n> check 1137 \"Quarter\" on\n"
+       "> page \"Parent\"\n> expand 1165 \"Time\"\n> select 1165 \"Time/2024\"\n> click 1148\n"
+       "> click 1030\n> click 1147\n",
+       "Quarters of 2024",
+       "> [Advanced Subset] check 1137 \"Month\" on\n> check 1137 \"Quarter\" off\n"
+       "> type 1130 \"Months of 2024\"\n> ok\n"
+       "> [Navigator] tree 752 expand \"Months of 2024\"\n",
+       {"  1130 edit \"Quarters of 2024\"\n", "  1030 <OK> (default)\n  1147 <Cancel>\n",
+        " Months of 2024\n", " Jan 2024 - Time/2024/Q1 2024\n", " Dec 2024 - Time/2024/Q4 2024\n"},
+       " Jan 2023 - Time/2023/Q1 2023\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const Outcome run =
+        RunZvxl("navigator\n" + c.make + "> [Navigator] context-menu tree 752 \"" + c.node +
+                "\"\n> choose \"Edit\"\n" + c.edit + ">\n> key Esc\n> [Zorvane for Excel] no\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t menu = run.out.find("[Context menu]\n  &Edit\n  &Delete\n");
+    ASSERT_NE(menu, std::string::npos) << run.out;
+    const std::string after = run.out.substr(menu);
+    ExpectInOrder(after, c.shown);
+    EXPECT_THAT(after.substr(after.rfind("  752 tree:")),
+                ::testing::Not(::testing::HasSubstr(c.gone)));
+  }
+}
+
+// A subset dropped on the grid and then deleted from the subset viewer's context menu leaves the
+// report, on the grid, in the status bar and in the scroll bar; Undo brings back the definition
+// and the subset in the report.
+TEST(ZvxlScripts, ADroppedSubsetDeletedInTheSubsetViewerComesBackWithUndo) {
+  const Outcome run = RunZvxl(
+      "navigator\n> tree 753 select \"All products/Camping\"\n"
+      "> menu \"Explore/Subsets/Parentage...\"\n"
+      "> [Parentage Subset] click \"Next level children\"\n> click \"Save Subset\"\n"
+      "> click Close\n"
+      "> [Navigator] drag tree 752 \"Next level children of (Camping)\" to 0 4 2\n>\n"
+      "> context-menu tree 752 \"Next level children of (Camping)\"\n> choose \"Delete\"\n"
+      "> [Dialog] click \"Delete all affected subsets from the report\"\n> ok\n"
+      "> [Navigator]\n> menu \"Edit/Undo\"\n>\n> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string dropped =
+      "  59393 status: 4 rows x 7 columns | \n"
+      "  report: rows 0 to 3 of 4, columns 0 to 5 of 7, selection 0 4 to 0 4\n"
+      "  752 scroll bar: 0 (0 to 9999, page 7500)\n";
+  const std::size_t asked = run.out.find(
+      "[Dialog]\n  1004 There are subsets in this report which are based on this definition.\n");
+  ASSERT_NE(asked, std::string::npos) << run.out;
+  EXPECT_THAT(run.out.substr(0, asked), ::testing::HasSubstr(dropped));
+  const std::size_t undone = run.out.rfind("  59393 status: ");
+  const std::string deleted = run.out.substr(asked, undone - asked);
+  EXPECT_THAT(deleted, ::testing::HasSubstr(
+                           "  59393 status: 4 rows x 5 columns | \n"
+                           "  report: rows 0 to 3 of 4, columns 0 to 4 of 5, selection 0 4 to 0 4\n"
+                           "  208 grid: "));
+  EXPECT_THAT(deleted, ::testing::HasSubstr("  752 tree:\n  Zorvane Dimension Line:\n"));
+  EXPECT_THAT(run.out.substr(undone), ::testing::StartsWith(dropped));
+  EXPECT_THAT(run.out.substr(undone),
+              ::testing::HasSubstr("- 33 Subset Definitions\n         + 38 Next level children "
+                                   "of (Camping)\n"));
+  const std::string placed = run.out.substr(run.out.rfind("Filter: "));
+  EXPECT_THAT(placed, ::testing::HasSubstr(
+                          "1        All products  Camping  Hiking  Winter    Tents     Stoves\n"));
+  EXPECT_EQ(ExpectFactSums(placed), 3 * 6);
+}
+
 TEST(ZvxlScripts, QueryFormulasShowTheSameValuesThroughTheWorksheetFunctions) {
   const Outcome run = RunZvxl("properties 0x80\nupdate\nshow\nshow formulas\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -1522,7 +1671,8 @@ TEST(ZvxlScripts, HelpInAWindowListsItsStepsAndKeepsItOpen) {
        "error: line 1: could not open the cube /no/such/cube.mdc\n"},
       {"navigator\n> help\n> cell 2 1\n> key Esc\n",
        {"  cell R C   ", "  select R1 C1 R2 C2   ", "  tree 753 expand PATH   ",
-        "  tree 752 select PATH   ", "  drag tree 753 PATH to <target>   ",
+        "  tree 752 select PATH [ctrl|shift]   ", "  dblclick tree 753 PATH   ",
+        "  context-menu tree 752 PATH   ", "  drag tree 753 PATH to <target>   ",
         "  drag <source> to R C ZONE   ", "  line choose N ROW   ", "  yes   "},
        {},
        0,

@@ -114,6 +114,26 @@ protected:
     Fire(nav, kEvGetData, {0, -1, -1, -1, -1});
     return nav.ReportSize().first;
   }
+  // Makes the parentage subset of the products' next level in the subset viewer and drops it
+  // after the last column label; answers its node id.
+  std::int32_t DropNextLevelOfProducts(RecordingNavigator& nav) {
+    {
+      ui::ScriptDriver person(
+          "click \"Next level children\"\nclick \"Save Subset\"\nclick Close\n");
+      ui::InputSourceScope scope(person);
+      nav.Fire(kEvParentageSubset,
+               {kNavSubsetViewerId, CNavigatorControl::Longs({Handle(kProducts)})});
+    }
+    const std::int32_t subset = Longs(nav.CallsOf(kNavPopulate).back()->args[4]).at(0);
+    ReportRows(nav);
+    const std::int32_t columns = nav.ReportSize().second;
+    std::int32_t region = 0, types = 0;
+    Fire(nav, kEvOLEDragOverGrid,
+         {0, 0, columns - 1, Variant::ByRef(&region), Variant::ByRef(&types)});
+    nav.Fire(kEvDropOnGrid, {kNavSubsetViewerId, 0, columns - 1, types & -types,
+                             CNavigatorControl::Longs({subset})});
+    return subset;
+  }
 
   RegisteredNavigator navigator_;
 };
@@ -429,21 +449,9 @@ TEST_F(Navigator, AParentageSubsetMadeInTheNavigatorJoinsTheSubsetViewerAndLeave
 // control hears its new size; Undo brings back the definition and the subset in the report.
 TEST_F(Navigator, UndoAfterDeletingADroppedSubsetBringsItBackInTheReport) {
   Show([&](RecordingNavigator& nav) {
-    {
-      ui::ScriptDriver person(
-          "click \"Next level children\"\nclick \"Save Subset\"\nclick Close\n");
-      ui::InputSourceScope scope(person);
-      nav.Fire(kEvParentageSubset,
-               {kNavSubsetViewerId, CNavigatorControl::Longs({Handle(kProducts)})});
-    }
-    const std::int32_t subset = Longs(nav.CallsOf(kNavPopulate).back()->args[4]).at(0);
     ReportRows(nav);
     const std::int32_t columns = nav.ReportSize().second;
-    std::int32_t region = 0, types = 0;
-    Fire(nav, kEvOLEDragOverGrid,
-         {0, 0, columns - 1, Variant::ByRef(&region), Variant::ByRef(&types)});
-    nav.Fire(kEvDropOnGrid, {kNavSubsetViewerId, 0, columns - 1, types & -types,
-                             CNavigatorControl::Longs({subset})});
+    const std::int32_t subset = DropNextLevelOfProducts(nav);
     const std::int32_t dropped = nav.ReportSize().second;
     ASSERT_GT(dropped, columns);
 
@@ -460,6 +468,23 @@ TEST_F(Navigator, UndoAfterDeletingADroppedSubsetBringsItBackInTheReport) {
     EXPECT_EQ(nav.ReportSize().second, dropped);
     EXPECT_EQ(Texts(nav.CallsOf(kNavPopulate).back()->args[5]),
               (std::vector<std::string>{"Next level children of (All products)"}));
+  });
+}
+
+// Editing a subset the report shows redraws it with the subset's new members, and the control
+// hears the new size.
+TEST_F(Navigator, EditingADroppedSubsetResizesTheReport) {
+  Show([&](RecordingNavigator& nav) {
+    const std::int32_t subset = DropNextLevelOfProducts(nav);
+    const std::int32_t dropped = nav.ReportSize().second;
+    ui::ScriptDriver person("[Parentage Subset] click \"Next two levels' children\"\nok\n");
+    ui::InputSourceScope scope(person);
+    nav.Fire(kEvEditSubset, {kNavSubsetViewerId, subset});
+    EXPECT_TRUE(person.Failures().empty()) << person.Failures().front();
+    ASSERT_FALSE(nav.CallsOf(kNavRefreshNode).empty());
+    EXPECT_EQ(nav.CallsOf(kNavRefreshNode).back()->args[3].AsBStr().Text(),
+              "Next two levels' children of (All products)");
+    EXPECT_GT(nav.ReportSize().second, dropped);
   });
 }
 
