@@ -414,15 +414,16 @@ const std::map<std::pair<std::string, std::size_t>, GridStep>& GridSteps() {
 }
 
 // The click of What's This? mode: on a control (its middle), a toolbar's button or the grid's
-// cell, which is then asked for help. Any other step ends the mode and is taken as usual; a key
-// only ends it (user_input.h).
+// cell, which is then asked for help. A key (`key`, `tab`) only ends the mode (user_input.h); any
+// other step ends it and is taken as usual.
 std::optional<std::string> HelpModeStep(HWND window, const Words& words) {
   if (GetContextHelpMode() == kNoWindow) return std::nullopt;
   const bool on_cell = words[0] == "cell" && words.size() == 3;
   const bool on_control = words[0] == "click" && (words.size() == 2 || words.size() == 3);
   if (!on_cell && !on_control) {
     if (words[0] != "key") SetContextHelpMode(kNoWindow);
-    return std::nullopt;
+    // Tab is a key too: it only ends the mode.
+    return words[0] == "tab" ? std::optional<std::string>("") : std::nullopt;
   }
   const HWND target = on_cell ? FindGrid(window) : FindDriverControl(window, words[1]);
   if (target == kNoWindow || !IsWindowVisible(target))

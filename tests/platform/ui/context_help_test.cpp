@@ -135,9 +135,11 @@ TEST_F(WhatsThisTest, AClickAsksAboutWhatItClicksAndEndsTheMode) {
 }
 
 TEST_F(WhatsThisTest, AKeyOnlyEndsTheModeAndAnotherStepEndsItAndIsTaken) {
-  EnterMode();
-  EXPECT_EQ(Step({"key", "Esc"}), "");
-  EXPECT_EQ(GetContextHelpMode(), kNoWindow);
+  for (const std::vector<std::string>& key : {std::vector<std::string>{"key", "Esc"}, {"tab"}}) {
+    EnterMode();
+    EXPECT_EQ(Step(key), "") << key[0];
+    EXPECT_EQ(GetContextHelpMode(), kNoWindow) << key[0];
+  }
   EXPECT_THAT(dialog.Of(WM_COMMAND), IsEmpty());  // Escape did not reach the dialog
 
   EnterMode();
