@@ -1,5 +1,7 @@
 #include "navigator/navigator_bars.h"
 
+#include <algorithm>
+
 #include "common/control_arrays.h"
 #include "line/line_ctrl.h"
 #include "line/line_module.h"
@@ -18,6 +20,10 @@ namespace {
 constexpr const char* kProfileKey = "Software\\Valtrane\\Zorvane for Excel\\6.6\\ZVNavigator";
 constexpr const char* kProfileName = "Controls";
 constexpr std::uint32_t kToolBarTitle = 32775;
+constexpr std::uint32_t kButtonHelp = 0x30000;  // a button's help context: this and its command
+constexpr std::uint32_t kLineHelp = 131273;
+constexpr std::uint32_t kSubsetViewerHelp = 131175;
+constexpr std::uint32_t kDimensionViewerHelp = 131174;
 
 ole::SafeArray EmptyArray(ole::VARTYPE type) { return ole::SafeArray(type, {0, 0}); }
 
@@ -69,6 +75,7 @@ bool DimensionLineBar::Create(ui::CWnd* parent) {
     return false;
   ole::DispatchDriver(control_).InvokeHelper(kLineInitialise, ole::DISPATCH_METHOD, ole::VT_I4,
                                              kNavLineId);
+  ui::SetWindowContextHelpId(ControlWindow(), kLineHelp);
   return true;
 }
 
@@ -89,6 +96,7 @@ bool NavigatorTreeBar::Create(ui::CWnd* parent, std::int32_t root_node) {
     return false;
   ole::DispatchDriver tree(control_);
   tree.InvokeHelper(kTreeInitialise, ole::DISPATCH_METHOD, ole::VT_BOOL, tree_id_);
+  ui::SetWindowContextHelpId(ControlWindow(), subsets ? kSubsetViewerHelp : kDimensionViewerHelp);
   // The subset viewer selects a subset with its members, one parent at a time.
   for (ole::DISPID option : {kTreeSelectableRoot, kTreeSelectChildren, kTreeSelectParent,
                              kTreeSingleParentSelection, kTreeDeleteParent})
@@ -133,6 +141,14 @@ std::int32_t NavigatorTreeBar::NodeFlags(std::int32_t node_id) const {
 bool CZVToolBar::Create(ui::CWnd* parent) {
   return CToolBar::Create(parent, LoadNavigatorString(kToolBarTitle), kNavToolBarId) &&
          LoadToolBar(kNavToolBarResource);
+}
+
+std::uint32_t CZVToolBar::HelpContextAt(ui::POINT screen) const {
+  static constexpr std::uint32_t kButtonsWithHelp[] = {32800, 32801, 32802, 32805, 32807, 32808,
+                                                       32809, 32810, 32813, 32854, 32856};
+  const ui::UINT id = ui::ToolBarButtonAt(m_hWnd, ui::ScreenToClient(m_hWnd, screen));
+  return std::ranges::find(kButtonsWithHelp, id) != std::end(kButtonsWithHelp) ? kButtonHelp + id
+                                                                               : 0;
 }
 
 ZVMiniDockFrameWnd::ZVMiniDockFrameWnd() {

@@ -76,6 +76,9 @@ private:
 class CZVToolBar : public ui::CToolBar {
 public:
   bool Create(ui::CWnd* parent);
+  // The help context of the button at the screen point: 0x30000 and its command id for the
+  // buttons that have help, else 0.
+  std::uint32_t HelpContextAt(ui::POINT screen) const;
 };
 
 // The navigator's floating window: no system menu, and never above the top of the screen.

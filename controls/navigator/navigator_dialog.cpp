@@ -7,6 +7,8 @@
 #include "navigator/navigator_module.h"
 #include "navigator/navigator_resources.h"
 #include "ole/dispatch_driver.h"
+#include "ole/handle_table.h"
+#include "ui/cursor.h"
 #include "ui/paint_record.h"
 #include "win/modal.h"
 
@@ -68,11 +70,16 @@ NavigatorDialog::NavigatorDialog(CZVNavigatorCtrl& control)
     control_.FireEvent(kNavUpdateBackground, {control_.ControlId()});
     return 0;
   });
-  // An address does not fit the event's 32 bits: the host gets the help context asked about.
+  // The record's address does not fit the event's 32 bits: the host gets a handle of it, live
+  // while the event is handled.
   MapMessage(ui::WM_HELP, [this](ui::WPARAM, ui::LPARAM info) {
-    const auto* help = reinterpret_cast<const ui::HELPINFO*>(info);
-    control_.FireEvent(kNavHelpContext, {control_.ControlId(),
-                                         help ? static_cast<std::int32_t>(help->dwContextId) : 0});
+    auto* help = reinterpret_cast<ui::HELPINFO*>(info);
+    if (!help) {
+      control_.FireEvent(kNavHelpContext, {control_.ControlId(), ole::kNoHandle});
+      return ui::TRUE;
+    }
+    const ole::HandleRegistration<ui::HELPINFO> record(help);
+    control_.FireEvent(kNavHelpContext, {control_.ControlId(), record.handle()});
     return ui::TRUE;
   });
   MapMessage(ui::WM_INITMENU, [this](ui::WPARAM menu, ui::LPARAM) {
@@ -145,7 +152,7 @@ void NavigatorDialog::MapMenuCommands() {
   refreshing(32825, [this] { control_.FireSubsetCommand(kNavAdvancedSubset); });
   MapCommand(32826, [this] { control_.FireWithCurrentCell(kNavConvertCurrency); });
   refreshing(32786, [this] { control_.FireWithCurrentCell(kNavDrillToLowest); });
-  MapCommand(32858, [] {});  // context help: the model has no help mode
+  MapCommand(32858, [this] { WhatsThis(); });
   fire(32828, kNavHelpContentsIndex);
   fire(32870, kNavDiscoverZVXL);
   fire(32830, kNavHelpQuickTour);
@@ -165,6 +172,11 @@ void NavigatorDialog::PlaceIn(int result) {
   frame_.SaveDockLayout();
   if (result == kPlaceInNewWorksheet && !UpdateData(true)) return;
   EndDialog(result);
+}
+
+void NavigatorDialog::WhatsThis() {
+  const ui::POINT cursor = ui::GetCursorPos();
+  SendMessage(ui::WM_SYSCOMMAND, ui::SC_CONTEXTHELP, ui::MAKELPARAM(cursor.x, cursor.y));
 }
 
 void NavigatorDialog::UndoAndReloadLine() {

@@ -32,6 +32,8 @@ public:
   // Place In: ends with `result` (IDOK or 99) when the host lets the report go.
   void PlaceIn(int result);
   void UndoAndReloadLine();
+  // What's This?: context-help mode, entered at the cursor's point.
+  void WhatsThis();
 
   ui::BOOL OnInitDialog() override;
   void OnOK() override;

@@ -56,6 +56,14 @@ NavigatorFrame::NavigatorFrame(CZVNavigatorCtrl& control)
     OnInitMenuPopup(static_cast<ui::HMENU>(popup));
     return 0;
   });
+  // Help on the toolbar is help on the button under the help point.
+  MapMessage(ui::WM_HELP, [this](ui::WPARAM, ui::LPARAM info) {
+    auto* help = reinterpret_cast<ui::HELPINFO*>(info);
+    if (help && help->iCtrlId == kNavToolBarId)
+      if (const std::uint32_t context = toolbar_.HelpContextAt(help->MousePos); context != 0)
+        help->dwContextId = context;
+    return Default();
+  });
   MapCommands();
 }
 
@@ -131,7 +139,7 @@ void NavigatorFrame::MapCommands() {
   refreshing(32801, [this] { control_.FireSubsetCommand(kNavParentageSubset); });
   refreshing(32802, [this] { control_.FireSubsetCommand(kNavAdvancedSubset); });
   MapCommand(32813, [this] { control_.FireEvent(kNavHelpContentsIndex, {control_.ControlId()}); });
-  MapCommand(32856, [] {});  // context help: the model has no help mode
+  MapCommand(32856, [this] { control_.Dialog().WhatsThis(); });
   refreshing(32849, [this] {
     const auto nodes = subset_viewer_.SelectedNodes();
     if (!nodes.empty()) control_.FireEvent(kNavEditSubset, {kNavSubsetTreeId, nodes.front()});

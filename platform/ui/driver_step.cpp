@@ -305,20 +305,38 @@ HWND FindGrid(HWND window) {
   return kNoWindow;
 }
 
+POINT Middle(const RECT& rect) {
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// The middle of the grid's cell in the grid's client area; empty when it fails, with why.
+std::optional<POINT> CellMiddle(HWND grid, const std::string& row, const std::string& col,
+                                std::string& failure) {
+  const auto r = Number(row), c = Number(col);
+  constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
+  if (!r || !c || *r < 0 || *c < 0 || *r > kLast || *c > kLast) {
+    failure = "a cell is its row and column, from 0";
+    return std::nullopt;
+  }
+  const RECT cell =
+      GridCellRect(grid, static_cast<std::int32_t>(*r), static_cast<std::int32_t>(*c));
+  if (cell.right <= cell.left || cell.bottom <= cell.top) {
+    failure = "no cell " + row + " " + col;
+    return std::nullopt;
+  }
+  return Middle(cell);
+}
+
 // A person's click in the middle of the grid's cell (with Shift: extending the selection to it),
 // a double click there, whose first click makes the cell the current one, or a right click there.
 std::string ClickCell(HWND window, const std::string& row, const std::string& col, UINT message,
                       UINT keys = 0) {
   const HWND grid = FindGrid(window);
   if (grid == kNoWindow) return "no grid is shown";
-  const auto r = Number(row), c = Number(col);
-  constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
-  if (!r || !c || *r < 0 || *c < 0 || *r > kLast || *c > kLast)
-    return "a cell is its row and column, from 0";
-  const RECT cell =
-      GridCellRect(grid, static_cast<std::int32_t>(*r), static_cast<std::int32_t>(*c));
-  if (cell.right <= cell.left || cell.bottom <= cell.top) return "no cell " + row + " " + col;
-  const POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  std::string failure;
+  const auto at = CellMiddle(grid, row, col, failure);
+  if (!at) return failure;
+  const POINT middle = *at;
   if (message == WM_RBUTTONDOWN) {
     SendMouse(grid, WM_RBUTTONDOWN, middle, MK_RBUTTON);
     SendMouse(grid, WM_RBUTTONUP, middle);
@@ -395,6 +413,37 @@ const std::map<std::pair<std::string, std::size_t>, GridStep>& GridSteps() {
   return steps;
 }
 
+// The click of What's This? mode: on a control (its middle), a toolbar's button or the grid's
+// cell, which is then asked for help. A key (`key`, `tab`) only ends the mode (user_input.h); any
+// other step ends it and is taken as usual.
+std::optional<std::string> HelpModeStep(HWND window, const Words& words) {
+  if (GetContextHelpMode() == kNoWindow) return std::nullopt;
+  const bool on_cell = words[0] == "cell" && words.size() == 3;
+  const bool on_control = words[0] == "click" && (words.size() == 2 || words.size() == 3);
+  if (!on_cell && !on_control) {
+    if (words[0] != "key") SetContextHelpMode(kNoWindow);
+    // Tab is a key too: it only ends the mode.
+    return words[0] == "tab" ? std::optional<std::string>("") : std::nullopt;
+  }
+  const HWND target = on_cell ? FindGrid(window) : FindDriverControl(window, words[1]);
+  if (target == kNoWindow || !IsWindowVisible(target))
+    return on_cell ? "no grid is shown" : "no control " + Quoted(words[1]) + " is shown";
+  std::string failure;
+  std::optional<POINT> at = Middle(GetClientRect(target));
+  if (on_cell) {
+    at = CellMiddle(target, words[1], words[2], failure);
+  } else if (words.size() == 3) {
+    const auto id = Number(words[2]);
+    const RECT button =
+        id && *id > 0 && *id <= 0xFFFF ? ToolBarButtonRect(target, static_cast<UINT>(*id)) : RECT{};
+    if (button.right <= button.left) return "the toolbar has no button " + words[2];
+    at = Middle(button);
+  }
+  if (!at) return failure;
+  ClickForHelp(target, ClientToScreen(target, *at));
+  return std::string();
+}
+
 // A step meant for a window that keeps its model in its own object (a tree's nodes, a line's
 // items), or a drag between such windows.
 std::string ModelStep(HWND window, const Words& words) {
@@ -414,7 +463,8 @@ const std::map<std::string, Step>& Steps() {
         }}},
       {"click",
        {1,
-        "click <control>, click <toolbar> <id>   a click on the control, or on a toolbar's button",
+        "click <control>, click <toolbar> <id>   a click on the control, or on a toolbar's "
+        "button; after What's This? it asks for help on it (as does cell R C)",
         true, true,
         [](HWND, HWND control, const Words& w) -> std::string { return Click(control, w); }}},
       {"scroll",
@@ -453,7 +503,8 @@ const std::map<std::string, Step>& Steps() {
         }}},
       {"key",
        {1,
-        "key Enter|Esc|Tab|Space|F1|Up|...|Delete   a key on the focus; Shift+ or Ctrl+ before it",
+        "key Enter|Esc|Tab|Space|F1|Up|...|Delete   a key on the focus (F1: help on it); Shift+ "
+        "or Ctrl+ before it",
         false, false,
         [](HWND window, HWND, const Words& w) -> std::string {
           return PressNamedKey(window, w[1]);
@@ -497,14 +548,39 @@ const std::map<std::string, Step>& Steps() {
   return steps;
 }
 
+HWND FindControl(HWND window, std::string_view name, bool shown_only);
+
 // Not among a window's own controls: the controls of the shown windows that only hold others (a
 // frame's toolbar, a docked bar's controls), as a person reaches them.
-HWND FindHeldControl(const std::vector<HWND>& controls, std::string_view name) {
+HWND FindHeldControl(const std::vector<HWND>& controls, std::string_view name, bool shown_only) {
   for (HWND holder : controls) {
     if (!IsWindowVisible(holder) || !HoldsOthersOnly(holder)) continue;
-    if (const HWND found = FindDriverControl(holder, name); found != kNoWindow) return found;
+    if (const HWND found = FindControl(holder, name, shown_only); found != kNoWindow) return found;
   }
   return kNoWindow;
+}
+
+HWND FindControl(HWND window, std::string_view name, bool shown_only) {
+  // "Page:id": the control of that page of a property sheet, shown or not.
+  if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+    for (HWND page : GetChildren(window))
+      if (GetClassName(page) == kDialogClass &&
+          WithoutMnemonic(GetWindowText(page)) == name.substr(0, colon))
+        return FindControl(page, name.substr(colon + 1), false);
+  }
+  const std::vector<HWND> controls = Controls(window);
+  const auto named = [&](HWND control) { return !shown_only || IsWindowVisible(control); };
+  if (const auto id = Number(name)) {
+    for (HWND control : controls)
+      if (GetDlgCtrlID(control) == *id && named(control)) return control;
+  } else {
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      if (WithoutMnemonic(GetWindowText(*it)) != name) continue;
+      const auto labelled = GetClassName(*it) != "Static" ? it : std::next(it);
+      if (labelled != controls.end() && named(*labelled)) return *labelled;
+    }
+  }
+  return FindHeldControl(controls, name, shown_only);
 }
 
 }  // namespace
@@ -526,6 +602,7 @@ bool ParseDriverLine(std::string_view line, std::string& caption, std::vector<st
 
 std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
   if (words.empty()) return "";
+  if (auto help = HelpModeStep(window, words)) return *help;
   if (const auto grid_step = GridSteps().find({words[0], words.size() - 1});
       grid_step != GridSteps().end())
     return IsWindow(window) ? grid_step->second.run(window, words) : "no window is open";
@@ -558,25 +635,10 @@ std::vector<std::string> DriverStepHelp(HWND window) {
 }
 
 HWND FindDriverControl(HWND window, std::string_view name) {
-  // "Page:id": the control of that page of a property sheet, shown or not.
-  if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
-    for (HWND page : GetChildren(window))
-      if (GetClassName(page) == kDialogClass &&
-          WithoutMnemonic(GetWindowText(page)) == name.substr(0, colon))
-        return FindDriverControl(page, name.substr(colon + 1));
-  }
-  const std::vector<HWND> controls = Controls(window);
-  if (const auto id = Number(name)) {
-    for (HWND control : controls)
-      if (GetDlgCtrlID(control) == *id) return control;
-  } else {
-    for (auto it = controls.begin(); it != controls.end(); ++it) {
-      if (WithoutMnemonic(GetWindowText(*it)) != name) continue;
-      if (GetClassName(*it) != "Static") return *it;
-      if (std::next(it) != controls.end()) return *std::next(it);  // the labelled control
-    }
-  }
-  return FindHeldControl(controls, name);
+  // A shown control before a hidden one of the same name (a view's hidden scroll bar and a bar's
+  // tree may share an id).
+  const HWND shown = FindControl(window, name, true);
+  return shown != kNoWindow ? shown : FindControl(window, name, false);
 }
 
 }  // namespace ui

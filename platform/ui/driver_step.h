@@ -8,7 +8,8 @@
 // script_words.h says: a word with blanks in double quotes, "" for a quote inside it.
 // A control is its id, its label without the mnemonic (a button's own text, or the text of the
 // label just before it in tab order), or "Page:id" on a property sheet, whose pages repeat ids;
-// an id alone is looked for among the sheet's own controls and those of the page shown.
+// an id alone is looked for among the sheet's own controls and those of the page shown. A shown
+// control is found before a hidden one of the same name.
 #pragma once
 
 #include <string>

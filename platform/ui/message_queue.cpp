@@ -52,9 +52,16 @@ std::size_t PumpPostedMessages() {
 std::size_t PendingPostedMessages() { return Queue().size(); }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  // A help request nobody takes goes up to the parent, as far as the dialog.
-  if (message == WM_HELP && (GetStyle(window) & WS_CHILD))
-    return SendMessage(GetParent(window), message, wparam, lparam);
+  // A help request nobody takes goes up to the parent of a child, the owner of a top-level
+  // window; the record still names the window asked about.
+  if (message == WM_HELP) {
+    const HWND up = GetParent(window);
+    return up != kNoWindow ? SendMessage(up, message, wparam, lparam) : 0;
+  }
+  if (message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_CONTEXTHELP) {
+    SetContextHelpMode(window);
+    return 0;
+  }
   if (FindState<GridState>(window)) return GridDefaultProc(window, message, wparam, lparam);
   if (message == WM_LBUTTONDOWN && FindState<ListViewState>(window))
     ListViewButtonDown(window, {static_cast<std::int16_t>(LOWORD(static_cast<WPARAM>(lparam))),

@@ -33,6 +33,7 @@ inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;
@@ -78,7 +79,11 @@ struct NMUPDOWN {
   int iDelta = 0;
 };
 
-// What WM_HELP points at: the control or menu item asked about and its help context.
+// System commands carried by WM_SYSCOMMAND (wParam); lParam is the cursor's screen point.
+inline constexpr UINT SC_CONTEXTHELP = 0xF180;
+
+// What WM_HELP points at: the control or menu item asked about, its help context and where the
+// mouse was (on the screen).
 inline constexpr int HELPINFO_WINDOW = 1;
 inline constexpr int HELPINFO_MENUITEM = 2;
 struct HELPINFO {

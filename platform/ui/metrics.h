@@ -38,6 +38,10 @@ inline constexpr std::int32_t kButtonGap = 6;
 inline constexpr std::int32_t kItemHeight = 16;
 // Status bars and toolbars docked along an edge.
 inline constexpr std::int32_t kBarHeight = 22;
+// A toolbar's button, and the room a separator takes between buttons.
+inline constexpr std::int32_t kToolButtonWidth = 23;
+inline constexpr std::int32_t kToolButtonHeight = 22;
+inline constexpr std::int32_t kToolSeparatorWidth = 8;
 
 // Dialog units to pixels (a horizontal unit is a quarter, a vertical one an eighth of the font).
 RECT MapDialogRect(const RECT& dialog_units);

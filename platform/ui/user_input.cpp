@@ -4,6 +4,7 @@
 #include "ui/controls/list_box.h"
 #include "ui/controls/spin_button.h"
 #include "ui/controls/tree_ctrl.h"
+#include "ui/cursor.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
 #include "ui/window_api.h"
@@ -26,6 +27,31 @@ void ClearRadioGroup(HWND button) {
     if (*it == button || (GetStyle(*it) & BS_TYPEMASK) != BS_AUTORADIOBUTTON) continue;
     if (auto* state = FindState<ButtonState>(*it)) state->check = BST_UNCHECKED;
   }
+}
+
+// A window without a help context of its own has its parent's (a top-level window its
+// owner's), so one id can serve a window and all it holds.
+std::uint32_t InheritedContextHelpId(HWND window) {
+  for (HWND at = window; at != kNoWindow; at = GetParent(at))
+    if (const std::uint32_t id = GetWindowContextHelpId(at); id != 0) return id;
+  return 0;
+}
+
+// WM_HELP to the window, its record naming the window, its help context and the mouse's point.
+void AskForHelp(HWND window, POINT screen) {
+  HELPINFO info;
+  info.iCtrlId = GetDlgCtrlID(window);
+  info.hItemHandle = window;
+  info.dwContextId = InheritedContextHelpId(window);
+  info.MousePos = screen;
+  SendMessage(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+// A key in What's This? mode only ends it.
+bool LeaveContextHelpMode() {
+  if (GetContextHelpMode() == kNoWindow) return false;
+  SetContextHelpMode(kNoWindow);
+  return true;
 }
 
 HWND DefaultButton(HWND dialog) {
@@ -131,6 +157,7 @@ bool ExpandTreeItem(HWND tree, HTREEITEM item, bool expand) {
 
 bool PressKey(HWND dialog, UINT key) {
   if (!IsWindow(dialog)) return false;
+  if (LeaveContextHelpMode()) return true;
   switch (key) {
     case VK_RETURN: {
       const HWND button = DefaultButton(dialog);
@@ -142,15 +169,10 @@ bool PressKey(HWND dialog, UINT key) {
                   static_cast<LPARAM>(cancel));
       return true;
     }
-    case VK_F1: {
+    case VK_F1:
       // Help on the control with the focus, or on the dialog itself.
-      const HWND focus = GetFocus() != kNoWindow ? GetFocus() : dialog;
-      HELPINFO info;
-      info.iCtrlId = GetDlgCtrlID(focus);
-      info.hItemHandle = focus;
-      SendMessage(focus, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      AskForHelp(GetFocus() != kNoWindow ? GetFocus() : dialog, GetCursorPos());
       return true;
-    }
     default: {
       const HWND focus = GetFocus();
       SendMessage(focus != kNoWindow ? focus : dialog, WM_KEYDOWN, key, 0);
@@ -159,8 +181,17 @@ bool PressKey(HWND dialog, UINT key) {
   }
 }
 
+bool ClickForHelp(HWND window, POINT screen) {
+  if (GetContextHelpMode() == kNoWindow || !IsWindow(window)) return false;
+  SetContextHelpMode(kNoWindow);
+  SetCursorPos(screen);
+  AskForHelp(window, screen);
+  return true;
+}
+
 bool PressKeyHolding(HWND dialog, std::span<const UINT> held, UINT key) {
   if (!IsWindow(dialog)) return false;
+  if (LeaveContextHelpMode()) return true;
   const auto send = [dialog](UINT message, UINT code) {
     const HWND focus = GetFocus();
     SendMessage(focus != kNoWindow ? focus : dialog, message, code, 0);

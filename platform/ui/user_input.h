@@ -33,9 +33,14 @@ bool CheckListItem(HWND list, int index, bool checked);
 bool SelectTreeItem(HWND tree, HTREEITEM item);
 bool ExpandTreeItem(HWND tree, HTREEITEM item, bool expand);
 // A key pressed in the dialog: Enter and Escape act as in a dialog, F1 asks for help on the
-// control with the focus (WM_HELP, which goes up to the dialog unless a control takes it); other
-// keys go to the control with the focus as WM_KEYDOWN.
+// control with the focus (WM_HELP with the control's id, handle and help context, a parent's
+// when it has none, and the cursor's point; it goes up to the dialog unless a window takes it);
+// other keys go to the control with the focus as WM_KEYDOWN. In What's This? mode a key only
+// ends the mode.
 bool PressKey(HWND dialog, UINT key);
+// A click in What's This? mode on the window, at the screen point: the mode ends and the window
+// is asked for help as F1 asks. False, with nothing done, when no window is in the mode.
+bool ClickForHelp(HWND window, POINT screen);
 // A key pressed and released on the control with the focus (or the dialog) while the keys held
 // (Shift, Control) are down: WM_KEYDOWN for each held key, the key's WM_KEYDOWN and WM_KEYUP,
 // then WM_KEYUP for the held keys in reverse.

@@ -13,6 +13,7 @@ namespace ui {
 namespace {
 
 HWND g_focus = kNoWindow;
+HWND g_context_help_mode = kNoWindow;
 
 bool IsChild(const Window& window) { return (window.style & WS_CHILD) != 0; }
 
@@ -94,6 +95,7 @@ bool DestroyWindow(HWND handle) {
     SendMessage(*it, WM_NCDESTROY);
     KillWindowTimers(*it);
     if (g_focus == *it) g_focus = kNoWindow;
+    if (g_context_help_mode == *it) g_context_help_mode = kNoWindow;
     Window* record = FindWindow(*it);
     if (!record) continue;
     CWnd* object = record->object;
@@ -299,6 +301,24 @@ HWND SetFocus(HWND handle) {
 }
 
 HWND GetFocus() { return g_focus; }
+
+bool SetWindowContextHelpId(HWND handle, std::uint32_t context_id) {
+  Window* window = FindWindow(handle);
+  if (!window) return false;
+  window->help_context = context_id;
+  return true;
+}
+
+std::uint32_t GetWindowContextHelpId(HWND handle) {
+  const Window* window = FindWindow(handle);
+  return window ? window->help_context : 0;
+}
+
+void SetContextHelpMode(HWND window) {
+  g_context_help_mode = IsWindow(window) ? window : kNoWindow;
+}
+
+HWND GetContextHelpMode() { return g_context_help_mode; }
 
 bool EndDialog(HWND dialog, int result) {
   Window* window = FindWindow(dialog);

@@ -77,6 +77,15 @@ bool IsWindowEnabled(HWND window);
 HWND SetFocus(HWND window);  // answers the window that had the focus
 HWND GetFocus();
 
+// The help context id of the window itself, 0 for none; false for no window.
+bool SetWindowContextHelpId(HWND window, std::uint32_t context_id);
+std::uint32_t GetWindowContextHelpId(HWND window);
+
+// What's This? mode (SC_CONTEXTHELP enters it): the window whose next click asks for help on what
+// it clicks. kNoWindow ends the mode, as does the window's going; one window at a time.
+void SetContextHelpMode(HWND window);
+HWND GetContextHelpMode();
+
 // Marks a modal window ended; it stays readable until the modal loop sees the mark, after the
 // handler that called this returns.
 bool EndDialog(HWND dialog, int result);

@@ -28,6 +28,7 @@ struct Window {
   std::string text;
   std::uint32_t style = 0;  // WS_VISIBLE and WS_DISABLED are the visible and enabled states
   std::uint32_t ex_style = 0;
+  std::uint32_t help_context = 0;  // 0: none of its own
   RECT rect;  // in the parent's client coordinates; on the screen for a top-level window
   std::vector<HWND> children;  // in z-order, which is the tab order
   HMENU menu = kNoMenu;        // a top-level window's menu bar, destroyed with it

@@ -260,6 +260,8 @@ void ControlLines(HWND control, std::string& out) {
 std::string DescribeWindow(HWND window) {
   if (!IsWindow(window)) return "";
   std::string out = "[" + GetWindowText(window) + "]\n";
+  if (GetContextHelpMode() == window)
+    out += "  What's This?: the next click asks for help on what it clicks\n";
   // A context menu's window is its popup; another window shows its menu bar above its controls.
   if (const HMENU menu = GetMenu(window); menu != kNoMenu) {
     const bool context = GetClassName(window) == kMenuClass;

@@ -206,6 +206,10 @@ bool CWnd::EnableWindow(bool enable) { return ui::EnableWindow(m_hWnd, enable); 
 bool CWnd::IsWindowVisible() const { return ui::IsWindowVisible(m_hWnd); }
 bool CWnd::IsWindowEnabled() const { return ui::IsWindowEnabled(m_hWnd); }
 CWnd* CWnd::SetFocus() { return FromHandle(ui::SetFocus(m_hWnd)); }
+bool CWnd::SetWindowContextHelpId(std::uint32_t context_id) {
+  return ui::SetWindowContextHelpId(m_hWnd, context_id);
+}
+std::uint32_t CWnd::GetWindowContextHelpId() const { return ui::GetWindowContextHelpId(m_hWnd); }
 
 bool CWnd::SetMenu(HMENU menu) { return ui::SetMenu(m_hWnd, menu); }
 HMENU CWnd::GetMenu() const { return ui::GetMenu(m_hWnd); }

@@ -72,6 +72,8 @@ public:
   bool IsWindowVisible() const;
   bool IsWindowEnabled() const;
   CWnd* SetFocus();
+  bool SetWindowContextHelpId(std::uint32_t context_id);
+  std::uint32_t GetWindowContextHelpId() const;
 
   bool SetMenu(HMENU menu);
   HMENU GetMenu() const;

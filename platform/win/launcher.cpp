@@ -22,15 +22,27 @@ Launcher& TheLauncher() {
   return launcher;
 }
 
+// The data of a list of help ids is an address, which says nothing: the list is shown instead;
+// that of a context is the context id.
+std::string DescribeHelp(const LaunchRequest& request) {
+  std::string text = "help \"" + request.file + "\" command " + std::to_string(request.command);
+  if (request.command == HELP_CONTEXT || request.command == HELP_CONTEXTPOPUP)
+    return text + " context " + std::to_string(request.data);
+  if (request.command != HELP_WM_HELP && request.command != HELP_CONTEXTMENU)
+    return text + " data " + std::to_string(request.data);
+  text += " ids";
+  if (request.help_ids.empty()) return text + " none";
+  for (std::uint32_t id : request.help_ids) text += " " + std::to_string(id);
+  return text;
+}
+
 std::string Describe(const LaunchRequest& request) {
   switch (request.kind) {
     case LaunchKind::Shell:
       return "shell " + (request.verb.empty() ? std::string("(default verb)") : request.verb) +
              " \"" + request.file + "\" parameters \"" + request.parameters + "\" folder \"" +
              request.folder + "\" show " + std::to_string(request.show);
-    case LaunchKind::Help:
-      return "help \"" + request.file + "\" command " + std::to_string(request.command) +
-             " data " + std::to_string(request.data);
+    case LaunchKind::Help: return DescribeHelp(request);
     case LaunchKind::Process:
       return "process \"" + request.command_line + "\" show " + std::to_string(request.show);
   }

@@ -484,12 +484,11 @@ void CNavigatorHostWnd::OnUpdateBackground() {
     parent->RedrawWindow(nullptr, ui::RDW_INVALIDATE | ui::RDW_ERASE | ui::RDW_UPDATENOW);
 }
 
-void CNavigatorHostWnd::OnHelpContext(std::int32_t context_id) {
-  // The control passes the help context asked about: a record's address cannot travel in 32 bits.
-  if (context_id == 0) return;
-  ui::HELPINFO info;
-  info.dwContextId = static_cast<decltype(info.dwContextId)>(context_id);
-  ServerApp().RunContextHelp(&info);
+void CNavigatorHostWnd::OnHelpContext(std::int32_t help_info) {
+  // The control passes a handle of the help record: its address cannot travel in 32 bits.
+  const auto* info = ole::HandleTable::Instance().Find<ui::HELPINFO>(help_info);
+  if (!info || info->dwContextId == 0) return;
+  ServerApp().RunContextHelp(info);
 }
 
 void CNavigatorHostWnd::OnGetValtraneOnWebMenu() {

@@ -125,7 +125,7 @@ public:
   void OnConvertCurrency();
   void OnPublishToMarqen();
   void OnUpdateBackground();
-  void OnHelpContext(std::int32_t context_id);
+  void OnHelpContext(std::int32_t help_info);
   void OnGetColWidth();
   void OnCanReturn(const ole::Variant& can);
   void OnGetValtraneOnWebMenu();

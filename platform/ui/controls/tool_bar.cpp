@@ -1,5 +1,6 @@
 #include "ui/controls/tool_bar.h"
 
+#include "ui/cursor.h"
 #include "ui/message_queue.h"
 #include "ui/metrics.h"
 #include "ui/resources.h"
@@ -24,6 +25,20 @@ bool SetButtonState(HWND toolbar, UINT id, bool ToolButton::*state, bool value) 
   if (!button) return false;
   button->*state = value;
   return true;
+}
+
+RECT ItemRect(HWND toolbar, int index) {
+  const auto* state = FindState<ToolBarState>(toolbar);
+  if (!state || index < 0 || static_cast<std::size_t>(index) >= state->buttons.size()) return {};
+  const RECT client = GetClientRect(toolbar);
+  const auto length = [](const ToolButton& item) {
+    return item.hidden ? 0 : item.id == 0 ? kToolSeparatorWidth : kToolButtonWidth;
+  };
+  std::int32_t along = 0;
+  for (int i = 0; i < index; ++i) along += length(state->buttons[static_cast<std::size_t>(i)]);
+  const std::int32_t size = length(state->buttons[static_cast<std::size_t>(index)]);
+  if (client.Height() > client.Width()) return {0, along, kToolButtonWidth, along + size};
+  return {along, 0, along + size, kToolButtonHeight};
 }
 
 }  // namespace
@@ -68,6 +83,22 @@ int CToolBar::CommandToIndex(UINT id) const {
   for (int i = 0; i < GetCount(); ++i)
     if (id != 0 && GetItemID(i) == id) return i;
   return -1;
+}
+
+RECT ToolBarButtonRect(HWND toolbar, UINT id) {
+  const auto* state = FindState<ToolBarState>(toolbar);
+  for (std::size_t i = 0; state && id != 0 && i < state->buttons.size(); ++i)
+    if (state->buttons[i].id == id) return ItemRect(toolbar, static_cast<int>(i));
+  return {};
+}
+
+UINT ToolBarButtonAt(HWND toolbar, POINT client) {
+  const auto* state = FindState<ToolBarState>(toolbar);
+  const int count = state ? static_cast<int>(state->buttons.size()) : 0;
+  for (int i = 0; i < count; ++i)
+    if (PtInRect(ItemRect(toolbar, i), client))
+      return state->buttons[static_cast<std::size_t>(i)].id;
+  return 0;
 }
 
 bool CToolBar::EnableButton(UINT id, bool enable) {

@@ -46,6 +46,13 @@ public:
 // False for a button that is not there, hidden or disabled, or a toolbar a person cannot reach.
 bool PressToolBarButton(HWND toolbar, UINT id);
 
+// The button's place in the toolbar's client area: buttons and separators lie side by side from
+// the corner along the bar's longer side (a bar docked at the left or right is a column), a
+// hidden button taking no room. Empty for no button of that command id.
+RECT ToolBarButtonRect(HWND toolbar, UINT id);
+// The command id of the button at the toolbar's client point; 0 for a separator or no button.
+UINT ToolBarButtonAt(HWND toolbar, POINT client);
+
 // The tip of the toolbar's button: its parent's answer to TTN_NEEDTEXT, or, from a parent that
 // does not answer, the tip of the command's string in the process's string tables.
 std::string ToolBarButtonTip(HWND toolbar, UINT id);

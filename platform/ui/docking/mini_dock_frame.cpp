@@ -15,7 +15,8 @@ CMiniDockFrameWnd::CMiniDockFrameWnd() {
 }
 
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if ((message == WM_COMMAND || IsToolTipRequest(message, lparam)) && frame_ != kNoWindow)
+  if ((message == WM_COMMAND || message == WM_HELP || IsToolTipRequest(message, lparam)) &&
+      frame_ != kNoWindow)
     return ui::SendMessage(frame_, message, wparam, lparam);
   return CWnd::WindowProc(message, wparam, lparam);
 }

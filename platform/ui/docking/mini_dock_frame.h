@@ -1,7 +1,7 @@
 // The floating window of a docking frame: a captioned popup owned by the frame's top-level
 // window, holding one bar as its child. Closing it hides it with its bar; neither is destroyed,
-// so the frame can show them again. Commands of its bar (a toolbar's buttons) and its requests
-// for tips go on to the frame.
+// so the frame can show them again. Commands of its bar (a toolbar's buttons), its requests for
+// tips and for help go on to the frame.
 #pragma once
 
 #include <string_view>

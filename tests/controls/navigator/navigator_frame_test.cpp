@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "line/line_ctrl.h"
 #include "navigator_host.h"
+#include "ole/handle_table.h"
 #include "tree/tree_ctrl.h"
 #include "ui/controls/tool_bar.h"
 #include "ui/cursor.h"
@@ -10,6 +14,7 @@
 #include "ui/menu.h"
 #include "ui/message_queue.h"
 #include "ui/popup_menu.h"
+#include "ui/user_input.h"
 #include "ui/window_api.h"
 #include "win/registry.h"
 #include "win/string_table.h"
@@ -224,6 +229,73 @@ TEST_F(NavigatorTest, ToolbarButtonsAskTheHostAndGridMenuItemsAreGrayedOrChecked
          EXPECT_TRUE(ui::GetMenuState(grid, 32841, ui::MF_BYCOMMAND) & ui::MF_CHECKED);
          EXPECT_FALSE(ui::GetMenuState(grid, 32842, ui::MF_BYCOMMAND) & ui::MF_GRAYED);
          EXPECT_FALSE(ui::GetMenuState(grid, 6, ui::MF_BYPOSITION) & ui::MF_GRAYED);
+       },
+       Cancel});
+}
+
+// F1 on a hosted control and a What's This? click on the toolbar reach the host as HelpContext
+// with a handle of the help record: the controls carry their help contexts, and a toolbar button
+// with help answers 0x30000 and its command id. The handle lives only while the event is handled.
+TEST_F(NavigatorTest, HelpOnAControlOrAToolbarButtonReachesTheHostWithItsContext) {
+  std::optional<ui::HELPINFO> asked;
+  ole::Handle handle = ole::kNoHandle;
+  sink->answer = [&](ole::DISPID dispid, std::span<const ole::Variant> args) {
+    if (dispid != kNavHelpContext) return;
+    handle = args[1].AsI4();
+    if (const auto* info = ole::HandleTable::Instance().Find<ui::HELPINFO>(handle)) asked = *info;
+  };
+  Run({[&](ui::HWND w) {
+         NavigatorFrame& frame = Frame();
+         const ui::HWND toolbar = frame.ToolBar().m_hWnd;
+         const auto f1_on = [w](ui::HWND control) {
+           return [w, control] {
+             ui::SetFocus(control);
+             ui::PressKey(w, ui::VK_F1);
+           };
+         };
+         // What's This? from the Help menu, then a click on the toolbar at a point of it.
+         const auto click_at = [w, toolbar](ui::POINT point) {
+           return [w, toolbar, point] {
+             ui::SendMessage(w, ui::WM_COMMAND, 32858);
+             ui::ClickForHelp(toolbar, ui::ClientToScreen(toolbar, point));
+           };
+         };
+         frame.ToolBar().SetButtons({32810, 0, 32856, 32835});  // 32835 has no help of its own
+         const auto click_on = [&](ui::UINT button) {
+           const ui::RECT rect = ui::ToolBarButtonRect(toolbar, button);
+           return click_at({rect.left + 1, rect.top + 1});
+         };
+         const ui::POINT separator{ui::ToolBarButtonRect(toolbar, 32810).right + 2, 1};
+         const struct {
+           const char* what;
+           std::function<void()> ask;
+           int id;
+           std::uint32_t context;
+         } cases[] = {
+             {"subset viewer", f1_on(frame.SubsetViewer().ControlWindow()), 752, 131175},
+             {"dimension viewer", f1_on(frame.DimensionViewer().ControlWindow()), 753, 131174},
+             {"dimension line", f1_on(frame.LineBar().ControlWindow()), kNavLineId, 131273},
+             {"grid", f1_on(ui::GetDlgItem(frame.View()->m_hWnd, kGridControlId)), kGridControlId,
+              0},
+             {"Place In button", click_on(32810), kNavToolBarId, 0x30000 + 32810},
+             {"What's This button", click_on(32856), kNavToolBarId, 0x30000 + 32856},
+             {"a button without help", click_on(32835), kNavToolBarId, 0},
+             {"a separator", click_at(separator), kNavToolBarId, 0},
+         };
+         for (const auto& c : cases) {
+           asked.reset();
+           c.ask();
+           ASSERT_TRUE(asked) << c.what;
+           EXPECT_EQ(asked->iCtrlId, c.id) << c.what;
+           EXPECT_EQ(asked->dwContextId, c.context) << c.what;
+           EXPECT_EQ(ole::HandleTable::Instance().Find<ui::HELPINFO>(handle), nullptr) << c.what;
+         }
+         // A floating toolbar's window hands the request on to the frame.
+         ASSERT_TRUE(frame.FloatControlBar(frame.ToolBar(), {300, 300}));
+         asked.reset();
+         click_on(32856)();
+         ASSERT_TRUE(asked);
+         EXPECT_EQ(asked->dwContextId, 0x30000u + 32856);
        },
        Cancel});
 }

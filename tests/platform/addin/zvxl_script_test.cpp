@@ -1965,6 +1965,54 @@ TEST(ZvxlScripts, TheNavigatorsHelpMenuOpensTheInstallationsBooksAndLinks) {
                   "not launched: help \"/opt/zvxl/doc/zvxlsrv.hlp\" command 11 data 0\n"));
 }
 
+// Counts the lines of the text that begin with the start.
+std::size_t LinesStartingWith(const std::string& text, const std::string& start) {
+  std::size_t count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with(start)) ++count;
+  return count;
+}
+
+// F1 on a control of the navigator, and What's This? (from the Help menu or the toolbar) then a
+// click on a control or a toolbar button, ask the installation's help file for the popup of the
+// help context of what was asked about; the grid has none and asks nothing.
+TEST(ZvxlScripts, HelpOnTheNavigatorsControlsAndToolbarButtonsAsksForTheirContexts) {
+  zvtest::ScopedHome fresh;
+  const std::string program = InstallZvxl();
+  SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
+  const Outcome run = RunZvxl(
+      "navigator\n> tree 753 select \"Time\"\n> key F1\n> menu \"Help/What's This?\"\n>\n"
+      "> click 104 32800\n> click 104 32856\n> click 750\n> click 104 32856\n> click 752\n"
+      "> click 104 32856\n> cell 1 1\n> cell 1 1\n> key F1\n> key Esc\n",
+      kOpenAndAttach, program);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr(
+                           "[Navigator]\n  What's This?: the next click asks for help on what it "
+                           "clicks\n  menu:\n"));
+  const std::string popup = "not launched: help \"/opt/zvxl/doc/zvxlsrv.hlp\" command 8 context ";
+  EXPECT_THAT(run.err, ::testing::HasSubstr(popup + "131174\n" + popup + "229408\n" + popup +
+                                            "131273\n" + popup + "131175\n"));
+  EXPECT_EQ(LinesStartingWith(run.err, "not launched: help"), 4u) << run.err;
+}
+
+// F1 in a subset dialog of the navigator goes to the dialog's help: on its Close button the help
+// file's own help on the standard button, on a field without a help context nothing.
+TEST(ZvxlScripts, FOneInASubsetDialogAsksTheDialogsHelp) {
+  zvtest::ScopedHome fresh;
+  const std::string program = InstallZvxl();
+  SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"Explore/Subsets/Find...\"\n> key F1\n> tab\n> tab\n> key F1\n"
+      "> cancel\n> key Esc\n",
+      kOpenAndAttach, program);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err,
+              ::testing::HasSubstr(
+                  "not launched: help \"/opt/zvxl/doc/zvxlsrv.hlp\" command 12 ids none\n"));
+  EXPECT_EQ(LinesStartingWith(run.err, "not launched: help"), 1u) << run.err;
+}
+
 // Two copies of the sample cube under the test's own home: two cubes of one workbook whose
 // numbers can be summed from the same facts.
 struct TwoCubes {

@@ -148,5 +148,29 @@ TEST_F(ToolBarTest, TheDriverClicksAButtonByItsCommand) {
   EXPECT_THAT(parent.Of(WM_COMMAND), ElementsAre(Received{WM_COMMAND, 32810, 0}));
 }
 
+// Buttons lie side by side from the corner along the bar's longer side, separators narrower and
+// hidden buttons taking no room: the button at a point is what a help request finds there.
+TEST_F(ToolBarTest, FindsTheButtonAtAPointAlongItsLongerSide) {
+  const struct {
+    const char* what;
+    POINT point;
+    UINT id;
+  } row[] = {{"first button", {11, 11}, 32810},
+             {"separator", {26, 11}, 0},
+             {"second button", {40, 11}, 32808},
+             {"past the buttons", {60, 11}, 0},
+             {"below them", {11, 25}, 0}};
+  for (const auto& c : row) EXPECT_EQ(ToolBarButtonAt(bar.m_hWnd, c.point), c.id) << c.what;
+  EXPECT_EQ(ToolBarButtonRect(bar.m_hWnd, 32808), (RECT{31, 0, 54, 22}));
+  EXPECT_EQ(ToolBarButtonRect(bar.m_hWnd, 0), RECT{});
+
+  bar.HideButton(32810);
+  EXPECT_EQ(ToolBarButtonAt(bar.m_hWnd, {11, 11}), 32808u);
+  bar.MoveWindow({0, 0, 24, 200});  // docked at a side: a column
+  EXPECT_EQ(ToolBarButtonAt(bar.m_hWnd, {11, 11}), 32808u);
+  EXPECT_EQ(ToolBarButtonAt(bar.m_hWnd, {30, 11}), 0u);
+  EXPECT_EQ(ToolBarButtonRect(bar.m_hWnd, 32808), (RECT{0, 8, 23, 31}));
+}
+
 }  // namespace
 }  // namespace ui

@@ -9,6 +9,7 @@
 
 #include "excel/excel_testing.h"
 #include "nodes/cube/zvds_category.h"
+#include "ole/handle_table.h"
 #include "recording_navigator.h"
 #include "report_fixture.h"
 #include "server/excel/navigator_host_wnd.h"
@@ -16,6 +17,7 @@
 #include "ui/script_driver.h"
 #include "ui/user_input.h"
 #include "ui/window_api.h"
+#include "win/launcher_testing.h"
 
 namespace xlserver_test {
 namespace {
@@ -529,6 +531,41 @@ TEST_F(Navigator, MenusColumnWidthAndReturnAreAnswered) {
     ole::VARIANT_BOOL can = ole::VARIANT_FALSE;
     Fire(nav, kEvCanReturn, {Variant::ByRefBool(&can)});
     EXPECT_EQ(can, ole::VARIANT_TRUE);
+  });
+}
+
+// The control hands over a handle of the help record: the host asks for the popup of its context,
+// owned by the window asked about; a record without a context, or a handle of no record, asks
+// for nothing.
+TEST_F(Navigator, HelpOnAControlAsksForThePopupOfItsContext) {
+  settings_.help_file_path = "/opt/zvxl/doc/zvxlsrv.hlp";
+  Show([&](RecordingNavigator& nav) {
+    ui::HELPINFO info;
+    info.iCtrlId = 752;
+    info.hItemHandle = nav.DialogWindow();
+    const ole::HandleRegistration<ui::HELPINFO> record(&info);
+    const struct {
+      const char* what;
+      std::uint32_t context;
+      ole::Handle handle;
+      bool asked;
+    } cases[] = {
+        {"a context", 131175, record.handle(), true},
+        {"no context", 0, record.handle(), false},
+        {"no record", 131175, ole::kNoHandle, false},
+    };
+    for (const auto& c : cases) {
+      win::ClearLaunchRequests();
+      info.dwContextId = c.context;
+      Fire(nav, kEvHelpContext, {c.handle});
+      const auto requests = win::LaunchRequests();
+      ASSERT_EQ(requests.size(), c.asked ? 1u : 0u) << c.what;
+      if (!c.asked) continue;
+      EXPECT_EQ(requests[0].file, "/opt/zvxl/doc/zvxlsrv.hlp");
+      EXPECT_EQ(requests[0].command, win::HELP_CONTEXTPOPUP);
+      EXPECT_EQ(requests[0].data, 131175u);
+      EXPECT_EQ(requests[0].owner, nav.DialogWindow());
+    }
   });
 }
 
