@@ -23,6 +23,7 @@
 #include "ui/popup_menu.h"
 #include "ui/script_words.h"
 #include "ui/timers.h"
+#include "ui/tree_driver_step.h"
 #include "ui/user_input.h"
 #include "ui/window_model.h"
 #include "ui/window_table.h"
@@ -112,22 +113,7 @@ std::string Select(HWND control, const std::string& item) {
         return SelectListItem(control, static_cast<int>(i)) ? "" : "cannot select";
     return "no item " + Quoted(item);
   }
-  if (auto* tree = FindState<TreeState>(control)) {
-    const HTREEITEM found = FindTreeItem(control, item);
-    if (found == kNoTreeItem) return "no item " + Quoted(item);
-    // A person opens the way to the item before clicking it.
-    for (std::size_t slash = item.find('/'); slash != std::string::npos;
-         slash = item.find('/', slash + 1)) {
-      const HTREEITEM ancestor = FindTreeItem(control, item.substr(0, slash));
-      const bool open = std::ranges::any_of(tree->items, [&](const TreeItem& entry) {
-        return entry.handle == ancestor && entry.expanded;
-      });
-      if (!open) ExpandTreeItem(control, ancestor, true);
-      tree = FindState<TreeState>(control);
-      if (!tree) return "the tree went away";
-    }
-    return SelectTreeItem(control, found) ? "" : "the selection was refused";
-  }
+  if (FindState<TreeState>(control)) return SelectTreePath(control, item);
   if (const auto* view = FindState<ListViewState>(control)) {
     for (std::size_t i = 0; i < view->items.size(); ++i)
       if (!view->items[i].texts.empty() && view->items[i].texts.front() == item)
@@ -162,12 +148,6 @@ std::string ScrollBy(HWND control, const std::string& how) {
     return "scroll takes up, down, pageup, pagedown, top, bottom or a position";
   return Scroll(control, SB_THUMBTRACK, static_cast<std::int32_t>(*position)) ? ""
                                                                               : "cannot scroll";
-}
-
-std::string Expand(HWND control, const std::string& path) {
-  const HTREEITEM item = FindTreeItem(control, path);
-  if (item == kNoTreeItem) return "no item " + Quoted(path);
-  return ExpandTreeItem(control, item, true) ? "" : "cannot expand";
 }
 
 std::string Check(HWND control, const std::string& state) {
@@ -436,7 +416,10 @@ const std::map<std::string, Step>& Steps() {
         [](HWND, HWND control, const Words& w) -> std::string { return Select(control, w[2]); }}},
       {"expand",
        {2, "expand <control> \"path\"   a tree's node opened", false, true,
-        [](HWND, HWND control, const Words& w) -> std::string { return Expand(control, w[2]); }}},
+        [](HWND, HWND control, const Words& w) -> std::string {
+          if (!FindState<TreeState>(control)) return "not a tree";
+          return ExpandTreePath(control, w[2]);
+        }}},
       {"check",
        {2, "check <control> on|off, check <list> \"item\" on|off   a check box or a list's item",
         true, true,
@@ -497,6 +480,25 @@ const std::map<std::string, Step>& Steps() {
   return steps;
 }
 
+// Why a person cannot use the control named `name`, or empty.
+std::string Unreachable(HWND control, const std::string& name) {
+  if (!IsWindowVisible(control)) return "control " + Quoted(name) + " is hidden";
+  if (!IsWindowEnabled(control)) return "control " + Quoted(name) + " is disabled";
+  return "";
+}
+
+// "tree ID expand|select PATH" on a tree control of the window; nullopt when the window has no
+// such control, for a tree that keeps its nodes in its own object (ModelStep) to take it.
+std::optional<std::string> TreeStep(HWND window, const Words& words) {
+  if (words.size() < 2 || words[0] != "tree" || !IsWindow(window)) return std::nullopt;
+  const HWND tree = FindDriverControl(window, words[1]);
+  if (tree == kNoWindow || !FindState<TreeState>(tree)) return std::nullopt;
+  if (words.size() != 4 || (words[2] != "expand" && words[2] != "select"))
+    return "tree takes an id, expand or select, and a path";
+  if (std::string why = Unreachable(tree, words[1]); !why.empty()) return why;
+  return words[2] == "expand" ? ExpandTreePath(tree, words[3]) : SelectTreePath(tree, words[3]);
+}
+
 // Not among a window's own controls: the controls of the shown windows that only hold others (a
 // frame's toolbar, a docked bar's controls), as a person reaches them.
 HWND FindHeldControl(const std::vector<HWND>& controls, std::string_view name) {
@@ -526,6 +528,7 @@ bool ParseDriverLine(std::string_view line, std::string& caption, std::vector<st
 
 std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
   if (words.empty()) return "";
+  if (auto taken = TreeStep(window, words)) return *taken;
   if (const auto grid_step = GridSteps().find({words[0], words.size() - 1});
       grid_step != GridSteps().end())
     return IsWindow(window) ? grid_step->second.run(window, words) : "no window is open";
@@ -540,10 +543,8 @@ std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
   if (step->second.takes_control) {
     control = FindDriverControl(window, words[1]);
     if (control == kNoWindow) return "no control " + Quoted(words[1]);
-    if (words[0] != "expect" && !IsWindowVisible(control))
-      return "control " + Quoted(words[1]) + " is hidden";
-    if (words[0] != "expect" && !IsWindowEnabled(control))
-      return "control " + Quoted(words[1]) + " is disabled";
+    if (words[0] != "expect")
+      if (std::string why = Unreachable(control, words[1]); !why.empty()) return why;
   }
   return step->second.run(window, control, words);
 }
@@ -553,6 +554,10 @@ std::vector<std::string> DriverStepHelp(HWND window) {
   for (const auto& [word, step] : Steps()) lines.push_back(step.help);
   if (IsWindow(window) && FindGrid(window) != kNoWindow)
     for (const auto& [key, step] : GridSteps()) lines.push_back(step.help);
+  if (IsWindow(window))
+    for (HWND control : Controls(window))
+      if (FindState<TreeState>(control) && IsWindowVisible(control))
+        for (std::string& line : TreeStepHelp(control)) lines.push_back(std::move(line));
   for (std::string& line : ModelStepHelp(window)) lines.push_back(std::move(line));
   return lines;
 }

@@ -47,9 +47,21 @@ Items::iterator InsertPosition(TreeState& tree, HTREEITEM parent, HTREEITEM afte
 }
 
 TVITEM Describe(const TreeItem* item) {
-  if (!item) return {};
-  UINT state = (item->expanded ? TVIS_EXPANDED : 0) | (item->expanded_once ? TVIS_EXPANDEDONCE : 0);
-  return {item->handle, state, item->image, item->selected_image, item->data};
+  TVITEM described;
+  if (!item) return described;
+  described.hItem = item->handle;
+  described.state =
+      (item->expanded ? TVIS_EXPANDED : 0) | (item->expanded_once ? TVIS_EXPANDEDONCE : 0);
+  described.iImage = item->image;
+  described.iSelectedImage = item->selected_image;
+  described.cChildren = item->children;
+  described.lParam = item->data;
+  return described;
+}
+
+bool HoldsItems(const TreeState& tree, HTREEITEM item) {
+  return std::any_of(tree.items.begin(), tree.items.end(),
+                     [&](const TreeItem& entry) { return entry.parent == item; });
 }
 
 }  // namespace
@@ -79,6 +91,10 @@ std::string TreeItemPath(HWND window, HTREEITEM handle) {
   return path;
 }
 
+bool HasExpandButton(const TreeState& tree, const TreeItem& item) {
+  return item.children > 0 || HoldsItems(tree, item.handle);
+}
+
 bool ChangeTreeSelection(HWND window, HTREEITEM item, UINT action) {
   TreeState* tree = Tree(window);
   if (!tree || (item != kNoTreeItem && !Item(tree, item))) return false;
@@ -95,16 +111,22 @@ bool ChangeTreeSelection(HWND window, HTREEITEM item, UINT action) {
 }
 
 bool ChangeTreeExpansion(HWND window, HTREEITEM handle, UINT code, bool notify_always) {
-  TreeItem* item = Item(Tree(window), handle);
-  if (!item || (code & TVE_TOGGLE) == 0) return false;
+  TreeState* tree = Tree(window);
+  TreeItem* item = Item(tree, handle);
+  if (!item || (code & TVE_TOGGLE) == 0 || !HasExpandButton(*tree, *item)) return false;
   const bool expand = (code & TVE_TOGGLE) == TVE_TOGGLE ? !item->expanded : code == TVE_EXPAND;
   const bool notify = notify_always || (expand && !item->expanded_once);
   NMTREEVIEW notice;
   notice.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
   notice.itemNew = Describe(item);
   if (notify && SendNotify(window, notice.hdr, TVN_ITEMEXPANDING) != 0) return false;
-  item = Item(Tree(window), handle);
+  tree = Tree(window);  // the handler may have changed the tree
+  item = Item(tree, handle);
   if (!item) return false;
+  if (expand && !HoldsItems(*tree, handle)) {
+    item->children = 0;  // nothing was found below: the button goes
+    return false;
+  }
   item->expanded = expand;
   if (expand) item->expanded_once = true;
   notice.itemNew = Describe(item);
@@ -240,6 +262,13 @@ UINT CTreeCtrl::GetItemState(HTREEITEM handle, UINT mask) const {
   if (!item) return 0;
   const UINT selected = tree->selection == handle ? TVIS_SELECTED : 0;
   return (Describe(item).state | selected) & mask;
+}
+
+bool CTreeCtrl::SetItem(const TVITEM* given) {
+  TreeItem* item = given ? Item(Tree(m_hWnd), given->hItem) : nullptr;
+  if (!item || (given->mask & ~(TVIF_HANDLE | TVIF_CHILDREN)) != 0) return false;
+  if (given->mask & TVIF_CHILDREN) item->children = given->cChildren;
+  return true;
 }
 
 bool CTreeCtrl::SelectItem(HTREEITEM item) {

@@ -1,6 +1,9 @@
 // The tree control: items under a root with texts, images, data and expanded states. Selecting
 // an item by code notifies as a person's selection does; expanding by code notifies only the
-// first time an item is expanded (until then it is not "expanded once").
+// first time an item is expanded (until then it is not "expanded once"). An item shows an expand
+// button while it holds items or was given a children count (TVIF_CHILDREN), so that its items
+// can be inserted when it first expands; an item without a button neither expands nor collapses,
+// and one whose expanding left it without items loses its button.
 #pragma once
 
 #include <string>
@@ -22,6 +25,9 @@ inline constexpr UINT TVIS_SELECTED = 0x0002;
 inline constexpr UINT TVIS_EXPANDED = 0x0020;
 inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 
+inline constexpr UINT TVIF_HANDLE = 0x0010;
+inline constexpr UINT TVIF_CHILDREN = 0x0040;
+
 inline constexpr UINT TVE_COLLAPSE = 0x1;
 inline constexpr UINT TVE_EXPAND = 0x2;
 inline constexpr UINT TVE_TOGGLE = 0x3;
@@ -36,10 +42,12 @@ inline constexpr UINT TVGN_CHILD = 0x4;
 inline constexpr UINT TVGN_CARET = 0x9;
 
 struct TVITEM {
+  UINT mask = 0;
   HTREEITEM hItem = kNoTreeItem;
   UINT state = 0;
   int iImage = 0;
   int iSelectedImage = 0;
+  int cChildren = 0;
   std::uintptr_t lParam = 0;
 };
 
@@ -75,6 +83,8 @@ public:
   bool GetItemImage(HTREEITEM item, int& image, int& selected_image) const;
   bool SetItemImage(HTREEITEM item, int image, int selected_image);
   UINT GetItemState(HTREEITEM item, UINT mask) const;
+  // Sets what the mask names of the item `hItem`: here its children count (TVIF_CHILDREN).
+  bool SetItem(const TVITEM* item);
   // Answers the list the tree had.
   HIMAGELIST SetImageList(const CImageList* images, int which);
   HIMAGELIST GetImageList(int which) const;
@@ -86,6 +96,8 @@ public:
 // Items by their path of texts from the root, "Years/2026/Q1"; kNoTreeItem for none.
 HTREEITEM FindTreeItem(HWND tree, std::string_view path);
 std::string TreeItemPath(HWND tree, HTREEITEM item);
+// Whether the item shows an expand button.
+bool HasExpandButton(const TreeState& tree, const TreeItem& item);
 
 // Shared by the control's wrapper and a person's actions. TVN_SELCHANGING may veto the change.
 bool ChangeTreeSelection(HWND tree, HTREEITEM item, UINT action);

@@ -1,0 +1,73 @@
+#include "ui/tree_driver_step.h"
+
+#include "ui/controls/tree_ctrl.h"
+#include "ui/user_input.h"
+#include "ui/window_api.h"
+#include "ui/window_table.h"
+
+namespace ui {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+const TreeItem* Item(HWND tree, HTREEITEM handle) {
+  const auto* state = FindState<TreeState>(tree);
+  if (!state) return nullptr;
+  for (const TreeItem& item : state->items)
+    if (item.handle == handle) return &item;
+  return nullptr;
+}
+
+// The item at the path, each closed item on the way opened by a click on its button; kNoTreeItem
+// and why when the path leads nowhere.
+HTREEITEM OpenTreePath(HWND tree, std::string_view path, std::string& failure) {
+  HTREEITEM item = kNoTreeItem;
+  for (std::size_t end = path.find('/');; end = path.find('/', end + 1)) {
+    if (const TreeItem* open = Item(tree, item); open && !open->expanded) {
+      if (!ExpandTreeItem(tree, item, true)) {
+        failure = "cannot open " + Quoted(TreeItemPath(tree, item));
+        return kNoTreeItem;
+      }
+    }
+    item = FindTreeItem(tree, path.substr(0, end));
+    if (item == kNoTreeItem) {
+      failure = "no item " + Quoted(path);
+      return kNoTreeItem;
+    }
+    if (end == std::string_view::npos) return item;
+  }
+}
+
+}  // namespace
+
+std::string ExpandTreePath(HWND tree, std::string_view path) {
+  std::string failure;
+  SetFocus(tree);
+  const HTREEITEM item = OpenTreePath(tree, path, failure);
+  if (item == kNoTreeItem) return failure;
+  const auto* state = FindState<TreeState>(tree);
+  const TreeItem* found = Item(tree, item);
+  if (found->expanded) return "";
+  if (!HasExpandButton(*state, *found) || !ExpandTreeItem(tree, item, true))
+    return Quoted(path) + " has no children";
+  return "";
+}
+
+std::string SelectTreePath(HWND tree, std::string_view path) {
+  std::string failure;
+  SetFocus(tree);
+  const HTREEITEM item = OpenTreePath(tree, path, failure);
+  if (item == kNoTreeItem) return failure;
+  if (!SelectTreeItem(tree, item)) return "the selection was refused";
+  const auto* state = FindState<TreeState>(tree);
+  return state && state->selection == item ? "" : "the selection was refused";
+}
+
+std::vector<std::string> TreeStepHelp(HWND tree) {
+  const std::string usage = "tree " + std::to_string(GetDlgCtrlID(tree));
+  return {usage + " expand PATH   the item's expand button clicked, PATH \"A/B\" as shown",
+          usage + " select PATH   the item's label clicked"};
+}
+
+}  // namespace ui
