@@ -22,20 +22,21 @@ const TreeItem* Item(HWND tree, HTREEITEM handle) {
 // The item at the path, each closed item on the way opened by a click on its button; kNoTreeItem
 // and why when the path leads nowhere.
 HTREEITEM OpenTreePath(HWND tree, std::string_view path, std::string& failure) {
-  HTREEITEM item = kNoTreeItem;
-  for (std::size_t end = path.find('/');; end = path.find('/', end + 1)) {
+  HTREEITEM item = TVI_ROOT;
+  std::string_view rest = path;
+  for (std::size_t used = 0;; rest.remove_prefix(used + 1)) {
     if (const TreeItem* open = Item(tree, item); open && !open->expanded) {
       if (!ExpandTreeItem(tree, item, true)) {
         failure = "cannot open " + Quoted(TreeItemPath(tree, item));
         return kNoTreeItem;
       }
     }
-    item = FindTreeItem(tree, path.substr(0, end));
+    item = FindTreeChild(tree, item, rest, used);
     if (item == kNoTreeItem) {
       failure = "no item " + Quoted(path);
       return kNoTreeItem;
     }
-    if (end == std::string_view::npos) return item;
+    if (used == rest.size()) return item;
   }
 }
 

@@ -66,21 +66,30 @@ bool HoldsItems(const TreeState& tree, HTREEITEM item) {
 
 }  // namespace
 
-HTREEITEM FindTreeItem(HWND window, std::string_view path) {
+HTREEITEM FindTreeChild(HWND window, HTREEITEM parent, std::string_view path, std::size_t& used) {
   TreeState* tree = Tree(window);
   if (!tree) return kNoTreeItem;
-  HTREEITEM parent = kNoTreeItem;
-  for (std::size_t start = 0; start <= path.size();) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    const std::string_view text = path.substr(start, end - start);
-    auto item = std::find_if(tree->items.begin(), tree->items.end(), [&](const TreeItem& entry) {
-      return entry.parent == parent && entry.text == text;
-    });
-    if (item == tree->items.end()) return kNoTreeItem;
-    parent = item->handle;
-    start = end + 1;
+  if (parent == TVI_ROOT) parent = kNoTreeItem;
+  HTREEITEM found = kNoTreeItem;
+  used = 0;
+  for (const TreeItem& item : tree->items) {
+    if (item.parent != parent || !path.starts_with(item.text)) continue;
+    const std::size_t end = item.text.size();
+    const bool whole = end == path.size() || path[end] == '/';
+    if (whole && (found == kNoTreeItem || end > used)) {
+      found = item.handle;
+      used = end;
+    }
   }
-  return parent;
+  return found;
+}
+
+HTREEITEM FindTreeItem(HWND window, std::string_view path) {
+  HTREEITEM item = TVI_ROOT;
+  for (std::size_t used = 0;; path.remove_prefix(used + 1)) {
+    item = FindTreeChild(window, item, path, used);
+    if (item == kNoTreeItem || used == path.size()) return item;
+  }
 }
 
 std::string TreeItemPath(HWND window, HTREEITEM handle) {

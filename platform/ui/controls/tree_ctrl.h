@@ -93,8 +93,13 @@ public:
   bool Expand(HTREEITEM item, UINT code);
 };
 
-// Items by their path of texts from the root, "Years/2026/Q1"; kNoTreeItem for none.
+// Items by their path of texts from the root, "Years/2026/Q1"; kNoTreeItem for none. A text may
+// hold "/" itself (a file's path): of the items whose texts begin the path up to a "/" or its
+// end, the one of the longest text is taken.
 HTREEITEM FindTreeItem(HWND tree, std::string_view path);
+// The child of `parent` (TVI_ROOT for the top) that begins the path so, with the length of its
+// text in `used`.
+HTREEITEM FindTreeChild(HWND tree, HTREEITEM parent, std::string_view path, std::size_t& used);
 std::string TreeItemPath(HWND tree, HTREEITEM item);
 // Whether the item shows an expand button.
 bool HasExpandButton(const TreeState& tree, const TreeItem& item);
