@@ -60,8 +60,10 @@ std::string SelectTreePath(HWND tree, std::string_view path) {
   SetFocus(tree);
   const HTREEITEM item = OpenTreePath(tree, path, failure);
   if (item == kNoTreeItem) return failure;
-  if (!SelectTreeItem(tree, item)) return "the selection was refused";
   const auto* state = FindState<TreeState>(tree);
+  if (state->selection == item) return "";  // a click on the selected item changes nothing
+  if (!SelectTreeItem(tree, item)) return "the selection was refused";
+  state = FindState<TreeState>(tree);
   return state && state->selection == item ? "" : "the selection was refused";
 }
 

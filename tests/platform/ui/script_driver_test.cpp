@@ -455,10 +455,13 @@ private:
 };
 
 // `tree ID select PATH` opens each closed item on the way by its button, as a person must, so the
-// tree inserts the items below; the screen shows the buttons of items not yet filled.
+// tree inserts the items below; the screen shows the buttons of items not yet filled. A click on
+// the selected item, or an expand of an open one, notifies nothing.
 TEST(ScriptDriver, OpensTheWayThroughATreeFilledAsItOpens) {
   ScriptDriver driver(R"(tree 1189 select "World/Europe/Norway"
 expect 1189 "World/Europe/Norway"
+tree 1189 select "World/Europe/Norway"
+tree 1189 expand "World/Europe"
 ok)");
   InputSourceScope scope(driver);
   LazyTree dialog;
