@@ -383,7 +383,6 @@ TEST(ScriptDriver, ScrollsAGridByItsViewsBarsOpensItsContextMenuAndSizesTheWindo
   EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"size", "300x200"}), "the window has no sizing border");
 }
 
-
 // A tree filled as it opens, as the category dialogs fill theirs: an item's children are inserted
 // when it first expands, and an item said to have children gets an expand button before that.
 // Antarctica is said to have children but has none. Each notice is logged with its item and
@@ -405,8 +404,8 @@ public:
                                      {TVN_SELCHANGED, "selchanged"}})
       MapNotify(code, 1189, [this, code, name](NMHDR& header) {
         const auto& notice = reinterpret_cast<const NMTREEVIEW&>(header);
-        notices.push_back(std::string(name) + " " + tree_.GetItemText(notice.itemNew.hItem) +
-                          " " + std::to_string(notice.action));
+        notices.push_back(std::string(name) + " " + tree_.GetItemText(notice.itemNew.hItem) + " " +
+                          std::to_string(notice.action));
         if (code == TVN_ITEMEXPANDING && !tree_.ItemHasChildren(notice.itemNew.hItem))
           InsertChildren(notice.itemNew.hItem);
         return LRESULT{0};
@@ -439,7 +438,9 @@ public:
 private:
   void InsertChildren(HTREEITEM parent) {
     static const std::map<std::string, std::vector<std::string>> kBelow = {
-        {"", {"World"}}, {"World", {"Europe", "Antarctica"}}, {"Europe", {"Norway"}},
+        {"", {"World"}},
+        {"World", {"Europe", "Antarctica"}},
+        {"Europe", {"Norway"}},
         {"Antarctica", {}}};
     for (const std::string& text : kBelow.at(tree_.GetItemText(parent))) {
       const HTREEITEM item = tree_.InsertItem(text, parent);
