@@ -23,7 +23,6 @@
 #include "ui/popup_menu.h"
 #include "ui/script_words.h"
 #include "ui/timers.h"
-#include "ui/tree_driver_step.h"
 #include "ui/user_input.h"
 #include "ui/window_model.h"
 #include "ui/window_table.h"
@@ -480,25 +479,6 @@ const std::map<std::string, Step>& Steps() {
   return steps;
 }
 
-// Why a person cannot use the control named `name`, or empty.
-std::string Unreachable(HWND control, const std::string& name) {
-  if (!IsWindowVisible(control)) return "control " + Quoted(name) + " is hidden";
-  if (!IsWindowEnabled(control)) return "control " + Quoted(name) + " is disabled";
-  return "";
-}
-
-// "tree ID expand|select PATH" on a tree control of the window; nullopt when the window has no
-// such control, for a tree that keeps its nodes in its own object (ModelStep) to take it.
-std::optional<std::string> TreeStep(HWND window, const Words& words) {
-  if (words.size() < 2 || words[0] != "tree" || !IsWindow(window)) return std::nullopt;
-  const HWND tree = FindDriverControl(window, words[1]);
-  if (tree == kNoWindow || !FindState<TreeState>(tree)) return std::nullopt;
-  if (words.size() != 4 || (words[2] != "expand" && words[2] != "select"))
-    return "tree takes an id, expand or select, and a path";
-  if (std::string why = Unreachable(tree, words[1]); !why.empty()) return why;
-  return words[2] == "expand" ? ExpandTreePath(tree, words[3]) : SelectTreePath(tree, words[3]);
-}
-
 // Not among a window's own controls: the controls of the shown windows that only hold others (a
 // frame's toolbar, a docked bar's controls), as a person reaches them.
 HWND FindHeldControl(const std::vector<HWND>& controls, std::string_view name) {
@@ -528,7 +508,6 @@ bool ParseDriverLine(std::string_view line, std::string& caption, std::vector<st
 
 std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
   if (words.empty()) return "";
-  if (auto taken = TreeStep(window, words)) return *taken;
   if (const auto grid_step = GridSteps().find({words[0], words.size() - 1});
       grid_step != GridSteps().end())
     return IsWindow(window) ? grid_step->second.run(window, words) : "no window is open";
@@ -543,8 +522,10 @@ std::string RunDriverStep(HWND window, const std::vector<std::string>& words) {
   if (step->second.takes_control) {
     control = FindDriverControl(window, words[1]);
     if (control == kNoWindow) return "no control " + Quoted(words[1]);
-    if (words[0] != "expect")
-      if (std::string why = Unreachable(control, words[1]); !why.empty()) return why;
+    if (words[0] != "expect" && !IsWindowVisible(control))
+      return "control " + Quoted(words[1]) + " is hidden";
+    if (words[0] != "expect" && !IsWindowEnabled(control))
+      return "control " + Quoted(words[1]) + " is disabled";
   }
   return step->second.run(window, control, words);
 }
@@ -554,10 +535,6 @@ std::vector<std::string> DriverStepHelp(HWND window) {
   for (const auto& [word, step] : Steps()) lines.push_back(step.help);
   if (IsWindow(window) && FindGrid(window) != kNoWindow)
     for (const auto& [key, step] : GridSteps()) lines.push_back(step.help);
-  if (IsWindow(window))
-    for (HWND control : Controls(window))
-      if (FindState<TreeState>(control) && IsWindowVisible(control))
-        for (std::string& line : TreeStepHelp(control)) lines.push_back(std::move(line));
   for (std::string& line : ModelStepHelp(window)) lines.push_back(std::move(line));
   return lines;
 }

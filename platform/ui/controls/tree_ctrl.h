@@ -6,8 +6,10 @@
 // and one whose expanding left it without items loses its button.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/control_state.h"
 #include "ui/controls/image_list.h"
@@ -91,6 +93,12 @@ public:
 
   bool SelectItem(HTREEITEM item);
   bool Expand(HTREEITEM item, UINT code);
+
+  // A person's mouse on the tree, in the grammar of the navigator's trees (tree_driver.cpp):
+  //   tree ID expand PATH   the item's expand button clicked
+  //   tree ID select PATH   the item's label clicked
+  std::optional<std::string> TakeDriverStep(const std::vector<std::string>& words) override;
+  std::vector<std::string> DriverStepHelp() const override;
 };
 
 // Items by their path of texts from the root, "Years/2026/Q1"; kNoTreeItem for none. A text may
@@ -103,6 +111,13 @@ HTREEITEM FindTreeChild(HWND tree, HTREEITEM parent, std::string_view path, std:
 std::string TreeItemPath(HWND tree, HTREEITEM item);
 // Whether the item shows an expand button.
 bool HasExpandButton(const TreeState& tree, const TreeItem& item);
+
+// A person's clicks that reach the item at the path, its texts from the top of the tree down
+// as shown, "A/B". A person reaches an item only through its parents: each closed item on the way
+// is opened first by its button, which lets a tree that is filled as it opens insert the items
+// below. Each answers empty when done, else why not (the items on the way stay open).
+std::string ExpandTreePath(HWND tree, std::string_view path);
+std::string SelectTreePath(HWND tree, std::string_view path);
 
 // Shared by the control's wrapper and a person's actions. TVN_SELCHANGING may veto the change.
 bool ChangeTreeSelection(HWND tree, HTREEITEM item, UINT action);

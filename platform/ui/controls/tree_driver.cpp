@@ -1,5 +1,4 @@
-#include "ui/tree_driver_step.h"
-
+// The tree control under the driver's steps, which act as a person's mouse does.
 #include "ui/controls/tree_ctrl.h"
 #include "ui/user_input.h"
 #include "ui/window_api.h"
@@ -67,8 +66,18 @@ std::string SelectTreePath(HWND tree, std::string_view path) {
   return state && state->selection == item ? "" : "the selection was refused";
 }
 
-std::vector<std::string> TreeStepHelp(HWND tree) {
-  const std::string usage = "tree " + std::to_string(GetDlgCtrlID(tree));
+std::optional<std::string> CTreeCtrl::TakeDriverStep(const std::vector<std::string>& words) {
+  if (words.size() < 2 || words[0] != "tree" || words[1] != std::to_string(GetDlgCtrlID()))
+    return std::nullopt;
+  if (words.size() != 4 || (words[2] != "expand" && words[2] != "select"))
+    return std::string("tree takes an id, expand or select, and a path");
+  if (!ui::IsWindowEnabled(m_hWnd)) return "control " + Quoted(words[1]) + " is disabled";
+  return words[2] == "expand" ? ExpandTreePath(m_hWnd, words[3])
+                              : SelectTreePath(m_hWnd, words[3]);
+}
+
+std::vector<std::string> CTreeCtrl::DriverStepHelp() const {
+  const std::string usage = "tree " + std::to_string(GetDlgCtrlID());
   return {usage + " expand PATH   the item's expand button clicked, PATH \"A/B\" as shown",
           usage + " select PATH   the item's label clicked"};
 }
