@@ -72,8 +72,7 @@ std::optional<std::string> CTreeCtrl::TakeDriverStep(const std::vector<std::stri
   if (words.size() != 4 || (words[2] != "expand" && words[2] != "select"))
     return std::string("tree takes an id, expand or select, and a path");
   if (!ui::IsWindowEnabled(m_hWnd)) return "control " + Quoted(words[1]) + " is disabled";
-  return words[2] == "expand" ? ExpandTreePath(m_hWnd, words[3])
-                              : SelectTreePath(m_hWnd, words[3]);
+  return words[2] == "expand" ? ExpandTreePath(m_hWnd, words[3]) : SelectTreePath(m_hWnd, words[3]);
 }
 
 std::vector<std::string> CTreeCtrl::DriverStepHelp() const {
