@@ -10,13 +10,15 @@ using dialogs::SubsetImage;
 
 namespace {
 
+// Counted from the record: the children are read only when the item is expanded.
+bool HasChildren(ZVDSCategory& category) {
+  return category.GetNumChildren() + category.GetNumStepChildren() > 0;
+}
+
 SubsetImage ImageOf(ZVDSCategory& category) {
   if (category.IsNonRollup())
     return category.IsCalculated() ? SubsetImage::kCalculatedPath : SubsetImage::kDrillPath;
-  // Counted from the record: the children are read only when the item is expanded.
-  return category.GetNumChildren() + category.GetNumStepChildren() > 0
-             ? SubsetImage::kClosedFolder
-             : SubsetImage::kPlainCategory;
+  return HasChildren(category) ? SubsetImage::kClosedFolder : SubsetImage::kPlainCategory;
 }
 
 }  // namespace
@@ -71,6 +73,7 @@ ui::HTREEITEM DModifyDimension::InsertNode(ZVDSCategory* category, ui::HTREEITEM
   const int image = static_cast<int>(ImageOf(*category));
   const ui::HTREEITEM item = m_Tree.InsertItem(category->GetTitle(), image, image, parent);
   m_Tree.SetItemData(item, reinterpret_cast<std::uintptr_t>(category));
+  if (HasChildren(*category)) dialogs::GiveExpandButton(m_Tree, item);
   return item;
 }
 

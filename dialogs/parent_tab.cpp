@@ -122,6 +122,7 @@ void DParentTab::InitTree() {
 ui::HTREEITEM DParentTab::InsertNode(ZVDSCategory* category, ui::HTREEITEM parent) {
   const ui::HTREEITEM item = m_Tree.InsertItem(category->GetTitle(), kPlain, kPlain, parent);
   m_Tree.SetItemData(item, reinterpret_cast<std::uintptr_t>(category));
+  if (!ChildrenAboveLowest(category).empty()) dialogs::GiveExpandButton(m_Tree, item);
   return item;
 }
 

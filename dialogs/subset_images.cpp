@@ -14,4 +14,12 @@ void CreateSubsetImages(ui::CImageList& images) {
   images.Create(kBitmap, 16, 1, kWhite);
 }
 
+void GiveExpandButton(ui::CTreeCtrl& tree, ui::HTREEITEM item) {
+  ui::TVITEM button;
+  button.mask = ui::TVIF_HANDLE | ui::TVIF_CHILDREN;
+  button.hItem = item;
+  button.cChildren = 1;
+  tree.SetItem(&button);
+}
+
 }  // namespace dialogs

@@ -1,8 +1,10 @@
 // The category and restriction images of the subset dialogs: bitmap 510 in 16 by 16 images,
-// white being transparent.
+// white being transparent; and the expand button of their category trees, which are filled as
+// they open.
 #pragma once
 
 #include "ui/controls/image_list.h"
+#include "ui/controls/tree_ctrl.h"
 
 namespace dialogs {
 
@@ -19,5 +21,9 @@ enum class SubsetImage : int {
 };
 
 void CreateSubsetImages(ui::CImageList& images);
+
+// Gives the item an expand button (children count 1) before its children are inserted, which
+// happens when it first expands.
+void GiveExpandButton(ui::CTreeCtrl& tree, ui::HTREEITEM item);
 
 }  // namespace dialogs

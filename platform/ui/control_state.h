@@ -52,6 +52,7 @@ struct TreeItem {
   int image = 0;
   int selected_image = 0;
   std::uintptr_t data = 0;
+  int children = 0;  // the count given through TVIF_CHILDREN: a button before its items exist
   bool expanded = false;
   bool expanded_once = false;
 };

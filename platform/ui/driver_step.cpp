@@ -112,22 +112,7 @@ std::string Select(HWND control, const std::string& item) {
         return SelectListItem(control, static_cast<int>(i)) ? "" : "cannot select";
     return "no item " + Quoted(item);
   }
-  if (auto* tree = FindState<TreeState>(control)) {
-    const HTREEITEM found = FindTreeItem(control, item);
-    if (found == kNoTreeItem) return "no item " + Quoted(item);
-    // A person opens the way to the item before clicking it.
-    for (std::size_t slash = item.find('/'); slash != std::string::npos;
-         slash = item.find('/', slash + 1)) {
-      const HTREEITEM ancestor = FindTreeItem(control, item.substr(0, slash));
-      const bool open = std::ranges::any_of(tree->items, [&](const TreeItem& entry) {
-        return entry.handle == ancestor && entry.expanded;
-      });
-      if (!open) ExpandTreeItem(control, ancestor, true);
-      tree = FindState<TreeState>(control);
-      if (!tree) return "the tree went away";
-    }
-    return SelectTreeItem(control, found) ? "" : "the selection was refused";
-  }
+  if (FindState<TreeState>(control)) return SelectTreePath(control, item);
   if (const auto* view = FindState<ListViewState>(control)) {
     for (std::size_t i = 0; i < view->items.size(); ++i)
       if (!view->items[i].texts.empty() && view->items[i].texts.front() == item)
@@ -162,12 +147,6 @@ std::string ScrollBy(HWND control, const std::string& how) {
     return "scroll takes up, down, pageup, pagedown, top, bottom or a position";
   return Scroll(control, SB_THUMBTRACK, static_cast<std::int32_t>(*position)) ? ""
                                                                               : "cannot scroll";
-}
-
-std::string Expand(HWND control, const std::string& path) {
-  const HTREEITEM item = FindTreeItem(control, path);
-  if (item == kNoTreeItem) return "no item " + Quoted(path);
-  return ExpandTreeItem(control, item, true) ? "" : "cannot expand";
 }
 
 std::string Check(HWND control, const std::string& state) {
@@ -486,7 +465,10 @@ const std::map<std::string, Step>& Steps() {
         [](HWND, HWND control, const Words& w) -> std::string { return Select(control, w[2]); }}},
       {"expand",
        {2, "expand <control> \"path\"   a tree's node opened", false, true,
-        [](HWND, HWND control, const Words& w) -> std::string { return Expand(control, w[2]); }}},
+        [](HWND, HWND control, const Words& w) -> std::string {
+          if (!FindState<TreeState>(control)) return "not a tree";
+          return ExpandTreePath(control, w[2]);
+        }}},
       {"check",
        {2, "check <control> on|off, check <list> \"item\" on|off   a check box or a list's item",
         true, true,

@@ -4,6 +4,7 @@
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/tool_bar.h"
+#include "ui/controls/tree_ctrl.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
@@ -136,12 +137,9 @@ void MenuLines(HMENU menu, std::size_t indent, std::string& out) {
 void TreeLines(const TreeState& tree, HTREEITEM parent, int depth, std::string& out) {
   for (const TreeItem& item : tree.items) {
     if (item.parent != parent) continue;
-    const bool has_children =
-        std::any_of(tree.items.begin(), tree.items.end(),
-                    [&](const TreeItem& e) { return e.parent == item.handle; });
     out += std::string(6 + 2 * static_cast<std::size_t>(depth), ' ');
     out += tree.selection == item.handle ? ">" : " ";
-    out += !has_children ? "  " : item.expanded ? "- " : "+ ";
+    out += !HasExpandButton(tree, item) ? "  " : item.expanded ? "- " : "+ ";
     out += item.text + "\n";
     if (item.expanded) TreeLines(tree, item.handle, depth + 1, out);
   }

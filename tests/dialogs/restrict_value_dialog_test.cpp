@@ -12,11 +12,13 @@
 #include "person.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/script_driver.h"
+#include "ui/window_text.h"
 #include "win/locale.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class RestrictValue : public nodes_test::SalesCubeTest {
@@ -164,7 +166,7 @@ protected:
 };
 
 // The root opens with the open folder; a category's folder opens and closes with it, and its
-// children are inserted once.
+// children are inserted once; a category shows an expand button until then, a leaf none.
 TEST_F(ModifyDimension, FoldersFollowTheirItemsAndChildrenAreInsertedOnce) {
   ZVDSCategory* category = Category("REG", "WORLD");
   auto image = [](ui::HWND window, const char* path) {
@@ -184,11 +186,17 @@ TEST_F(ModifyDimension, FoldersFollowTheirItemsAndChildrenAreInsertedOnce) {
         EXPECT_EQ(image(window, "World"), 3);
         EXPECT_EQ(image(window, "World/Europe"), 2);
         EXPECT_EQ(count(window), 3u);
+        // Its children not yet inserted, a region shows its expand button.
+        EXPECT_THAT(ui::DescribeWindow(window), HasSubstr("      >- World\n"
+                                                          "         + Europe\n"
+                                                          "         + North America\n"));
       },
-      "expand \"Select a category:\" \"World/Europe\"",
+      "tree 1189 expand \"World/Europe\"",
       [&](ui::HWND window) {
         EXPECT_EQ(image(window, "World/Europe"), 3);
         EXPECT_EQ(image(window, "World/Europe/Norway"), 6);
+        EXPECT_THAT(ui::DescribeWindow(window), HasSubstr("         - Europe\n"
+                                                          "             Norway\n"));
       },
       "[Modify Dimension Setting] cancel",
   });

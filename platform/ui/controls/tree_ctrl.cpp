@@ -47,28 +47,49 @@ Items::iterator InsertPosition(TreeState& tree, HTREEITEM parent, HTREEITEM afte
 }
 
 TVITEM Describe(const TreeItem* item) {
-  if (!item) return {};
-  UINT state = (item->expanded ? TVIS_EXPANDED : 0) | (item->expanded_once ? TVIS_EXPANDEDONCE : 0);
-  return {item->handle, state, item->image, item->selected_image, item->data};
+  TVITEM described;
+  if (!item) return described;
+  described.hItem = item->handle;
+  described.state =
+      (item->expanded ? TVIS_EXPANDED : 0) | (item->expanded_once ? TVIS_EXPANDEDONCE : 0);
+  described.iImage = item->image;
+  described.iSelectedImage = item->selected_image;
+  described.cChildren = item->children;
+  described.lParam = item->data;
+  return described;
+}
+
+bool HoldsItems(const TreeState& tree, HTREEITEM item) {
+  return std::any_of(tree.items.begin(), tree.items.end(),
+                     [&](const TreeItem& entry) { return entry.parent == item; });
 }
 
 }  // namespace
 
-HTREEITEM FindTreeItem(HWND window, std::string_view path) {
+HTREEITEM FindTreeChild(HWND window, HTREEITEM parent, std::string_view path, std::size_t& used) {
   TreeState* tree = Tree(window);
   if (!tree) return kNoTreeItem;
-  HTREEITEM parent = kNoTreeItem;
-  for (std::size_t start = 0; start <= path.size();) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    const std::string_view text = path.substr(start, end - start);
-    auto item = std::find_if(tree->items.begin(), tree->items.end(), [&](const TreeItem& entry) {
-      return entry.parent == parent && entry.text == text;
-    });
-    if (item == tree->items.end()) return kNoTreeItem;
-    parent = item->handle;
-    start = end + 1;
+  if (parent == TVI_ROOT) parent = kNoTreeItem;
+  HTREEITEM found = kNoTreeItem;
+  used = 0;
+  for (const TreeItem& item : tree->items) {
+    if (item.parent != parent || !path.starts_with(item.text)) continue;
+    const std::size_t end = item.text.size();
+    const bool whole = end == path.size() || path[end] == '/';
+    if (whole && (found == kNoTreeItem || end > used)) {
+      found = item.handle;
+      used = end;
+    }
   }
-  return parent;
+  return found;
+}
+
+HTREEITEM FindTreeItem(HWND window, std::string_view path) {
+  HTREEITEM item = TVI_ROOT;
+  for (std::size_t used = 0;; path.remove_prefix(used + 1)) {
+    item = FindTreeChild(window, item, path, used);
+    if (item == kNoTreeItem || used == path.size()) return item;
+  }
 }
 
 std::string TreeItemPath(HWND window, HTREEITEM handle) {
@@ -77,6 +98,10 @@ std::string TreeItemPath(HWND window, HTREEITEM handle) {
   for (const TreeItem* item = Item(tree, handle); item; item = Item(tree, item->parent))
     path = path.empty() ? item->text : item->text + "/" + path;
   return path;
+}
+
+bool HasExpandButton(const TreeState& tree, const TreeItem& item) {
+  return item.children > 0 || HoldsItems(tree, item.handle);
 }
 
 bool ChangeTreeSelection(HWND window, HTREEITEM item, UINT action) {
@@ -95,16 +120,22 @@ bool ChangeTreeSelection(HWND window, HTREEITEM item, UINT action) {
 }
 
 bool ChangeTreeExpansion(HWND window, HTREEITEM handle, UINT code, bool notify_always) {
-  TreeItem* item = Item(Tree(window), handle);
-  if (!item || (code & TVE_TOGGLE) == 0) return false;
+  TreeState* tree = Tree(window);
+  TreeItem* item = Item(tree, handle);
+  if (!item || (code & TVE_TOGGLE) == 0 || !HasExpandButton(*tree, *item)) return false;
   const bool expand = (code & TVE_TOGGLE) == TVE_TOGGLE ? !item->expanded : code == TVE_EXPAND;
   const bool notify = notify_always || (expand && !item->expanded_once);
   NMTREEVIEW notice;
   notice.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
   notice.itemNew = Describe(item);
   if (notify && SendNotify(window, notice.hdr, TVN_ITEMEXPANDING) != 0) return false;
-  item = Item(Tree(window), handle);
+  tree = Tree(window);  // the handler may have changed the tree
+  item = Item(tree, handle);
   if (!item) return false;
+  if (expand && !HoldsItems(*tree, handle)) {
+    item->children = 0;  // nothing was found below: the button goes
+    return false;
+  }
   item->expanded = expand;
   if (expand) item->expanded_once = true;
   notice.itemNew = Describe(item);
@@ -240,6 +271,13 @@ UINT CTreeCtrl::GetItemState(HTREEITEM handle, UINT mask) const {
   if (!item) return 0;
   const UINT selected = tree->selection == handle ? TVIS_SELECTED : 0;
   return (Describe(item).state | selected) & mask;
+}
+
+bool CTreeCtrl::SetItem(const TVITEM* given) {
+  TreeItem* item = given ? Item(Tree(m_hWnd), given->hItem) : nullptr;
+  if (!item || (given->mask & ~(TVIF_HANDLE | TVIF_CHILDREN)) != 0) return false;
+  if (given->mask & TVIF_CHILDREN) item->children = given->cChildren;
+  return true;
 }
 
 bool CTreeCtrl::SelectItem(HTREEITEM item) {

@@ -429,6 +429,78 @@ TEST(ZvxlScripts, SubsetsBuiltInTheNavigatorGoWithThePlacedReport) {
   }
 }
 
+// The months of the largest revenue of all products and channels in the region, in the cube's
+// order, summed by SQLite.
+std::vector<std::string> LargestMonths(const std::string& region, std::size_t count) {
+  Filter filter;
+  filter.region = region;
+  FactSums facts(filter);
+  std::vector<std::pair<double, std::string>> months;
+  for (const std::string& year : facts.Children("Time"))
+    for (const std::string& quarter : facts.Children(year))
+      for (const std::string& month : facts.Children(quarter))
+        months.emplace_back(facts.Sum(month, "All products"), month);
+  std::vector<std::pair<double, std::string>> largest = months;
+  std::ranges::sort(largest, std::greater<>());
+  largest.resize(count);
+  std::vector<std::string> kept;
+  for (const auto& month : months)
+    if (std::ranges::find(largest, month) != largest.end()) kept.push_back(month.second);
+  return kept;
+}
+
+// A value restriction based on a country: in the dimension setting's tree a person opens a
+// region by its expand button and picks one of its countries, which the tree shows selected. The
+// advanced subset of the 4 months of the largest revenue in Norway, dragged before the row label
+// and placed, puts those months on the worksheet (not Europe's), with their sums.
+TEST(ZvxlScripts, AValueRestrictionBasedOnACountryKeepsThatCountrysLargestMonths) {
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"Explore/Subsets/Advanced...\"\n"
+      "> [Advanced Subset] type 1130 \"Best months in Norway\"\n> check 1137 \"Month\" on\n"
+      "> page \"Value\"\n> click 1160\n"
+      "> [Restrict By Value] type 1176 \"4\"\n> select 1183 \"World\"\n> click 1169\n"
+      "> [Modify Dimension Setting] tree 1189 expand \"World/Europe\"\n"
+      "> tree 1189 select \"World/Europe/Norway\"\n>\n> ok\n"
+      "> [Restrict By Value] expect 1183 \"Norway\"\n> ok\n"
+      "> [Advanced Subset] click 1030\n> click 1147\n"
+      "> [Navigator] drag tree 752 \"Best months in Norway\" to 1 0 5\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  1189 tree:\n"
+                                            "       - World\n"
+                                            "         - Europe\n"
+                                            "          >  Norway\n"
+                                            "             Österreich\n"
+                                            "         + North America\n"));
+  const std::vector<std::string> norway = LargestMonths("Norway", 4);
+  ASSERT_NE(norway, LargestMonths("Europe", 4));
+  const std::string placed = run.out.substr(run.out.rfind("Filter: "));
+  const auto tables = PrintedTables(placed);
+  ASSERT_EQ(tables.size(), 1u) << placed;
+  const auto& rows = tables.front().second;
+  std::vector<std::string> labels;
+  for (std::size_t r = 2; r < rows.size(); ++r) labels.push_back(rows[r].at(1));
+  std::vector<std::string> expected = norway;
+  for (const char* label : {"Time", "2023", "2024"}) expected.emplace_back(label);
+  EXPECT_EQ(labels, expected) << placed;
+  EXPECT_EQ(ExpectFactSums(placed), 7 * 4);
+}
+
+// The trees of the other dialogs take the same steps: an item of the drill-through chooser shows
+// its description, and the connections dialog's cube, whose text is its file's path with "/" in
+// it, and then its worksheet are picked by their paths, each opening its own properties to a
+// person's checks.
+TEST(ZvxlScripts, TheDrillThroughAndConnectionsTreesTakeTheTreeStep) {
+  const Outcome run = RunZvxl(
+      "select C3\ndrill-through\n"
+      "> [Drill Through] tree 1000 select \"Zorvane Cubes/linked sales\"\n"
+      "> expect 1004 \"Linked partition of sales\"\n> cancel\n"
+      "connections\n> [Properties] tree 1017 select \"" +
+      kCube + "\"\n> check 1027 off\n> tree 1017 select \"" + kCube +
+      "/Sheet1\"\n> check 1057 on\n> cancel\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // A dimension expanded in the navigator's tree shows its categories; one dragged onto a row
 // label's drop zone 5 (before the label) is inserted there, on the screen and on the worksheet.
 TEST(ZvxlScripts, ACategoryDraggedFromTheNavigatorsTreeGoesBeforeTheRowLabel) {

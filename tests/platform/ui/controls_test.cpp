@@ -32,6 +32,26 @@ TEST(TreeCtrl, InsertsInPlaceAndWalksParentsChildrenAndSiblings) {
   EXPECT_EQ(tree.InsertItem("x", 999u), kNoTreeItem);  // no such parent
 }
 
+// A text may hold "/" itself, as a file's path does: the item of the longest text that begins
+// the path up to a "/" is taken.
+TEST(TreeCtrl, FindsItemsWhoseTextsHoldSlashes) {
+  RecordingWindow parent;
+  CTreeCtrl tree;
+  tree.SubclassWindow(parent.AddControl("SysTreeView32", 1));
+  const HTREEITEM cubes = tree.InsertItem("/cubes");
+  tree.InsertItem("sales.mdc", cubes);
+  const HTREEITEM sales = tree.InsertItem("/cubes/sales.mdc");
+  const HTREEITEM sheet = tree.InsertItem("Sheet1", sales);
+  const std::pair<const char*, HTREEITEM> cases[] = {
+      {"/cubes", cubes},
+      {"/cubes/sales.mdc", sales},
+      {"/cubes/sales.mdc/Sheet1", sheet},
+      {"/cubes/sales.mdc/Sheet2", kNoTreeItem},
+      {"/cube", kNoTreeItem},
+  };
+  for (const auto& [path, item] : cases) EXPECT_EQ(FindTreeItem(tree.m_hWnd, path), item) << path;
+}
+
 TEST(TreeCtrl, DeletingASubtreeDropsASelectionInside) {
   RecordingWindow parent;
   CTreeCtrl tree;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "ui/controls/button.h"
 #include "ui/controls/grid_control.h"
 #include "ui/controls/list_box.h"
@@ -14,6 +16,7 @@
 #include "ui/driver_step.h"
 #include "ui/resources.h"
 #include "ui/window_api.h"
+#include "ui/window_text.h"
 #include "win/modal.h"
 
 namespace ui {
@@ -378,6 +381,133 @@ TEST(ScriptDriver, ScrollsAGridByItsViewsBarsOpensItsContextMenuAndSizesTheWindo
   }
   dialog.ModifyStyle(WS_THICKFRAME, 0);
   EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"size", "300x200"}), "the window has no sizing border");
+}
+
+// A tree filled as it opens, as the category dialogs fill theirs: an item's children are inserted
+// when it first expands, and an item said to have children gets an expand button before that.
+// Antarctica is said to have children but has none. Each notice is logged with its item and
+// action; the screen is taken when the dialog opens and closes, the help on OK.
+class LazyTree : public CDialog {
+public:
+  LazyTree() : CDialog(9220) {
+    AddDialogTemplate({9220,
+                       "DLazyTree",
+                       "Category",
+                       WS_CAPTION,
+                       0,
+                       {0, 0, 200, 150},
+                       {{"SysTreeView32", 1189, "", WS_VISIBLE | WS_TABSTOP, {5, 5, 195, 140}},
+                        {"Button", IDOK, "OK", WS_VISIBLE | BS_DEFPUSHBUTTON, {5, 142, 50, 148}}}});
+    for (const auto& [code, name] : {std::pair{TVN_ITEMEXPANDING, "expanding"},
+                                     {TVN_ITEMEXPANDED, "expanded"},
+                                     {TVN_SELCHANGING, "selchanging"},
+                                     {TVN_SELCHANGED, "selchanged"}})
+      MapNotify(code, 1189, [this, code, name](NMHDR& header) {
+        const auto& notice = reinterpret_cast<const NMTREEVIEW&>(header);
+        notices.push_back(std::string(name) + " " + tree_.GetItemText(notice.itemNew.hItem) + " " +
+                          std::to_string(notice.action));
+        if (code == TVN_ITEMEXPANDING && !tree_.ItemHasChildren(notice.itemNew.hItem))
+          InsertChildren(notice.itemNew.hItem);
+        return LRESULT{0};
+      });
+  }
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    tree_.SubclassDlgItem(1189, this);
+    InsertChildren(TVI_ROOT);
+    opened = DescribeWindow(m_hWnd);
+    notices.clear();
+    return TRUE;
+  }
+
+  void OnOK() override {
+    closed = DescribeWindow(m_hWnd);
+    help = ui::DriverStepHelp(m_hWnd);
+    CDialog::OnOK();
+  }
+
+  void OnCancel() override {
+    closed = DescribeWindow(m_hWnd);
+    CDialog::OnCancel();
+  }
+
+  std::vector<std::string> notices, help;
+  std::string opened, closed;
+
+private:
+  void InsertChildren(HTREEITEM parent) {
+    static const std::map<std::string, std::vector<std::string>> kBelow = {
+        {"", {"World"}},
+        {"World", {"Europe", "Antarctica"}},
+        {"Europe", {"Norway"}},
+        {"Antarctica", {}}};
+    for (const std::string& text : kBelow.at(tree_.GetItemText(parent))) {
+      const HTREEITEM item = tree_.InsertItem(text, parent);
+      TVITEM button;
+      button.mask = TVIF_HANDLE | TVIF_CHILDREN;
+      button.hItem = item;
+      button.cChildren = kBelow.contains(text) ? 1 : 0;
+      tree_.SetItem(&button);
+    }
+  }
+
+  CTreeCtrl tree_;
+};
+
+// `tree ID select PATH` opens each closed item on the way by its button, as a person must, so the
+// tree inserts the items below; the screen shows the buttons of items not yet filled. A click on
+// the selected item, or an expand of an open one, notifies nothing.
+TEST(ScriptDriver, OpensTheWayThroughATreeFilledAsItOpens) {
+  ScriptDriver driver(R"(tree 1189 select "World/Europe/Norway"
+expect 1189 "World/Europe/Norway"
+tree 1189 select "World/Europe/Norway"
+tree 1189 expand "World/Europe"
+ok)");
+  InputSourceScope scope(driver);
+  LazyTree dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_THAT(dialog.opened, testing::HasSubstr("  1189 tree:\n"
+                                                "       + World\n"));
+  EXPECT_THAT(dialog.notices,
+              ElementsAre("expanding World 2", "expanded World 2", "expanding Europe 2",
+                          "expanded Europe 2", "selchanging Norway 1", "selchanged Norway 1"));
+  EXPECT_THAT(dialog.closed, testing::HasSubstr("  1189 tree:\n"
+                                                "       - World\n"
+                                                "         - Europe\n"
+                                                "          >  Norway\n"
+                                                "         + Antarctica\n"));
+  EXPECT_THAT(dialog.help, testing::IsSupersetOf(
+                               {"tree 1189 expand PATH   the item's expand button clicked, PATH "
+                                "\"A/B\" as shown",
+                                "tree 1189 select PATH   the item's label clicked"}));
+}
+
+// A step the tree cannot take names why and leaves the dialog to its unattended answer; an item
+// whose opening found nothing below loses its button.
+TEST(ScriptDriver, ATreeStepThatCannotBeTakenSaysWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(tree 1189 expand "World/Europe/Norway")", R"("World/Europe/Norway" has no children)"},
+      {R"(tree 1189 expand "World/Antarctica")", R"("World/Antarctica" has no children)"},
+      {R"(tree 1189 select "World/Antarctica/Pole")", R"(cannot open "World/Antarctica")"},
+      {R"(tree 1189 select "World/Asia")", R"(no item "World/Asia")"},
+      {R"(tree 1189 fold "World")", "tree takes an id, expand or select, and a path"},
+  };
+  for (const auto& [line, why] : cases) {
+    SCOPED_TRACE(line);
+    ScriptDriver driver(std::string(line) + "\n");
+    InputSourceScope scope(driver);
+    LazyTree dialog;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    testing::internal::GetCapturedStderr();
+    EXPECT_THAT(driver.Failures(), ElementsAre(std::string("line 1: ") + line + ": " + why));
+    if (std::string(line).ends_with("\"World/Antarctica\"")) {
+      EXPECT_THAT(dialog.closed, testing::HasSubstr("         + Europe\n"
+                                                    "           Antarctica\n"));
+    }
+  }
 }
 
 }  // namespace
