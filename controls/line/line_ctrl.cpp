@@ -288,8 +288,7 @@ void CZVLineCtrl::PlaceScrollButtons() {
                  {kLineScrollRight, right, more},
                  {kLineScrollEnd, right + half, more}};
   for (const auto& button : buttons)
-    ui::SetWindowPos(ui::GetDlgItem(m_hWnd, button.id), ui::kNoWindow, button.x, top, half,
-                     height,
+    ui::SetWindowPos(ui::GetDlgItem(m_hWnd, button.id), ui::kNoWindow, button.x, top, half, height,
                      ui::SWP_NOZORDER | (button.shown ? ui::SWP_SHOWWINDOW : ui::SWP_HIDEWINDOW));
 }
 

@@ -25,10 +25,11 @@ std::string Rows(const CZVFlyoutCtrl& menu) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// An item's number: items count from 1, so no number below 0 names one.
 std::optional<int> Number(const std::string& word) {
   int number = 0;
   const char* end = word.data() + word.size();
-  if (std::from_chars(word.data(), end, number).ptr != end) return std::nullopt;
+  if (std::from_chars(word.data(), end, number).ptr != end || number < 0) return std::nullopt;
   return number;
 }
 
@@ -50,7 +51,8 @@ std::vector<std::string> CZVLineCtrl::ScreenLines() const {
   std::string items = "line:";
   const auto arrows = [&](int first, int last) {
     for (int i = first; i <= last; ++i)
-      if (IsScrollButtonShown(kScrollArrows[i].id)) items += std::string(" ") + kScrollArrows[i].mark;
+      if (IsScrollButtonShown(kScrollArrows[i].id))
+        items += std::string(" ") + kScrollArrows[i].mark;
   };
   arrows(0, 1);
   const int end = std::min(end_visible_, static_cast<int>(items_.size()));
@@ -72,7 +74,8 @@ std::string CZVLineCtrl::ShownItem(int index) const {
   if (index < 0 || index >= static_cast<int>(items_.size())) return "no " + item;
   if (index < first_visible_ - 1)
     return item + " is scrolled out of the line (line scroll left shows it)";
-  if (index >= end_visible_) return item + " is scrolled out of the line (line scroll right shows it)";
+  if (index >= end_visible_)
+    return item + " is scrolled out of the line (line scroll right shows it)";
   return "";
 }
 
@@ -150,13 +153,13 @@ std::string CZVLineCtrl::DragItem(int index) {
 }
 
 std::vector<std::string> CZVLineCtrl::DriverStepHelp() const {
-  return {"line open N [ROW]   resting on the dimension line's item N (from 1) till its flyout "
-          "opens, then on ROW of it till its second flyout opens",
-          "line choose N [ROW] CHOICE   a click on CHOICE in item N's flyout, or in the second "
-          "flyout of its ROW",
-          "line scroll first|left|right|last   a click on the line's scroll arrow [<<] [<] [>] "
-          "[>>]",
-          "drag line N to <target>   the line's item N dragged and dropped on the target"};
+  return {
+      "line open N [ROW]   resting on item N of the dimension line till its flyout opens, "
+      "then on ROW",
+      "line choose N [ROW] CHOICE   a click on CHOICE in item N's flyout, or in ROW's second "
+      "flyout",
+      "line scroll first|left|right|last   a click on the line's arrow [<<] [<] [>] [>>]",
+      "drag line N to <target>   the line's item N dragged and dropped on the target"};
 }
 
 std::optional<std::string> CZVLineCtrl::TakeDriverStep(const std::vector<std::string>& words) {

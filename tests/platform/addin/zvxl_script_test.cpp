@@ -532,9 +532,9 @@ TEST(ZvxlScripts, TheDimensionLinesSecondFlyoutOpensParentsOrSiblingsAndAChoiceC
 // An item of the dimension line dragged onto a row label's drop zone 2 (after the label) adds its
 // category as a new level of rows after the label's, in the navigator and on the worksheet.
 TEST(ZvxlScripts, AnItemOfTheDimensionLineDraggedOntoTheGridAddsALevelOfRows) {
-  const Outcome run =
-      RunZvxl("navigator\n> line choose 3 \"Europe\"\n> drag line 3 to 1 0 2\n>\n"
-              "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  const Outcome run = RunZvxl(
+      "navigator\n> line choose 3 \"Europe\"\n> drag line 3 to 1 0 2\n>\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::HasSubstr(
                            "  208 grid: 24 x 6, cell 1 0, selection 1 0 to 1 0\n"
