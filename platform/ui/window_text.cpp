@@ -26,7 +26,8 @@ std::string ButtonLine(HWND control, const ButtonState& button) {
   static const char* const kBoxes[] = {"[ ]", "[x]", "[-]"};
   const char* box = button.check >= 0 && button.check <= 2 ? kBoxes[button.check] : "[?]";
   switch (kind) {
-    case BS_PUSHBUTTON: return "<" + text + ">";
+    case BS_PUSHBUTTON:
+    case BS_OWNERDRAW: return "<" + text + ">";
     case BS_DEFPUSHBUTTON: return "<" + text + "> (default)";
     case BS_GROUPBOX: return "-- " + text + " --";
     case BS_RADIOBUTTON:
