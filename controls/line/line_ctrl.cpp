@@ -17,8 +17,9 @@ namespace {
 
 constexpr ui::UINT kWmLineMouseMove = 0x2ACC;
 constexpr int kNoDropCursor = 209;
-constexpr ui::UINT kScrollFirst = 10, kScrollLeft = 11, kScrollRight = 12, kScrollLast = 13;
 constexpr std::uint32_t kWsExClientEdge = 0x00000200;
+// The scroll areas keep this far from the line's ends and from its top and bottom.
+constexpr std::int32_t kScrollAreaWidth = 30;
 
 std::int32_t WidthOf(const CDimensionButton& item) { return item.rect.Width(); }
 
@@ -84,11 +85,11 @@ CZVLineCtrl::CZVLineCtrl() : COleControl("ZVLine") {
   });
   MapMessage(ui::WM_SIZE, [this](ui::WPARAM, ui::LPARAM) {
     Layout();
-    Invalidate();
+    Redraw();
     return 0;
   });
-  for (ui::UINT id : {kScrollFirst, kScrollLeft, kScrollRight, kScrollLast})
-    MapCommand(static_cast<int>(id), [this, id] { OnScrollButton(static_cast<int>(id)); });
+  for (int id : {kLineScrollLeft, kLineScrollHome, kLineScrollRight, kLineScrollEnd})
+    MapCommand(id, [this, id] { OnScrollButton(id); });
 }
 
 CZVLineCtrl::~CZVLineCtrl() {
@@ -115,6 +116,9 @@ void CZVLineCtrl::OnControlCreated() {
     ole::DispatchDriver(menu.control)
         .InvokeHelper(kFlyoutInitialise, ole::DISPATCH_METHOD, ole::VT_I4, menu_id, style);
   }
+  // The scroll arrows wait hidden until the items overflow; drawing places and shows them.
+  for (int id : {kLineScrollLeft, kLineScrollHome, kLineScrollRight, kLineScrollEnd})
+    ui::CreateWindowEx({0, "Button", "", ui::WS_CHILD | ui::BS_OWNERDRAW, {}, m_hWnd, id});
   first_visible_ = 1;
   end_visible_ = -1;
   overflow_ = false;
@@ -150,7 +154,7 @@ std::int32_t CZVLineCtrl::Populate(std::int32_t ctrl_id, const ole::Variant& nod
     for (std::uint32_t i = 0; i < ArrayCount(ids); ++i)
       AddItem(TextAt(text_array, i), LongAt(ids, i, -1), LongAt(flag_array, i, 0));
     Layout();
-    Invalidate();
+    Redraw();
   } else if (ctrl_id == kLineMenuId || ctrl_id == kLineSubMenuId) {
     Menu& menu = MenuOf(ctrl_id);
     menu.has_rows = ArrayCount(ids) > 0;
@@ -254,14 +258,42 @@ void CZVLineCtrl::OnScrollButton(int id) {
   const int count = static_cast<int>(items_.size());
   if (count == 0) return;
   const int shown = end_visible_ - first_visible_;
-  if (id == static_cast<int>(kScrollFirst)) first_visible_ = std::max(1, first_visible_ - 1);
-  if (id == static_cast<int>(kScrollLeft)) first_visible_ = 1;
-  if (id == static_cast<int>(kScrollRight))
+  if (id == kLineScrollLeft) first_visible_ = std::max(1, first_visible_ - 1);
+  if (id == kLineScrollHome) first_visible_ = 1;
+  if (id == kLineScrollRight)
     first_visible_ = end_visible_ >= count ? count - shown + 1 : first_visible_ + 1;
-  if (id == static_cast<int>(kScrollLast)) first_visible_ = count - shown + 1;
+  if (id == kLineScrollEnd) first_visible_ = count - shown + 1;
   first_visible_ = std::clamp(first_visible_, 1, count);
   Layout();
+  Redraw();
+}
+
+void CZVLineCtrl::Redraw() {
+  PlaceScrollButtons();
   Invalidate();
+}
+
+void CZVLineCtrl::PlaceScrollButtons() {
+  const ui::RECT client = GetClientRect();
+  const std::int32_t top = 5, height = client.Height() - 10, half = kScrollAreaWidth / 2 - 1;
+  const std::int32_t left = 2, right = client.Width() - kScrollAreaWidth;
+  const bool scrolled = first_visible_ >= 2;
+  const bool more = end_visible_ < static_cast<int>(items_.size());
+  const struct {
+    int id;
+    std::int32_t x;
+    bool shown;
+  } buttons[] = {{kLineScrollHome, left, scrolled},
+                 {kLineScrollLeft, left + half, scrolled},
+                 {kLineScrollRight, right, more},
+                 {kLineScrollEnd, right + half, more}};
+  for (const auto& button : buttons)
+    ui::SetWindowPos(ui::GetDlgItem(m_hWnd, button.id), ui::kNoWindow, button.x, top, half, height,
+                     ui::SWP_NOZORDER | (button.shown ? ui::SWP_SHOWWINDOW : ui::SWP_HIDEWINDOW));
+}
+
+bool CZVLineCtrl::IsScrollButtonShown(int id) const {
+  return ui::IsWindowVisible(ui::GetDlgItem(m_hWnd, id));
 }
 
 void CZVLineCtrl::OnMouseMove(ui::POINT client) {
@@ -276,7 +308,7 @@ void CZVLineCtrl::OnMouseMove(ui::POINT client) {
     SetTimer(kLineDelayTimer, 500);
   }
   current_ = item;
-  if (!menu_delay_) Invalidate();
+  if (!menu_delay_) Redraw();
 }
 
 void CZVLineCtrl::OnTimer(ui::UINT id) {
@@ -368,7 +400,7 @@ void CZVLineCtrl::OnMenuItemSelected(std::int32_t node_id, const std::string& te
   for (std::size_t i = current_ + 1; i < items_.size(); ++i)
     items_[i].rect = ui::OffsetRect(items_[i].rect, change, 0);
   Layout();
-  Invalidate();
+  Redraw();
   FireEvent(kLineContextChange, {node_id});
 }
 

@@ -33,6 +33,12 @@ inline constexpr ole::DISPID kLineHidingMenu = 9;
 inline constexpr int kLineMenuId = 800;
 inline constexpr int kLineSubMenuId = 801;
 
+// The scroll arrows: one item either way, or to either end.
+inline constexpr int kLineScrollLeft = 10;
+inline constexpr int kLineScrollHome = 11;
+inline constexpr int kLineScrollRight = 12;
+inline constexpr int kLineScrollEnd = 13;
+
 inline constexpr ui::UINT kLineHoverTimer = 1;
 inline constexpr ui::UINT kLineDelayTimer = 2;
 inline constexpr ui::UINT kLineWatchTimer = 3;
@@ -75,8 +81,9 @@ public:
   void OnMenuItemSelected(std::int32_t node_id, const std::string& text, std::int32_t flags);
   void OnMenuHiding(int menu_id) { FireEvent(kLineHidingMenu, {menu_id}); }
 
-  // The screen and the driver (line_driver.cpp): the items numbered from 1 with the current one
-  // marked, the open flyouts' rows, and the steps "line open N" and "line choose N ROW".
+  // The screen and the driver (line_driver.cpp): the items shown, numbered from 1 with the
+  // current one marked, between the scroll arrows shown; the open flyouts' rows; the steps
+  // "line open", "line choose", "line scroll" and "drag line".
   std::vector<std::string> ScreenLines() const override;
   std::optional<std::string> TakeDriverStep(const std::vector<std::string>& words) override;
   std::vector<std::string> DriverStepHelp() const override;
@@ -100,6 +107,11 @@ private:
   // find items alike.
   int HitTest(ui::POINT client) const;
   void OnScrollButton(int id);
+  // What drawing does besides painting: the scroll arrows placed in the scroll areas, each pair
+  // shown while there are items to scroll to on its side.
+  void Redraw();
+  void PlaceScrollButtons();
+  bool IsScrollButtonShown(int id) const;
   void OnMouseMove(ui::POINT client);
   void OnLButtonDown(ui::POINT client);
   void OnTimer(ui::UINT id);
@@ -109,9 +121,17 @@ private:
   void ShowMenu(int menu_id, ui::POINT screen);
   void CloseMenu(int menu_id);
   void CloseMenus();
-  // A person's rest on the item until its flyout opens; choosing a row of that flyout.
+  // The driver's steps (line_driver.cpp), each answering why it failed: a person's rest on the
+  // item until its flyout opens, and on a row of that flyout until the row's second flyout opens;
+  // a click on a row of either; a click on a scroll arrow; a drag of an item.
+  std::string ShownItem(int index) const;
+  ui::POINT ItemPoint(int index) const;
   std::string OpenItem(int index);
-  std::string ChooseRow(int index, const std::string& text);
+  std::string OpenFlyouts(int index, const std::string* row);
+  std::string RestOnRow(int menu_id, const std::string& text);
+  std::string ChooseRow(int index, const std::string* row, const std::string& text);
+  std::string Scroll(const std::string& way);
+  std::string DragItem(int index);
   Menu& MenuOf(int menu_id) { return menu_id == kLineMenuId ? menu_ : sub_menu_; }
   const Menu& MenuOf(int menu_id) const { return menu_id == kLineMenuId ? menu_ : sub_menu_; }
 

@@ -117,6 +117,7 @@ inline constexpr std::uint32_t BS_3STATE = 0x5;
 inline constexpr std::uint32_t BS_AUTO3STATE = 0x6;
 inline constexpr std::uint32_t BS_GROUPBOX = 0x7;
 inline constexpr std::uint32_t BS_AUTORADIOBUTTON = 0x9;
+inline constexpr std::uint32_t BS_OWNERDRAW = 0xB;  // painted by its parent
 inline constexpr std::uint32_t BS_TYPEMASK = 0xF;
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;

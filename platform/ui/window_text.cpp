@@ -1,5 +1,7 @@
 #include "ui/window_text.h"
 
+#include <algorithm>
+
 #include "ui/control_state.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_view.h"
@@ -25,7 +27,8 @@ std::string ButtonLine(HWND control, const ButtonState& button) {
   static const char* const kBoxes[] = {"[ ]", "[x]", "[-]"};
   const char* box = button.check >= 0 && button.check <= 2 ? kBoxes[button.check] : "[?]";
   switch (kind) {
-    case BS_PUSHBUTTON: return "<" + text + ">";
+    case BS_PUSHBUTTON:
+    case BS_OWNERDRAW: return "<" + text + ">";
     case BS_DEFPUSHBUTTON: return "<" + text + "> (default)";
     case BS_GROUPBOX: return "-- " + text + " --";
     case BS_RADIOBUTTON:
@@ -199,13 +202,22 @@ bool ModelLines(HWND control, std::string& out) {
   return true;
 }
 
+// A window whose children are all owner-drawn buttons paints them itself, and its own lines show
+// them.
+bool PaintsItsChildren(HWND control) {
+  return std::ranges::all_of(GetChildren(control), [](HWND child) {
+    return FindState<ButtonState>(child) && (GetStyle(child) & BS_TYPEMASK) == BS_OWNERDRAW;
+  });
+}
+
 void ControlLines(HWND control, std::string& out) {
   if (!IsWindowVisible(control)) return;
   const Window* window = FindWindow(control);
   // A page, or a window that only holds others (a frame, a docked bar, a control's own window):
   // its controls in their turn, under its title when it has one and what its object adds (a
   // view's place in a larger document).
-  if (GetClassName(control) == kDialogClass || HoldsOthersOnly(control)) {
+  if (GetClassName(control) == kDialogClass ||
+      (HoldsOthersOnly(control) && !PaintsItsChildren(control))) {
     if (GetClassName(control) != kDialogClass && !window->text.empty())
       out += "  " + window->text + ":\n";
     for (const std::string& line : ModelScreenLines(control)) out += "  " + line + "\n";

@@ -36,6 +36,7 @@ protected:
     sink->on_event = [this](const RecordingSink::Event& event) {
       if (event.dispid == kLineGetFamily && !family.empty()) AnswerMenu(kLineMenuId, family);
       if (event.dispid == kLineGetParents) AnswerMenu(kLineSubMenuId, {{"Parent", 5, 0}});
+      if (event.dispid == kLineGetSiblings) AnswerMenu(kLineSubMenuId, {{"Sibling", 6, 0}});
     };
   }
 
@@ -261,13 +262,87 @@ TEST_F(LineTest, DriverStepsOpenAnItemsFlyoutAndChooseARow) {
     std::vector<std::string> step;
     std::string failure;
   };
+  const std::string kLineUsage =
+      "line takes open N [ROW], choose N [ROW] CHOICE, or scroll and a way";
   const Case failures[] = {
       {{"line", "open", "3"}, "no item 3"},
       {{"line", "choose", "1", "Row 99"}, "no row \"Row 99\""},
-      {{"line", "open", "x"}, "line takes open N, or choose N and a row"},
-      {{"line", "shut", "1"}, "line takes open N, or choose N and a row"},
+      {{"line", "open", "x"}, kLineUsage},
+      {{"line", "shut", "1"}, kLineUsage},
+      {{"line", "choose", "1", "a", "b", "c"}, kLineUsage},
   };
   for (const Case& c : failures) EXPECT_EQ(ui::RunDriverStep(window, c.step), c.failure);
   family.clear();
   EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "2"}), "item 2 has no flyout");
+}
+
+// The scroll arrows stand in the line's scroll areas while items lie that way; a click on them
+// brings an item past the line's width within reach, and the screen shows the items shown.
+TEST_F(LineTest, DriverStepsScrollTheLineToAnItemPastItsWidth) {
+  ShowItems({"Dimension 1", "Dimension 2", "Dimension 3", "Dimension 4", "Dimension 5",
+             "Dimension 6", "Dimension 7"});
+  const ui::HWND window = container.m_hWnd;
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "7"}),
+            "item 7 is scrolled out of the line (line scroll right shows it)");
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "scroll", "left"}),
+            "the line has no [<]: no item lies that way");
+  EXPECT_THAT(line->ScreenLines().front(), ::testing::StartsWith("line: 1 Dimension 1 | 2 "));
+  EXPECT_THAT(line->ScreenLines().front(), ::testing::EndsWith(" [>] [>>]"));
+
+  for (int click = 0; click < 7 && line->EndVisible() < 7; ++click)
+    EXPECT_EQ(ui::RunDriverStep(window, {"line", "scroll", "right"}), "");
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "7"}), "");
+  EXPECT_THAT(line->ScreenLines().front(), ::testing::StartsWith("line: [<<] [<] "));
+  EXPECT_THAT(line->ScreenLines().front(), ::testing::EndsWith(" | >7 Dimension 7"));
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "1"}),
+            "item 1 is scrolled out of the line (line scroll left shows it)");
+
+  // Each arrow in its half of its scroll area: the left pair from 2 to 30, the right pair from
+  // 30 to 2 before the line's right edge.
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "scroll", "left"}), "");
+  const std::int32_t width = line->GetClientRect().Width();
+  const struct {
+    int id;
+    std::int32_t left, right;
+  } arrows[] = {{kLineScrollHome, 2, 16},
+                {kLineScrollLeft, 16, 30},
+                {kLineScrollRight, width - 30, width - 16},
+                {kLineScrollEnd, width - 16, width - 2}};
+  for (const auto& arrow : arrows) {
+    const ui::HWND button = ui::GetDlgItem(line->m_hWnd, arrow.id);
+    ASSERT_TRUE(ui::IsWindowVisible(button)) << arrow.id;
+    const ui::RECT place = ui::ScreenToClient(line->m_hWnd, ui::GetWindowRect(button));
+    EXPECT_EQ(place.left, arrow.left) << arrow.id;
+    EXPECT_EQ(place.right, arrow.right) << arrow.id;
+  }
+
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "scroll", "first"}), "");
+  EXPECT_EQ(line->FirstVisible(), 1);
+  EXPECT_THAT(line->ScreenLines().front(), Not(::testing::HasSubstr("[<")));
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "scroll", "last"}), "");
+  EXPECT_EQ(line->EndVisible(), 7);
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "scroll", "up"}),
+            "line scroll takes first, left, right or last");
+}
+
+// A row of the flyout marked for them opens the second flyout with the item's siblings (the
+// direct parent's row) or the row's parents; a choice there changes the context.
+TEST_F(LineTest, DriverStepsReachTheSecondFlyoutAndChooseInIt) {
+  family = {{"All Years", 1, kRowGlyph1}, {"2026", 2, kRowBold | kRowGlyph0}, {"Jan", 3, 0}};
+  ShowItems({"2026"});
+  const ui::HWND window = container.m_hWnd;
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "1", "All Years"}), "");
+  EXPECT_THAT(line->ScreenLines(), ElementsAre("line: >1 2026", "flyout: >All Years | 2026 | Jan",
+                                               "second flyout: Sibling"));
+  EXPECT_EQ(sink->events.back().dispid, kLineGetSiblings);
+  EXPECT_EQ(sink->events.back().Long(2), 10);  // the item's node
+
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "1", "Jan"}),
+            "row \"Jan\" has no second flyout");
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "choose", "1", "All Years", "Nobody"}),
+            "no row \"Nobody\"");
+  EXPECT_EQ(ui::RunDriverStep(window, {"line", "choose", "1", "2026", "Parent"}), "");
+  EXPECT_EQ(sink->events.back().dispid, kLineContextChange);
+  EXPECT_EQ(sink->events.back().Long(0), 5);
+  EXPECT_THAT(line->ScreenLines(), ElementsAre("line: >1 Parent"));
 }

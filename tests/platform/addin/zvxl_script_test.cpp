@@ -534,6 +534,94 @@ TEST(ZvxlScripts, ACategoryDraggedFromTheNavigatorsTreeGoesBeforeTheRowLabel) {
   EXPECT_EQ(ExpectFactSums(placed), 16);
 }
 
+// The dimension line of a cube with more dimensions than it has room for: item 9 lies past its
+// width until a click on the right scroll arrow brings it in; then its flyout opens and a
+// category chosen there stands in the line. Wide enough, the line shows every item and no arrow.
+TEST(ZvxlScripts, TheDimensionLinesScrollArrowsBringAnItemPastItsWidthWithinReach) {
+  const std::string wide = "open \"" ZVDS_SAMPLES_DIR "/wide.mdc\"; attach";
+  const std::string unscrolled =
+      "  750 line: 1 All of 1 | 2 All of 2 | 3 All of 3 | 4 All of 4 | 5 All of 5 | 6 All of 6 | "
+      "7 All of 7 | 8 All of 8 [>] [>>]\n";
+  for (const char* step : {"line open 9", "drag line 9 to 1 0 2"}) {
+    const Outcome hidden = RunZvxl(std::string("navigator\n> ") + step + "\n", wide);
+    EXPECT_THAT(hidden.out, ::testing::HasSubstr(unscrolled));
+    EXPECT_THAT(hidden.err, ::testing::EndsWith("error: line 2: item 9 is scrolled out of the line "
+                                                "(line scroll right shows it)\n"));
+  }
+
+  const Outcome run = RunZvxl(
+      "navigator\n> line scroll right\n> line scroll right\n> line open 9\n>\n"
+      "> line choose 9 \"Only child of 9\"\n> line scroll first\n>\n> size 1600x500\n>\n",
+      wide);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string scrolled =
+      "  750 line: [<<] [<] 3 All of 3 | 4 All of 4 | 5 All of 5 | 6 All of 6 | 7 All of 7 | "
+      "8 All of 8 | >9 All of 9 [>] [>>]\n"
+      "      flyout: All of 9 | Only child of 9\n";
+  const std::string widened =
+      "  750 line: 1 All of 1 | 2 All of 2 | 3 All of 3 | 4 All of 4 | 5 All of 5 | 6 All of 6 | "
+      "7 All of 7 | 8 All of 8 | 9 Only child of 9 | 10 All of 10 | 11 All of 11 | 12 Value\n";
+  const std::size_t at = run.out.find(scrolled);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_THAT(run.out.substr(at), ::testing::HasSubstr(unscrolled));
+  EXPECT_THAT(run.out.substr(at), ::testing::HasSubstr(widened));
+}
+
+// The dimension line's second flyout: the row of a month with another parent opens that parent,
+// the direct parent's row of Europe's flyout opens Europe's siblings; a choice in it changes the
+// context, in the navigator and in the report placed on the worksheet.
+TEST(ZvxlScripts, TheDimensionLinesSecondFlyoutOpensParentsOrSiblingsAndAChoiceChangesTheContext) {
+  const Outcome run = RunZvxl(
+      "navigator\n> line choose 1 \"All months\"\n> line choose 1 \"Feb 2023\"\n"
+      "> line open 1 \"Feb 2023\"\n>\n> line choose 1 \"Feb 2023\" \"Q1 2023\"\n"
+      "> line choose 3 \"Europe\"\n> line open 3 \"World\"\n>\n"
+      "> line choose 3 \"World\" \"North America\"\n>\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string& screen :
+       {"  750 line: >1 Feb 2023 | 2 All products | 3 World | 4 All channels | 5 Revenue\n"
+        "      flyout: Time | All months | >Feb 2023\n"
+        "      second flyout: Q1 2023\n",
+        "  750 line: 1 Q1 2023 | 2 All products | >3 Europe | 4 All channels | 5 Revenue\n"
+        "      flyout: >World | Europe | Norway | \xC3\x96sterreich\n"
+        "      second flyout: North America\n",
+        "  750 line: 1 Q1 2023 | 2 All products | >3 North America | 4 All channels | 5 Revenue\n"
+        "  104 toolbar: "})
+    EXPECT_THAT(run.out, ::testing::HasSubstr(screen));
+  const std::string placed =
+      "Filter: Q1 2023 | All products | North America | All channels | Revenue\n"
+      "   A     B             C         D         E\n"
+      "1        All products  Camping   Hiking    Winter\n"
+      "2  Time        848250  299737.5  398062.5   150450\n"
+      "3  2023        443800  159887.5    203850  80062.5\n"
+      "4  2024        404450    139850  194212.5  70387.5\n";
+  EXPECT_THAT(run.out, ::testing::EndsWith(placed));
+  EXPECT_EQ(ExpectFactSums(placed), 12);
+  EXPECT_THAT(RunZvxl("navigator\n> line open 1 \"Time\"\n").err,
+              ::testing::EndsWith("error: line 2: row \"Time\" has no second flyout\n"));
+}
+
+// An item of the dimension line dragged onto a row label's drop zone 2 (after the label) adds its
+// category as a new level of rows after the label's, in the navigator and on the worksheet.
+TEST(ZvxlScripts, AnItemOfTheDimensionLineDraggedOntoTheGridAddsALevelOfRows) {
+  const Outcome run = RunZvxl(
+      "navigator\n> line choose 3 \"Europe\"\n> drag line 3 to 1 0 2\n>\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr(
+                           "  208 grid: 24 x 6, cell 1 0, selection 1 0 to 1 0\n"
+                           "       |  | All products | Camping | Hiking | Winter\n"
+                           "      >Time | Europe | 903062.50 | 302462.50 | 396037.50 | 204562.50\n"
+                           "      2023 |  | 472287.50 | 163312.50 | 201950.00 | 107025.00\n"));
+  EXPECT_THAT(run.out,
+              ::testing::EndsWith("Filter: Time | All products | Europe | All channels | Revenue\n"
+                                  "   A     B       C             D         E         F\n"
+                                  "1                All products  Camping   Hiking    Winter\n"
+                                  "2  Time  Europe      903062.5  302462.5  396037.5  204562.5\n"
+                                  "3  2023              472287.5  163312.5    201950    107025\n"
+                                  "4  2024                430775    139150  194087.5   97537.5\n"));
+}
+
 // A double click on a row label in the navigator drills it as the worksheet's own drill does.
 TEST(ZvxlScripts, ADrillInTheNavigatorPlacedOnTheWorksheetIsTheWorksheetsOwnDrill) {
   const Outcome navigator =
@@ -1745,7 +1833,8 @@ TEST(ZvxlScripts, HelpInAWindowListsItsStepsAndKeepsItOpen) {
        {"  cell R C   ", "  select R1 C1 R2 C2   ", "  tree 753 expand PATH   ",
         "  tree 752 select PATH [ctrl|shift]   ", "  dblclick tree 753 PATH   ",
         "  context-menu tree 752 PATH   ", "  drag tree 753 PATH to <target>   ",
-        "  drag <source> to R C ZONE   ", "  line choose N ROW   ", "  yes   "},
+        "  drag <source> to R C ZONE   ", "  line choose N [ROW] CHOICE   ",
+        "  line scroll first|left|right|last   ", "  drag line N to <target>   ", "  yes   "},
        {},
        0,
        ""},

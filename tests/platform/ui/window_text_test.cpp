@@ -200,4 +200,21 @@ TEST(WindowText, ShowsTheControlsOfHoldingWindowsAGridAndAStatusBar) {
 }
 
 }  // namespace
+// A control that paints its children, owner-drawn buttons all, is drawn as one control with its
+// id, by its own lines; with a child of another kind it holds controls, each drawn in turn (an
+// owner-drawn button as the push button it is).
+TEST(WindowText, AControlPaintingItsOwnerDrawnButtonsIsDrawnAsOne) {
+  CWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx(
+      {0, "#32770", "Bar", WS_POPUP | WS_CAPTION | WS_VISIBLE, {0, 0, 400, 40}, kNoWindow, 0}));
+  DescribedFrame line;
+  ASSERT_TRUE(line.CreateEx(
+      {0, "ZVLine", "Line", WS_CHILD | WS_VISIBLE, {0, 0, 400, 40}, dialog.m_hWnd, 750}));
+  CreateWindowEx({0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, {}, line.m_hWnd, 12});
+  EXPECT_EQ(DescribeWindow(dialog.m_hWnd), "[Bar]\n  750 report: rows 0 to 3 of 40\n");
+  CreateWindowEx({0, "Button", "Go", WS_CHILD | WS_VISIBLE, {}, line.m_hWnd, 14});
+  EXPECT_EQ(DescribeWindow(dialog.m_hWnd),
+            "[Bar]\n  Line:\n  report: rows 0 to 3 of 40\n  12 <>\n  14 <Go>\n");
+}
+
 }  // namespace ui
