@@ -78,8 +78,7 @@ std::vector<std::string> CDockFrameWnd::ScreenLines() const {
 }
 
 std::vector<std::string> CDockFrameWnd::DriverStepHelp() const {
-  return {"float BAR X Y   the bar dragged by its gripper or caption, Ctrl held, until its floating "
-          "window's corner is at X Y (BAR: a bar's id or title)",
+  return {"float BAR X Y   the bar (its id or title) dragged, Ctrl held, its window's corner to X Y",
           "float BAR   a double click on the docked bar's gripper: it floats where it floated last",
           "dock BAR top|bottom|left|right   the bar dragged by its gripper or caption to that edge",
           "dock BAR   a double click on the floating window's caption: docked where it was last",

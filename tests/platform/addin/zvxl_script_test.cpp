@@ -274,9 +274,18 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
        {"      &Undo  Ctrl+Z (grayed)\n", "      Publish &Query to Marqen (grayed)\n",
         "        &Parentage... (grayed)\n"})
     EXPECT_THAT(run.out, ::testing::HasSubstr(grayed));
-  // The screen: the frame's status bar, the grid with its current cell, the bars and the toolbar.
+  // The screen: where the frame's bars lie (the first run's places), its status bar, the grid with
+  // its current cell, the bars and the toolbar.
   EXPECT_THAT(run.out,
               ::testing::HasSubstr("  Zorvane Navigator:\n"
+                                   "  bar 104 \"Zorvane for Excel Toolbar\": docked top, row 0, "
+                                   "column 0\n"
+                                   "  bar 203 \"Zorvane Dimension Line\": docked top, row 1, "
+                                   "column 0\n"
+                                   "  bar 207 \"Zorvane Dimension Viewer\": docked left, row 0, "
+                                   "column 0\n"
+                                   "  bar 208 \"Zorvane Subset Tree\": docked left, row 0, "
+                                   "column 1\n"
                                    "  59393 status: 4 rows x 5 columns | \n"
                                    "  report: rows 0 to 3 of 4, columns 0 to 4 of 5, "
                                    "selection 0 0 to 0 0\n"
