@@ -11,6 +11,7 @@
 #include "ui/messages.h"
 #include "ui/metrics.h"
 #include "ui/window_api.h"
+#include "ui/window_table.h"
 #include "win/string_table.h"
 
 namespace ui {
@@ -289,6 +290,12 @@ void CDockFrameWnd::RecalcLayout() {
         {room.left, room.top, std::max(room.left, room.right), std::max(room.top, room.bottom)});
 }
 
+std::int32_t CDockFrameWnd::Thickness(const Bar& bar, bool across) {
+  // A toolbar lays its buttons along the side it docks at; a dialog bar keeps its template's shape.
+  if (across || FindState<ToolBarState>(bar.window->m_hWnd)) return bar.size.cy;
+  return bar.size.cx;
+}
+
 void CDockFrameWnd::LayOutSide(UINT side, RECT& room) {
   // Bands by row, each band's bars by column.
   std::map<int, std::map<int, Bar*>> bands;
@@ -299,7 +306,7 @@ void CDockFrameWnd::LayOutSide(UINT side, RECT& room) {
   for (auto& [row, band] : bands) {
     std::int32_t thickness = 0;
     for (auto& [column, bar] : band)
-      thickness = std::max(thickness, across ? bar->size.cy : bar->size.cx);
+      thickness = std::max(thickness, Thickness(*bar, across));
     const std::int32_t start = across ? room.left : room.top;
     const std::int32_t length = std::max(0, across ? room.Width() : room.Height());
     // Every bar after the first takes its share; the first takes what is left.

@@ -109,6 +109,8 @@ private:
   Bar* FindById(int id);
   // The client area without the status bar: the room of the bars and the view.
   RECT DockRoom() const;
+  // How thick the bar lies along a side: across the top or bottom, or down the left or right.
+  static std::int32_t Thickness(const Bar& bar, bool across);
   void LayOutSide(UINT side, RECT& room);
   void DestroyFloatingFrames();
   // The side whose edge of the frame lies under the screen point: as deep as its bands, at least

@@ -166,6 +166,11 @@ TEST_F(DockingTest, TheMouseFloatsAndDocksTheBarsByTheirGrippersAndCaptions) {
   EXPECT_EQ(frame.ScreenLines()[2], "bar 207 \"Tree\": hidden, floating at 300 200");
   EXPECT_EQ(step({"dock", "207"}), "bar 207 is hidden");
   EXPECT_EQ(step({"close-float", "208"}), "bar 208 does not float");
+
+  // A toolbar lays its buttons along the side it docks at: as thick there as it is high.
+  EXPECT_EQ(step({"dock", "104", "right"}), "");
+  EXPECT_EQ(In(toolbar), (RECT{578, 22, 600, 378}));
+  EXPECT_EQ(In(view), (RECT{150, 22, 578, 378}));
 }
 
 // The toolbar asks its parent for a button's tip: the frame answers from its own strings, through
