@@ -562,7 +562,11 @@ HWND FindControl(HWND window, std::string_view name, bool shown_only) {
       if (labelled != controls.end() && named(*labelled)) return *labelled;
     }
   }
-  return FindHeldControl(controls, name, shown_only);
+  if (const HWND held = FindHeldControl(controls, name, shown_only); held != kNoWindow) return held;
+  // Then in the windows shown beside it (a floating toolbar's buttons), as a person reaches them.
+  for (HWND beside : GetShownOwnedWindows(window))
+    if (const HWND found = FindControl(beside, name, shown_only); found != kNoWindow) return found;
+  return kNoWindow;
 }
 
 }  // namespace

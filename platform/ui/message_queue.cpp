@@ -4,6 +4,7 @@
 
 #include "ui/controls/grid_control.h"
 #include "ui/controls/list_view.h"
+#include "ui/docking/bar_mouse.h"
 #include "ui/window_api.h"
 #include "ui/window_table.h"
 #include "ui/wnd.h"
@@ -62,6 +63,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     SetContextHelpMode(window);
     return 0;
   }
+  if (const auto taken = ControlBarMouse(window, message, wparam, lparam)) return *taken;
   if (FindState<GridState>(window)) return GridDefaultProc(window, message, wparam, lparam);
   if (message == WM_LBUTTONDOWN && FindState<ListViewState>(window))
     ListViewButtonDown(window, {static_cast<std::int16_t>(LOWORD(static_cast<WPARAM>(lparam))),

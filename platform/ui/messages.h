@@ -23,6 +23,11 @@ inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
+// Mouse messages of the non-client area: the word parameter is the hit-test code, the long one
+// the point on the screen.
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -156,6 +161,10 @@ inline constexpr UINT MK_LBUTTON = 0x0001;
 inline constexpr UINT MK_RBUTTON = 0x0002;
 inline constexpr UINT MK_SHIFT = 0x0004;
 inline constexpr UINT MK_CONTROL = 0x0008;
+
+// Hit-test codes of the non-client area.
+inline constexpr WPARAM HTCAPTION = 2;
+inline constexpr WPARAM HTCLOSE = 20;
 
 // Dialog answers and the command ids of the standard buttons.
 inline constexpr int IDOK = 1;

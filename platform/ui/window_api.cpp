@@ -145,6 +145,15 @@ std::vector<HWND> GetChildren(HWND handle) {
   return window ? window->children : std::vector<HWND>{};
 }
 
+std::vector<HWND> GetShownOwnedWindows(HWND owner) {
+  std::vector<HWND> shown;
+  for (HWND window : WindowTable::Instance().Owned(owner)) {
+    const std::uint32_t style = GetStyle(window);
+    if ((style & WS_VISIBLE) && (style & WS_CAPTION) == WS_CAPTION) shown.push_back(window);
+  }
+  return shown;
+}
+
 bool HoldsOthersOnly(HWND handle) {
   const Window* window = FindWindow(handle);
   return window && std::holds_alternative<std::monostate>(window->state) &&

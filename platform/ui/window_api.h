@@ -41,6 +41,9 @@ HWND GetOwner(HWND window);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND window);
 std::vector<HWND> GetChildren(HWND window);
+// The shown windows with a caption that the window owns, as a person sees them beside it (a
+// docking frame's floating windows), in the order they were made.
+std::vector<HWND> GetShownOwnedWindows(HWND owner);
 // A window that only holds others (a frame, a docked bar, a control's own window): no state of a
 // control of its own, and children.
 bool HoldsOthersOnly(HWND window);

@@ -31,8 +31,18 @@ std::optional<Answer> FirstAnswer(HWND window, const Ask& ask) {
   return std::nullopt;
 }
 
+// The same of the windows inside `window` and then inside those shown beside it (its floating
+// windows), as a person reaches them all.
+template <typename Answer, typename Ask>
+std::optional<Answer> FirstAnswerOnScreen(HWND window, const Ask& ask) {
+  if (std::optional<Answer> answer = FirstAnswer<Answer>(window, ask)) return answer;
+  for (HWND beside : GetShownOwnedWindows(window))
+    if (std::optional<Answer> answer = FirstAnswer<Answer>(beside, ask)) return answer;
+  return std::nullopt;
+}
+
 std::optional<std::string> Offer(HWND window, const Words& words) {
-  return FirstAnswer<std::string>(
+  return FirstAnswerOnScreen<std::string>(
       window, [&words](CWnd& wrapper) { return wrapper.TakeDriverStep(words); });
 }
 
@@ -59,7 +69,8 @@ std::string Drag(HWND window, const Words& words) {
     return "drag takes a source, \"to\" and a target";
   const Words target(to + 1, words.end());
   const std::optional<POINT> end =
-      FirstAnswer<POINT>(window, [&target](CWnd& wrapper) { return wrapper.DriverPoint(target); });
+      FirstAnswerOnScreen<POINT>(window,
+                                 [&target](CWnd& wrapper) { return wrapper.DriverPoint(target); });
   if (!end) return "no place " + Joined(target) + " to drag to";
   Words source{"drag"};
   source.insert(source.end(), words.begin() + 1, to);
@@ -88,6 +99,7 @@ std::optional<std::string> RunModelStep(HWND window, const std::vector<std::stri
 std::vector<std::string> ModelStepHelp(HWND window) {
   std::vector<CWnd*> wrappers;
   ShownWrappers(window, wrappers);
+  for (HWND beside : GetShownOwnedWindows(window)) ShownWrappers(beside, wrappers);
   std::vector<std::string> lines;
   for (const CWnd* wrapper : wrappers)
     for (std::string& line : wrapper->DriverStepHelp())

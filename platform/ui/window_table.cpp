@@ -54,6 +54,14 @@ Window* WindowTable::Find(HWND handle) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+std::vector<HWND> WindowTable::Owned(HWND owner) const {
+  std::vector<HWND> owned;
+  for (const auto& [handle, window] : windows_)
+    if (window->owner == owner && owner != kNoWindow) owned.push_back(handle);
+  std::sort(owned.begin(), owned.end());
+  return owned;
+}
+
 Window* FindWindow(HWND handle) { return WindowTable::Instance().Find(handle); }
 bool IsWindow(HWND handle) { return FindWindow(handle) != nullptr; }
 

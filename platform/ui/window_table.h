@@ -50,6 +50,8 @@ public:
   // Removes the record alone; DestroyWindow does the notifying.
   void Remove(HWND handle);
   Window* Find(HWND handle);
+  // The windows that `owner` owns, by handle.
+  std::vector<HWND> Owned(HWND owner) const;
   std::size_t size() const { return windows_.size(); }
 
   // Where the next handle search starts; lets a test reach the wrap-around.

@@ -279,6 +279,12 @@ std::string DescribeWindow(HWND window) {
     MenuLines(menu, context ? 2 : 4, out);
   }
   for (HWND control : GetChildren(window)) ControlLines(control, out);
+  // The windows it keeps beside it (floating bars), each under its caption.
+  for (HWND beside : GetShownOwnedWindows(window)) {
+    out += "  [" + GetWindowText(beside) + "]" + (IsWindowEnabled(beside) ? "" : " (disabled)") +
+           ":\n";
+    for (HWND control : GetChildren(beside)) ControlLines(control, out);
+  }
   return out;
 }
 

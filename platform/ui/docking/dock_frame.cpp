@@ -1,13 +1,17 @@
 #include "ui/docking/dock_frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "ui/controls/status_bar.h"
 #include "ui/controls/tool_bar.h"
+#include "ui/cursor.h"
 #include "ui/dialog.h"
+#include "ui/messages.h"
 #include "ui/metrics.h"
 #include "ui/window_api.h"
+#include "ui/window_table.h"
 #include "win/string_table.h"
 
 namespace ui {
@@ -35,6 +39,13 @@ SIZE SizeOf(const CWnd& window) {
   return {rect.Width(), rect.Height()};
 }
 
+POINT Corner(const RECT& rect) { return {rect.left, rect.top}; }
+
+// How near the frame's edge the mouse docks a bar at a side that holds none.
+constexpr std::int32_t kDockEdge = 8;
+// How far the mouse moves before a press on a gripper or caption becomes a drag.
+constexpr std::int32_t kDragThreshold = 4;
+
 }  // namespace
 
 CDockFrameWnd::CDockFrameWnd() {
@@ -46,6 +57,7 @@ CDockFrameWnd::CDockFrameWnd() {
   MapMessage(WM_DESTROY, [this](WPARAM, LPARAM) {
     DestroyFloatingFrames();
     bars_.clear();
+    drag_.reset();
     return 0;
   });
 }
@@ -95,7 +107,7 @@ void CDockFrameWnd::EnableBarDocking(CWnd& bar, UINT sides) {
     entry->sides = sides;
     return;
   }
-  bars_.push_back({&bar, sides, SizeOf(bar), {}, nullptr});
+  bars_.push_back({&bar, sides, SizeOf(bar), {}, nullptr, std::nullopt});
 }
 
 bool CDockFrameWnd::DockControlBar(CWnd& bar, const BarPlacement& placement) {
@@ -120,14 +132,18 @@ bool CDockFrameWnd::FloatControlBar(CWnd& bar, POINT screen) {
   if (entry->floating) {
     const RECT rect = entry->floating->GetWindowRect();
     entry->floating->MoveWindow(OffsetRect(rect, screen.x - rect.left, screen.y - rect.top));
+    entry->floated = Corner(entry->floating->GetWindowRect());
     return true;
   }
+  // Made at the screen's corner and then moved to the point, so the window hears of the move.
   auto floating = NewFloatingFrame();
-  if (!floating->Create(ModalOwner(this), m_hWnd, bar.GetWindowText(), screen, entry->size))
+  if (!floating->Create(ModalOwner(this), m_hWnd, bar.GetWindowText(), {0, 0}, entry->size))
     return false;
+  floating->MoveWindow(OffsetRect(floating->GetWindowRect(), screen.x, screen.y));
   SetParent(bar.m_hWnd, floating->m_hWnd);
   bar.MoveWindow({0, 0, entry->size.cx, entry->size.cy});
   if (HasVisibleStyle(bar)) floating->ShowWindow(SW_SHOW);
+  entry->floated = Corner(floating->GetWindowRect());
   entry->floating = std::move(floating);
   RecalcLayout();
   return true;
@@ -154,6 +170,97 @@ bool CDockFrameWnd::IsBarVisible(const CWnd& bar) const {
   return !entry->floating || HasVisibleStyle(*entry->floating);
 }
 
+CDockFrameWnd* CDockFrameWnd::DockingFrameOf(HWND window) {
+  if (const auto* floating = dynamic_cast<const CMiniDockFrameWnd*>(CWnd::FromHandle(window)))
+    return dynamic_cast<CDockFrameWnd*>(CWnd::FromHandle(floating->Frame()));
+  CWnd* parent = CWnd::FromHandle(ui::GetParent(window));
+  if (const auto* floating = dynamic_cast<const CMiniDockFrameWnd*>(parent))
+    return dynamic_cast<CDockFrameWnd*>(CWnd::FromHandle(floating->Frame()));
+  return dynamic_cast<CDockFrameWnd*>(parent);
+}
+
+CWnd* CDockFrameWnd::BarOf(HWND window) {
+  for (Bar& bar : bars_)
+    if (bar.window->m_hWnd == window || (bar.floating && bar.floating->m_hWnd == window))
+      return bar.window;
+  return nullptr;
+}
+
+void CDockFrameWnd::BeginBarDrag(CWnd& bar, HWND grip, POINT screen) {
+  if (Find(bar)) drag_ = BarDrag{&bar, grip, screen, Corner(ui::GetWindowRect(grip))};
+}
+
+bool CDockFrameWnd::TrackBarDrag(HWND grip, UINT message, POINT screen, UINT keys) {
+  if (!drag_ || drag_->grip != grip) return false;
+  // The moves only draw the bar's outline; the release decides.
+  if (message == WM_LBUTTONUP) EndBarDrag(screen, keys);
+  return true;
+}
+
+void CDockFrameWnd::EndBarDrag(POINT screen, UINT keys) {
+  const BarDrag drag = *drag_;
+  drag_.reset();
+  Bar* entry = Find(*drag.bar);
+  // A release where the press was is a click: the drag starts once the mouse leaves that spot.
+  if (!entry || (std::abs(screen.x - drag.start.x) < kDragThreshold &&
+                 std::abs(screen.y - drag.start.y) < kDragThreshold))
+    return;
+  const UINT side = (keys & MK_CONTROL) ? 0 : DockSideAt(screen);
+  if (side != 0 && TakesSide(*entry, side) && DockAtSide(*entry, side)) return;
+  FloatControlBar(*drag.bar, {drag.corner.x + screen.x - drag.start.x,
+                              drag.corner.y + screen.y - drag.start.y});
+}
+
+void CDockFrameWnd::ToggleDocking(CWnd& bar) {
+  Bar* entry = Find(bar);
+  if (!entry) return;
+  if (entry->floating)
+    DockControlBar(bar, entry->docked);
+  else
+    FloatControlBar(bar, entry->floated.value_or(Corner(bar.GetWindowRect())));
+}
+
+UINT CDockFrameWnd::DockSideAt(POINT screen) const {
+  const RECT client = DockRoom();
+  const POINT origin = ClientToScreen(m_hWnd, {0, 0});
+  const POINT at{screen.x - origin.x, screen.y - origin.y};
+  if (!PtInRect(client, at)) return 0;
+  // Each side's depth: from the edge to the inner edge of its bands.
+  std::map<UINT, std::int32_t> depth;
+  for (const Bar& bar : bars_) {
+    if (bar.floating || !HasVisibleStyle(*bar.window)) continue;
+    const RECT rect = ScreenToClient(bar.window->GetWindowRect());
+    std::int32_t& deep = depth[bar.docked.side];
+    switch (bar.docked.side) {
+      case AFX_IDW_DOCKBAR_TOP: deep = std::max(deep, rect.bottom - client.top); break;
+      case AFX_IDW_DOCKBAR_BOTTOM: deep = std::max(deep, client.bottom - rect.top); break;
+      case AFX_IDW_DOCKBAR_LEFT: deep = std::max(deep, rect.right - client.left); break;
+      default: deep = std::max(deep, client.right - rect.left); break;
+    }
+  }
+  const auto within = [&depth](UINT side, std::int32_t distance) {
+    return distance < std::max(kDockEdge, depth[side]);
+  };
+  if (within(AFX_IDW_DOCKBAR_TOP, at.y - client.top)) return AFX_IDW_DOCKBAR_TOP;
+  if (within(AFX_IDW_DOCKBAR_BOTTOM, client.bottom - 1 - at.y)) return AFX_IDW_DOCKBAR_BOTTOM;
+  if (within(AFX_IDW_DOCKBAR_LEFT, at.x - client.left)) return AFX_IDW_DOCKBAR_LEFT;
+  if (within(AFX_IDW_DOCKBAR_RIGHT, client.right - 1 - at.x)) return AFX_IDW_DOCKBAR_RIGHT;
+  return 0;
+}
+
+bool CDockFrameWnd::TakesSide(const Bar& bar, UINT side) const {
+  return (AlignOf(side) & bar.sides & sides_) != 0;
+}
+
+bool CDockFrameWnd::DockAtSide(Bar& bar, UINT side) {
+  if (bar.docked.side == side) return DockControlBar(*bar.window, bar.docked);
+  int row = 0;
+  for (const Bar& other : bars_)
+    if (&other != &bar && !other.floating && other.docked.side == side)
+      row = std::max(row, other.docked.row + 1);
+  return DockControlBar(*bar.window, {side, row, 0, 100});
+}
+
 CMiniDockFrameWnd* CDockFrameWnd::FloatingFrame(const CWnd& bar) const {
   const Bar* entry = Find(bar);
   return entry ? entry->floating.get() : nullptr;
@@ -163,19 +270,30 @@ std::unique_ptr<CMiniDockFrameWnd> CDockFrameWnd::NewFloatingFrame() const {
   return std::make_unique<CMiniDockFrameWnd>();
 }
 
+RECT CDockFrameWnd::DockRoom() const {
+  RECT room = GetClientRect();
+  if (CWnd* status = GetDlgItem(AFX_IDW_STATUS_BAR); status && HasVisibleStyle(*status))
+    room.bottom -= kBarHeight;
+  return room;
+}
+
 void CDockFrameWnd::RecalcLayout() {
   if (m_hWnd == kNoWindow) return;
-  RECT room = GetClientRect();
-  if (CWnd* status = GetDlgItem(AFX_IDW_STATUS_BAR); status && HasVisibleStyle(*status)) {
-    status->MoveWindow({room.left, room.bottom - kBarHeight, room.right, room.bottom});
-    room.bottom -= kBarHeight;
-  }
+  RECT room = DockRoom();
+  if (CWnd* status = GetDlgItem(AFX_IDW_STATUS_BAR); status && HasVisibleStyle(*status))
+    status->MoveWindow({room.left, room.bottom, room.right, room.bottom + kBarHeight});
   for (UINT side :
        {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
     LayOutSide(side, room);
   if (CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST))
     view->MoveWindow(
         {room.left, room.top, std::max(room.left, room.right), std::max(room.top, room.bottom)});
+}
+
+std::int32_t CDockFrameWnd::Thickness(const Bar& bar, bool across) {
+  // A toolbar lays its buttons along the side it docks at; a dialog bar keeps its template's shape.
+  if (across || FindState<ToolBarState>(bar.window->m_hWnd)) return bar.size.cy;
+  return bar.size.cx;
 }
 
 void CDockFrameWnd::LayOutSide(UINT side, RECT& room) {
@@ -188,7 +306,7 @@ void CDockFrameWnd::LayOutSide(UINT side, RECT& room) {
   for (auto& [row, band] : bands) {
     std::int32_t thickness = 0;
     for (auto& [column, bar] : band)
-      thickness = std::max(thickness, across ? bar->size.cy : bar->size.cx);
+      thickness = std::max(thickness, Thickness(*bar, across));
     const std::int32_t start = across ? room.left : room.top;
     const std::int32_t length = std::max(0, across ? room.Width() : room.Height());
     // Every bar after the first takes its share; the first takes what is left.

@@ -2,6 +2,7 @@
 
 #include "ui/controls/tool_bar.h"
 #include "ui/message_queue.h"
+#include "ui/messages.h"
 #include "ui/metrics.h"
 
 namespace ui {
@@ -11,6 +12,9 @@ CMiniDockFrameWnd::CMiniDockFrameWnd() {
     if (CWnd* bar = Bar()) bar->ShowWindow(SW_HIDE);
     ShowWindow(SW_HIDE);
     return 0;
+  });
+  MapMessage(WM_NCLBUTTONUP, [this](WPARAM hit, LPARAM) {
+    return hit == HTCLOSE ? SendMessage(WM_CLOSE) : Default();
   });
 }
 

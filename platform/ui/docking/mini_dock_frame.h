@@ -1,7 +1,8 @@
 // The floating window of a docking frame: a captioned popup owned by the frame's top-level
-// window, holding one bar as its child. Closing it hides it with its bar; neither is destroyed,
-// so the frame can show them again. Commands of its bar (a toolbar's buttons), its requests for
-// tips and for help go on to the frame.
+// window, holding one bar as its child. Closing it (a click on the close box of its caption, which
+// the docking draws itself) hides it with its bar; neither is destroyed, so the frame can show
+// them again. The mouse on its caption moves the bar (see CDockFrameWnd::BeginBarDrag). Commands
+// of its bar (a toolbar's buttons), its requests for tips and for help go on to the frame.
 #pragma once
 
 #include <string_view>
@@ -21,6 +22,8 @@ public:
   bool Create(HWND owner, HWND frame, std::string_view title, POINT screen, SIZE bar_size);
   // The bar it holds; null when empty.
   CWnd* Bar() const;
+  // The docking frame whose bar it holds.
+  HWND Frame() const { return frame_; }
 
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 

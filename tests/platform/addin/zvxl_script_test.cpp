@@ -274,9 +274,18 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
        {"      &Undo  Ctrl+Z (grayed)\n", "      Publish &Query to Marqen (grayed)\n",
         "        &Parentage... (grayed)\n"})
     EXPECT_THAT(run.out, ::testing::HasSubstr(grayed));
-  // The screen: the frame's status bar, the grid with its current cell, the bars and the toolbar.
+  // The screen: where the frame's bars lie (the first run's places), its status bar, the grid with
+  // its current cell, the bars and the toolbar.
   EXPECT_THAT(run.out,
               ::testing::HasSubstr("  Zorvane Navigator:\n"
+                                   "  bar 104 \"Zorvane for Excel Toolbar\": docked top, row 0, "
+                                   "column 0\n"
+                                   "  bar 203 \"Zorvane Dimension Line\": docked top, row 1, "
+                                   "column 0\n"
+                                   "  bar 207 \"Zorvane Dimension Viewer\": docked left, row 0, "
+                                   "column 0\n"
+                                   "  bar 208 \"Zorvane Subset Tree\": docked left, row 0, "
+                                   "column 1\n"
                                    "  59393 status: 4 rows x 5 columns | \n"
                                    "  report: rows 0 to 3 of 4, columns 0 to 4 of 5, "
                                    "selection 0 0 to 0 0\n"
@@ -372,6 +381,84 @@ TEST(ZvxlScripts, TheNavigatorsBarsOpenAsTheyWereLeft) {
     ASSERT_NE(reopened, std::string::npos) << run.out;
     EXPECT_EQ(run.out.substr(0, reopened).find(toolbar) != std::string::npos, shown_first);
     EXPECT_EQ(run.out.substr(reopened).find(toolbar) != std::string::npos, !shown_first);
+  }
+}
+
+// The navigator's screens in the order they were drawn, each from its "[Navigator]" line.
+std::vector<std::string> NavigatorScreens(const std::string& out) {
+  std::vector<std::string> screens;
+  for (std::size_t at = out.find("[Navigator]\n"); at != std::string::npos;) {
+    const std::size_t next = out.find("[Navigator]\n", at + 1);
+    screens.push_back(out.substr(at, next == std::string::npos ? next : next - at));
+    at = next;
+  }
+  return screens;
+}
+
+// A person drags the toolbar off the navigator's top (its window stays on the screen) and the
+// dimension viewer out of its band: both float and keep working (the floating toolbar's Swap
+// button, the floating tree's expand button); dragged back to their edges they dock where they were.
+TEST(ZvxlScripts, TheNavigatorsBarsFloatAndDockBackAsAPersonDragsThem) {
+  zvtest::ScopedHome fresh;
+  const Outcome run = RunZvxl(
+      "navigator\n> float 104 300 -40\n> click 104 32807\n> float \"Zorvane Dimension Viewer\" 500 "
+      "300\n> tree 753 expand Time\n>\n> dock 207 left\n> dock 104 top\n>\n> key Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> screens = NavigatorScreens(run.out);
+  ASSERT_EQ(screens.size(), 3u) << run.out;
+  EXPECT_THAT(screens[1], ::testing::HasSubstr(
+                              "  bar 104 \"Zorvane for Excel Toolbar\": floating at 300 0\n"
+                              "  bar 203 \"Zorvane Dimension Line\": docked top, row 1, column 0\n"
+                              "  bar 207 \"Zorvane Dimension Viewer\": floating at 500 300\n"));
+  EXPECT_THAT(screens[1], ::testing::HasSubstr("  59393 status: 5 rows x 4 columns"));
+  EXPECT_THAT(screens[1], ::testing::HasSubstr("  [Zorvane for Excel Toolbar]:\n  104 toolbar: "));
+  EXPECT_THAT(screens[1], ::testing::ContainsRegex("\\[Zorvane Dimension Viewer\\]:\n.*\n"
+                                                   "  753 tree:\n.*- [0-9]+ Time\n.* 2023\n"));
+  EXPECT_THAT(screens[2], ::testing::HasSubstr(
+                              "  bar 104 \"Zorvane for Excel Toolbar\": docked top, row 0, column 0\n"
+                              "  bar 203 \"Zorvane Dimension Line\": docked top, row 1, column 0\n"
+                              "  bar 207 \"Zorvane Dimension Viewer\": docked left, row 0, column 0\n"
+                              "  bar 208 \"Zorvane Subset Tree\": docked left, row 0, column 1\n"));
+  EXPECT_THAT(screens[2], ::testing::Not(::testing::HasSubstr("  [Zorvane")));
+}
+
+// Closing a floating bar's window hides the bar, and the View menu shows it again where it was.
+TEST(ZvxlScripts, AClosedFloatingBarComesBackFromTheViewMenu) {
+  zvtest::ScopedHome fresh;
+  const Outcome run = RunZvxl(
+      "navigator\n> float 208 400 250\n> close-float 208\n>\n> menu \"View/Subset Viewer\"\n>\n"
+      "> key Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> screens = NavigatorScreens(run.out);
+  ASSERT_EQ(screens.size(), 3u) << run.out;
+  EXPECT_THAT(screens[1], ::testing::HasSubstr(
+                              "\"Zorvane Subset Tree\": hidden, floating at 400 250\n"));
+  EXPECT_THAT(screens[1], ::testing::HasSubstr("      &Subset Viewer\n"));
+  EXPECT_THAT(screens[1], ::testing::Not(::testing::HasSubstr("[Zorvane Subset Tree]:")));
+  EXPECT_THAT(screens[2], ::testing::HasSubstr("\"Zorvane Subset Tree\": floating at 400 250\n"));
+  EXPECT_THAT(screens[2], ::testing::HasSubstr("      [x] &Subset Viewer\n"));
+  EXPECT_THAT(screens[2], ::testing::HasSubstr("  [Zorvane Subset Tree]:\n"));
+}
+
+// A toolbar left floating, even hidden, comes back floating and shown the next time the navigator
+// opens, whether it was left by placing its report or by File/Exit, in a later session too.
+TEST(ZvxlScripts, AToolbarLeftFloatingOpensFloatingAndShown) {
+  const std::string floating = "  bar 104 \"Zorvane for Excel Toolbar\": floating at 320 200\n";
+  for (const std::string way : {"File/Exit", "File/Place In/Current worksheet"}) {
+    zvtest::ScopedHome fresh;
+    const Outcome run = RunZvxl("navigator\n> float 104 320 200\n> menu \"View/Toolbar\"\n> menu \"" +
+                                way + "\"\nnavigator\n> key Esc\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Outcome later = RunZvxl("navigator\n> key Esc\n");
+    ASSERT_EQ(later.status, 0) << later.err;
+    for (const std::string& out : {run.out, later.out}) {
+      const std::vector<std::string> screens = NavigatorScreens(out);
+      ASSERT_FALSE(screens.empty()) << out;
+      EXPECT_THAT(screens.back(), ::testing::HasSubstr(floating)) << way;
+      EXPECT_THAT(screens.back(),
+                  ::testing::HasSubstr("  [Zorvane for Excel Toolbar]:\n  104 toolbar: "))
+          << way;
+    }
   }
 }
 

@@ -5,6 +5,10 @@
 #include "ui/docking/dialog_bar.h"
 #include "ui/docking/dock_frame.h"
 #include "ui/docking/dock_state.h"
+#include "ui/cursor.h"
+#include "ui/message_queue.h"
+#include "ui/messages.h"
+#include "ui/metrics.h"
 #include "ui/resources.h"
 #include "ui/window_table.h"
 #include "ui_fixture.h"
@@ -111,6 +115,62 @@ TEST_F(DockingTest, AFloatingBarClosesWithItsWindowAndComesBackWhenShown) {
   EXPECT_FALSE(frame.IsFloating(left));
   EXPECT_EQ(left.GetParent(), &frame);
   EXPECT_EQ(In(left), (RECT{0, 44, 150, 228}));
+}
+
+// A person's mouse on the bars, through the frame's steps: a drag by the gripper floats a bar where
+// the mouse lets it go, unless it is let go over an edge the bar docks at (Ctrl held: never); a
+// drag back to its edge docks it where it was; double clicks float it where it floated last and
+// dock it back; the close box hides the floating window, and a hidden bar takes no steps.
+TEST_F(DockingTest, TheMouseFloatsAndDocksTheBarsByTheirGrippersAndCaptions) {
+  const auto step = [this](std::vector<std::string> words) {
+    return frame.TakeDriverStep(words).value_or("not taken");
+  };
+  EXPECT_EQ(step({"float", "Tree", "300", "200"}), "");  // the first tree bar, by its title
+  ASSERT_TRUE(frame.IsFloating(left));
+  EXPECT_EQ(frame.FloatingFrame(left)->GetWindowRect().left, 300);
+  EXPECT_EQ(frame.ScreenLines()[2], "bar 207 \"Tree\": floating at 300 200");
+
+  // Let go 10 pixels below, still over the left edge: it docks, unless Ctrl is held.
+  const RECT docked_right = right.GetWindowRect();
+  EXPECT_EQ(step({"float", "208", std::to_string(docked_right.left),
+                  std::to_string(docked_right.top + 10)}),
+            "");
+  EXPECT_TRUE(frame.IsFloating(right));
+
+  EXPECT_EQ(step({"dock", "207", "left"}), "");
+  EXPECT_EQ(step({"dock", "208", "left"}), "");
+  EXPECT_EQ(In(left), (RECT{0, 44, 150, 228}));
+  EXPECT_EQ(In(right), (RECT{0, 228, 150, 378}));
+
+  // A press and release on the gripper is a click; the line bar takes no side edge.
+  const RECT tools = toolbar.GetWindowRect();
+  SendMessage(toolbar.m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(tools.left + 3, tools.top + 5));
+  SendMouse(toolbar.m_hWnd, WM_LBUTTONUP, {3, 5});
+  EXPECT_FALSE(frame.IsFloating(toolbar));
+  EXPECT_EQ(step({"dock", "203", "left"}), "bar 203 does not dock at the left");
+
+  EXPECT_EQ(step({"dock", "104", "bottom"}), "");
+  EXPECT_EQ(In(toolbar), (RECT{0, 356, 600, 378}));
+  EXPECT_EQ(frame.ScreenLines()[0], "bar 104 \"Tools\": docked bottom, row 0, column 0");
+  EXPECT_EQ(step({"float", "104"}), "");  // never floated: where it lies
+  EXPECT_EQ(frame.FloatingFrame(toolbar)->GetWindowRect().top, toolbar.GetWindowRect().top -
+                                                                    GetSystemMetrics(SM_CYCAPTION) -
+                                                                    GetSystemMetrics(SM_CYDLGFRAME));
+  EXPECT_EQ(step({"dock", "104"}), "");
+  EXPECT_EQ(In(toolbar), (RECT{0, 356, 600, 378}));
+
+  EXPECT_EQ(step({"float", "207"}), "");  // where it floated last
+  EXPECT_EQ(frame.FloatingFrame(left)->GetWindowRect().left, 300);
+  EXPECT_EQ(step({"close-float", "207"}), "");
+  EXPECT_FALSE(frame.IsBarVisible(left));
+  EXPECT_EQ(frame.ScreenLines()[2], "bar 207 \"Tree\": hidden, floating at 300 200");
+  EXPECT_EQ(step({"dock", "207"}), "bar 207 is hidden");
+  EXPECT_EQ(step({"close-float", "208"}), "bar 208 does not float");
+
+  // A toolbar lays its buttons along the side it docks at: as thick there as it is high.
+  EXPECT_EQ(step({"dock", "104", "right"}), "");
+  EXPECT_EQ(In(toolbar), (RECT{578, 22, 600, 378}));
+  EXPECT_EQ(In(view), (RECT{150, 22, 578, 378}));
 }
 
 // The toolbar asks its parent for a button's tip: the frame answers from its own strings, through
