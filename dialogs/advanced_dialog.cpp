@@ -105,9 +105,43 @@ void DAdvanced::Push(std::unique_ptr<CAdvSetDefinition> definition) {
 
 void DAdvanced::PushWithoutValue(std::int32_t n) {
   auto copy = WorkingCopy();
-  CAdvSetDefinition::CRemovedValue removed = copy->RemoveValueRestriction(n);
+  CListChange change;
+  change.removed = copy->RemoveValueRestriction(n);
+  PushChanged(std::move(copy), std::move(change));
+}
+
+void DAdvanced::PushChanged(std::unique_ptr<CAdvSetDefinition> copy, CListChange change) {
   Push(std::move(copy));
-  if (removed.value) m_RemovedValues.emplace_back(m_History.size() - 1, std::move(removed));
+  if (!change.removed.value && change.added_value < 0 && !change.edited.restriction) return;
+  change.step = m_History.size() - 1;
+  m_ListChanges.push_back(std::move(change));
+}
+
+void DAdvanced::PopStep() {
+  if (m_ListChanges.empty() || m_ListChanges.back().step != m_History.size() - 1) {
+    m_History.pop_back();
+    return;
+  }
+  CListChange change = std::move(m_ListChanges.back());
+  m_ListChanges.pop_back();
+  // An added value restriction is chosen by the step dropped alone: taken out through it.
+  if (change.added_value >= 0) m_History.back()->RemoveValueRestriction(change.added_value);
+  m_History.pop_back();
+  if (change.removed.value) Working().RestoreValueRestriction(std::move(change.removed));
+  if (CSetDefinition* edited = change.edited.restriction) {
+    Working().RestoreEditedRestriction(change.edited);
+    ShowEditedInSheet(edited, edited->GetTitle());
+  }
+}
+
+void DAdvanced::ShowEditedInSheet(CSetDefinition* restriction, const std::string& title) {
+  if (auto* find = dynamic_cast<CFindSetDefinition*>(restriction)) {
+    if (m_pSheet->UpdateSetsInSheet(title, find, m_pCube))
+      m_pSheet->UpDate(m_pCube, nullptr, false);
+    m_pSheet->UpdateAdvSetsWhichUse(find, m_pCube);
+  } else if (m_bEditMode) {
+    m_pSheet->UpDate(m_pCube, nullptr, false);
+  }
 }
 
 ZVDSCategory* DAdvanced::SelectedData(const ui::CComboBox& combo) const {
@@ -443,8 +477,15 @@ void DAdvanced::OnGetValueRestriction(bool is_new) {
     dimension = reinterpret_cast<ZVDSCategory*>(m_DimensionCombo.GetItemData(0));
   DRestrictValue dialog(m_pSettings, dimension, &value, this);
   if (dialog.DoModal() != ui::IDOK) return;
+  // The list's restriction is edited in place, so the steps before share it: what it held is
+  // kept for Undo.
+  CListChange change;
+  change.edited = copy->KeepBeforeEdit(CSetDefinition::VALUE_RESTRICTION,
+                                       is_new ? -1 : copy->GetCurValRestrict());
+  const std::size_t values = copy->GetValueRestrictions().size();
   copy->RestrictByValue(value, !is_new);
-  Push(std::move(copy));
+  if (copy->GetValueRestrictions().size() > values) change.added_value = copy->GetCurValRestrict();
+  PushChanged(std::move(copy), std::move(change));
   ResetTabPages(true);
   ResetRestrictionList();
   if (m_bEditMode) m_pSheet->UpDate(m_pCube, nullptr, false);
@@ -452,17 +493,16 @@ void DAdvanced::OnGetValueRestriction(bool is_new) {
 
 void DAdvanced::OnGetFindRestriction(std::int32_t index) {
   auto copy = WorkingCopy();
-  CFindSetDefinition* edited = At(copy->GetAllFindRestrictions(), index);
+  // The find dialog edits the list's find subset in place: what it held is kept for Undo.
+  CListChange change;
+  change.edited = copy->KeepBeforeEdit(CSetDefinition::FIND_RESTRICTION, index);
+  CSetDefinition* edited = change.edited.restriction;
   const std::string title = edited ? edited->GetTitle() : std::string();
   DAdvancedFind dialog(m_pSettings, this, m_pCube, copy.get(), this, m_pSheet->GetOptionsState(),
                        index);
   if (dialog.DoModal() != ui::IDOK) return;
-  if (edited) {
-    if (m_pSheet->UpdateSetsInSheet(title, edited, m_pCube))
-      m_pSheet->UpDate(m_pCube, nullptr, false);
-    m_pSheet->UpdateAdvSetsWhichUse(edited, m_pCube);
-  }
-  Push(std::move(copy));
+  if (edited) ShowEditedInSheet(edited, title);
+  PushChanged(std::move(copy), std::move(change));
   ResetTabPages(true);
   ResetRestrictionList();
 }
@@ -502,13 +542,7 @@ void DAdvanced::OnAdvancedBtnRemove() {
 }
 
 void DAdvanced::OnAdvancedBtnUndo() {
-  if (m_History.size() > 1) {
-    m_History.pop_back();
-    if (!m_RemovedValues.empty() && m_RemovedValues.back().first == m_History.size()) {
-      Working().RestoreValueRestriction(std::move(m_RemovedValues.back().second));
-      m_RemovedValues.pop_back();
-    }
-  }
+  if (m_History.size() > 1) PopStep();
   if (m_History.size() == 1) GetDlgItem(IDC_UNDO)->EnableWindow(false);
   ResetControls();
 }
@@ -536,7 +570,7 @@ void DAdvanced::OnAdvancedBtnSave() {
   m_pDefinition->SetUserAlias(GetDlgItemText(IDC_NAME));
   m_pSheet->SaveSubset(m_pDefinition);
   m_History.clear();
-  m_RemovedValues.clear();
+  m_ListChanges.clear();
   m_pDefinition->ResetRestrictions();
   Push(std::make_unique<CAdvSetDefinition>(*m_pDefinition));
   ResetControls();

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "dialogs/advanced_find.h"
@@ -71,6 +71,13 @@ private:
   void Push(std::unique_ptr<CAdvSetDefinition> definition);
   // Pushes a copy without value restriction n, which leaves the sheet's list until Undo.
   void PushWithoutValue(std::int32_t n);
+  struct CListChange;
+  // Pushes a copy whose step changed the sheet's list, keeping what Undo needs to put it back.
+  void PushChanged(std::unique_ptr<CAdvSetDefinition> copy, CListChange change);
+  // Drops the working definition and puts back what its step changed in the sheet's list.
+  void PopStep();
+  // The sheet shows again what a restriction of its list holds after an edit or its undo.
+  void ShowEditedInSheet(CSetDefinition* restriction, const std::string& title);
   bool LevelsPresent() const { return m_LevelList.GetCount() > 0; }
   bool HasDimension() const { return m_DimensionCombo.GetCount() > 0; }
   ZVDSCategory* SelectedData(const ui::CComboBox& combo) const;
@@ -120,9 +127,16 @@ private:
   ZVDSCube* m_pCube;
   CAdvSetDefinition* m_pDefinition;
   std::vector<std::unique_ptr<CAdvSetDefinition>> m_History;
-  // The value restrictions taken out of the sheet's list, each with the history position of the
-  // step that took it: undoing that step puts it back.
-  std::vector<std::pair<std::size_t, CAdvSetDefinition::CRemovedValue>> m_RemovedValues;
+  // What steps of the history changed in the sheet's list, each with the history position of
+  // its step: undoing that step puts it back. A value restriction taken out (put back), one
+  // added (taken out again), a restriction edited in place (given back what it held).
+  struct CListChange {
+    std::size_t step = 0;
+    CAdvSetDefinition::CRemovedValue removed;
+    std::int32_t added_value = -1;
+    CAdvSetDefinition::CEditedRestriction edited;
+  };
+  std::vector<CListChange> m_ListChanges;
   std::unique_ptr<DParentTab> m_pParentTab;
   std::unique_ptr<DFindTab> m_pFindTab;
   std::unique_ptr<DValueTab> m_pValueTab;

@@ -335,6 +335,35 @@ void CAdvSetDefinition::RestoreValueRestriction(CRemovedValue removed) {
   }
 }
 
+CAdvSetDefinition::CEditedRestriction CAdvSetDefinition::KeepBeforeEdit(
+    SUBSET_RESTRICTION_TYPE kind, std::int32_t n) const {
+  CEditedRestriction kept;
+  if (kind == VALUE_RESTRICTION)
+    kept.restriction = At(GetValueRestrictions(), n);
+  else if (kind == FIND_RESTRICTION)
+    kept.restriction = At(GetAllFindRestrictions(), n);
+  if (kept.restriction) kept.before = kept.restriction->MakeCopy();
+  return kept;
+}
+
+void CAdvSetDefinition::RestoreEditedRestriction(const CEditedRestriction& edited) {
+  if (!set_list_ || !edited.restriction || !edited.before) return;
+  const bool listed = std::ranges::any_of(*set_list_, [&edited](const auto& definition) {
+    return definition.get() == edited.restriction;
+  });
+  if (!listed) return;
+  SetDirty();
+  auto* find = dynamic_cast<CFindSetDefinition*>(edited.restriction);
+  const auto* before = dynamic_cast<const CFindSetDefinition*>(edited.before.get());
+  if (find && before) {
+    // The users are the advanced subsets' own choice, not part of the edit.
+    find->ApplyRestrictions(before->GetFlags(), before->GetSearchDimensions(),
+                            before->GetFindString(), before->GetUserAlias());
+  } else {
+    *edited.restriction = *edited.before;
+  }
+}
+
 void CAdvSetDefinition::RemoveRestriction(std::int32_t position) {
   if (position < 0 || static_cast<std::size_t>(position) >= order_.size()) return;
   SetDirty();

@@ -115,6 +115,18 @@ public:
   // Puts a removed restriction back where it stood; the advanced subsets of the list that are
   // still there choose again as before the removal.
   void RestoreValueRestriction(CRemovedValue removed);
+  // A value or find restriction of the list as it stood before an edit changed it in place (the
+  // list's one is edited, not replaced), so that the edit can be taken back.
+  struct CEditedRestriction {
+    CSetDefinition* restriction = nullptr;
+    std::unique_ptr<CSetDefinition> before;
+  };
+  // Restriction n of that kind as it stands now: a position among GetValueRestrictions or
+  // GetAllFindRestrictions. Nothing (a null restriction) for another kind or an n outside.
+  CEditedRestriction KeepBeforeEdit(SUBSET_RESTRICTION_TYPE kind, std::int32_t n) const;
+  // Gives the kept restriction back what it held, while it is still in the list: a value
+  // restriction all of it, a find restriction its search and alias (its users stay as they are).
+  void RestoreEditedRestriction(const CEditedRestriction& edited);
 
   const std::vector<ZVDSCategory*>& GetIncludeCats() const { return include_; }
   const std::vector<ZVDSCategory*>& GetExcludeCats() const { return exclude_; }

@@ -336,6 +336,104 @@ ok
   EXPECT_EQ(definition->GetRestrictionTitle(1), "Revenue between 1000 and 2000");
 }
 
+// An edit changes the sheet's value restriction in place; each Undo gives it back what it held
+// before that edit.
+TEST_F(AdvancedDialog, UndoAfterEditingAValueRestrictionBringsBackItsOldValues) {
+  auto definition = CampingProducts();
+  Run(*definition, R"([Advanced Subset] page Value
+click New...
+[Restrict By Value] type 1176 "3"
+ok
+[Advanced Subset] click Edit...
+[Restrict By Value] expect 1176 "3"
+click Values
+select 1180 "between"
+type 1181 "1000"
+type 1186 "2000"
+ok
+[Advanced Subset] click Edit...
+[Restrict By Value] type 1181 "1500"
+type 1186 "2500"
+ok
+[Advanced Subset] expect 1159 "Revenue between 1500 and 2500"
+click Undo
+expect 1159 "Revenue between 1000 and 2000"
+select "Selected restrictions:" "Revenue between 1000 and 2000"
+click Undo
+expect 1159 "3 Largest values of Revenue"
+select "Selected restrictions:" "3 Largest values of Revenue"
+click Edit...
+[Restrict By Value] expect 1176 "3"
+cancel
+[Advanced Subset] ok
+)");
+  const CValueSetDefinition kept = definition->GetSelectedValueRestriction();
+  EXPECT_EQ(kept.GetName(), "3 Largest values of Revenue");
+  EXPECT_EQ(kept.GetRestrictionType(), CSetDefinition::LARGEST);
+  ASSERT_EQ(definition->GetValueRestrictions().size(), 1u);
+  ASSERT_EQ(definition->GetRestrictOrder().size(), 2u);
+  EXPECT_EQ(definition->GetRestrictionTitle(1), "3 Largest values of Revenue");
+}
+
+// New adds a value restriction to the sheet's list; its Undo takes it out again.
+TEST_F(AdvancedDialog, UndoAfterANewValueRestrictionTakesItOutOfTheList) {
+  auto definition = CampingProducts();
+  Run(*definition, R"([Advanced Subset] page Value
+click New...
+[Restrict By Value] type 1176 "3"
+ok
+[Advanced Subset] click New...
+[Restrict By Value] type 1176 "5"
+ok
+[Advanced Subset] expect 1159 "5 Largest values of Revenue"
+click Undo
+expect 1159 "3 Largest values of Revenue"
+ok
+)");
+  EXPECT_EQ(definition->GetSelectedValueRestriction().GetName(), "3 Largest values of Revenue");
+  ASSERT_EQ(definition->GetValueRestrictions().size(), 1u);
+  EXPECT_EQ(definition->GetValueRestrictions().front()->GetName(), "3 Largest values of Revenue");
+}
+
+// The same for a find restriction: Undo gives the sheet's find subset back its search.
+TEST_F(AdvancedDialog, UndoAfterEditingAFindRestrictionBringsBackItsSearch) {
+  auto definition = CampingProducts();
+  CFindSetDefinition boots(2, {Category("PROD", "PROD")}, "Boot", "Boot finder", nullptr);
+  sheet_.SaveSubset(&boots);
+  definition->SetFindSelState(0, true);
+  Run(*definition, R"script([Advanced Subset] page Find
+select 1155 "Boot finder"
+click Edit...
+[Find in Cube] type "Find what:" "Trek"
+select "Simple patterns:" "Contains"
+ok
+[Advanced Subset] select 1155 "Contains ""Trek"" (Long name in All products)"
+click Edit...
+[Find in Cube] type "Find what:" "Tent"
+ok
+[Advanced Subset] select "Selected restrictions:" "Contains ""Tent"" (Long name in All products)"
+click Undo
+select "Selected restrictions:" "Contains ""Trek"" (Long name in All products)"
+select 1155 "Contains ""Trek"" (Long name in All products)"
+click Edit...
+[Find in Cube] expect "Find what:" "Trek"
+cancel
+[Advanced Subset] click Undo
+select "Selected restrictions:" "Boot finder"
+select 1155 "Boot finder"
+click Edit...
+[Find in Cube] expect "Find what:" "Boot"
+expect "Simple patterns:" "Begins with"
+cancel
+[Advanced Subset] ok
+)script");
+  const auto used = definition->GetUsedFindRestrictions();
+  ASSERT_EQ(used.size(), 1u);
+  EXPECT_EQ(used.front()->GetFindString(), "Boot");
+  EXPECT_EQ(used.front()->GetFlags(), 2u);
+  EXPECT_EQ(used.front()->GetUserAlias(), "Boot finder");
+}
+
 TEST_F(AdvancedDialog, AValueRestrictionAnotherSubsetUsesIsNotRemoved) {
   auto other = CampingProducts();
   CValueSetDefinition value;

@@ -573,6 +573,31 @@ TEST(ZvxlScripts, AValueRestrictionBasedOnACountryKeepsThatCountrysLargestMonths
   EXPECT_EQ(ExpectFactSums(placed), 7 * 4);
 }
 
+// A value restriction edited and the edit undone: the subset saved keeps the restriction as it
+// was before the edit, the 4 months of the largest revenue, not the 2 of the edit.
+TEST(ZvxlScripts, UndoAfterEditingAValueRestrictionKeepsItsOldCount) {
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"Explore/Subsets/Advanced...\"\n"
+      "> [Advanced Subset] check 1137 \"Month\" on\n"
+      "> page \"Value\"\n> click 1160\n> [Restrict By Value] type 1176 \"4\"\n> ok\n"
+      "> [Advanced Subset] click 1161\n> [Restrict By Value] type 1176 \"2\"\n> ok\n"
+      "> [Advanced Subset] expect 1159 \"2 Largest values of Revenue\"\n> click 1144\n"
+      "> expect 1159 \"4 Largest values of Revenue\"\n> type 1130 \"Best months\"\n"
+      "> click 1030\n> click 1147\n"
+      "> [Navigator] drag tree 752 \"Best months\" to 1 0 5\n"
+      "> menu \"File/Place In/Current worksheet\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string placed = run.out.substr(run.out.rfind("Filter: "));
+  const auto tables = PrintedTables(placed);
+  ASSERT_EQ(tables.size(), 1u) << placed;
+  const auto& rows = tables.front().second;
+  std::vector<std::string> labels;
+  for (std::size_t r = 2; r < rows.size(); ++r) labels.push_back(rows[r].at(1));
+  std::vector<std::string> expected = LargestMonths("World", 4);
+  for (const char* label : {"Time", "2023", "2024"}) expected.emplace_back(label);
+  EXPECT_EQ(labels, expected) << placed;
+}
+
 // The trees of the other dialogs take the same steps: an item of the drill-through chooser shows
 // its description, and the connections dialog's cube, whose text is its file's path with "/" in
 // it, and then its worksheet are picked by their paths, each opening its own properties to a

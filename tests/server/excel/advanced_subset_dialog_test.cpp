@@ -78,11 +78,11 @@ TEST_F(AdvancedSubsetOnSheet, EveryKindOfRestrictionThenUndoBackToTheStart) {
   ZVDSCategory* products = cube_->GetCategoryNodeFromCode("PROD", "PROD");
   EXPECT_EQ(sheet->CreateAdvanced(win::kNoWindow, cube_.get(), products), CSetDefinition::SET_OK);
   EXPECT_TRUE(person.Done());
-  // What the nested dialogs made stays in the sheet's list; no advanced subset was saved.
+  // The find subset the find dialog saved stays in the sheet's list, a subset of its own; the
+  // value restriction left it with its Undo; no advanced subset was saved.
   std::vector<CSetDefinition::SUBSET_TYPE> kinds;
   for (const auto& subset : sheet->GetSetDefinitions()) kinds.push_back(subset->GetType());
-  EXPECT_THAT(kinds,
-              ElementsAre(CSetDefinition::FIND_SUBSET, CSetDefinition::VALUE_RESTRICTION_SUBSET));
+  EXPECT_THAT(kinds, ElementsAre(CSetDefinition::FIND_SUBSET));
 }
 
 }  // namespace
