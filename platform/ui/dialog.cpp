@@ -154,7 +154,7 @@ void NextTabStop(HWND window) {
   if (stops.empty()) return;
   const auto current = std::find(stops.begin(), stops.end(), GetFocus());
   ui::SetFocus(current == stops.end() || current + 1 == stops.end() ? stops.front()
-                                                                     : *(current + 1));
+                                                                    : *(current + 1));
 }
 
 }  // namespace ui

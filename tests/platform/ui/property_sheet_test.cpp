@@ -5,8 +5,8 @@
 
 #include "ui/driver_step.h"
 #include "ui/resources.h"
-#include "ui/window_api.h"
 #include "ui/script_driver.h"
+#include "ui/window_api.h"
 #include "ui/window_text.h"
 #include "win/module_state.h"
 
