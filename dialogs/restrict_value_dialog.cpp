@@ -112,6 +112,9 @@ ui::BOOL DRestrictValue::OnInitDialog() {
   for (std::size_t i = 0; i < kComparisons.size(); ++i) m_LimitCombo.AddString(ComparisonText(i));
   SetCurSelection();
   UpdateData(false);
+  // The arrows beside the count step it.
+  m_Spin.SetBuddy(&m_CountEdit);
+  m_Spin.SetPos32(m_nCount);
   // Without a measure no value can be read: nothing to accept.
   GetDlgItem(ui::IDOK)->EnableWindow(m_MeasureCombo.GetCount() > 0);
   return ui::TRUE;
@@ -157,7 +160,7 @@ void DRestrictValue::SetCurSelection() {
   if (values) m_dFirst = m_pDefinition->GetFirstBound().GetFloat();
   if (kind == kBetween) m_dSecond = m_pDefinition->GetSecondBound().GetFloat();
   ShowSecondNumber(kind == kBetween);
-  for (int id : {IDC_RANK, IDC_COUNT}) GetDlgItem(id)->EnableWindow(!values);
+  for (int id : {IDC_RANK, IDC_COUNT, IDC_SPIN}) GetDlgItem(id)->EnableWindow(!values);
   for (int id : {IDC_LIMIT, IDC_FIRST}) GetDlgItem(id)->EnableWindow(values);
 }
 
@@ -171,7 +174,7 @@ void DRestrictValue::OnRestrictRadio() {
 }
 
 void DRestrictValue::SetStateOnRadioChange() {
-  for (int id : {IDC_RANK, IDC_COUNT}) GetDlgItem(id)->EnableWindow(m_nRadio == 0);
+  for (int id : {IDC_RANK, IDC_COUNT, IDC_SPIN}) GetDlgItem(id)->EnableWindow(m_nRadio == 0);
   for (int id : {IDC_LIMIT, IDC_FIRST}) GetDlgItem(id)->EnableWindow(m_nRadio == 1);
   if (GetDlgItem(IDC_SECOND)->IsWindowVisible())
     for (int id : {IDC_SECOND, IDC_AND}) GetDlgItem(id)->EnableWindow(m_nRadio == 1);

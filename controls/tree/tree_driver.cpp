@@ -6,6 +6,7 @@
 #include "tree/tree_ctrl.h"
 #include "ui/cursor.h"
 #include "ui/messages.h"
+#include "ui/popup_menu.h"
 #include "ui/timers.h"
 
 namespace {
@@ -162,7 +163,10 @@ std::optional<std::string> CZVTreeCtrl::TakeDriverStep(const std::vector<std::st
     ClickButton(*node);
     return std::string();
   }
+  const std::uint64_t menus = ui::ContextMenusOpened();
   HandLabel(*node, *gesture);
+  if (*gesture == Gesture::RightClick && ui::ContextMenusOpened() == menus)
+    return std::string("the right click opened no menu");
   if (*gesture == Gesture::Drag) {
     ui::AdvanceClock(kDragDelayMs);
   } else if (*gesture == Gesture::Click) {

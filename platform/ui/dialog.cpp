@@ -1,5 +1,8 @@
 #include "ui/dialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/data_exchange.h"
 #include "ui/metrics.h"
 #include "ui/modal_loop.h"
@@ -22,6 +25,17 @@ RECT DialogRect(const DialogTemplate& dialog, HWND owner) {
 
 bool TakesFocus(HWND control) {
   return (GetStyle(control) & WS_TABSTOP) && IsWindowVisible(control) && IsWindowEnabled(control);
+}
+
+// The controls of the window that take the focus, in tab order.
+void TabStops(HWND window, std::vector<HWND>& stops) {
+  for (HWND child : GetChildren(window)) {
+    if (GetClassName(child) == kDialogClass) {
+      if (IsWindowVisible(child) && IsWindowEnabled(child)) TabStops(child, stops);
+    } else if (TakesFocus(child)) {
+      stops.push_back(child);
+    }
+  }
 }
 
 }  // namespace
@@ -132,20 +146,15 @@ bool CDialog::UpdateData(bool save) {
 }
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::NextDlgCtrl() {
-  const std::vector<HWND> controls = GetChildren(m_hWnd);
-  if (controls.empty()) return;
-  auto current = std::find(controls.begin(), controls.end(), GetFocus());
-  const std::size_t start = current == controls.end()
-                                ? controls.size() - 1
-                                : static_cast<std::size_t>(current - controls.begin());
-  for (std::size_t step = 1; step <= controls.size(); ++step) {
-    const HWND next = controls[(start + step) % controls.size()];
-    if (TakesFocus(next)) {
-      ui::SetFocus(next);
-      return;
-    }
-  }
+void CDialog::NextDlgCtrl() { NextTabStop(m_hWnd); }
+
+void NextTabStop(HWND window) {
+  std::vector<HWND> stops;
+  TabStops(window, stops);
+  if (stops.empty()) return;
+  const auto current = std::find(stops.begin(), stops.end(), GetFocus());
+  ui::SetFocus(current == stops.end() || current + 1 == stops.end() ? stops.front()
+                                                                    : *(current + 1));
 }
 
 }  // namespace ui

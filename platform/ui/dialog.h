@@ -38,7 +38,7 @@ public:
   bool UpdateData(bool save = true);
   virtual void DoDataExchange(CDataExchange*) {}
 
-  // Moves the focus to the next control that takes it, in tab order.
+  // Moves the focus to the next control that takes it, in tab order (NextTabStop).
   void NextDlgCtrl();
 
 protected:
@@ -53,6 +53,12 @@ protected:
 private:
   void MapDialogMessages();
 };
+
+// Moves the focus in the window to the next control that takes it, after the one with the focus
+// (from the first when none has it), going round. The tab order runs through the window's
+// children in order and, in its place, through the controls of a shown child dialog (a property
+// sheet's page, a dialog's tab page), as the platform walks a control parent.
+void NextTabStop(HWND window);
 
 // Runs the window made as a modal dialog under `owner`, named `name` in the log, until it ends
 // (Escape when no one answers); destroys it after and answers its result.

@@ -20,10 +20,12 @@
 #include "ui/menu.h"
 #include "ui/message_queue.h"
 #include "ui/messages.h"
+#include "ui/metrics.h"
 #include "ui/popup_menu.h"
 #include "ui/script_words.h"
 #include "ui/timers.h"
 #include "ui/user_input.h"
+#include "ui/window_api.h"
 #include "ui/window_model.h"
 #include "ui/window_table.h"
 
@@ -133,11 +135,16 @@ std::string Click(HWND control, const Words& words) {
              : "the toolbar has no button " + words[2] + " to press";
 }
 
-// A scroll bar moved a line or a page, to an end, or its thumb dragged to a position.
+// A scroll bar moved a line or a page, to an end, or its thumb dragged to a position; a spin
+// button's up or down arrow clicked.
 std::string ScrollBy(HWND control, const std::string& how) {
   static const std::map<std::string, UINT> kActions = {
       {"up", SB_LINEUP},         {"down", SB_LINEDOWN}, {"pageup", SB_PAGEUP},
       {"pagedown", SB_PAGEDOWN}, {"top", SB_TOP},       {"bottom", SB_BOTTOM}};
+  if (FindState<SpinState>(control)) {
+    if (how != "up" && how != "down") return "a spin button scrolls up or down";
+    return StepSpinButton(control, how == "up" ? 1 : -1) ? "" : "cannot scroll";
+  }
   if (!FindState<ScrollState>(control)) return "not a scroll bar";
   if (const auto action = kActions.find(how); action != kActions.end())
     return Scroll(control, action->second) ? "" : "cannot scroll";
@@ -252,10 +259,25 @@ std::string PressNamedKey(HWND window, const std::string& name) {
   const auto key = kKeys.find(name);
   if (key == kKeys.end()) return "no key " + name;
   if (key->second == VK_TAB) {
-    if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(window))) dialog->NextDlgCtrl();
+    NextTabStop(window);
     return "";
   }
   return PressKey(window, key->second) ? "" : "the key went nowhere";
+}
+
+// A click on the title bar's ? button, left of its close box: the window goes into What's This?
+// mode.
+std::string PressHelpButton(HWND window) {
+  if (!(GetExStyle(window) & WS_EX_CONTEXTHELP) || !(GetStyle(window) & WS_CAPTION))
+    return "the window has no ? button in its title bar";
+  const RECT frame = GetWindowRect(window);
+  const std::int32_t caption = GetSystemMetrics(SM_CYCAPTION);
+  const POINT button{frame.right - 8 - caption, frame.top + caption / 2};
+  const LPARAM at = MAKELPARAM(button.x, button.y);
+  SetCursorPos(button);
+  SendMessage(window, WM_NCLBUTTONDOWN, HTHELP, at);
+  SendMessage(window, WM_NCLBUTTONUP, HTHELP, at);
+  return GetContextHelpMode() == window ? "" : "the window did not go into What's This? mode";
 }
 
 // A person drags the window's sizing border until the window is W by H pixels ("640x480").
@@ -317,9 +339,10 @@ std::string ClickCell(HWND window, const std::string& row, const std::string& co
   if (!at) return failure;
   const POINT middle = *at;
   if (message == WM_RBUTTONDOWN) {
+    const std::uint64_t menus = ContextMenusOpened();
     SendMouse(grid, WM_RBUTTONDOWN, middle, MK_RBUTTON);
     SendMouse(grid, WM_RBUTTONUP, middle);
-    return "";
+    return ContextMenusOpened() != menus ? "" : "the right click opened no menu";
   }
   SendMouse(grid, WM_LBUTTONDOWN, middle, keys | MK_LBUTTON);
   SendMouse(grid, WM_LBUTTONUP, middle, keys);
@@ -447,8 +470,10 @@ const std::map<std::string, Step>& Steps() {
         true, true,
         [](HWND, HWND control, const Words& w) -> std::string { return Click(control, w); }}},
       {"scroll",
-       {2, "scroll <bar> up|down|pageup|pagedown|top|bottom|<position>   a scroll bar moved", false,
-        true,
+       {2,
+        "scroll <bar> up|down|pageup|pagedown|top|bottom|<position>   a scroll bar moved; a spin "
+        "button's arrow: up or down",
+        false, true,
         [](HWND, HWND control, const Words& w) -> std::string { return ScrollBy(control, w[2]); }}},
       {"type",
        {2, "type <control> \"text\"   the text typed into the control", false, true,
@@ -506,6 +531,12 @@ const std::map<std::string, Step>& Steps() {
       {"size",
        {1, "size WxH   the window's sizing border dragged to W by H pixels", false, false,
         [](HWND window, HWND, const Words& w) -> std::string { return Resize(window, w[1]); }}},
+      {"whats-this",
+       {0,
+        "whats-this   the title bar's ? button: the next click (click <control>) asks for help on "
+        "what it clicks",
+        false, false,
+        [](HWND window, HWND, const Words&) -> std::string { return PressHelpButton(window); }}},
       {"wait",
        {1, "wait <ms>   the clock moved on", false, false,
         [](HWND, HWND, const Words& w) -> std::string {

@@ -59,6 +59,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     const HWND up = GetParent(window);
     return up != kNoWindow ? SendMessage(up, message, wparam, lparam) : 0;
   }
+  // The title bar's ? button, let go over, asks for What's This? as its system command.
+  if (message == WM_NCLBUTTONUP && wparam == HTHELP && (GetExStyle(window) & WS_EX_CONTEXTHELP))
+    return SendMessage(window, WM_SYSCOMMAND, SC_CONTEXTHELP, lparam);
   if (message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_CONTEXTHELP) {
     SetContextHelpMode(window);
     return 0;

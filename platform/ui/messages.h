@@ -165,6 +165,7 @@ inline constexpr UINT MK_CONTROL = 0x0008;
 // Hit-test codes of the non-client area.
 inline constexpr WPARAM HTCAPTION = 2;
 inline constexpr WPARAM HTCLOSE = 20;
+inline constexpr WPARAM HTHELP = 21;  // the title bar's ? button (WS_EX_CONTEXTHELP)
 
 // Dialog answers and the command ids of the standard buttons.
 inline constexpr int IDOK = 1;

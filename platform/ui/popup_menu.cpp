@@ -14,6 +14,8 @@ namespace ui {
 
 namespace {
 
+std::uint64_t g_menus_opened = 0;
+
 bool IsChoosable(HMENU menu, UINT id) {
   const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
   return id != 0 && state != kNoMenuItem && !(state & (MF_GRAYED | MF_DISABLED | MF_POPUP));
@@ -55,6 +57,7 @@ int TrackPopupMenu(HMENU menu, UINT flags, std::int32_t x, std::int32_t y, HWND 
                         MenuRect(menu, x, y), owner, 0}))
     return 0;
   window.SetMenu(menu);
+  ++g_menus_opened;
   const HWND handle = window.m_hWnd;
   const ModalRun run{handle,
                      {win::ModalKind::Dialog, owner, kContextMenuName, kContextMenuName, 0},
@@ -68,5 +71,7 @@ int TrackPopupMenu(HMENU menu, UINT flags, std::int32_t x, std::int32_t y, HWND 
     SendMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<std::uint16_t>(chosen), 0));
   return 1;
 }
+
+std::uint64_t ContextMenusOpened() { return g_menus_opened; }
 
 }  // namespace ui

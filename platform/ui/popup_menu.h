@@ -25,4 +25,8 @@ inline constexpr UINT TPM_RETURNCMD = 0x0100;
 // answer is nonzero. 0 for no menu or no owner. Unattended, the menu is dismissed.
 int TrackPopupMenu(HMENU menu, UINT flags, std::int32_t x, std::int32_t y, HWND owner);
 
+// How many context menus have opened so far: a right click's step compares it before and after
+// to tell whether the click opened one.
+std::uint64_t ContextMenusOpened();
+
 }  // namespace ui

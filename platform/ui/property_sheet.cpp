@@ -87,8 +87,12 @@ bool CPropertySheet::Activate(int index) {
     if (!current->OnKillActive()) return false;
     current->ShowWindow(SW_HIDE);
   }
-  if (page->m_hWnd == kNoWindow && !page->CreatePage(m_hWnd, {page_rect_.left, page_rect_.top}))
-    return false;
+  if (page->m_hWnd == kNoWindow) {
+    if (!page->CreatePage(m_hWnd, {page_rect_.left, page_rect_.top})) return false;
+    // In tab order a page comes after the tabs and before the sheet's buttons.
+    ui::SetWindowPos(page->m_hWnd, ui::GetDlgItem(m_hWnd, AFX_IDC_TAB_CONTROL), 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE);
+  }
   active_ = index;
   page->ShowWindow(SW_SHOW);
   if (auto* tab = FindState<TabState>(ui::GetDlgItem(m_hWnd, AFX_IDC_TAB_CONTROL)))

@@ -1,5 +1,9 @@
 #include "ui/user_input.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+
 #include "ui/controls/edit.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/spin_button.h"
@@ -123,8 +127,17 @@ bool SelectListItem(HWND list, int index) {
 }
 
 bool StepSpinButton(HWND spin, int delta) {
-  const auto* state = FindState<SpinState>(spin);
+  auto* state = FindState<SpinState>(spin);
   if (!state || !Reachable(spin)) return false;
+  // The arrows step the whole number the buddy shows, typed there or not.
+  if (state->buddy != kNoWindow) {
+    const std::string shown = GetWindowText(state->buddy);
+    std::int32_t typed = 0;
+    const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), typed);
+    if (error == std::errc() && end == shown.data() + shown.size())
+      state->position = std::clamp(typed, std::min(state->lower, state->upper),
+                                   std::max(state->lower, state->upper));
+  }
   NMUPDOWN step;
   step.iPos = state->position;
   step.iDelta = delta;

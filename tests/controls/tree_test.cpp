@@ -397,7 +397,9 @@ TEST_F(TreeTest, DriverGesturesAreAPersonsMouse) {
   EXPECT_FALSE(tree->FindNode(20)->expanded);
 
   sink->events.clear();
-  EXPECT_EQ(step({"context-menu", "tree", "753", "Node 10/Node 12"}), "");
+  // The click selects the node and asks for a menu; the test's window opens none.
+  EXPECT_EQ(step({"context-menu", "tree", "753", "Node 10/Node 12"}),
+            "the right click opened no menu");
   EXPECT_THAT(Selected(), ElementsAre(12));
   EXPECT_EQ(sink->events.back().dispid, kTreeRMC);
 

@@ -106,6 +106,19 @@ ok
   EXPECT_EQ(value.GetFirstBound().GetInt32(), 32767);
 }
 
+// The spin beside the count steps the count shown, typed or not.
+TEST_F(RestrictValue, TheCountsArrowsStepTheCount) {
+  CValueSetDefinition value;
+  Run(value, R"([Restrict By Value] scroll 1177 up
+expect 1176 "11"
+type 1176 "7"
+scroll 1177 down
+expect 1176 "6"
+ok
+)");
+  EXPECT_EQ(value.GetFirstBound().GetInt32(), 6);
+}
+
 TEST_F(RestrictValue, ADimensionSettingIsChosenInItsTreeAndCancelKeepsTheDefinition) {
   CValueSetDefinition value;
   Run(value, R"([Restrict By Value] select "Based on the dimension setting:" "World"

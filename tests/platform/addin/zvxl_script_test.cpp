@@ -2286,6 +2286,64 @@ TEST(ZvxlScripts, FOneInASubsetDialogAsksTheDialogsHelp) {
   EXPECT_EQ(LinesStartingWith(run.err, "not launched: help"), 1u) << run.err;
 }
 
+// What the help launcher is asked for a button of a standard id: the help file's own help.
+const std::string kButtonHelp =
+    "not launched: help \"/opt/zvxl/doc/zvxlsrv.hlp\" command 12 ids none\n";
+
+// The title bar's ? button of a subset dialog puts it in What's This? mode: the next click asks
+// for help on what it clicks instead of pressing it (the dialog stays open), the standard
+// buttons taking the help file's own help.
+TEST(ZvxlScripts, TheQuestionMarkOfASubsetDialogsTitleBarAsksAboutTheControlClicked) {
+  zvtest::ScopedHome fresh;
+  const std::string program = InstallZvxl();
+  SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
+  const Outcome run = RunZvxl(
+      "navigator\n> menu \"Explore/Subsets/Advanced...\"\n> [Advanced Subset] whats-this\n>\n"
+      "> click 1147\n> check 1137 \"Month\" on\n> page \"Value\"\n> click 1160\n"
+      "> [Restrict By Value] whats-this\n> click 2\n> cancel\n> [Advanced Subset] click 1147\n"
+      "> [Navigator] menu \"Explore/Subsets/Find...\"\n> [Find in Cube] whats-this\n"
+      "> click Close\n> cancel\n> [Navigator] key Esc\n",
+      kOpenAndAttach, program);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("[Advanced Subset]\n  What's This?: the next click "
+                                            "asks for help on what it clicks\n"));
+  EXPECT_THAT(run.err, ::testing::HasSubstr(kButtonHelp + kButtonHelp));
+  EXPECT_EQ(LinesStartingWith(run.err, "not launched: help"), 2u) << run.err;
+  // The navigator's title bar has no ? button: What's This? is in its Help menu.
+  const Outcome refused = RunZvxl("navigator\n> whats-this\n");
+  EXPECT_NE(refused.status, 0);
+  EXPECT_THAT(refused.err, ::testing::HasSubstr("the window has no ? button in its title bar"));
+}
+
+// In the options sheet, tab runs through the page's controls to the sheet's OK and Cancel, where
+// F1 asks the help file's help on the button; the title bar's ? button does the same for the
+// next click, and a spin button's arrow steps the number beside it.
+TEST(ZvxlScripts, TheOptionsSheetsButtonsAreReachedByTabAndItsSpinByItsArrows) {
+  zvtest::ScopedHome fresh;
+  const std::string program = InstallZvxl();
+  SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
+  std::string tabs;
+  for (int i = 0; i < 9; ++i) tabs += "> tab\n";  // the tabs, the General page's seven, OK
+  const Outcome run = RunZvxl("preferences\n" + tabs +
+                                  "> key F1\n> whats-this\n> click Cancel\n> scroll 1024 up\n"
+                                  "> expect 1026 \"2\"\n> ok\npreferences\n> expect 1026 \"2\"\n"
+                                  "> cancel\n",
+                              "sheet", program);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, ::testing::HasSubstr(kButtonHelp + kButtonHelp));
+  EXPECT_EQ(LinesStartingWith(run.err, "not launched: help"), 2u) << run.err;
+}
+
+// A right click on a node of the dimension viewer opens no menu, and the step says so: the script
+// stops there, before a choice that has no menu to be made in.
+TEST(ZvxlScripts, ARightClickInTheDimensionViewerSaysThatNoMenuOpened) {
+  const Outcome run =
+      RunZvxl("navigator\n> context-menu tree 753 \"Time/2024\"\n> choose \"Edit\"\n");
+  EXPECT_NE(run.status, 0);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 2: the right click opened no menu\n"));
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("no context menu is open")));
+}
+
 // Two copies of the sample cube under the test's own home: two cubes of one workbook whose
 // numbers can be summed from the same facts.
 struct TwoCubes {

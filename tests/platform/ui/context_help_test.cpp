@@ -134,6 +134,24 @@ TEST_F(WhatsThisTest, AClickAsksAboutWhatItClicksAndEndsTheMode) {
   EXPECT_FALSE(ClickForHelp(button, {0, 0}));
 }
 
+// The title bar's ? button, shown by a window of WS_EX_CONTEXTHELP, is pressed as a person's
+// mouse presses it: the non-client hit HTHELP gives SC_CONTEXTHELP, and the mode begins.
+TEST_F(WhatsThisTest, TheTitleBarsQuestionMarkButtonEntersTheMode) {
+  EXPECT_EQ(Step({"whats-this"}), "the window has no ? button in its title bar");
+  EXPECT_EQ(GetContextHelpMode(), kNoWindow);
+  dialog.ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+  EXPECT_EQ(Step({"whats-this"}), "");
+  EXPECT_EQ(GetContextHelpMode(), dialog.m_hWnd);
+  const auto commands = dialog.Of(WM_SYSCOMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands.front().wparam, SC_CONTEXTHELP);
+  EXPECT_EQ(Step({"click", "OK"}), "");
+  const auto asked = dialog.Asked();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->hItemHandle, button);
+  EXPECT_THAT(dialog.Of(WM_COMMAND), IsEmpty());
+}
+
 TEST_F(WhatsThisTest, AKeyOnlyEndsTheModeAndAnotherStepEndsItAndIsTaken) {
   for (const std::vector<std::string>& key : {std::vector<std::string>{"key", "Esc"}, {"tab"}}) {
     EnterMode();

@@ -3,6 +3,7 @@
 #include "ui/controls/list_box.h"
 #include "ui/controls/spin_button.h"
 #include "ui/controls/tree_ctrl.h"
+#include "ui/driver_step.h"
 #include "ui/user_input.h"
 #include "ui/window_api.h"
 #include "ui_fixture.h"
@@ -167,6 +168,26 @@ TEST(SpinButton, AStepAsksTheParentAndMovesWithinTheRangeUnlessRefused) {
   EXPECT_EQ(spin.GetPos32(), 10);
   spin.EnableWindow(false);
   EXPECT_FALSE(StepSpinButton(spin.m_hWnd, -1));
+}
+
+// The driver's scroll step clicks a spin button's up or down arrow, as a person does.
+TEST(SpinButton, TheScrollStepClicksAnArrow) {
+  RecordingWindow parent;
+  CWnd buddy;
+  buddy.SubclassWindow(parent.AddControl("Edit", 1100));
+  CSpinButtonCtrl spin;
+  spin.SubclassWindow(parent.AddControl("msctls_updown32", 1102));
+  spin.SetBuddy(&buddy);
+  spin.SetRange32(0, 10);
+  spin.SetPos32(5);
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "1102", "up"}), "");
+  EXPECT_EQ(buddy.GetWindowText(), "6");
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "1102", "down"}), "");
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "1102", "down"}), "");
+  EXPECT_EQ(spin.GetPos32(), 4);
+  EXPECT_EQ(RunDriverStep(parent.m_hWnd, {"scroll", "1102", "pageup"}),
+            "a spin button scrolls up or down");
+  EXPECT_EQ(spin.GetPos32(), 4);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ui/driver_step.h"
 #include "ui/resources.h"
 #include "ui/script_driver.h"
+#include "ui/window_api.h"
 #include "ui/window_text.h"
 #include "win/module_state.h"
 
@@ -108,12 +110,41 @@ TEST(PropertySheet, ShownAsTextWithItsPagesAndButtons) {
   EXPECT_EQ(show.text,
             "[Options]\n"
             "  12320 pages: >&First | Se&cond | Third\n"
+            "  1091 [ ] &Shared\n"
+            "  1101 edit \"\"\n"
             "  1 <OK> (default)\n"
             "  2 <Cancel>\n"
             "  12321 <&Apply> (disabled)\n"
-            "  9 <Help>\n"
-            "  1091 [ ] &Shared\n"
-            "  1101 edit \"\"\n");
+            "  9 <Help>\n");
+}
+
+// Tab runs from the tabs through the controls of the page shown to the sheet's buttons that take
+// the focus, and round again; another page's controls take their place once it is shown.
+TEST(PropertySheet, TabRunsThroughThePageShownAndTheSheetsButtons) {
+  Sheet s;
+  s.sheet.m_psh.dwFlags |= PSH_HASHELP;
+  struct Tabs : InputSource {
+    bool Step(const ModalRun& run) override {
+      for (const char* page : {"First", "Third"}) {
+        RunDriverStep(run.window, {"page", page});
+        for (int i = 0; i < 6; ++i) {
+          RunDriverStep(run.window, {"tab"});
+          focus.push_back(GetDlgCtrlID(GetFocus()));
+        }
+      }
+      return false;
+    }
+    std::vector<int> focus;
+  } tabs;
+  InputSourceScope scope(tabs);
+  testing::internal::CaptureStderr();
+  s.sheet.DoModal();
+  testing::internal::GetCapturedStderr();
+  // Apply, disabled, is passed over.
+  const std::vector<int> round = {AFX_IDC_TAB_CONTROL, 1091, 1101, IDOK, IDCANCEL, IDHELP};
+  std::vector<int> twice = round;
+  twice.insert(twice.end(), round.begin(), round.end());
+  EXPECT_EQ(tabs.focus, twice);
 }
 
 // A wizard's page that tells when it is shown and answers Next as it is set to.

@@ -349,8 +349,10 @@ TEST(ScriptDriver, ScrollsAGridByItsViewsBarsOpensItsContextMenuAndSizesTheWindo
     EXPECT_EQ(view.scrolls, c.scrolls);
   }
 
-  // The right button's release at the middle of cell (2, 1), 64 by 16 pixels a cell.
-  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"context-menu", "2", "1"}), "");
+  // The right button's release at the middle of cell (2, 1), 64 by 16 pixels a cell; this view
+  // opens no menu, and the step says so.
+  EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"context-menu", "2", "1"}),
+            "the right click opened no menu");
   EXPECT_EQ(view.menu_at, ClientToScreen(grid.m_hWnd, {96, 40}));
   EXPECT_EQ(RunDriverStep(dialog.m_hWnd, {"context-menu", "9", "1"}), "no cell 9 1");
 
