@@ -135,6 +135,8 @@ public:
                                  std::int32_t sheet_index);
   void LoadPopup(std::int32_t sheet_handle, const ole::DispatchPtr& popup);
   bool GetDirty();
+  // 0 when the report was published; 1 when it was not (a local cube, or the utility stored
+  // nothing); 3 without a report sheet.
   std::int32_t PublishToMarqen(const ole::DispatchPtr& worksheet);
   std::int32_t GetDefaultSheetName(const ole::DispatchPtr& workbook, const ole::BStr& cube_name,
                                    ole::BStr& name);
