@@ -687,9 +687,15 @@ void Preferences(CommandContext& context, Args) { context.session.Server().ShowP
 
 void About(CommandContext& context, Args) { context.session.Application().About(); }
 
+// The server's answer when the report was not published.
+constexpr std::int32_t kNothingPublished = 1;
+
 void Publish(CommandContext& context, Args) {
-  CheckStatus(context.session.Server().PublishToMarqen(Dispatch(context.session.ActiveSheet())),
-              "a cube");
+  const std::int32_t status =
+      context.session.Server().PublishToMarqen(Dispatch(context.session.ActiveSheet()));
+  // The server's or the utility's message said why.
+  if (status == kNothingPublished) throw CommandError("publish: nothing was published");
+  CheckStatus(status, "a cube");
 }
 
 void Portal(CommandContext& context, Args) {

@@ -135,6 +135,8 @@ public:
                                  std::int32_t sheet_index);
   void LoadPopup(std::int32_t sheet_handle, const ole::DispatchPtr& popup);
   bool GetDirty();
+  // 0 when the report was published; 1 when it was not (a local cube, or the utility stored
+  // nothing); 3 without a report sheet.
   std::int32_t PublishToMarqen(const ole::DispatchPtr& worksheet);
   std::int32_t GetDefaultSheetName(const ole::DispatchPtr& workbook, const ole::BStr& cube_name,
                                    ole::BStr& name);
@@ -321,10 +323,12 @@ private:
 
   // What the drill-through engine hands back to the callbacks: the drilled cell's workbook and
   // worksheet. The sheet manager is looked up again from them each time, since a prompt may let
-  // a nested request purge it.
+  // a nested request purge it. The engine answers nothing of a target's run, so a callback whose
+  // target did not open or could not be written notes it here for the request's answer.
   struct DrillSource {
     ole::DispatchPtr workbook;
     ole::DispatchPtr worksheet;
+    bool target_failed = false;
   };
   // A drilled cell as the engine takes it: category IDs ending in 0, the measure and its label.
   struct DrillCell {
@@ -402,19 +406,19 @@ private:
   // Whether drill-through may start from the cell: inside the crosstab, not under a rank or
   // calculated label.
   static bool IsDrillableCell(CWorkbookCube* cube, CServerSheet* sheet, const CellRect& cell);
-  std::int32_t RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const DrillSource& source,
+  std::int32_t RunDrill(CWorkbookCube* cube, CServerSheet* sheet, DrillSource& source,
                         const DrillCell& cell, bool force);
   // Tells the user that the cell has no context to drill through from: 3.
   std::int32_t RefuseDrillCell();
   // 0 when a target was chosen (or the chooser cancelled, or the cube not connected); 3, after a
-  // message, when the cell has no context or no target.
+  // message, when the cell has no context or no target, or the target chosen did not open.
   std::int32_t RequestDrill(const ole::DispatchPtr& worksheet, const ole::BStr& context,
                             const ole::BStr& measure, bool force);
   // Whether the drilled worksheet is still a report of an open workbook: a prompt may have let
   // the user close it.
   bool IsSourceAlive(const DrillSource& source);
   // The source the engine handed back; the "Invalid pointer." exception for null.
-  static const DrillSource& SourceOf(std::intptr_t source);
+  static DrillSource& SourceOf(std::intptr_t source);
   // The workbook cube and server sheet that carry the part; both null when none does.
   std::pair<CWorkbookCube*, CServerSheet*> FindDrillPart(CDrillThroughSheet* part);
   // Puts the nodes (and the measure) in the sheet's context and updates it: the context's status.

@@ -19,6 +19,9 @@ using namespace ole;
 
 namespace {
 
+// PublishToMarqen's answer when the report was not published (the user was told why).
+constexpr std::int32_t kNothingPublished = 1;
+
 std::string ActiveSheetName(const DispatchPtr& workbook, excel::Version version) {
   DispatchDriver book(workbook);
   const Variant sheet = book.GetProperty(excel::dispid::kActiveSheet, VT_VARIANT);
@@ -231,6 +234,6 @@ std::int32_t XLServer::PublishToMarqen(const DispatchPtr& worksheet) {
   const CubeRef held = Hold(FindCubeBySheet(worksheet.Get(), nullptr));
   CSheetManager* sheet = held ? held->FindSheet(worksheet.Get()) : nullptr;
   if (!sheet) return 3;
-  static_cast<CServerSheet*>(sheet)->PublishToMarqen(held.get());
-  return 0;
+  // The add-in's macros use no answer; zvxl fails a publish that published nothing.
+  return static_cast<CServerSheet*>(sheet)->PublishToMarqen(held.get()) ? 0 : kNothingPublished;
 }

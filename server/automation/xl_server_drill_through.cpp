@@ -146,7 +146,7 @@ std::int32_t XLServer::RefuseDrillCell() {
 }
 
 std::int32_t XLServer::DrillFromActiveCell(const DispatchPtr& worksheet, bool force) {
-  const DrillSource source{GetSheetWorkbook(worksheet.Get()), worksheet};
+  DrillSource source{GetSheetWorkbook(worksheet.Get()), worksheet};
   const CubeRef cube = ConnectSheetCube(worksheet, source.workbook);
   // The connection prompt may have let a nested request purge the sheet: look it up again.
   CServerSheet* sheet = FindServerSheet(cube.get(), worksheet.Get());
@@ -162,7 +162,7 @@ std::int32_t XLServer::DrillFromActiveCell(const DispatchPtr& worksheet, bool fo
 
 std::int32_t XLServer::DrillFromQuery(const DispatchPtr& worksheet, const std::string& context,
                                       const std::string& measure, bool force) {
-  const DrillSource source{GetSheetWorkbook(worksheet.Get()), worksheet};
+  DrillSource source{GetSheetWorkbook(worksheet.Get()), worksheet};
   const CubeRef cube = ConnectSheetCube(worksheet, source.workbook);
   CServerSheet* sheet = FindServerSheet(cube.get(), worksheet.Get());
   if (!sheet) return 0;
@@ -173,7 +173,7 @@ std::int32_t XLServer::DrillFromQuery(const DispatchPtr& worksheet, const std::s
   return RunDrill(cube.get(), sheet, source, drilled, force);
 }
 
-std::int32_t XLServer::RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const DrillSource& source,
+std::int32_t XLServer::RunDrill(CWorkbookCube* cube, CServerSheet* sheet, DrillSource& source,
                                 const DrillCell& cell, bool force) {
   if (cell.ids.empty() || cell.ids.front() == 0) return RefuseDrillCell();
   CSettings* settings = ServerApp().GetSettings();
@@ -191,14 +191,14 @@ std::int32_t XLServer::RunDrill(CWorkbookCube* cube, CServerSheet* sheet, const 
                             : drill_through_->DrillThrough(
                                   cube->GetConnection(), key, cell.measure_id, cell.measure_label,
                                   cell.ids.data(), &preferences, this, 1, 1, handed);
-  return listed ? 0 : kNothingDrilled;
+  return listed && !source.target_failed ? 0 : kNothingDrilled;
 }
 
 // The engine's callbacks.
 
-const XLServer::DrillSource& XLServer::SourceOf(std::intptr_t source) {
+XLServer::DrillSource& XLServer::SourceOf(std::intptr_t source) {
   if (source == 0) RaiseInvalidPointer();
-  return *reinterpret_cast<const DrillSource*>(source);
+  return *reinterpret_cast<DrillSource*>(source);
 }
 
 bool XLServer::IsSourceAlive(const DrillSource& source) {
@@ -216,13 +216,15 @@ std::int32_t XLServer::OpenReportTarget(CDrillTarget* target, std::intptr_t sour
 
 std::int32_t XLServer::OpenPortableReportTarget(CDrillTarget* target, std::intptr_t source) {
   if (!target || target->GetIdentifier().empty() || source == 0) return 0;
-  const DrillSource& from = SourceOf(source);
+  DrillSource& from = SourceOf(source);
   if (!IsSourceAlive(from)) return 0;
   const DispatchPtr worksheet = AddWorksheet(from.workbook, {}, true, {});
+  from.target_failed = !worksheet;
   if (!worksheet) return 0;
   // A report that cannot be read was named in a message: its worksheet goes again, and the
   // drilled one is in front as before.
   if (ReadZVX(from.workbook, Variant(worksheet), Variant(BStr(target->GetIdentifier()))) != 1) {
+    from.target_failed = true;
     DeleteWorksheet(worksheet);
     excel::XlWorksheet(from.worksheet, static_cast<excel::Version>(excel_version_)).Activate();
     return 0;
@@ -245,9 +247,11 @@ void XLServer::DeleteWorksheet(const DispatchPtr& worksheet) {
 
 std::int32_t XLServer::OpenDesktopReportTarget(CDrillTarget* target, std::intptr_t source) {
   CZVWinApplication client;
-  if (!target || source == 0 || !client.CreateDispatch()) return 0;
+  if (!target || source == 0) return 0;
+  DrillSource& from = SourceOf(source);
+  from.target_failed = !client.CreateDispatch();
+  if (from.target_failed) return 0;
   const std::string report = TargetConnection(*target);
-  const DrillSource& from = SourceOf(source);
   CWorkbookCube* cube = FindCubeBySheet(from.worksheet.Get(), from.workbook.Get());
   CServerSheet* sheet = FindServerSheet(cube, from.worksheet.Get());
   if (!sheet || !sheet->GetWorksheetDispatch()) return 0;
@@ -257,8 +261,10 @@ std::int32_t XLServer::OpenDesktopReportTarget(CDrillTarget* target, std::intptr
   std::uint32_t measure_id = 0xFFFFFFFF;
   std::string label;
   sheet->GetCellContextNodes(cell.left, cell.top, cube, nodes, measure_id, label);
-  if (!client.OpenAndFilterReport(report, BuildReportFilter(nodes), label))
+  if (!client.OpenAndFilterReport(report, BuildReportFilter(nodes), label)) {
+    from.target_failed = true;
     ShowError(ServerString(IDS_REPORT_NOT_OPENED));
+  }
   return 0;
 }
 
@@ -274,7 +280,7 @@ std::string XLServer::BuildReportFilter(const std::vector<ZVDSCategory*>& catego
 
 CDrillThroughSheet* XLServer::OpenCubeTarget(CDrillTarget* target, std::intptr_t source) {
   win::ModuleStateSwitch module(kServerModule);
-  const DrillSource& from = SourceOf(source);
+  DrillSource& from = SourceOf(source);
   if (!target) RaiseInvalidPointer();
   if (!IsSourceAlive(from)) return nullptr;
   const std::string connection = TargetConnection(*target);
@@ -285,9 +291,12 @@ CDrillThroughSheet* XLServer::OpenCubeTarget(CDrillTarget* target, std::intptr_t
       OpenCube(connection, from.workbook.Get(), opened, link ? link->GetFirstExtra() : "",
                link ? link->GetSecondExtra() : "");
   const CubeRef cube = Hold(opened);
+  // The open told why it failed; a prompt the user cancelled is no failure.
+  from.target_failed = (status != 0 && status != ZVDS_E_CANCELLED) || !cube;
   if (status != 0 || !cube) return nullptr;
   SetDirty(*cube);
   const DispatchPtr worksheet = AddWorksheet(from.workbook, connection, true, {});
+  from.target_failed = !worksheet;
   CServerSheet* sheet = worksheet ? FindServerSheet(cube.get(), worksheet.Get()) : nullptr;
   if (sheet && link) ApplyDrillContext(sheet, link->GetDrillContext(), target->GetMeasureLabel());
   return worksheet ? FindServerSheet(cube.get(), worksheet.Get()) : nullptr;

@@ -80,10 +80,7 @@ std::int32_t XLServer::ShowNavigator(const BStr& cube_name, const DispatchPtr& w
     return 0;
   }
   // Every worksheet of the cube shows the currencies chosen, not only the one placed into.
-  if (cube->GetDisplayCurrencies() != currencies) {
-    cube->PurgeSheets();
-    cube->UpDateAllSheets();
-  }
+  cube->UpdateSheetsIfCurrenciesChanged(currencies, nullptr);
   return PlaceNavigatorResult(answer == kPlaceInNew, *cube, worksheet, workbook, host);
 }
 

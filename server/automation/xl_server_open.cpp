@@ -128,8 +128,11 @@ void XLServer::ReopenIfFileChanged(CWorkbookCube& cube, Dispatch* except) {
       (status.flags & ZVDS_CUBE_FILE_CHANGED) == 0)
     return;
   const CubeRef held = Hold(&cube);
+  // The display currencies the user chose go on with the new file, as far as it still has them.
+  const std::vector<CWorkbookCube::DisplayCurrencyCode> chosen = cube.GetDisplayCurrencyCodes();
   std::uint16_t connection = 0;
   if (cube.Open(data_server_, connection, "", "") != 0) return;
+  cube.SetDisplayCurrencyCodes(chosen);
   for (std::int32_t i = 0; CSheetManager* sheet = cube.GetSheetAtIndex(i); ++i) {
     if (cube.GetSheetDispatch(i) == except) continue;
     sheet->AutoUpdateCats(&cube);

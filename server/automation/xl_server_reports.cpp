@@ -118,6 +118,8 @@ std::string XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant&
     const std::int32_t index = cube->AddSheet(target.Get(), false);
     sheet = index >= 0 ? cube->GetSheetAtIndex(index) : nullptr;
   }
+  // The report's display currencies are the cube's, which every worksheet of the cube shares.
+  const CWorkbookCube::DisplayCurrencies currencies = cube->GetDisplayCurrencies();
   if (!sheet || static_cast<CServerSheet*>(sheet)->ApplyReportXML(cube, document) != 0)
     return ServerString(IDS_REPORT_INCOMPLETE);
   // The worksheet shows this report from now on: no other cube of the workbook writes into it,
@@ -128,6 +130,7 @@ std::string XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant&
   if (IsFilterBarAlive()) ShowFilterLine(*cube, *sheet);
   sheet->UpdateInRankFlags();
   if (sheet->GetAutoUpdate()) sheet->UpDate(cube, nullptr, false);
+  cube->UpdateSheetsIfCurrenciesChanged(currencies, target.Get());
   return {};
 }
 

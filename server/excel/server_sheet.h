@@ -73,7 +73,9 @@ public:
   // the sheet's deployment record and news item; a local cube is refused with a message. The
   // caller keeps the cube alive across the call: the utility's dialogs run requests that may
   // free this sheet, so nothing of it is touched once the utility runs but through a new look-up.
-  void PublishToMarqen(ZVDSCube* cube);
+  // Whether the utility published the report: false for a local cube and when the utility
+  // stored nothing (cancelled, refused, no document) or failed.
+  bool PublishToMarqen(ZVDSCube* cube);
   // The utility's request for the report document: the sheet takes the deployment record when
   // one is given and answers its report; true in every case.
   static bool PublishCallback(void* context, std::string& report,

@@ -69,10 +69,10 @@ void CollectDimensions(ZVDSCube* cube, std::vector<std::string>& codes,
 
 }  // namespace
 
-void CServerSheet::PublishToMarqen(ZVDSCube* cube) {
+bool CServerSheet::PublishToMarqen(ZVDSCube* cube) {
   if (!cube || !IsRemoteConnectionString(cube->GetTitle())) {
     MessageBoxA(ServerString(IDS_LOCAL_CUBE_NOT_AVAILABLE), 0);
-    return;
+    return false;
   }
   std::string server, cube_name;
   ParseRemoteConnectionString(cube->GetTitle(), server, cube_name);
@@ -90,9 +90,11 @@ void CServerSheet::PublishToMarqen(ZVDSCube* cube) {
   PublishContext context{cube, worksheet, &news_item, worksheet ? nullptr : this};
 
   // From here on this sheet may be gone: only the context finds it.
+  bool published = false;
   try {
-    outside::zvPublishToMarqen(win::MainWindow(), cube_name, server, &CServerSheet::PublishCallback,
-                               &context, codes, titles, &deployment, &currency_mode, 1, &news_item);
+    published = outside::zvPublishToMarqen(win::MainWindow(), cube_name, server,
+                                           &CServerSheet::PublishCallback, &context, codes, titles,
+                                           &deployment, &currency_mode, 1, &news_item) == 1;
   } catch (const std::exception&) {
     // The utility's failures are its own to report; the sheet keeps what it filled in so far.
   }
@@ -100,6 +102,7 @@ void CServerSheet::PublishToMarqen(ZVDSCube* cube) {
     TakeDeployment(*sheet, deployment);
     sheet->SetNewsItemId(news_item);
   }
+  return published;
 }
 
 bool CServerSheet::PublishCallback(void* context, std::string& report,

@@ -192,6 +192,34 @@ void CWorkbookCube::SetDisplayCurrencies(const DisplayCurrencies& currencies) {
   for (const auto& [measure, currency] : currencies) SetDisplayCurrency(measure, currency);
 }
 
+void CWorkbookCube::UpdateSheetsIfCurrenciesChanged(const DisplayCurrencies& noted,
+                                                    ole::Dispatch* except) {
+  if (GetDisplayCurrencies() == noted) return;
+  PurgeSheets();
+  for (std::int32_t i = 0; CSheetManager* sheet = GetSheetAtIndex(i); ++i) {
+    if (GetSheetDispatch(i) != except) sheet->UpDate(this, nullptr, false);
+  }
+}
+
+std::vector<CWorkbookCube::DisplayCurrencyCode> CWorkbookCube::GetDisplayCurrencyCodes() {
+  std::vector<DisplayCurrencyCode> codes;
+  if (!IsOpen()) return codes;
+  for (ZVDSCategory* measure : CServerSheet::MeasuresOf(this)) {
+    std::uint32_t currency = 0;
+    if (GetDisplayCurrency(measure->GetCategoryID(), currency) != 0 || currency == 0) continue;
+    codes.push_back({measure->GetDimCode(), measure->GetCatCode(), GetCurrencyCode(currency)});
+  }
+  return codes;
+}
+
+void CWorkbookCube::SetDisplayCurrencyCodes(const std::vector<DisplayCurrencyCode>& codes) {
+  for (const DisplayCurrencyCode& code : codes) {
+    const ZVDSCategory* measure = GetCategoryNodeFromCode(code.dimension, code.measure);
+    const std::uint32_t currency = GetCurrencyID(code.currency);
+    if (measure && currency != 0) SetDisplayCurrency(measure->GetCategoryID(), currency);
+  }
+}
+
 // Cube properties.
 
 CWorkbookCube* CWorkbookCube::LoadCubeProperties(CMetaNode* cube_node) {

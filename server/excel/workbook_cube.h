@@ -87,6 +87,21 @@ public:
   using DisplayCurrencies = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
   DisplayCurrencies GetDisplayCurrencies();
   void SetDisplayCurrencies(const DisplayCurrencies& currencies);
+  // After a request that may have set display currencies: when they differ from those noted
+  // before it, every worksheet of the cube but `except` is updated, so that none keeps showing
+  // the former currencies' numbers.
+  void UpdateSheetsIfCurrenciesChanged(const DisplayCurrencies& noted, ole::Dispatch* except);
+  // A measure's display currency other than the default, by codes: IDs do not outlast a cube
+  // file that changed and was opened again.
+  struct DisplayCurrencyCode {
+    std::string dimension;
+    std::string measure;
+    std::string currency;
+  };
+  std::vector<DisplayCurrencyCode> GetDisplayCurrencyCodes();
+  // Sets each measure the cube still has to its noted currency where the cube still has that
+  // currency; any other measure keeps the one it has.
+  void SetDisplayCurrencyCodes(const std::vector<DisplayCurrencyCode>& codes);
 
   // Cube properties.
 

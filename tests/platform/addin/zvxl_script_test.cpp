@@ -2142,12 +2142,50 @@ TEST(ZvxlScripts, TheNavigatorPublishesItsReportToThePortal) {
   EXPECT_THAT(document, ::testing::HasSubstr("</ZorvaneReport>"));
 }
 
-TEST(ZvxlScripts, PublishingALocalCubesReportIsRefused) {
-  zvtest::ScopedHome fresh;
-  const Outcome run = RunZvxl("publish\nportal\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.err, ::testing::HasSubstr("This option is not available for local cubes"));
-  EXPECT_THAT(run.out, ::testing::EndsWith("nothing published\n"));
+// A drill-through whose target does not open, and a publish that publishes nothing, say why and
+// fail: the script stops there with an error line and a non-zero exit.
+TEST(ZvxlScripts, ADrillThroughOrPublishThatIsRefusedFails) {
+  const auto drill = [](const std::string& item) {
+    return "select C4\ndrill-through\n> [Drill Through] select 1000 \"" + item + "\"\n> ok\n";
+  };
+  const struct {
+    const char* name;
+    const char* cube;    // copied into the home, alone; null: the sample cube where it lies
+    const char* beside;  // a damaged report file written beside the copy
+    bool remote;         // the sample cube served as a remote one instead
+    std::string script;
+    const char* told;
+    const char* error;
+  } cases[] = {
+      {"unreadable report", "sales-reports.mdc", "sales-regions.zvx", false,
+       drill("Zorvane Reports/Regions by channel"), "Unable to read the report file ",
+       "drill-through: nothing was drilled through from C4"},
+      {"missing cube", "sales.mdc", nullptr, false, drill("Zorvane Cubes/linked sales"),
+       "Unable to open the cube. Reason: Cannot open ",
+       "drill-through: nothing was drilled through from C4"},
+      {"local cube", nullptr, nullptr, false, "publish\n",
+       "This option is not available for local cubes", "publish: nothing was published"},
+      {"refused news item", nullptr, nullptr, true,
+       "publish\n> [Publish to Marqen] type 1001 \".hidden\"\n> ok\n",
+       "A news item's name cannot begin with \".\"", "publish: nothing was published"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zvtest::ScopedHome fresh;
+    const std::string home = win::HomeFolder();
+    std::string first = c.remote ? ServeSampleCubes() : kOpenAndAttach;
+    if (c.cube) {
+      std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/" + std::string(c.cube), home + "/" + c.cube);
+      first = "open " + Quoted(home + "/" + c.cube) + "; attach";
+    }
+    if (c.beside) std::ofstream(home + "/" + c.beside) << "<broken";
+    const Outcome run = RunZvxl(c.script + "portal\n", first);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, ::testing::HasSubstr(c.told));
+    EXPECT_THAT(run.err, ::testing::EndsWith(std::string(c.error) + "\n"));
+    EXPECT_THAT(run.err, ::testing::HasSubstr("error: line "));
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("nothing published")));
+  }
 }
 
 // Without an installed help file, helpfile says so and fails.

@@ -138,7 +138,7 @@ TEST_F(Publishing, CancelPublishesNothingAndAGivenRecordIsMarkedByItsFilters) {
   record->filters = {"Region"};
   record->currency = 1;
   sheet->SetDeployment(std::move(record));
-  Publish([](ui::HWND) {}, ui::IDCANCEL);
+  EXPECT_EQ(Publish([](ui::HWND) {}, ui::IDCANCEL), 1);
   ASSERT_EQ(PublishCalls().size(), 1u);
   EXPECT_EQ(PublishCalls()[0].outcome, "cancelled");
   EXPECT_EQ(PublishCalls()[0].deployment.has_filters, 1u);
@@ -162,7 +162,9 @@ TEST_F(Publishing, ANewsItemIsStoredOnlyUnderANameThePortalLists) {
   };
   for (const auto& c : cases) {
     win::ClearAskedModals();
-    Publish([&](ui::HWND dialog) { ui::SetWindowText(ui::GetDlgItem(dialog, 1001), c.news_item); });
+    const std::int32_t answer = Publish(
+        [&](ui::HWND dialog) { ui::SetWindowText(ui::GetDlgItem(dialog, 1001), c.news_item); });
+    EXPECT_EQ(answer, c.message ? 1 : 0) << c.news_item;
     const std::vector<std::string> listed = outside::ListPortal();
     if (c.message) {
       EXPECT_THAT(AskedTexts(), ::testing::ElementsAre(c.message));
@@ -178,7 +180,7 @@ TEST_F(Publishing, ANewsItemIsStoredOnlyUnderANameThePortalLists) {
 TEST_F(Publishing, ALocalCubeIsRefusedWithAMessage) {
   ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), ole::Variant::Bool(true)}), 0);
   win::ClearAskedModals();
-  EXPECT_EQ(CallLong("PublishToMarqen", {Sheet()}), 0);
+  EXPECT_EQ(CallLong("PublishToMarqen", {Sheet()}), 1);
   EXPECT_TRUE(PublishCalls().empty());
   EXPECT_THAT(AskedTexts(), ::testing::ElementsAre("This option is not available for local cubes"));
 }
@@ -189,11 +191,12 @@ TEST_F(Publishing, ASheetFreedDuringTheDialogIsNotTouched) {
   ASSERT_NE(AttachTo(kRemoteSales), nullptr);
   CWorkbookCube* cube = server_->FindCube(kRemoteSales, Book().Get());
   excel::Worksheet* attached = book_->Sheets().front().Get();
-  Publish([&](ui::HWND) {
-    book_->AddSheet();
-    excel::inject::DeleteWorksheet(*attached);
-    cube->PurgeSheets();
-  });
+  EXPECT_EQ(Publish([&](ui::HWND) {
+              book_->AddSheet();
+              excel::inject::DeleteWorksheet(*attached);
+              cube->PurgeSheets();
+            }),
+            1);
   ASSERT_EQ(PublishCalls().size(), 1u);
   EXPECT_EQ(PublishCalls()[0].outcome, "no document");
   EXPECT_TRUE(outside::ListPortal().empty());

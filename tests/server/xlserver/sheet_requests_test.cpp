@@ -21,6 +21,34 @@ using ole::Variant;
 constexpr std::uint32_t kTime = 100, k2023 = 101, k2024 = 102, kProducts = 200, kCamping = 201,
                         kHiking = 202, kWinter = 203, kWorld = 300, kNorway = 303, kChannels = 400;
 
+// The default crosstab's revenue on the worksheet: the years by the product groups.
+std::vector<double> Revenue(excel::Worksheet& sheet) {
+  std::vector<double> cells;
+  for (std::int32_t row = 2; row <= 4; ++row)
+    for (std::int32_t column = 2; column <= 5; ++column) {
+      const excel::Cell* cell = sheet.Cells().Find({row, column});
+      const Variant value = cell ? cell->value.ToVariant() : Variant();
+      cells.push_back(value.Vt() == ole::VT_R8 ? value.AsR8() : -1);
+    }
+  return cells;
+}
+
+void ExpectScaled(const std::vector<double>& shown, const std::vector<double>& original,
+                  double factor) {
+  ASSERT_EQ(shown.size(), original.size());
+  for (std::size_t i = 0; i < original.size(); ++i)
+    EXPECT_DOUBLE_EQ(shown[i], original[i] * factor) << i;
+}
+
+// Runs the statements on the cube file and marks it changed, as a rebuild of the cube does.
+void ChangeCubeFile(const std::filesystem::path& file, const std::string& statements) {
+  const std::string change = statements + " UPDATE cube SET stamp = stamp + 1;";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
 class SheetRequests : public ReportFixture {
 protected:
   excel::Worksheet& Worksheet() { return *book_->Sheets().front(); }
@@ -116,32 +144,33 @@ TEST_F(SheetRequests, AWorksheetThatIsGoneLetsItsCubeGo) {
       3, "Invalid sheet ID (pointer).");
 }
 
+// A copy of the sample cube opened for the workbook, with its default crosstab on two worksheets.
+class ChangingCube : public SheetRequests {
+protected:
+  ChangingCube() {
+    std::filesystem::copy_file(SamplePath("sales.mdc"), copy_,
+                               std::filesystem::copy_options::overwrite_existing);
+    CallLong("InitCube", {copy_name_, Book()});
+    EXPECT_NE(CallLong("Open", {Variant::ByRef(&copy_name_), Book(), 1}), 0);
+    copy_cube_ = server_->FindCube(copy_name_.Text(), Book().Get());
+    EXPECT_EQ(CallLong("AttachSheet", {copy_name_, first_, Variant::Bool(true)}), 0);
+    EXPECT_GE(
+        CallLong("AttachSheet", {copy_name_, ole::DispatchPtr(sheets_[1]), Variant::Bool(true)}),
+        0);
+  }
+
+  const std::filesystem::path copy_ =
+      std::filesystem::path(std::getenv("ZVXL_HOME")) / "changing.mdc";
+  BStr copy_name_{copy_.string()};
+  CWorkbookCube* copy_cube_ = nullptr;
+  const ole::Ref<excel::Worksheet> sheets_[2] = {book_->Sheets().front(), book_->AddSheet()};
+  const ole::DispatchPtr first_{sheets_[0]};
+};
+
 // A cube file changed on disk while its workbook has it open: each request that reaches the cube
 // opens it again, and every worksheet of the cube shows the new numbers, not only the one asked.
-TEST_F(SheetRequests, ARequestAfterTheCubeFileChangedShowsItsNewNumbersOnEveryWorksheet) {
-  const std::filesystem::path copy =
-      std::filesystem::path(std::getenv("ZVXL_HOME")) / "changing.mdc";
-  std::filesystem::copy_file(SamplePath("sales.mdc"), copy,
-                             std::filesystem::copy_options::overwrite_existing);
-  BStr name(copy.string());
-  CallLong("InitCube", {name, Book()});
-  ASSERT_NE(CallLong("Open", {Variant::ByRef(&name), Book(), 1}), 0);
-  const ole::Ref<excel::Worksheet> sheets[] = {book_->Sheets().front(), book_->AddSheet()};
-  const ole::DispatchPtr first(sheets[0]);
-  ASSERT_EQ(CallLong("AttachSheet", {name, first, Variant::Bool(true)}), 0);
-  ASSERT_GE(CallLong("AttachSheet", {name, ole::DispatchPtr(sheets[1]), Variant::Bool(true)}), 0);
-  // The default crosstab's revenue: the years by the product groups.
-  const auto revenue = [](excel::Worksheet& sheet) {
-    std::vector<double> cells;
-    for (std::int32_t row = 2; row <= 4; ++row)
-      for (std::int32_t column = 2; column <= 5; ++column) {
-        const excel::Cell* cell = sheet.Cells().Find({row, column});
-        const Variant value = cell ? cell->value.ToVariant() : Variant();
-        cells.push_back(value.Vt() == ole::VT_R8 ? value.AsR8() : -1);
-      }
-    return cells;
-  };
-  const std::vector<double> original = revenue(*sheets[0]);
+TEST_F(ChangingCube, ARequestAfterTheCubeFileChangedShowsItsNewNumbersOnEveryWorksheet) {
+  const std::vector<double> original = Revenue(*sheets_[0]);
   // Each change gives numbers other than the last ones shown; the sums stay within the
   // measure's 32 bits.
   const struct {
@@ -150,28 +179,64 @@ TEST_F(SheetRequests, ARequestAfterTheCubeFileChangedShowsItsNewNumbersOnEveryWo
     const char* change;
     double factor;  // of the original revenue
   } requests[] = {
-      {"RefreshSheet", {name, first}, "* 2", 2},
-      {"UpdateSheet", {name, first}, "* 2", 4},
-      {"Open", {Variant::ByRef(&name), Book(), 1}, "* 2", 8},
-      {"AttachSheet", {name, first, Variant::Bool(true)}, "/ 2", 4},
+      {"RefreshSheet", {copy_name_, first_}, "* 2", 2},
+      {"UpdateSheet", {copy_name_, first_}, "* 2", 4},
+      {"Open", {Variant::ByRef(&copy_name_), Book(), 1}, "* 2", 8},
+      {"AttachSheet", {copy_name_, first_, Variant::Bool(true)}, "/ 2", 4},
   };
   for (const auto& r : requests) {
     SCOPED_TRACE(r.request);
-    const std::string change = std::string("UPDATE fact SET revenue_cents = revenue_cents ") +
-                               r.change + "; UPDATE cube SET stamp = stamp + 1;";
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ChangeCubeFile(copy_,
+                   std::string("UPDATE fact SET revenue_cents = revenue_cents ") + r.change + ";");
     Call(r.request, r.arguments);
-    for (const ole::Ref<excel::Worksheet>& sheet : sheets) {
-      const std::vector<double> shown = revenue(*sheet);
-      for (std::size_t i = 0; i < original.size(); ++i)
-        EXPECT_DOUBLE_EQ(shown[i], original[i] * r.factor) << i;
-    }
+    for (const ole::Ref<excel::Worksheet>& sheet : sheets_)
+      ExpectScaled(Revenue(*sheet), original, r.factor);
   }
+}
+
+// The display currency chosen for revenue goes on with the cube opened again after its file
+// changed, on every worksheet; a currency the new file no longer has gives way to the default.
+TEST_F(ChangingCube, AReopenedCubeKeepsTheChosenDisplayCurrenciesItStillHas) {
+  const std::vector<double> euros = Revenue(*sheets_[0]);
+  const struct {
+    const char* currency;
+    const char* change;
+    double rate;  // the chosen currency's over the default's, as shown after the reopen
+  } cases[] = {
+      {"USD", "", 1.08},
+      {"NOK", "DELETE FROM currency WHERE code = 'NOK';", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currency);
+    ZVDSCategory* revenue = copy_cube_->GetCategoryNodeFromCode("MEAS", "REV");
+    ASSERT_NE(revenue, nullptr);
+    ASSERT_EQ(copy_cube_->SetDisplayCurrency(revenue->GetCategoryID(),
+                                             copy_cube_->GetCurrencyID(c.currency)),
+              0);
+    ChangeCubeFile(copy_, c.change);
+    EXPECT_EQ(CallLong("UpdateSheet", {copy_name_, first_}), 0);
+    for (const ole::Ref<excel::Worksheet>& sheet : sheets_)
+      ExpectScaled(Revenue(*sheet), euros, c.rate);
+  }
+}
+
+// A report read from a file sets the cube's display currencies: the worksheets the cube showed
+// before show them too, not the former currency's numbers.
+TEST_F(SheetRequests, AReportReadWithOtherCurrenciesConvertsEveryWorksheetOfTheCube) {
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  const ole::Ref<excel::Worksheet> shown = book_->Sheets().front();
+  const std::vector<double> euros = Revenue(*shown);
+  ZVDSCategory* revenue = cube_->GetCategoryNodeFromCode("MEAS", "REV");
+  ASSERT_NE(revenue, nullptr);
+  const std::uint32_t measure = revenue->GetCategoryID();
+  ASSERT_EQ(cube_->SetDisplayCurrency(measure, cube_->GetCurrencyID("USD")), 0);
+  const std::string path =
+      (std::filesystem::path(std::getenv("ZVXL_HOME")) / "dollars.zvx").string();
+  ASSERT_EQ(CallLong("WriteZVX", {Sheet(), BStr(path)}), 0);
+  ASSERT_EQ(cube_->SetDisplayCurrency(measure, 0), 0);
+  ASSERT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr(path)}), 1);
+  ExpectScaled(Revenue(*shown), euros, 1.08);
 }
 
 }  // namespace
 }  // namespace xlserver_test
-
