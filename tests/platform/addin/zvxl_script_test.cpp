@@ -690,7 +690,7 @@ TEST(ZvxlScripts, TheDimensionLinesSecondFlyoutOpensParentsOrSiblingsAndAChoiceC
       "> line choose 3 \"World\" \"North America\"\n>\n"
       "> menu \"File/Place In/Current worksheet\"\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const std::string& screen :
+  for (const char* screen :
        {"  750 line: >1 Feb 2023 | 2 All products | 3 World | 4 All channels | 5 Revenue\n"
         "      flyout: Time | All months | >Feb 2023\n"
         "      second flyout: Q1 2023\n",
@@ -1773,7 +1773,7 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
                                             "/secret.zvx (outside the cube's "
                                             "folder and the search folders: refused)"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home + "/cubes/sales-regions.zvx\n"));
-  for (const std::string identifier : {home + "/secret.zvx", std::string("..\\secret.zvx")})
+  for (const std::string& identifier : {home + "/secret.zvx", std::string("..\\secret.zvx")})
     EXPECT_THAT(run.err, ::testing::HasSubstr("Cannot drill through. The target's file " +
                                               identifier + " lies outside the cube's folder"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("\n* Sheet1\n[Drill Through]"));
