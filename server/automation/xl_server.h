@@ -35,6 +35,16 @@ public:
   XLServer();
   ~XLServer() override;
 
+  // What the drill-through engine hands back to the callbacks: the drilled cell's workbook and
+  // worksheet. The sheet manager is looked up again from them each time, since a prompt may let
+  // a nested request purge it. The engine answers nothing of a target's run, so a callback whose
+  // target did not open or could not be written notes it here for the request's answer.
+  struct DrillSource {
+    ole::DispatchPtr workbook;
+    ole::DispatchPtr worksheet;
+    bool target_failed = false;
+  };
+
   // Lookups the requests share.
 
   // The first cube of that name (without regard to case) whose workbook is open and is the given
@@ -321,15 +331,6 @@ public:
 private:
   using CubeRef = std::shared_ptr<CWorkbookCube>;
 
-  // What the drill-through engine hands back to the callbacks: the drilled cell's workbook and
-  // worksheet. The sheet manager is looked up again from them each time, since a prompt may let
-  // a nested request purge it. The engine answers nothing of a target's run, so a callback whose
-  // target did not open or could not be written notes it here for the request's answer.
-  struct DrillSource {
-    ole::DispatchPtr workbook;
-    ole::DispatchPtr worksheet;
-    bool target_failed = false;
-  };
   // A drilled cell as the engine takes it: category IDs ending in 0, the measure and its label.
   struct DrillCell {
     std::vector<std::uint32_t> ids;

@@ -207,9 +207,7 @@ TEST_F(DrillThrough, ADrilledSheetIsFoundByCubeAndMeasure) {
   CServerSheet* sheet = ServerSheet(Worksheet());
   sheet->SetOpenedByDrillThrough(true);
   sheet->SetDrillThroughMeasure(kRevenue);
-  struct {
-    ole::DispatchPtr workbook, worksheet;
-  } source{Book(), Sheet()};
+  XLServer::DrillSource source{Book(), Sheet()};
   const auto handed = reinterpret_cast<std::intptr_t>(&source);
   EXPECT_EQ(server_->FindDrillThroughSheet(name_.Text(), kRevenue, handed), sheet);
   EXPECT_EQ(server_->FindDrillThroughSheet(name_.Text(), 502, handed), nullptr);
@@ -219,9 +217,7 @@ TEST_F(DrillThrough, ADrilledSheetIsFoundByCubeAndMeasure) {
 }
 
 TEST_F(DrillThrough, OnlyALowerCaseZvxIsAPortableReport) {
-  struct {
-    ole::DispatchPtr workbook, worksheet;
-  } source{Book(), Report()};
+  XLServer::DrillSource source{Book(), Report()};
   const auto handed = reinterpret_cast<std::intptr_t>(&source);
   // Without the desktop client installed, a desktop report opens nothing.
   ReportTarget desktop("/nowhere/EUROPE.ZVX");
@@ -240,9 +236,7 @@ TEST_F(DrillThrough, OnlyALowerCaseZvxIsAPortableReport) {
 // A portable report larger than a report may be, or one naming a cube that does not open, is
 // said to be so and leaves no worksheet behind: the drilled worksheet stays in front.
 TEST_F(DrillThrough, APortableReportThatIsNotReadLeavesNoWorksheet) {
-  struct {
-    ole::DispatchPtr workbook, worksheet;
-  } source{Book(), Report()};
+  XLServer::DrillSource source{Book(), Report()};
   const auto handed = reinterpret_cast<std::intptr_t>(&source);
   const std::filesystem::path folder(std::getenv("ZVXL_HOME"));
   const std::filesystem::path good = folder / "good.zvx";
@@ -283,9 +277,7 @@ TEST_F(DrillThrough, ADesktopReportIsFilteredToTheActiveCell) {
                                             "MEASURES"};
   std::uint32_t cookie = 0;
   ASSERT_EQ(outside::InstallDesktopClient({.program = SamplePath("sales.mdc")}, client, cookie), 0);
-  struct {
-    ole::DispatchPtr workbook, worksheet;
-  } source{Book(), Report()};
+  XLServer::DrillSource source{Book(), Report()};
   const auto handed = reinterpret_cast<std::intptr_t>(&source);
   SelectCell(3, 3);  // 2023, Camping
   ReportTarget report("/reports/europe.zvr");
