@@ -7,6 +7,7 @@
 #include "ui/cursor.h"
 #include "ui/messages.h"
 #include "ui/popup_menu.h"
+#include "ui/script_words.h"
 #include "ui/timers.h"
 
 namespace {
@@ -26,16 +27,15 @@ int Depth(const CTreeNodeData& node) {
   return depth;
 }
 
-// The child whose text begins the rest of a path: the whole rest, else the longest text before a
-// "/" (a node's own text may hold "/", as a subset member's path does).
+// The child whose text begins the rest of a path, the longest where several do (a node's own text
+// may hold "/", as a subset member's path does).
 CTreeNodeData* ChildBeginning(const CTreeNodeData& node, std::string_view rest) {
   CTreeNodeData* found = nullptr;
   std::size_t found_length = 0;
   for (const auto& child : node.children) {
     if (child->IsPlaceholder()) continue;
     const std::string text = ClientText(*child);
-    if (text == rest) return child.get();
-    if (rest.starts_with(text + "/") && (!found || text.size() > found_length)) {
+    if (ui::NameBeginsPath(rest, text) && (!found || text.size() > found_length)) {
       found = child.get();
       found_length = text.size();
     }

@@ -54,4 +54,8 @@ std::string WithoutMnemonic(std::string_view text) {
   return plain;
 }
 
+bool NameBeginsPath(std::string_view path, std::string_view name) {
+  return path.starts_with(name) && (path.size() == name.size() || path[name.size()] == '/');
+}
+
 }  // namespace ui

@@ -20,4 +20,8 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view line);
 // The text without its mnemonic marks: "&Rank by:" reads "Rank by:", "&&" a single "&".
 std::string WithoutMnemonic(std::string_view text);
 
+// Whether `name` is the first step of `path`, names joined by "/": the whole path, or followed by
+// "/". A name may hold "/" itself, so where several names begin the path the longest is meant.
+bool NameBeginsPath(std::string_view path, std::string_view name);
+
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/message_queue.h"
+#include "ui/script_words.h"
 #include "ui/window_table.h"
 
 namespace ui {
@@ -73,12 +74,10 @@ HTREEITEM FindTreeChild(HWND window, HTREEITEM parent, std::string_view path, st
   HTREEITEM found = kNoTreeItem;
   used = 0;
   for (const TreeItem& item : tree->items) {
-    if (item.parent != parent || !path.starts_with(item.text)) continue;
-    const std::size_t end = item.text.size();
-    const bool whole = end == path.size() || path[end] == '/';
-    if (whole && (found == kNoTreeItem || end > used)) {
+    if (item.parent != parent || !NameBeginsPath(path, item.text)) continue;
+    if (found == kNoTreeItem || item.text.size() > used) {
       found = item.handle;
-      used = end;
+      used = item.text.size();
     }
   }
   return found;
