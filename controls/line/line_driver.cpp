@@ -1,11 +1,13 @@
 // The dimension line on the text screen and under the driver's steps, which act as a person's
 // mouse does.
-#include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "flyout/flyout_ctrl.h"
 #include "line/line_ctrl.h"
 #include "ui/cursor.h"
 #include "ui/messages.h"
+#include "ui/script_words.h"
 #include "ui/timers.h"
 #include "ui/user_input.h"
 #include "ui/window_api.h"
@@ -27,10 +29,9 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // An item's number: items count from 1, so no number below 0 names one.
 std::optional<int> Number(const std::string& word) {
-  int number = 0;
-  const char* end = word.data() + word.size();
-  if (std::from_chars(word.data(), end, number).ptr != end || number < 0) return std::nullopt;
-  return number;
+  const std::optional<std::int64_t> number = ui::WordNumber(word);
+  if (!number || *number < 0 || *number > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(*number);
 }
 
 // The scroll arrow a step names, and where it stands on the screen.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <functional>
 #include <limits>
 #include <map>
@@ -32,13 +31,6 @@
 namespace ui {
 
 namespace {
-
-std::optional<std::int64_t> Number(std::string_view word) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
-}
 
 // The controls a person can address in the window, in tab order: its own, then those of the
 // pages it shows (child dialogs).
@@ -128,7 +120,7 @@ std::string Select(HWND control, const std::string& item) {
 std::string Click(HWND control, const Words& words) {
   if (words.size() == 2) return ClickButton(control) ? "" : "not a button";
   if (!FindState<ToolBarState>(control)) return "not a toolbar";
-  const auto id = Number(words[2]);
+  const auto id = WordNumber(words[2]);
   if (!id || *id <= 0 || *id > 0xFFFF) return "a toolbar's button is its command id";
   return PressToolBarButton(control, static_cast<UINT>(*id))
              ? ""
@@ -148,7 +140,7 @@ std::string ScrollBy(HWND control, const std::string& how) {
   if (!FindState<ScrollState>(control)) return "not a scroll bar";
   if (const auto action = kActions.find(how); action != kActions.end())
     return Scroll(control, action->second) ? "" : "cannot scroll";
-  const auto position = Number(how);
+  const auto position = WordNumber(how);
   if (!position || *position < std::numeric_limits<std::int32_t>::min() ||
       *position > std::numeric_limits<std::int32_t>::max())
     return "scroll takes up, down, pageup, pagedown, top, bottom or a position";
@@ -283,9 +275,9 @@ std::string PressHelpButton(HWND window) {
 // A person drags the window's sizing border until the window is W by H pixels ("640x480").
 std::string Resize(HWND window, const std::string& size) {
   const std::size_t x = size.find('x');
-  const auto width = Number(std::string_view(size).substr(0, x));
+  const auto width = WordNumber(std::string_view(size).substr(0, x));
   const auto height =
-      x == std::string::npos ? std::nullopt : Number(std::string_view(size).substr(x + 1));
+      x == std::string::npos ? std::nullopt : WordNumber(std::string_view(size).substr(x + 1));
   constexpr std::int64_t kLargest = 0x7FFF;  // what a window's size message can carry
   if (!width || !height || *width < 1 || *height < 1 || *width > kLargest || *height > kLargest)
     return "size takes WxH, each from 1 to 32767 pixels";
@@ -313,7 +305,7 @@ POINT Middle(const RECT& rect) {
 // The middle of the grid's cell in the grid's client area; empty when it fails, with why.
 std::optional<POINT> CellMiddle(HWND grid, const std::string& row, const std::string& col,
                                 std::string& failure) {
-  const auto r = Number(row), c = Number(col);
+  const auto r = WordNumber(row), c = WordNumber(col);
   constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
   if (!r || !c || *r < 0 || *c < 0 || *r > kLast || *c > kLast) {
     failure = "a cell is its row and column, from 0";
@@ -435,7 +427,7 @@ std::optional<std::string> HelpModeStep(HWND window, const Words& words) {
   if (on_cell) {
     at = CellMiddle(target, words[1], words[2], failure);
   } else if (words.size() == 3) {
-    const auto id = Number(words[2]);
+    const auto id = WordNumber(words[2]);
     const RECT button =
         id && *id > 0 && *id <= 0xFFFF ? ToolBarButtonRect(target, static_cast<UINT>(*id)) : RECT{};
     if (button.right <= button.left) return "the toolbar has no button " + words[2];
@@ -540,7 +532,7 @@ const std::map<std::string, Step>& Steps() {
       {"wait",
        {1, "wait <ms>   the clock moved on", false, false,
         [](HWND, HWND, const Words& w) -> std::string {
-          const auto ms = Number(w[1]);
+          const auto ms = WordNumber(w[1]);
           if (!ms || *ms < 0) return std::string("wait takes milliseconds");
           AdvanceClock(static_cast<std::uint64_t>(*ms));
           return std::string();
@@ -583,7 +575,7 @@ HWND FindControl(HWND window, std::string_view name, bool shown_only) {
   }
   const std::vector<HWND> controls = Controls(window);
   const auto named = [&](HWND control) { return !shown_only || IsWindowVisible(control); };
-  if (const auto id = Number(name)) {
+  if (const auto id = WordNumber(name)) {
     for (HWND control : controls)
       if (GetDlgCtrlID(control) == *id && named(control)) return control;
   } else {

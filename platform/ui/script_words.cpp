@@ -1,5 +1,7 @@
 #include "ui/script_words.h"
 
+#include <charconv>
+
 namespace ui {
 
 namespace {
@@ -52,6 +54,13 @@ std::string WithoutMnemonic(std::string_view text) {
     plain += text[i];
   }
   return plain;
+}
+
+std::optional<std::int64_t> WordNumber(std::string_view word) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
 }
 
 bool NameBeginsPath(std::string_view path, std::string_view name) {

@@ -3,6 +3,7 @@
 // starts a comment.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +24,8 @@ std::string WithoutMnemonic(std::string_view text);
 // Whether `name` is the first step of `path`, names joined by "/": the whole path, or followed by
 // "/". A name may hold "/" itself, so where several names begin the path the longest is meant.
 bool NameBeginsPath(std::string_view path, std::string_view name);
+
+// The whole word read as a decimal number; nothing when any of it is not one.
+std::optional<std::int64_t> WordNumber(std::string_view word);
 
 }  // namespace ui

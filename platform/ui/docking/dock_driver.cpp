@@ -1,12 +1,11 @@
 // The docking frame on the text screen and under the driver's steps: where each bar lies, and a
 // person's mouse on a bar's gripper or its floating window's caption and close box.
-#include <charconv>
-
 #include "ui/cursor.h"
 #include "ui/message_queue.h"
 #include "ui/docking/dock_frame.h"
 #include "ui/messages.h"
 #include "ui/metrics.h"
+#include "ui/script_words.h"
 #include "ui/window_api.h"
 
 namespace ui {
@@ -31,11 +30,9 @@ UINT SideNamed(std::string_view name) {
 }
 
 std::optional<std::int32_t> Coordinate(std::string_view word) {
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size() || value < -32767 || value > 32767)
-    return std::nullopt;
-  return value;
+  const std::optional<std::int64_t> value = WordNumber(word);
+  if (!value || *value < -32767 || *value > 32767) return std::nullopt;
+  return static_cast<std::int32_t>(*value);
 }
 
 LPARAM ScreenParam(POINT screen) { return MAKELPARAM(screen.x, screen.y); }
