@@ -2524,4 +2524,19 @@ TEST(ZvxlScripts, SaveAsTellsWhenTheReportFileCannotBeWritten) {
   EXPECT_THAT(failed.err, ::testing::HasSubstr("save-as: the report file could not be written"));
 }
 
+// A name typed without an extension takes the extension of the type chosen: the sub-cube.
+TEST(ZvxlScripts, SaveAsWritesTheKindOfFileChosenInFilesOfType) {
+  zvtest::ScopedHome fresh;
+  const std::string home = fresh.path().string();
+  const Outcome saved =
+      RunZvxl("save-as\n> [Save As] select 1136 \"Zorvane Cube (*.mdc)\"\n> type 1152 " +
+              Quoted(home + "/eu3") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home + "/eu3.mdc"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/eu3.zvx"));
+  const Outcome opened = RunZvxl("attach\nshow\n", "open " + Quoted(home + "/eu3.mdc"));
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(opened.out.substr(opened.out.find("Filter: ")), kDefaultCrosstab);
+}
+
 }  // namespace
