@@ -143,6 +143,27 @@ bool IsAttachedAt(XLServerDriver& server, excel::Worksheet& sheet, std::int32_t 
   return false;
 }
 
+// Whether some cube lists the worksheet among its sheets: the worksheet holds a report.
+bool HoldsReport(XLServerDriver& server, excel::Worksheet& sheet) {
+  const std::int32_t cubes = server.GetNumConnections();
+  for (std::int32_t cube = 0; cube < cubes; ++cube)
+    for (std::int32_t index = 0; const ole::DispatchPtr listed = server.GetSheetDisp(cube, index);
+         ++index)
+      if (listed.Get() == &sheet) return true;
+  return false;
+}
+
+// The answer of a request that lays the active worksheet's crosstab out again: refused for a
+// report, the crosstab was not laid out, and the server's message said why.
+void CheckLayoutStatus(AddInSession& session, const char* command, std::int32_t status,
+                       const std::string& what) {
+  if (status != 0 && HoldsReport(session.Server(), session.ActiveSheet()))
+    throw CommandError(std::string(command) +
+                       ": the crosstab was not laid out (the server answered status " +
+                       std::to_string(status) + ")");
+  CheckStatus(status, what);
+}
+
 void Attach(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
@@ -159,8 +180,9 @@ void Attach(CommandContext& context, Args args) {
 void Update(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
-  CheckStatus(session.Server().UpdateSheet(cube, Dispatch(session.ActiveSheet())),
-              win::TerminalText(cube));
+  CheckLayoutStatus(session, "update",
+                    session.Server().UpdateSheet(cube, Dispatch(session.ActiveSheet())),
+                    win::TerminalText(cube));
 }
 
 // The whole text as a number of that base; nothing for anything else.
@@ -296,8 +318,9 @@ void Refresh(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string* known = KnownCube(session);
   const std::string cube = args.empty() ? (known ? *known : "") : CubeName(args[0]);
-  CheckStatus(session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
-              "a cube that could be opened");
+  CheckLayoutStatus(session, "refresh",
+                    session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
+                    "a cube that could be opened");
   // Query formulas outside the crosstab show what they showed when the workbook was saved until
   // they are calculated again.
   RecalcQueryFormulasOfReport(session.ActiveSheet());
@@ -422,6 +445,10 @@ std::optional<QueryArguments> QueryFormulaAt(const excel::Worksheet& sheet, exce
 void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   AddInSession& session = context.session;
   excel::Worksheet& sheet = session.ActiveSheet();
+  const std::string command = to_default ? "drill-default" : "drill-through";
+  // The server drills nothing from a worksheet without a report, and says nothing.
+  if (!HoldsReport(session.Server(), sheet))
+    throw CommandError(command + ": the active worksheet holds no report");
   if (!args.empty()) {
     const excel::CellPos cell = CellArgument(args[0]);
     sheet.Select({excel::Rect{cell, cell}}, cell);
@@ -436,9 +463,8 @@ void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   session.SheetActivated();
   // The server's message said why.
   if (status == kNotFound)
-    throw CommandError(std::string(to_default ? "drill-default" : "drill-through") +
-                       ": nothing was drilled through from " + excel::ColumnLetters(cell.column) +
-                       std::to_string(cell.row));
+    throw CommandError(command + ": nothing was drilled through from " +
+                       excel::ColumnLetters(cell.column) + std::to_string(cell.row));
 }
 
 void DrillThrough(CommandContext& context, Args args) { DrillThroughFrom(context, args, false); }
@@ -659,8 +685,10 @@ void SaveAs(CommandContext& context, Args) {
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
   if (status == 1) throw CommandError("save-as: the report file could not be written");
   if (status == 3) throw CommandError("save-as: the file is an open cube's; nothing was saved");
+  // The server's message said why.
   if (status != 0)
-    throw CommandError("save-as: the server answered status " + std::to_string(status));
+    throw CommandError("save-as: the sub-cube was not saved (the data server answered status " +
+                       std::to_string(status) + ")");
 }
 
 void ReadReport(CommandContext& context, Args args) {

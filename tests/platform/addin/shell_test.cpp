@@ -185,6 +185,38 @@ TEST_F(ShellTest, PropertiesSetsTheWholeWordOrItsBitsByName) {
   EXPECT_THAT(out_.str(), HasSubstr("  0x200  show-context"));
 }
 
+// A refused update or refresh of a report fails as a crosstab not laid out; a worksheet without
+// a report is told as before, and a drill-through from one is not asked of the server at all.
+TEST_F(ShellTest, ACrosstabNotLaidOutOrAWorksheetWithoutAReportFailsTheCommand) {
+  ASSERT_EQ(Run("open sales.mdc; attach"), 0) << err_.str();
+  const struct {
+    const char* script;
+    std::int32_t status;  // the fake's answers
+    std::string error;
+  } cases[] = {
+      {"update", 122,
+       "error: line 1: update: the crosstab was not laid out (the server answered status 122)\n"},
+      {"refresh", 3,
+       "error: line 1: refresh: the crosstab was not laid out (the server answered status 3)\n"},
+      {"sheet Two; refresh", 3,
+       "error: line 1: the active worksheet is not a report of a cube that could be opened\n"},
+      {"sheet Two; drill-through", 0,
+       "error: line 1: drill-through: the active worksheet holds no report\n"},
+      {"sheet Two; drill-default C4", 0,
+       "error: line 1: drill-default: the active worksheet holds no report\n"},
+  };
+  for (const auto& c : cases) {
+    State().status = c.status;
+    State().calls.clear();
+    err_.str("");
+    EXPECT_EQ(Run(std::string("sheet Sheet1; ") + c.script), 1) << c.script;
+    EXPECT_EQ(err_.str(), c.error) << c.script;
+    for (const std::string& call : State().calls)
+      EXPECT_FALSE(call.starts_with("DrillThrough")) << c.script;
+  }
+  State().status = 0;
+}
+
 TEST_F(ShellTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServer) {
   ASSERT_EQ(Run("open sales.mdc; attach; context; context 1"), 0) << err_.str();
   EXPECT_EQ(out_.str(),

@@ -2539,4 +2539,52 @@ TEST(ZvxlScripts, SaveAsWritesTheKindOfFileChosenInFilesOfType) {
   EXPECT_EQ(opened.out.substr(opened.out.find("Filter: ")), kDefaultCrosstab);
 }
 
+// A sub-cube whose file cannot be written (a folder has its name) is told and fails save-as.
+TEST(ZvxlScripts, SaveAsFailsWhenTheSubCubeCannotBeWritten) {
+  zvtest::ScopedHome fresh;
+  const std::string taken = (fresh.path() / "taken.mdc").string();
+  std::filesystem::create_directory(taken);
+  const Outcome run = RunZvxl("save-as\n> [Save As] type 1152 " + Quoted(taken) +
+                              "\n> ok\n> [Save As] yes\n> ok\nshow\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, ::testing::HasSubstr("Cannot write " + taken));
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: save-as: the sub-cube was not saved "
+                                           "(the data server answered status 116)\n"));
+}
+
+// A crosstab of more cells than one query may ask (2,050 x 2,052) is refused by the data server:
+// attach says so and fails, the worksheet left empty.
+TEST(ZvxlScripts, AttachFailsWhenTheCrosstabCannotBeLaidOut) {
+  zvtest::ScopedHome fresh;
+  const std::string cube = (fresh.path() / "big.mdc").string();
+  std::filesystem::copy_file(kCube, cube);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 2047) "
+                         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, "
+                         "code, label) "
+                         "SELECT 10000 + i, 2, 200, 10 + i, 21, 'XP' || i, 'Line ' || i FROM n "
+                         "UNION ALL SELECT 20000 + i, 1, 100, 10 + i, 11, 'XY' || i, 'Year ' || i "
+                         "FROM n WHERE i < 2047;"
+                         "UPDATE cube SET stamp = stamp + 1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const Outcome run = RunZvxl("open " + Quoted(cube) + "\nattach\n> ok\nshow\n", "sheet");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, ::testing::HasSubstr("More than 4194304 cells were asked at once."));
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 2: could not lay out a crosstab of " +
+                                           cube + "\n"));
+}
+
+// A drill-through from a worksheet that holds no report says so and fails.
+TEST(ZvxlScripts, ADrillThroughFromAWorksheetWithoutAReportFails) {
+  const Outcome run = RunZvxl("sheet Notes\ndrill-through C4\nshow\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::EndsWith(
+                           "error: line 2: drill-through: the active worksheet holds no report\n"));
+}
+
 }  // namespace
