@@ -208,7 +208,9 @@ struct PropertyBit {
 };
 
 constexpr PropertyBit kPropertyBits[] = {
-    {0x001, "auto-update", "update the crosstab after every edit"},
+    {0x001, "auto-update",
+     "update the crosstab as its report is rebuilt; a saved report calls it RefreshOnOpen: a "
+     "loaded workbook refreshes its values"},
     {0x002, "update-categories", "refresh the axes' categories before an update"},
     {0x004, "suppress-rows", "leave out the rows the data server finds suppressible"},
     {0x008, "suppress-columns", "leave out the columns the data server finds suppressible"},
@@ -261,42 +263,33 @@ std::int32_t PropertyBitNamed(std::string_view item) {
 
 // The word the items make of the worksheet's current one, taken in order: a whole word replaces
 // it, a name (or +name) sets its bit, -name clears it.
-std::int32_t ChangedWord(const std::int32_t* current, Args items) {
-  std::optional<std::int32_t> word;
-  if (current) word = *current;
+std::int32_t ChangedWord(std::int32_t word, Args items) {
   for (const std::string& item : items) {
     if (const std::optional<std::int32_t> whole = PropertyWord(item)) {
-      word = whole;
+      word = *whole;
       continue;
     }
     const std::int32_t bit = PropertyBitNamed(item);
-    // The server tells nobody the word it gave the worksheet, so a bit cannot be changed alone
-    // before the shell has set the whole word once.
-    if (!word)
-      throw CommandError(
-          "the worksheet's property word is not known here: set it whole first "
-          "(e.g. properties 0x90)");
-    word = item.starts_with("-") ? *word & ~bit : *word | bit;
+    word = item.starts_with("-") ? word & ~bit : word | bit;
   }
-  return *word;
+  return word;
 }
 
+// The word is read from the server each time: the preferences, a saved report or the
+// connections dialog may have given it.
 void Properties(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string& cube = ReportCube(session);
   excel::Worksheet& sheet = session.ActiveSheet();
-  const std::int32_t* current = session.PropertiesOf(sheet);
+  std::int32_t word = 0;
+  CheckStatus(session.Server().GetSheetProperties(cube, Dispatch(sheet), word),
+              win::TerminalText(cube));
   if (args.empty()) {
-    context.out << (current ? WordText(*current)
-                            : "not known here: the worksheet has the word the preferences gave "
-                              "it (set one with: properties WORD)")
-                << "\n";
+    context.out << WordText(word) << "\n";
     return;
   }
-  const std::int32_t word = ChangedWord(current, args);
-  CheckStatus(session.Server().SetSheetProperties(cube, Dispatch(sheet), word),
+  CheckStatus(session.Server().SetSheetProperties(cube, Dispatch(sheet), ChangedWord(word, args)),
               win::TerminalText(cube));
-  session.SetProperties(sheet, word);
 }
 
 // Query formulas are calculated again by a replacement over the worksheet. A worksheet the server
@@ -755,8 +748,9 @@ constexpr Command kCommands[] = {
      Attach, true},
     {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update, true},
     {"properties", "[WORD | [+|-]NAME...]",
-     "show or set the worksheet's property word, or set (+) and clear (-) its bits; then update", 0,
-     16, Properties},
+     "show or set the worksheet's property word, or set (+) and clear (-) its bits; the crosstab "
+     "shows them from the next update",
+     0, 16, Properties},
     {"refresh", "[CUBE]", "refresh the active worksheet, reconnecting its cube when needed", 0, 1,
      Refresh, true},
     {"refresh-formulas", "",

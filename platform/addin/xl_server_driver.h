@@ -51,6 +51,9 @@ public:
   std::int32_t UpdateSheet(const std::string& cube, ole::DispatchPtr worksheet);
   std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
                                   std::int32_t properties);
+  // The worksheet's property word, set only when the answer is 0 (3: no such cube or sheet).
+  std::int32_t GetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
+                                  std::int32_t& properties);
   std::int32_t RefreshSheet(const std::string& cube, ole::DispatchPtr worksheet);
   // The navigator over the worksheet's crosstab, modal; its result is placed by the server.
   std::int32_t ShowNavigator(const std::string& cube, ole::DispatchPtr worksheet);

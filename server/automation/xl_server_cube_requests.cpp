@@ -133,6 +133,16 @@ std::int32_t XLServer::SetSheetProperties(const BStr& cube_name, const DispatchP
   return 0;
 }
 
+// The add-in changes one bit of the word by the word it reads here: the preferences, a saved
+// report or the connections dialog may have set it.
+std::int32_t XLServer::GetSheetProperties(const BStr& cube_name, const DispatchPtr& worksheet,
+                                          std::int32_t& properties) {
+  auto [cube, sheet] = FindCubeAndSheet(cube_name.Text(), worksheet.Get());
+  if (!sheet) return 3;
+  properties = sheet->GetProperties();
+  return 0;
+}
+
 std::int32_t XLServer::SetCubeProperties(const BStr& cube_name, const DispatchPtr& workbook,
                                          std::int32_t flags, std::int32_t xcode_count) {
   CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());

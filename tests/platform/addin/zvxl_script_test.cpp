@@ -2524,21 +2524,6 @@ TEST(ZvxlScripts, SaveAsTellsWhenTheReportFileCannotBeWritten) {
   EXPECT_THAT(failed.err, ::testing::HasSubstr("save-as: the report file could not be written"));
 }
 
-// A name typed without an extension takes the extension of the type chosen: the sub-cube.
-TEST(ZvxlScripts, SaveAsWritesTheKindOfFileChosenInFilesOfType) {
-  zvtest::ScopedHome fresh;
-  const std::string home = fresh.path().string();
-  const Outcome saved =
-      RunZvxl("save-as\n> [Save As] select 1136 \"Zorvane Cube (*.mdc)\"\n> type 1152 " +
-              Quoted(home + "/eu3") + "\n> ok\n");
-  ASSERT_EQ(saved.status, 0) << saved.err;
-  EXPECT_TRUE(std::filesystem::is_regular_file(home + "/eu3.mdc"));
-  EXPECT_FALSE(std::filesystem::exists(home + "/eu3.zvx"));
-  const Outcome opened = RunZvxl("attach\nshow\n", "open " + Quoted(home + "/eu3.mdc"));
-  ASSERT_EQ(opened.status, 0) << opened.err;
-  EXPECT_EQ(opened.out.substr(opened.out.find("Filter: ")), kDefaultCrosstab);
-}
-
 // A sub-cube whose file cannot be written (a folder has its name) is told and fails save-as.
 TEST(ZvxlScripts, SaveAsFailsWhenTheSubCubeCannotBeWritten) {
   zvtest::ScopedHome fresh;
@@ -2579,12 +2564,47 @@ TEST(ZvxlScripts, AttachFailsWhenTheCrosstabCannotBeLaidOut) {
                                            cube + "\n"));
 }
 
+// A name typed without an extension takes the extension of the type chosen: the sub-cube.
+TEST(ZvxlScripts, SaveAsWritesTheKindOfFileChosenInFilesOfType) {
+  zvtest::ScopedHome fresh;
+  const std::string home = fresh.path().string();
+  const Outcome saved =
+      RunZvxl("save-as\n> [Save As] select 1136 \"Zorvane Cube (*.mdc)\"\n> type 1152 " +
+              Quoted(home + "/eu3") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home + "/eu3.mdc"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/eu3.zvx"));
+  const Outcome opened = RunZvxl("attach\nshow\n", "open " + Quoted(home + "/eu3.mdc"));
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(opened.out.substr(opened.out.find("Filter: ")), kDefaultCrosstab);
+}
+
 // A drill-through from a worksheet that holds no report says so and fails.
 TEST(ZvxlScripts, ADrillThroughFromAWorksheetWithoutAReportFails) {
   const Outcome run = RunZvxl("sheet Notes\ndrill-through C4\nshow\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, ::testing::EndsWith(
                            "error: line 2: drill-through: the active worksheet holds no report\n"));
+}
+
+// A bit of the word the preferences gave an attached worksheet is set and cleared by its name,
+// and shows from the next update.
+TEST(ZvxlScripts, APropertyBitIsSetByItsNameOnAnAttachedWorksheet) {
+  const Outcome run =
+      RunZvxl("properties\nproperties +formulas\nshow formulas\nupdate\nshow formulas\n"
+              "properties -formulas\nproperties\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string before, after;
+  std::getline(lines, before);
+  EXPECT_THAT(before, ::testing::StartsWith("0x"));
+  EXPECT_THAT(before, ::testing::Not(::testing::HasSubstr("formulas")));
+  EXPECT_THAT(run.out, ::testing::EndsWith(before + "\n"));
+  const std::string query = "=ZVQuery(GetWB(), \"" + kCube;
+  const std::size_t first = run.out.find(query);
+  ASSERT_NE(first, std::string::npos) << run.out;
+  EXPECT_GT(first, run.out.find("Filter: ", run.out.find("Filter: ") + 1))
+      << "no query formula before the update";
 }
 
 }  // namespace

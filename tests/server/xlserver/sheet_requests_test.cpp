@@ -10,6 +10,7 @@
 
 #include "excel/excel_testing.h"
 #include "nodes/cube/zvds_category.h"
+#include "nodes/sheet/sheet_manager.h"
 #include "nodes/support/fact_sums.h"
 #include "report_fixture.h"
 #include "zvds/zvds.h"
@@ -154,6 +155,20 @@ TEST_F(SheetRequests, ACrosstabTheDataServerRefusesFailsTheAttachTheUpdateAndThe
     EXPECT_THAT(AskedTexts(), ::testing::ElementsAre(refusal));
     ExpectRevenueFor(kWorld);
   }
+}
+
+// The word a sheet has is read as SetSheetProperties leaves it; a worksheet without a sheet
+// answers 3 and leaves the word alone.
+TEST_F(SheetRequests, GetSheetPropertiesAnswersTheWordTheSheetHas) {
+  std::int32_t word = -1;
+  EXPECT_EQ(CallLong("GetSheetProperties", {name_, Sheet(), Variant::ByRef(&word)}), 3);
+  EXPECT_EQ(word, -1);
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  EXPECT_EQ(CallLong("GetSheetProperties", {name_, Sheet(), Variant::ByRef(&word)}), 0);
+  EXPECT_EQ(word, cube_->FindSheet(Sheet().Get())->GetProperties());
+  EXPECT_EQ(CallLong("SetSheetProperties", {name_, Sheet(), 0x291}), 0);
+  EXPECT_EQ(CallLong("GetSheetProperties", {name_, Sheet(), Variant::ByRef(&word)}), 0);
+  EXPECT_EQ(word, 0x291);
 }
 
 TEST_F(SheetRequests, AWorksheetThatIsGoneLetsItsCubeGo) {
