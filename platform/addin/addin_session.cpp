@@ -147,14 +147,6 @@ void AddInSession::SetCube(excel::Worksheet& sheet, std::string cube) {
   SetValueFor(sheet_cubes_, sheet, std::move(cube));
 }
 
-const std::int32_t* AddInSession::PropertiesOf(const excel::Worksheet& sheet) const {
-  return ValueFor(properties_, sheet);
-}
-
-void AddInSession::SetProperties(excel::Worksheet& sheet, std::int32_t word) {
-  SetValueFor(properties_, sheet, word);
-}
-
 void AddInSession::SheetActivated() {
   if (filter_bar_) server_.SetActiveWorksheet(DispatchPtr(&ActiveSheet()));
 }

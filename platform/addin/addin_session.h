@@ -91,11 +91,6 @@ public:
   void SetOutsidePrograms(OutsidePrograms* programs) { outside_programs_ = programs; }
   OutsidePrograms* Outside() const { return outside_programs_; }
 
-  // The property word the shell last gave the worksheet; null when it gave none, and the word is
-  // still the one the server started it with from the user's preferences.
-  const std::int32_t* PropertiesOf(const excel::Worksheet& sheet) const;
-  void SetProperties(excel::Worksheet& sheet, std::int32_t word);
-
   // The filter bar, null where there is none; then FilterBarProblem says why.
   excel::CommandBar* FilterBar() const { return filter_bar_.Get(); }
   const std::string& FilterBarProblem() const { return filter_bar_problem_; }
@@ -120,7 +115,6 @@ private:
   ReportCubeReader report_cube_reader_;
   DocumentCubeReader document_cube_reader_;
   OutsidePrograms* outside_programs_ = nullptr;
-  std::vector<std::pair<ole::Ref<excel::Worksheet>, std::int32_t>> properties_;
 };
 
 }  // namespace addin

@@ -143,6 +143,27 @@ bool IsAttachedAt(XLServerDriver& server, excel::Worksheet& sheet, std::int32_t 
   return false;
 }
 
+// Whether some cube lists the worksheet among its sheets: the worksheet holds a report.
+bool HoldsReport(XLServerDriver& server, excel::Worksheet& sheet) {
+  const std::int32_t cubes = server.GetNumConnections();
+  for (std::int32_t cube = 0; cube < cubes; ++cube)
+    for (std::int32_t index = 0; const ole::DispatchPtr listed = server.GetSheetDisp(cube, index);
+         ++index)
+      if (listed.Get() == &sheet) return true;
+  return false;
+}
+
+// The answer of a request that lays the active worksheet's crosstab out again: refused for a
+// report, the crosstab was not laid out, and the server's message said why.
+void CheckLayoutStatus(AddInSession& session, const char* command, std::int32_t status,
+                       const std::string& what) {
+  if (status != 0 && HoldsReport(session.Server(), session.ActiveSheet()))
+    throw CommandError(std::string(command) +
+                       ": the crosstab was not laid out (the server answered status " +
+                       std::to_string(status) + ")");
+  CheckStatus(status, what);
+}
+
 void Attach(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
@@ -159,8 +180,9 @@ void Attach(CommandContext& context, Args args) {
 void Update(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
-  CheckStatus(session.Server().UpdateSheet(cube, Dispatch(session.ActiveSheet())),
-              win::TerminalText(cube));
+  CheckLayoutStatus(session, "update",
+                    session.Server().UpdateSheet(cube, Dispatch(session.ActiveSheet())),
+                    win::TerminalText(cube));
 }
 
 // The whole text as a number of that base; nothing for anything else.
@@ -186,7 +208,9 @@ struct PropertyBit {
 };
 
 constexpr PropertyBit kPropertyBits[] = {
-    {0x001, "auto-update", "update the crosstab after every edit"},
+    {0x001, "auto-update",
+     "update the crosstab as its report is rebuilt; a saved report calls it RefreshOnOpen: a "
+     "loaded workbook refreshes its values"},
     {0x002, "update-categories", "refresh the axes' categories before an update"},
     {0x004, "suppress-rows", "leave out the rows the data server finds suppressible"},
     {0x008, "suppress-columns", "leave out the columns the data server finds suppressible"},
@@ -239,42 +263,33 @@ std::int32_t PropertyBitNamed(std::string_view item) {
 
 // The word the items make of the worksheet's current one, taken in order: a whole word replaces
 // it, a name (or +name) sets its bit, -name clears it.
-std::int32_t ChangedWord(const std::int32_t* current, Args items) {
-  std::optional<std::int32_t> word;
-  if (current) word = *current;
+std::int32_t ChangedWord(std::int32_t word, Args items) {
   for (const std::string& item : items) {
     if (const std::optional<std::int32_t> whole = PropertyWord(item)) {
-      word = whole;
+      word = *whole;
       continue;
     }
     const std::int32_t bit = PropertyBitNamed(item);
-    // The server tells nobody the word it gave the worksheet, so a bit cannot be changed alone
-    // before the shell has set the whole word once.
-    if (!word)
-      throw CommandError(
-          "the worksheet's property word is not known here: set it whole first "
-          "(e.g. properties 0x90)");
-    word = item.starts_with("-") ? *word & ~bit : *word | bit;
+    word = item.starts_with("-") ? word & ~bit : word | bit;
   }
-  return *word;
+  return word;
 }
 
+// The word is read from the server each time: the preferences, a saved report or the
+// connections dialog may have given it.
 void Properties(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string& cube = ReportCube(session);
   excel::Worksheet& sheet = session.ActiveSheet();
-  const std::int32_t* current = session.PropertiesOf(sheet);
+  std::int32_t word = 0;
+  CheckStatus(session.Server().GetSheetProperties(cube, Dispatch(sheet), word),
+              win::TerminalText(cube));
   if (args.empty()) {
-    context.out << (current ? WordText(*current)
-                            : "not known here: the worksheet has the word the preferences gave "
-                              "it (set one with: properties WORD)")
-                << "\n";
+    context.out << WordText(word) << "\n";
     return;
   }
-  const std::int32_t word = ChangedWord(current, args);
-  CheckStatus(session.Server().SetSheetProperties(cube, Dispatch(sheet), word),
+  CheckStatus(session.Server().SetSheetProperties(cube, Dispatch(sheet), ChangedWord(word, args)),
               win::TerminalText(cube));
-  session.SetProperties(sheet, word);
 }
 
 // Query formulas are calculated again by a replacement over the worksheet. A worksheet the server
@@ -296,8 +311,9 @@ void Refresh(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string* known = KnownCube(session);
   const std::string cube = args.empty() ? (known ? *known : "") : CubeName(args[0]);
-  CheckStatus(session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
-              "a cube that could be opened");
+  CheckLayoutStatus(session, "refresh",
+                    session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
+                    "a cube that could be opened");
   // Query formulas outside the crosstab show what they showed when the workbook was saved until
   // they are calculated again.
   RecalcQueryFormulasOfReport(session.ActiveSheet());
@@ -422,6 +438,10 @@ std::optional<QueryArguments> QueryFormulaAt(const excel::Worksheet& sheet, exce
 void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   AddInSession& session = context.session;
   excel::Worksheet& sheet = session.ActiveSheet();
+  const std::string command = to_default ? "drill-default" : "drill-through";
+  // The server drills nothing from a worksheet without a report, and says nothing.
+  if (!HoldsReport(session.Server(), sheet))
+    throw CommandError(command + ": the active worksheet holds no report");
   if (!args.empty()) {
     const excel::CellPos cell = CellArgument(args[0]);
     sheet.Select({excel::Rect{cell, cell}}, cell);
@@ -436,9 +456,8 @@ void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   session.SheetActivated();
   // The server's message said why.
   if (status == kNotFound)
-    throw CommandError(std::string(to_default ? "drill-default" : "drill-through") +
-                       ": nothing was drilled through from " + excel::ColumnLetters(cell.column) +
-                       std::to_string(cell.row));
+    throw CommandError(command + ": nothing was drilled through from " +
+                       excel::ColumnLetters(cell.column) + std::to_string(cell.row));
 }
 
 void DrillThrough(CommandContext& context, Args args) { DrillThroughFrom(context, args, false); }
@@ -659,8 +678,10 @@ void SaveAs(CommandContext& context, Args) {
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
   if (status == 1) throw CommandError("save-as: the report file could not be written");
   if (status == 3) throw CommandError("save-as: the file is an open cube's; nothing was saved");
+  // The server's message said why.
   if (status != 0)
-    throw CommandError("save-as: the server answered status " + std::to_string(status));
+    throw CommandError("save-as: the sub-cube was not saved (the data server answered status " +
+                       std::to_string(status) + ")");
 }
 
 void ReadReport(CommandContext& context, Args args) {
@@ -727,8 +748,9 @@ constexpr Command kCommands[] = {
      Attach, true},
     {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update, true},
     {"properties", "[WORD | [+|-]NAME...]",
-     "show or set the worksheet's property word, or set (+) and clear (-) its bits; then update", 0,
-     16, Properties},
+     "show or set the worksheet's property word, or set (+) and clear (-) its bits; the crosstab "
+     "shows them from the next update",
+     0, 16, Properties},
     {"refresh", "[CUBE]", "refresh the active worksheet, reconnecting its cube when needed", 0, 1,
      Refresh, true},
     {"refresh-formulas", "",

@@ -32,6 +32,7 @@ enum XLServerDispid : DISPID {
   kSetExcelVersion = 14,
   kShowConnectionProperties = 16,
   kPublishToMarqen = 61,
+  kGetSheetProperties = 62,
   kAttachSheet = 15,
   kInitCube = 25,
   kUpdateSheet = 26,
@@ -129,6 +130,15 @@ std::int32_t XLServerDriver::SetSheetProperties(const std::string& cube, Dispatc
                                                 std::int32_t properties) {
   return Status(
       InvokeHelper(kSetSheetProperties, kMethod, VT_I4, cube, std::move(worksheet), properties));
+}
+
+std::int32_t XLServerDriver::GetSheetProperties(const std::string& cube, DispatchPtr worksheet,
+                                                std::int32_t& properties) {
+  std::int32_t word = 0;
+  const std::int32_t status = Status(InvokeHelper(kGetSheetProperties, kMethod, VT_I4, cube,
+                                                  std::move(worksheet), Variant::ByRef(&word)));
+  if (status == 0) properties = word;
+  return status;
 }
 
 std::int32_t XLServerDriver::WriteZVX(DispatchPtr worksheet, const std::string& path) {

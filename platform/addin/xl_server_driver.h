@@ -51,6 +51,9 @@ public:
   std::int32_t UpdateSheet(const std::string& cube, ole::DispatchPtr worksheet);
   std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
                                   std::int32_t properties);
+  // The worksheet's property word, set only when the answer is 0 (3: no such cube or sheet).
+  std::int32_t GetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
+                                  std::int32_t& properties);
   std::int32_t RefreshSheet(const std::string& cube, ole::DispatchPtr worksheet);
   // The navigator over the worksheet's crosstab, modal; its result is placed by the server.
   std::int32_t ShowNavigator(const std::string& cube, ole::DispatchPtr worksheet);
@@ -58,8 +61,9 @@ public:
   std::int32_t UpdateFormulasInWBook(ole::DispatchPtr workbook);
   // The worksheet's report written to the file: 0, 1 (no report or no file), 2 (no worksheet).
   std::int32_t WriteZVX(ole::DispatchPtr worksheet, const std::string& path);
-  // The worksheet's report or sub-cube saved under a name the save dialog asks for: 0, 3 (the
-  // name is an open cube's file), or the sub-cube save's status.
+  // The worksheet's report or sub-cube saved under a name the save dialog asks for: 0, 1 (the
+  // report file was not written), 3 (the name is an open cube's file), or the sub-cube save's
+  // status (the data server's status of a sub-cube not saved).
   std::int32_t SaveAs(ole::DispatchPtr worksheet, ole::DispatchPtr workbook);
   // The report file rebuilt on the worksheet, or on a new one when none is given.
   std::int32_t ReadZVX(ole::DispatchPtr workbook, ole::DispatchPtr worksheet,

@@ -46,6 +46,15 @@ std::vector<std::pair<std::string, std::string>> ParseFilter(std::string_view fi
   return pairs;
 }
 
+// The one extension the patterns name ("mdc" of "*.mdc"); nothing for several patterns or a
+// pattern that names no single extension ("*.*", "*.md?").
+std::string SingleExtension(std::string_view patterns) {
+  if (!patterns.starts_with("*.")) return {};
+  const std::string_view extension = patterns.substr(2);
+  if (extension.empty() || extension.find_first_of("*?[;.") != std::string_view::npos) return {};
+  return std::string(extension);
+}
+
 bool Matches(const std::string& name, std::string_view patterns) {
   for (std::size_t start = 0; start <= patterns.size();) {
     const std::size_t end = std::min(patterns.find(';', start), patterns.size());
@@ -113,12 +122,21 @@ void CFileDialog::ListFiles() {
   for (const std::string& name : names) files_.AddString(name);
 }
 
+// As the platform's dialog: the first type (or none) gives the default extension, another type
+// the extension its pattern names.
+std::string CFileDialog::ExtensionToAdd() const {
+  const int type = types_.GetCurSel();
+  if (type <= 0 || type >= static_cast<int>(filters_.size())) return default_extension_;
+  return SingleExtension(filters_[type].second);
+}
+
 void CFileDialog::OnOK() {
   const std::string name = GetDlgItemText(kFileNameEdit);
   if (name.empty()) return;
   std::filesystem::path path(name);
   if (path.is_relative()) path = std::filesystem::path(Folder()) / path;
-  if (!path.has_extension() && !default_extension_.empty()) path += "." + default_extension_;
+  const std::string extension = ExtensionToAdd();
+  if (!path.has_extension() && !extension.empty()) path += "." + extension;
   std::error_code error;
   const bool exists = std::filesystem::exists(path, error);
   const std::string caption = GetWindowText();

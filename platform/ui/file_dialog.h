@@ -2,8 +2,9 @@
 // (1090), the file types of the filter in a combo (1136) with its label (1089), the files of the
 // folder that match the chosen type (1120) and the folder (1121, shown as its path). A person
 // types a name or path; OK checks it as the flags ask (the folder must exist, an open dialog's
-// file must exist, a save dialog asks before replacing a file) and adds the default extension to
-// a name without one.
+// file must exist, a save dialog asks before replacing a file) and gives a name without an
+// extension the default one, or, while another type than the first is chosen, the extension
+// that type's pattern names ("*.mdc"; "*.*" names none).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +65,8 @@ private:
   // The folder names are read in: the initial one, or the current directory.
   std::string Folder() const;
   void ListFiles();
+  // The extension a name typed without one is given.
+  std::string ExtensionToAdd() const;
 
   CComboBox types_;
   CListBox files_;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "zvds/engine.h"
+#include "zvds/faults.h"
 
 namespace zvds {
 namespace {
@@ -708,8 +709,9 @@ std::uint16_t CellBatch::SumInCluster(std::string& explanation) {
 }
 
 std::uint16_t CellBatch::Run(std::string& explanation) {
-  if (size() > kMaxCellsPerCall) {
-    explanation = "More than " + std::to_string(kMaxCellsPerCall) + " cells were asked at once.";
+  const std::size_t limit = CellLimitOverride() ? CellLimitOverride() : kMaxCellsPerCall;
+  if (size() > limit) {
+    explanation = "More than " + std::to_string(limit) + " cells were asked at once.";
     return ZVDS_E_TOO_MANY_CELLS;
   }
   if (!BuildSpreads(explanation)) return ZVDS_E_TOO_MANY_CELLS;

@@ -19,6 +19,7 @@ struct Faults {
   std::map<std::string, std::uint32_t> stamps;
   std::uint32_t install_type = 1;
   std::size_t image_writes_left = SIZE_MAX;
+  std::size_t cell_limit = 0;
 };
 
 Faults& State() {
@@ -44,6 +45,8 @@ bool ImageWriteRefused() {
   if (left != SIZE_MAX) --left;
   return false;
 }
+
+std::size_t CellLimitOverride() { return State().cell_limit; }
 
 std::uint16_t TextRefusal(std::uint32_t id, std::uint16_t kind) {
   const auto it = State().text_refusals.find({id, kind});
@@ -73,6 +76,7 @@ void RefuseText(std::uint32_t id, std::uint16_t kind, std::uint16_t status) {
 void SetStamp(const std::string& name, std::uint32_t stamp) { State().stamps[name] = stamp; }
 void SetInstallType(std::uint32_t install_type) { State().install_type = install_type; }
 void RefuseImageWritesAfter(std::size_t writes) { State().image_writes_left = writes; }
+void LimitCellsPerBatch(std::size_t cells) { State().cell_limit = cells; }
 void ResetFaults() { State() = Faults{}; }
 
 }  // namespace testing

@@ -1,6 +1,7 @@
 // The injected faults as the engine reads them (set through zvds_testing.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,5 +24,7 @@ bool StampOverride(const std::string& name, std::uint32_t& stamp);
 std::uint32_t InstallType();
 // Whether this write of leaf ordinals into a column image fails.
 bool ImageWriteRefused();
+// The cells a batch may ask for at most, as a test lowered it; 0 when it did not.
+std::size_t CellLimitOverride();
 
 }  // namespace zvds

@@ -34,6 +34,9 @@ void SetInstallType(std::uint32_t install_type);
 
 // Writes of leaf ordinals into a column image fail after this many, until reset.
 void RefuseImageWritesAfter(std::size_t writes);
+// A batch of more cells than this is refused as one past the engine's cell limit ("More than N
+// cells were asked at once."), until reset.
+void LimitCellsPerBatch(std::size_t cells);
 // Ends every injection.
 void ResetFaults();
 

@@ -109,9 +109,15 @@ public:
   std::int32_t AddMapEntry(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
                            const ole::BStr& key, const ole::BStr& code);
   std::int32_t InitCube(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
+  // 0, 3 without the cube or the worksheet's sheet, or the status of an update that could not
+  // lay the crosstab out (3, or the data server's), as RefreshSheet answers.
   std::int32_t UpdateSheet(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet);
   std::int32_t SetSheetProperties(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
                                   std::int32_t properties);
+  // The worksheet's property word, as SetSheetProperties finds the sheet: 0, or 3 without the
+  // cube or the worksheet's sheet (the word is then left alone).
+  std::int32_t GetSheetProperties(const ole::BStr& cube_name, const ole::DispatchPtr& worksheet,
+                                  std::int32_t& properties);
   std::int32_t SetCubeProperties(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,
                                  std::int32_t flags, std::int32_t xcode_count);
   std::int32_t Explain(const ole::BStr& cube_name, const ole::DispatchPtr& workbook,

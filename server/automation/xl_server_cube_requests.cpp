@@ -65,11 +65,9 @@ std::int32_t XLServer::UpdateSheet(const BStr& cube_name, const DispatchPtr& wor
   auto [cube, sheet] = FindCubeAndSheet(cube_name.Text(), worksheet.Get());
   if (!sheet) return 3;
   ReopenIfFileChanged(*cube, worksheet.Get());
-  if (cube->IsOpen()) {
-    sheet->AutoUpdateCats(cube);
-    sheet->UpDate(cube, nullptr, false);
-  }
-  return 0;
+  if (!cube->IsOpen()) return 0;
+  sheet->AutoUpdateCats(cube);
+  return sheet->UpDate(cube, nullptr, false);
 }
 
 std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& worksheet) {
@@ -106,11 +104,9 @@ std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& wo
   }
   // The prompt may have let a nested request purge the sheet: look it up again.
   CSheetManager* sheet = had_sheet ? cube->FindSheet(worksheet.Get()) : nullptr;
-  if (sheet) {
-    sheet->AutoUpdateCats(cube);
-    sheet->UpDate(cube, nullptr, false);
-  }
-  return 0;
+  if (!sheet) return 0;
+  sheet->AutoUpdateCats(cube);
+  return sheet->UpDate(cube, nullptr, false);
 }
 
 CWorkbookCube* XLServer::OpenForRefresh(const std::string& location, const DispatchPtr& workbook,
@@ -134,6 +130,16 @@ std::int32_t XLServer::SetSheetProperties(const BStr& cube_name, const DispatchP
   auto [cube, sheet] = FindCubeAndSheet(cube_name.Text(), worksheet.Get());
   if (!sheet) return 3;
   sheet->SetProperties(properties);
+  return 0;
+}
+
+// The add-in changes one bit of the word by the word it reads here: the preferences, a saved
+// report or the connections dialog may have set it.
+std::int32_t XLServer::GetSheetProperties(const BStr& cube_name, const DispatchPtr& worksheet,
+                                          std::int32_t& properties) {
+  auto [cube, sheet] = FindCubeAndSheet(cube_name.Text(), worksheet.Get());
+  if (!sheet) return 3;
+  properties = sheet->GetProperties();
   return 0;
 }
 

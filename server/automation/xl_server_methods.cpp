@@ -6,6 +6,7 @@ using namespace ole;
 
 namespace {
 
+constexpr VARTYPE kRefI4 = VT_BYREF | VT_I4;
 constexpr VARTYPE kRefR8 = VT_BYREF | VT_R8;
 constexpr VARTYPE kRefBStr = VT_BYREF | VT_BSTR;
 
@@ -92,6 +93,8 @@ void XLServer::DeclareMethods() {
   Method("InitialiseAttachSheet", 55, Returns<VT_I4>, Params<VT_DISPATCH, VT_BOOL>,
          &XLServer::InitialiseAttachSheet);
   Method("PublishToMarqen", 61, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::PublishToMarqen);
+  Method("GetSheetProperties", 62, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH, kRefI4>,
+         &XLServer::GetSheetProperties);
   Method("GetDefaultSheetName", 44, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, kRefBStr>,
          &XLServer::GetDefaultSheetName);
   Method("WriteZVX", 52, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT>, &XLServer::WriteZVX);

@@ -52,8 +52,7 @@ std::int16_t CServerSheet::Attach(ole::Dispatch* worksheet, ZVDSCube* cube, bool
   if (status != 0) return status;
   SetSheet(worksheet);
   if (!GetWorksheetDispatch()) return 3;
-  if (update) UpDate(cube, nullptr, false);
-  return 0;
+  return update ? UpDate(cube, nullptr, false) : 0;
 }
 
 void CServerSheet::GetCrosstabArea(std::int32_t& rows, std::int32_t& columns) {

@@ -39,7 +39,8 @@ public:
   virtual ole::Dispatch* GetWorksheetDispatch() = 0;
 
   // Binds the sheet to the cube and the worksheet, and with `update` lays the crosstab out: the
-  // engine's Init status, 3 when no worksheet is held afterwards, else 0.
+  // engine's Init status, 3 when no worksheet is held afterwards, else the update's status (0
+  // without `update`): a crosstab that could not be laid out fails the attach.
   std::int16_t Attach(ole::Dispatch* worksheet, ZVDSCube* cube, bool update);
 
   // Whether a drill-through may start from the worksheet cell: not from a rank or calculated

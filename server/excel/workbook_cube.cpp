@@ -261,16 +261,18 @@ std::string CWorkbookCube::GetCubePropertiesXML() {
 std::int16_t CWorkbookCube::SaveSubCube(ole::Dispatch* worksheet, const std::string& path) {
   CSheetManager* sheet = FindSheet(worksheet);
   if (!sheet) return 0;
+  // Nothing saved is a failure of the save, after the message that says why.
   if (!IsExtractionPermitted()) {
     MessageBox(FormatServerString(IDS_EXTRACTION_DENIED, {GetTitle()}), win::MB_ICONINFORMATION);
-    return 0;
+    return ZVDS_E_ACCESS_DENIED;
   }
-  if (sheet->SaveSubCube(path, this) != 0) {
+  const std::int16_t status = sheet->SaveSubCube(path, this);
+  if (status != 0) {
     std::array<char, 1024> explanation{};
     zvdsExplain(GetConnection(), explanation.data(), explanation.size());
     MessageBox(std::string(explanation.data()) + "\n" + path, win::MB_OK);
   }
-  return 0;
+  return status;
 }
 
 // Host operations.

@@ -42,8 +42,9 @@ public:
   // Answer of AddSheet for a version the cube has no writer for, told apart from index 0.
   static constexpr std::int32_t kNoWriterForVersion = -2;
   // Attaches a new worksheet writer of the cube's version to the worksheet. The index of the new
-  // sheet manager; -1 when the attach failed (the workbook is then let go unless another sheet
-  // writes into it); kNoWriterForVersion for a version the cube has no writer for.
+  // sheet manager; -1 when the attach failed, also when `update` could not lay the crosstab out
+  // (a worksheet the writer could not take lets the workbook go unless another sheet writes into
+  // it); kNoWriterForVersion for a version the cube has no writer for.
   std::int32_t AddSheet(ole::Dispatch* worksheet, bool update);
   // The sheet manager of the worksheet, after the managers of vanished worksheets were purged.
   CSheetManager* FindSheet(ole::Dispatch* worksheet);
@@ -109,7 +110,9 @@ public:
   // This cube; null for a null node or one without XCodes (the flag and counter are then set).
   CWorkbookCube* LoadCubeProperties(CMetaNode* cube_node);
   std::string GetCubePropertiesXML();
-  // Saves the worksheet's sub-cube to the path; failures are shown. 0.
+  // Saves the worksheet's sub-cube to the path: 0, or the data server's status of a sub-cube not
+  // saved (ZVDS_E_ACCESS_DENIED when the cube permits none), after a message that says why. 0
+  // without a sheet manager.
   std::int16_t SaveSubCube(ole::Dispatch* worksheet, const std::string& path);
 
   // The host operations of the cube.

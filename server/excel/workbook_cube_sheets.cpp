@@ -26,9 +26,11 @@ std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* worksheet, bool update) {
   std::unique_ptr<CServerSheet> writer = NewWriter(excel_version_, this);
   if (!writer) return kNoWriterForVersion;
   // Attached before it joins the list, so a failed writer never stands in the cube's list. The
-  // workbook is let go only when no other sheet of the cube still writes into it.
+  // workbook is let go only when no other sheet of the cube still writes into it, and not for a
+  // crosstab that could not be laid out on a worksheet the writer took: the workbook is sound,
+  // and its query formulas still find the cube.
   if (writer->Attach(worksheet, this, update) != 0) {
-    if (GetNumSheets() == 0) {
+    if (GetNumSheets() == 0 && !writer->GetWorksheetDispatch()) {
       workbook_.Reset();
       recognised_workbook_.Reset();
     }

@@ -16,6 +16,10 @@ namespace addin_test {
 
 class AddInTest : public ::testing::Test {
 protected:
+  // The word the server gives a worksheet from the preferences: measure formats, indentation
+  // and the filter context.
+  static constexpr std::int32_t kPreferredProperties = 0x250;
+
   explicit AddInTest(excel::Version version = excel::Version::kExcel2000) : session_(version) {
     RegisterFakeServer();
     session_.Connect();
@@ -24,6 +28,7 @@ protected:
     State().attached.clear();
     State().module_files.clear();
     State().module_texts.clear();
+    State().properties = kPreferredProperties;
   }
   ~AddInTest() override { State().attached.clear(); }
 

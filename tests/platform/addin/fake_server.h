@@ -36,6 +36,7 @@ inline constexpr CLSID kXLServerClsid{
 struct FakeState {
   std::vector<std::string> calls;
   std::int32_t status = 0;          // the answer of the report requests
+  std::int32_t properties = 0;      // the worksheet's property word, as SetSheetProperties set it
   std::string opened_as;            // the name Open gives back; empty: the location as given
   ole::Ref<excel::CommandBar> bar;  // the filter bar the server was given
   std::vector<std::string> opened;  // the cubes Open opened, by the names it gave back
@@ -138,7 +139,14 @@ public:
            });
     Method("SetSheetProperties", 27, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH, VT_I4>,
            [](const BStr& cube, const DispatchPtr& sheet, std::int32_t properties) {
+             if (State().status == 0) State().properties = properties;
              return Sheet("SetSheetProperties", cube, sheet, properties);
+           });
+    Method("GetSheetProperties", 62, Returns<VT_I4>,
+           Params<VT_BSTR, VT_DISPATCH, VT_BYREF | VT_I4>,
+           [](const BStr& cube, const DispatchPtr& sheet, std::int32_t& properties) {
+             if (State().status == 0) properties = State().properties;
+             return Sheet("GetSheetProperties", cube, sheet);
            });
     Method("RefreshSheet", 30, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
            [](const BStr& cube, const DispatchPtr& sheet) {

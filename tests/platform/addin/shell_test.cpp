@@ -28,17 +28,18 @@ protected:
 };
 
 TEST_F(ShellTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooksCube) {
+  const std::string read = "GetSheetProperties(" + kCube + ",Sheet1)";
   const struct {
     const char* command;
-    std::string call;
+    std::vector<std::string> calls;
   } cases[] = {
-      {"update", "UpdateSheet(" + kCube + ",Sheet1)"},
-      {"update other.mdc", "UpdateSheet(other.mdc,Sheet1)"},
-      {"refresh", "RefreshSheet(" + kCube + ",Sheet1)"},
-      {"properties 0x90", "SetSheetProperties(" + kCube + ",Sheet1,144)"},
-      {"properties 16", "SetSheetProperties(" + kCube + ",Sheet1,16)"},
-      {"drill B3", "ZVDrill(" + kCube + ",Sheet1,3,2)"},
-      {"delete-level A12", "DeleteLevel(" + kCube + ",Sheet1,12,1)"},
+      {"update", {"UpdateSheet(" + kCube + ",Sheet1)"}},
+      {"update other.mdc", {"UpdateSheet(other.mdc,Sheet1)"}},
+      {"refresh", {"RefreshSheet(" + kCube + ",Sheet1)"}},
+      {"properties 0x90", {read, "SetSheetProperties(" + kCube + ",Sheet1,144)"}},
+      {"properties 16", {read, "SetSheetProperties(" + kCube + ",Sheet1,16)"}},
+      {"drill B3", {"ZVDrill(" + kCube + ",Sheet1,3,2)"}},
+      {"delete-level A12", {"DeleteLevel(" + kCube + ",Sheet1,12,1)"}},
   };
   ASSERT_EQ(Run("open sales.mdc"), 0) << err_.str();
   EXPECT_THAT(State().calls,
@@ -46,7 +47,7 @@ TEST_F(ShellTest, EachCommandMakesItsRequestForTheActiveWorksheetAndTheWorkbooks
   for (const auto& c : cases) {
     State().calls.clear();
     EXPECT_EQ(Run(c.command), 0) << c.command << ": " << err_.str();
-    EXPECT_THAT(State().calls, ElementsAre(c.call)) << c.command;
+    EXPECT_EQ(State().calls, c.calls) << c.command;
   }
 }
 
@@ -161,28 +162,69 @@ TEST_F(ShellTest, FileNamesReachTheFileSystemAsTypedAndBadBytesAreRefused) {
   EXPECT_FALSE(std::filesystem::exists("keep.zvw"));
 }
 
+// The word is the server's, read afresh each time: a bit is set or cleared on the word the
+// preferences gave the worksheet, as on one set whole.
 TEST_F(ShellTest, PropertiesSetsTheWholeWordOrItsBitsByName) {
-  ASSERT_EQ(Run("open sales.mdc; attach; properties"), 0) << err_.str();
-  EXPECT_EQ(Run("properties +formulas"), 1);
-  EXPECT_THAT(err_.str(), HasSubstr("not known here: set it whole first"));
+  ASSERT_EQ(Run("open sales.mdc; attach"), 0) << err_.str();
   State().calls.clear();
-  out_.str("");
-  ASSERT_EQ(Run("properties 0x90; properties; properties +borders -formulas suppress-rows; "
-                "properties"),
+  ASSERT_EQ(Run("properties; properties +formulas -indent; properties; properties 0x90; "
+                "properties +borders -formulas suppress-rows; properties"),
             0)
       << err_.str();
-  EXPECT_THAT(State().calls, ElementsAre("SetSheetProperties(" + kCube + ",Sheet1,144)",
-                                         "SetSheetProperties(" + kCube + ",Sheet1,52)"));
+  const std::string read = "GetSheetProperties(" + kCube + ",Sheet1)";
+  EXPECT_THAT(State().calls, ElementsAre(read, read, "SetSheetProperties(" + kCube + ",Sheet1,656)",
+                                         read, read, "SetSheetProperties(" + kCube + ",Sheet1,144)",
+                                         read, "SetSheetProperties(" + kCube + ",Sheet1,52)",
+                                         read));
   EXPECT_EQ(out_.str(),
-            "0x090 measure-formats formulas\n"
+            "0x250 measure-formats indent show-context\n"
+            "0x290 measure-formats formulas show-context\n"
             "0x034 suppress-rows measure-formats borders\n");
   EXPECT_EQ(Run("properties -colours"), 1);
   EXPECT_THAT(err_.str(),
               HasSubstr("not a property word or name: -colours (see: help properties)"));
+  State().status = 3;
+  EXPECT_EQ(Run("properties +borders"), 1);
+  State().status = 0;
+  EXPECT_THAT(err_.str(), HasSubstr("the active worksheet is not a report of " + kCube));
   out_.str("");
   ASSERT_EQ(Run("help properties"), 0);
+  EXPECT_THAT(out_.str(), HasSubstr("the crosstab shows them from the next update\n"));
   EXPECT_THAT(out_.str(), HasSubstr("  0x001  auto-update"));
+  EXPECT_THAT(out_.str(), HasSubstr("RefreshOnOpen: a loaded workbook refreshes its values\n"));
   EXPECT_THAT(out_.str(), HasSubstr("  0x200  show-context"));
+}
+
+// A refused update or refresh of a report fails as a crosstab not laid out; a worksheet without
+// a report is told as before, and a drill-through from one is not asked of the server at all.
+TEST_F(ShellTest, ACrosstabNotLaidOutOrAWorksheetWithoutAReportFailsTheCommand) {
+  ASSERT_EQ(Run("open sales.mdc; attach"), 0) << err_.str();
+  const struct {
+    const char* script;
+    std::int32_t status;  // the fake's answers
+    std::string error;
+  } cases[] = {
+      {"update", 122,
+       "error: line 1: update: the crosstab was not laid out (the server answered status 122)\n"},
+      {"refresh", 3,
+       "error: line 1: refresh: the crosstab was not laid out (the server answered status 3)\n"},
+      {"sheet Two; refresh", 3,
+       "error: line 1: the active worksheet is not a report of a cube that could be opened\n"},
+      {"sheet Two; drill-through", 0,
+       "error: line 1: drill-through: the active worksheet holds no report\n"},
+      {"sheet Two; drill-default C4", 0,
+       "error: line 1: drill-default: the active worksheet holds no report\n"},
+  };
+  for (const auto& c : cases) {
+    State().status = c.status;
+    State().calls.clear();
+    err_.str("");
+    EXPECT_EQ(Run(std::string("sheet Sheet1; ") + c.script), 1) << c.script;
+    EXPECT_EQ(err_.str(), c.error) << c.script;
+    for (const std::string& call : State().calls)
+      EXPECT_FALSE(call.starts_with("DrillThrough")) << c.script;
+  }
+  State().status = 0;
 }
 
 TEST_F(ShellTest, ContextListsTheFilterLineAndPutsAChosenCategoryThroughTheServer) {

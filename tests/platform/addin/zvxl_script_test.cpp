@@ -2524,4 +2524,87 @@ TEST(ZvxlScripts, SaveAsTellsWhenTheReportFileCannotBeWritten) {
   EXPECT_THAT(failed.err, ::testing::HasSubstr("save-as: the report file could not be written"));
 }
 
+// A sub-cube whose file cannot be written (a folder has its name) is told and fails save-as.
+TEST(ZvxlScripts, SaveAsFailsWhenTheSubCubeCannotBeWritten) {
+  zvtest::ScopedHome fresh;
+  const std::string taken = (fresh.path() / "taken.mdc").string();
+  std::filesystem::create_directory(taken);
+  const Outcome run = RunZvxl("save-as\n> [Save As] type 1152 " + Quoted(taken) +
+                              "\n> ok\n> [Save As] yes\n> ok\nshow\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, ::testing::HasSubstr("Cannot write " + taken));
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: save-as: the sub-cube was not saved "
+                                           "(the data server answered status 116)\n"));
+}
+
+// A crosstab of more cells than one query may ask (2,050 x 2,052) is refused by the data server:
+// attach says so and fails, the worksheet left empty.
+TEST(ZvxlScripts, AttachFailsWhenTheCrosstabCannotBeLaidOut) {
+  zvtest::ScopedHome fresh;
+  const std::string cube = (fresh.path() / "big.mdc").string();
+  std::filesystem::copy_file(kCube, cube);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 2047) "
+                         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, "
+                         "code, label) "
+                         "SELECT 10000 + i, 2, 200, 10 + i, 21, 'XP' || i, 'Line ' || i FROM n "
+                         "UNION ALL SELECT 20000 + i, 1, 100, 10 + i, 11, 'XY' || i, 'Year ' || i "
+                         "FROM n WHERE i < 2047;"
+                         "UPDATE cube SET stamp = stamp + 1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const Outcome run = RunZvxl("open " + Quoted(cube) + "\nattach\n> ok\nshow\n", "sheet");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, ::testing::HasSubstr("More than 4194304 cells were asked at once."));
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 2: could not lay out a crosstab of " +
+                                           cube + "\n"));
+}
+
+// A name typed without an extension takes the extension of the type chosen: the sub-cube.
+TEST(ZvxlScripts, SaveAsWritesTheKindOfFileChosenInFilesOfType) {
+  zvtest::ScopedHome fresh;
+  const std::string home = fresh.path().string();
+  const Outcome saved =
+      RunZvxl("save-as\n> [Save As] select 1136 \"Zorvane Cube (*.mdc)\"\n> type 1152 " +
+              Quoted(home + "/eu3") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home + "/eu3.mdc"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/eu3.zvx"));
+  const Outcome opened = RunZvxl("attach\nshow\n", "open " + Quoted(home + "/eu3.mdc"));
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(opened.out.substr(opened.out.find("Filter: ")), kDefaultCrosstab);
+}
+
+// A drill-through from a worksheet that holds no report says so and fails.
+TEST(ZvxlScripts, ADrillThroughFromAWorksheetWithoutAReportFails) {
+  const Outcome run = RunZvxl("sheet Notes\ndrill-through C4\nshow\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::EndsWith(
+                           "error: line 2: drill-through: the active worksheet holds no report\n"));
+}
+
+// A bit of the word the preferences gave an attached worksheet is set and cleared by its name,
+// and shows from the next update.
+TEST(ZvxlScripts, APropertyBitIsSetByItsNameOnAnAttachedWorksheet) {
+  const Outcome run =
+      RunZvxl("properties\nproperties +formulas\nshow formulas\nupdate\nshow formulas\n"
+              "properties -formulas\nproperties\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string before, after;
+  std::getline(lines, before);
+  EXPECT_THAT(before, ::testing::StartsWith("0x"));
+  EXPECT_THAT(before, ::testing::Not(::testing::HasSubstr("formulas")));
+  EXPECT_THAT(run.out, ::testing::EndsWith(before + "\n"));
+  const std::string query = "=ZVQuery(GetWB(), \"" + kCube;
+  const std::size_t first = run.out.find(query);
+  ASSERT_NE(first, std::string::npos) << run.out;
+  EXPECT_GT(first, run.out.find("Filter: ", run.out.find("Filter: ") + 1))
+      << "no query formula before the update";
+}
+
 }  // namespace

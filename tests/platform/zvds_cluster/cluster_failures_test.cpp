@@ -110,24 +110,25 @@ TEST_F(ClusterFailures, AShardStoppedWhileTheCubeIsOpenIsAClearStatus) {
   EXPECT_EQ(QueryOneCell(cube.connection), ZVDS_OK) << Explanation(cube.connection);
 }
 
-// zvxl opens a cube of a node that answers the opening and then cuts its answers: the worksheet
-// shows the data server's status, and zvxl carries on with the next command and ends normally.
-TEST(ZvxlOnAFailingCluster, ReportsTheStatusAndGoesOn) {
+// zvxl opens a cube of a node that answers the opening and then cuts its answers: the attach
+// tells the data server's failure and fails, and zvxl ends at that line with a failing status.
+TEST(ZvxlOnAFailingCluster, ReportsTheFailureAndFailsTheAttach) {
   FakeNode node({Behaviour::kCount, Behaviour::kCut});
   UseCluster(ClusterEntry("Fake", node.url(), 2));
   std::filesystem::copy_file(SamplePath("sales.mdc"), CubeFolder() + "/sales.mdc",
                              std::filesystem::copy_options::overwrite_existing);
   const std::string out = Home() + "/out.txt";
   const std::string command = std::string("timeout 60 '") + ZVXL_PROGRAM +
-                              "' -cmd 'open \"ZVDSRemote;Fake;sales.mdc\"; attach; show; "
-                              "sheet Later; sheet' >'" +
+                              "' -cmd 'sheet Later; open \"ZVDSRemote;Fake;sales.mdc\"; attach; "
+                              "show' >'" +
                               out + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream file(out);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-  EXPECT_THAT(text, ::testing::HasSubstr("Later"));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
   EXPECT_THAT(text, ::testing::HasSubstr("The cluster of server \"Fake\" gave no facts"));
+  EXPECT_THAT(text, ::testing::EndsWith(
+                        "error: line 1: could not lay out a crosstab of ZVDSRemote;Fake;sales.mdc\n"));
   EXPECT_GE(node.requests(), 2);
 }
 

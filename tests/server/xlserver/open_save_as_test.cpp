@@ -286,6 +286,27 @@ TEST_F(SaveAsRequests, ReportsAndSubCubesGoWhereTheyMay) {
   }
 }
 
+// A sub-cube that is not saved is told and answers the data server's status: one whose file
+// cannot be written (a folder has its name), or one the cube permits no extraction of.
+TEST_F(SaveAsRequests, ASubCubeNotSavedAnswersTheDataServersStatus) {
+  const std::filesystem::path taken = home_ / "taken.mdc";
+  std::filesystem::create_directory(taken);
+  EXPECT_EQ(SaveAs("[Save As] type 1152 \"" + taken.string() + "\"\nok\n[Save As] yes\n"),
+            ZVDS_E_WRITE_FAILED);
+  ASSERT_FALSE(AskedTexts().empty());
+  EXPECT_THAT(AskedTexts().back(), ::testing::StartsWith("Cannot write " + taken.string()));
+  EXPECT_TRUE(std::filesystem::is_directory(taken));
+
+  win::ClearAskedModals();
+  cube_->SetExtractionPermission(false);
+  const std::filesystem::path denied = home_ / "denied.mdc";
+  EXPECT_EQ(SaveAs("[Save As] type 1152 \"" + denied.string() + "\"\nok\n"),
+            ZVDS_E_ACCESS_DENIED);
+  EXPECT_THAT(AskedTexts(), ::testing::ElementsAre(::testing::StartsWith(
+                                "Extraction of a subcube from ")));
+  EXPECT_FALSE(std::filesystem::exists(denied));
+}
+
 // A file name that is no text is the empty name: nothing is written.
 TEST_F(SaveAsRequests, WriteZVXWithANumberWritesNothing) {
   EXPECT_EQ(CallLong("WriteZVX", {Sheet(), Variant(std::int32_t{5})}), 1);

@@ -2,6 +2,7 @@
 // opened for a workbook, a worksheet attached, drilled, its context changed, brought up to date
 // and let go. The values are checked against sums of the cube file's own facts.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -9,8 +10,10 @@
 
 #include "excel/excel_testing.h"
 #include "nodes/cube/zvds_category.h"
+#include "nodes/sheet/sheet_manager.h"
 #include "nodes/support/fact_sums.h"
 #include "report_fixture.h"
+#include "zvds/zvds.h"
 
 namespace xlserver_test {
 namespace {
@@ -128,6 +131,44 @@ TEST_F(SheetRequests, AFailedAttachLetsTheWorkbookGoOnlyWhenNoOtherSheetWritesIn
   EXPECT_EQ(cube_->AddSheet(nullptr, false), -1);
   EXPECT_TRUE(cube_->IsWorkbookOpen());
   EXPECT_EQ(cube_->GetNumSheets(), 1);
+}
+
+// A crosstab the data server refuses to retrieve is not laid out: the attach fails with the
+// worksheet left as it was (and the cube still the workbook's, for its query formulas), and an
+// update or a refresh answers the refusal with the former crosstab kept; each says why once.
+TEST_F(SheetRequests, ACrosstabTheDataServerRefusesFailsTheAttachTheUpdateAndTheRefresh) {
+  const std::string refusal = "More than 4 cells were asked at once.";
+  zvds::testing::LimitCellsPerBatch(4);
+  EXPECT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), -1);
+  EXPECT_THAT(AskedTexts(), ::testing::ElementsAre(refusal));
+  EXPECT_EQ(cube_->FindSheet(Sheet().Get()), nullptr);
+  EXPECT_EQ(Worksheet().Cells().Find({2, 1}), nullptr);
+  EXPECT_EQ(server_->FindCube(name_.Text(), Book().Get()), cube_);
+
+  zvds::testing::LimitCellsPerBatch(0);
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  zvds::testing::LimitCellsPerBatch(4);
+  for (const char* request : {"UpdateSheet", "RefreshSheet"}) {
+    SCOPED_TRACE(request);
+    win::ClearAskedModals();
+    EXPECT_EQ(CallLong(request, {name_, Sheet()}), ZVDS_E_TOO_MANY_CELLS);
+    EXPECT_THAT(AskedTexts(), ::testing::ElementsAre(refusal));
+    ExpectRevenueFor(kWorld);
+  }
+}
+
+// The word a sheet has is read as SetSheetProperties leaves it; a worksheet without a sheet
+// answers 3 and leaves the word alone.
+TEST_F(SheetRequests, GetSheetPropertiesAnswersTheWordTheSheetHas) {
+  std::int32_t word = -1;
+  EXPECT_EQ(CallLong("GetSheetProperties", {name_, Sheet(), Variant::ByRef(&word)}), 3);
+  EXPECT_EQ(word, -1);
+  ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  EXPECT_EQ(CallLong("GetSheetProperties", {name_, Sheet(), Variant::ByRef(&word)}), 0);
+  EXPECT_EQ(word, cube_->FindSheet(Sheet().Get())->GetProperties());
+  EXPECT_EQ(CallLong("SetSheetProperties", {name_, Sheet(), 0x291}), 0);
+  EXPECT_EQ(CallLong("GetSheetProperties", {name_, Sheet(), Variant::ByRef(&word)}), 0);
+  EXPECT_EQ(word, 0x291);
 }
 
 TEST_F(SheetRequests, AWorksheetThatIsGoneLetsItsCubeGo) {

@@ -87,12 +87,13 @@ const char* const kMethods[] = {
     "DrillThroughToDefault",
     "ReadZVX",
     "PublishToMarqen",
+    "GetSheetProperties",
 };
 
 using XLServerTest = ServerFixture;
 
 TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
-  ASSERT_EQ(std::size(kMethods), 61u);
+  ASSERT_EQ(std::size(kMethods), 62u);
   for (std::size_t i = 0; i < std::size(kMethods); ++i) {
     ole::DISPID dispid = ole::DISPID_UNKNOWN;
     EXPECT_EQ(server_->GetIDsOfNames(kMethods[i], dispid), ole::S_OK) << kMethods[i];
