@@ -15,7 +15,6 @@ namespace ui {
 
 namespace {
 
-// The template's rectangle in pixels, centred over the owner (over the screen for none).
 // Where a dialog finds its resources: the module current when it is constructed, as the platform
 // takes the resource handle of the module then.
 std::string CurrentResourceLibrary() {
@@ -23,6 +22,7 @@ std::string CurrentResourceLibrary() {
   return module ? module->name() : std::string();
 }
 
+// The template's rectangle in pixels, centred over the owner (over the screen for none).
 RECT DialogRect(const DialogTemplate& dialog, HWND owner) {
   const RECT size = MapDialogRect(dialog.rect);
   const RECT over = IsWindow(owner) ? GetWindowRect(owner) : GetWindowRect(kSpreadsheetMainWindow);

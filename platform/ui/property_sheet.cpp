@@ -21,10 +21,6 @@ struct ButtonSpec {
   const char* text;
 };
 
-}  // namespace
-
-namespace {
-
 std::string CaptionString(int caption_id) {
   return caption_id == 0 ? std::string() : win::LoadString(static_cast<std::uint32_t>(caption_id));
 }
