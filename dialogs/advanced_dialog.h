@@ -62,6 +62,11 @@ public:
   void OnOK() override;
   virtual void OnAdvancedDfltBtn();
 
+  // A copy of the working definition: what OK would write, the caller's to change.
+  CAdvSetDefinition GetRestrictions() const { return Working(); }
+  // The category of the drill-down path chosen; null before the dialog has its controls.
+  ZVDSCategory* GetDrillRoot() const { return SelectedData(m_PathCombo); }
+
 protected:
   void DoDataExchange(ui::CDataExchange* exchange) override;
 
@@ -81,7 +86,6 @@ private:
   bool LevelsPresent() const { return m_LevelList.GetCount() > 0; }
   bool HasDimension() const { return m_DimensionCombo.GetCount() > 0; }
   ZVDSCategory* SelectedData(const ui::CComboBox& combo) const;
-  ZVDSCategory* GetDrillRoot() const { return SelectedData(m_PathCombo); }
   std::array<DAdvancedPage*, 3> Pages() const;
   DAdvancedPage* SelectedPage() const;
 

@@ -12,6 +12,8 @@ class HelpPropertyPage : public ui::CPropertyPage {
 public:
   explicit HelpPropertyPage(CSettings* settings);
   // The help ids stay the caller's; the page keeps the pointer only.
+  HelpPropertyPage(CSettings* settings, std::string_view template_name, int caption_id = 0,
+                   const std::uint32_t* help_ids = nullptr);
   HelpPropertyPage(CSettings* settings, int template_id, int caption_id = 0,
                    const std::uint32_t* help_ids = nullptr);
 
@@ -20,4 +22,7 @@ protected:
 
   CSettings* m_pSettings;
   const std::uint32_t* m_pHelpIds;
+
+private:
+  void MapHelpMessages();
 };

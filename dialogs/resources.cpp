@@ -4,6 +4,6 @@
 
 namespace dialogs {
 
-void EnterResources() { ui::EnterLibraryResources("dialogs", ResourceText()); }
+void EnterResources() { ui::EnterLibraryResources("ZVXDlgs", ResourceText()); }
 
 }  // namespace dialogs

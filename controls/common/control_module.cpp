@@ -1,6 +1,7 @@
 #include "common/control_module.h"
 
 #include "ole/control_registration.h"
+#include "ui/resource_file.h"
 #include "win/modal.h"
 #include "win/registry.h"
 #include "win/string_table.h"
@@ -35,12 +36,23 @@ bool KeyExists(win::HKEY root, const std::string& path) {
 }  // namespace
 
 ControlModule::ControlModule(const ControlModuleTraits& traits, const win::ModuleState& strings,
-                             ole::ClassFactory make_control)
-    : traits_(traits), strings_(strings), clsid_(AssembleClsid(traits)) {
+                             ole::ClassFactory make_control, ole::ClassFactory make_page)
+    : traits_(traits),
+      strings_(strings),
+      clsid_(AssembleClsid(traits)),
+      page_clsid_(ParseGuid(traits.page_clsid)) {
   ole::CoRegisterClassObject(clsid_, std::move(make_control), ole::ClassUse::MultipleUse, cookie_);
+  auto make_own_page = [this, make_page = std::move(make_page)] {
+    const win::ModuleStateSwitch own_resources(strings_);
+    ui::EnterLibraryResources(strings_.name(), traits_.resources());
+    return make_page();
+  };
+  ole::CoRegisterClassObject(page_clsid_, std::move(make_own_page), ole::ClassUse::MultipleUse,
+                             page_cookie_);
 }
 
 ControlModule::~ControlModule() {
+  if (page_cookie_ != 0) ole::CoRevokeClassObject(page_cookie_);
   if (cookie_ != 0) ole::CoRevokeClassObject(cookie_);
 }
 
@@ -67,9 +79,8 @@ bool ControlModule::UpdateRegistry(bool register_class) const {
 }
 
 bool ControlModule::UpdatePageRegistry(bool register_page) const {
-  const ole::CLSID page = ParseGuid(traits_.page_clsid);
-  if (!register_page) return ole::AfxOleUnregisterClass(page, "");
-  return ole::AfxOleRegisterPropertyPageClass(traits_.module_file, page,
+  if (!register_page) return ole::AfxOleUnregisterClass(page_clsid_, "");
+  return ole::AfxOleRegisterPropertyPageClass(traits_.module_file, page_clsid_,
                                               win::LoadString(IDS_PAGE_NAME));
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ole/control_site.h"
 #include "ole/dispatch_object.h"
@@ -26,9 +27,13 @@ public:
 
   bool IsModified() const { return modified_; }
 
+  // The classes of the pages of the control's properties dialog, which a container creates.
+  std::vector<ole::CLSID> GetPages() const { return {property_page_}; }
+
 protected:
-  // The class name of the control's windows.
-  explicit COleControl(std::string_view window_class) : window_class_(window_class) {}
+  // The class name of the control's windows, and the class of its one property page.
+  COleControl(std::string_view window_class, const ole::CLSID& property_page)
+      : window_class_(window_class), property_page_(property_page) {}
 
   // The window's class and styles; a control made as a popup (a menu) changes them.
   virtual ui::CreateParams WindowParams(win::HWND parent, std::string_view name, int id,
@@ -43,6 +48,7 @@ protected:
 
 private:
   std::string window_class_;
+  ole::CLSID property_page_;
   ole::EventSource events_;
   bool modified_ = false;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/control_arrays.h"
+#include "common/control_module.h"
+#include "flyout/flyout_module.h"
 #include "ui/cursor.h"
 #include "ui/messages.h"
 #include "ui/metrics.h"
@@ -16,7 +18,7 @@ void WriteLong(const ole::Variant& out, std::int32_t value) {
 
 }  // namespace
 
-CZVFlyoutCtrl::CZVFlyoutCtrl() : COleControl("ZVFlyout") {
+CZVFlyoutCtrl::CZVFlyoutCtrl() : COleControl("ZVFlyout", zvflyout::Module().PageClsid()) {
   using namespace ole;
   Method("Populate", kFlyoutPopulate, Returns<VT_I4>, Params<VT_VARIANT, VT_VARIANT, VT_VARIANT>,
          &CZVFlyoutCtrl::Populate);

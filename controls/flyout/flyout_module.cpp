@@ -28,20 +28,22 @@ constexpr ControlModuleTraits kTraits = {"ZVFlyout.ocx",
                                          0x20191,
                                          201,
                                          202,
-                                         false};
+                                         false,
+                                         &zvflyout::ResourceText};
 
-const ControlModule& Module() {
-  static const ControlModule module(kTraits, kFlyoutStrings,
-                                    [] { return ole::DispatchPtr(ole::MakeRef<CZVFlyoutCtrl>()); });
-  return module;
-}
-
-// The factory is there from the module's load, as the platform's module lists its factories.
-[[maybe_unused]] const ControlModule& kLoaded = Module();
+// The factories are there from the module's load, as the platform's module lists its factories.
+[[maybe_unused]] const ControlModule& kLoaded = zvflyout::Module();
 
 }  // namespace
 
 namespace zvflyout {
+
+const ControlModule& Module() {
+  static const ControlModule module(
+      kTraits, kFlyoutStrings, [] { return ole::DispatchPtr(ole::MakeRef<CZVFlyoutCtrl>()); },
+      [] { return ole::DispatchPtr(ole::MakeRef<CZVFlyoutPropPage>()); });
+  return module;
+}
 
 const ole::CLSID& Clsid() { return Module().Clsid(); }
 ole::HRESULT DllRegisterServer() { return Module().DllRegisterServer(); }

@@ -5,8 +5,10 @@
 
 #include "common/control_arrays.h"
 #include "common/control_drop_source.h"
+#include "common/control_module.h"
 #include "flyout/flyout_ctrl.h"
 #include "flyout/flyout_module.h"
+#include "line/line_module.h"
 #include "ole/ole_exception.h"
 #include "ui/cursor.h"
 #include "ui/messages.h"
@@ -50,7 +52,7 @@ private:
   int menu_id_;
 };
 
-CZVLineCtrl::CZVLineCtrl() : COleControl("ZVLine") {
+CZVLineCtrl::CZVLineCtrl() : COleControl("ZVLine", zvline::Module().PageClsid()) {
   using namespace ole;
   Method("Initialise", kLineInitialise, Returns<VT_I4>, Params<VT_I4>, &CZVLineCtrl::Initialise);
   Method("Populate", kLinePopulate, Returns<VT_I4>,

@@ -28,20 +28,22 @@ constexpr ControlModuleTraits kTraits = {"ZVLine.ocx",
                                          0x20191,
                                          201,
                                          202,
-                                         false};
+                                         false,
+                                         &zvline::ResourceText};
 
-const ControlModule& Module() {
-  static const ControlModule module(kTraits, kLineStrings,
-                                    [] { return ole::DispatchPtr(ole::MakeRef<CZVLineCtrl>()); });
-  return module;
-}
-
-// The factory is there from the module's load, as the platform's module lists its factories.
-[[maybe_unused]] const ControlModule& kLoaded = Module();
+// The factories are there from the module's load, as the platform's module lists its factories.
+[[maybe_unused]] const ControlModule& kLoaded = zvline::Module();
 
 }  // namespace
 
 namespace zvline {
+
+const ControlModule& Module() {
+  static const ControlModule module(
+      kTraits, kLineStrings, [] { return ole::DispatchPtr(ole::MakeRef<CZVLineCtrl>()); },
+      [] { return ole::DispatchPtr(ole::MakeRef<CZVLinePropPage>()); });
+  return module;
+}
 
 const ole::CLSID& Clsid() { return Module().Clsid(); }
 ole::HRESULT DllRegisterServer() { return Module().DllRegisterServer(); }

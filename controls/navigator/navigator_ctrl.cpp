@@ -1,9 +1,11 @@
 #include "navigator/navigator_ctrl.h"
 
 #include "common/control_arrays.h"
+#include "common/control_module.h"
 #include "line/line_ctrl.h"
 #include "navigator/help_menus.h"
 #include "navigator/navigator_dispids.h"
+#include "navigator/navigator_module.h"
 #include "ole/dispatch_driver.h"
 #include "tree/tree_ctrl.h"
 
@@ -57,7 +59,8 @@ std::int32_t SubsetImage(std::int32_t flags) {
   return (flags & kMemberHasChildren) ? 14 : 6;
 }
 
-CZVNavigatorCtrl::CZVNavigatorCtrl() : COleControl("ZVNavigator"), dialog_(*this) {
+CZVNavigatorCtrl::CZVNavigatorCtrl()
+    : COleControl("ZVNavigator", zvnavigator::Module().PageClsid()), dialog_(*this) {
   using namespace ole;
   using Self = CZVNavigatorCtrl;
   Property("TopRow", kNavTopRow, OfType<VT_I4>, &Self::GetTopRow, &Self::SetTopRow);

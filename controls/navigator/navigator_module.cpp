@@ -2,6 +2,7 @@
 
 #include "common/control_module.h"
 #include "navigator/navigator_ctrl.h"
+#include "navigator/navigator_resources.h"
 
 namespace {
 
@@ -44,20 +45,22 @@ constexpr ControlModuleTraits kTraits = {"ZVNavigator.ocx",
                                          0x20491,
                                          203,
                                          204,
-                                         true};
+                                         true,
+                                         &zvnavigator::ResourceText};
 
-const ControlModule& Module() {
-  static const ControlModule module(kTraits, kNavigatorStrings,
-                                    [] { return ole::DispatchPtr(ole::MakeRef<CZVNavigatorCtrl>()); });
-  return module;
-}
-
-// The factory is there from the module's load, as the platform's module lists its factories.
-[[maybe_unused]] const ControlModule& kLoaded = Module();
+// The factories are there from the module's load, as the platform's module lists its factories.
+[[maybe_unused]] const ControlModule& kLoaded = zvnavigator::Module();
 
 }  // namespace
 
 namespace zvnavigator {
+
+const ControlModule& Module() {
+  static const ControlModule module(
+      kTraits, kNavigatorStrings, [] { return ole::DispatchPtr(ole::MakeRef<CZVNavigatorCtrl>()); },
+      [] { return ole::DispatchPtr(ole::MakeRef<CZVNavigatorPropPage>()); });
+  return module;
+}
 
 const ole::CLSID& Clsid() { return Module().Clsid(); }
 ole::HRESULT DllRegisterServer() { return Module().DllRegisterServer(); }

@@ -1,15 +1,22 @@
-// The navigator control's module: its class, self-registration and the class factory that makes
-// the control by class identifier.
+// The navigator control's module: its class, self-registration and the class factories that
+// make the control and its property page by class identifier.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "common/control_prop_page.h"
 #include "ole/guid.h"
 #include "ole/hresult.h"
 
+class ControlModule;
+
+// The navigator control's property page.
+class CZVNavigatorPropPage final : public CControlPropPage {};
+
 namespace zvnavigator {
 
+const ControlModule& Module();
 const ole::CLSID& Clsid();
 ole::HRESULT DllRegisterServer();
 ole::HRESULT DllUnregisterServer();

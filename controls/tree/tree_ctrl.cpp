@@ -4,6 +4,8 @@
 
 #include "common/control_arrays.h"
 #include "common/control_drop_source.h"
+#include "common/control_module.h"
+#include "tree/tree_module.h"
 #include "ui/cursor.h"
 #include "ui/messages.h"
 #include "ui/metrics.h"
@@ -37,7 +39,7 @@ bool IsWithin(const CTreeNodeData* node, const CTreeNodeData& subtree) {
 
 }  // namespace
 
-CZVTreeCtrl::CZVTreeCtrl() : COleControl("ZVTree") {
+CZVTreeCtrl::CZVTreeCtrl() : COleControl("ZVTree", zvtree::Module().PageClsid()) {
   using namespace ole;
   const auto option = [this](const char* name, DISPID dispid, bool Options::*field) {
     Property(

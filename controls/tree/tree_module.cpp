@@ -24,24 +24,26 @@ constexpr ControlModuleTraits kTraits = {"ZVTree.ocx",
                                          "{EA4F8C76-C67B-11D2-B434-00A0C94215AD}",
                                          "ZVTree ActiveX Control module",
                                          "{EA4F8C7A-C67B-11D2-B434-00A0C94215AD}",
-                                         "ZVFLYOUT.ZVTreePropPage.1",
+                                         "ZVTREE.ZVTreePropPage.1",
                                          0x20191,
                                          201,
                                          202,
-                                         false};
+                                         false,
+                                         &zvtree::ResourceText};
 
-const ControlModule& Module() {
-  static const ControlModule module(kTraits, kTreeStrings,
-                                    [] { return ole::DispatchPtr(ole::MakeRef<CZVTreeCtrl>()); });
-  return module;
-}
-
-// The factory is there from the module's load, as the platform's module lists its factories.
-[[maybe_unused]] const ControlModule& kLoaded = Module();
+// The factories are there from the module's load, as the platform's module lists its factories.
+[[maybe_unused]] const ControlModule& kLoaded = zvtree::Module();
 
 }  // namespace
 
 namespace zvtree {
+
+const ControlModule& Module() {
+  static const ControlModule module(
+      kTraits, kTreeStrings, [] { return ole::DispatchPtr(ole::MakeRef<CZVTreeCtrl>()); },
+      [] { return ole::DispatchPtr(ole::MakeRef<CZVTreePropPage>()); });
+  return module;
+}
 
 const ole::CLSID& Clsid() { return Module().Clsid(); }
 ole::HRESULT DllRegisterServer() { return Module().DllRegisterServer(); }

@@ -9,10 +9,18 @@
 #include "ui/resources.h"
 #include "ui/user_input.h"
 #include "ui/window_table.h"
+#include "win/module_state.h"
 
 namespace ui {
 
 namespace {
+
+// Where a dialog finds its resources: the module current when it is constructed, as the platform
+// takes the resource handle of the module then.
+std::string CurrentResourceLibrary() {
+  const win::ModuleState* module = win::CurrentModuleState();
+  return module ? module->name() : std::string();
+}
 
 // The template's rectangle in pixels, centred over the owner (over the screen for none).
 RECT DialogRect(const DialogTemplate& dialog, HWND owner) {
@@ -46,14 +54,19 @@ HWND ModalOwner(const CWnd* parent) {
   return owner;
 }
 
-CDialog::CDialog() { MapDialogMessages(); }
+CDialog::CDialog() : resource_library_(CurrentResourceLibrary()) { MapDialogMessages(); }
 
-CDialog::CDialog(int template_id, CWnd* parent) : m_nIDTemplate(template_id), m_pParentWnd(parent) {
+CDialog::CDialog(int template_id, CWnd* parent)
+    : m_nIDTemplate(template_id),
+      m_pParentWnd(parent),
+      resource_library_(CurrentResourceLibrary()) {
   MapDialogMessages();
 }
 
 CDialog::CDialog(std::string_view template_name, CWnd* parent)
-    : m_lpszTemplateName(template_name), m_pParentWnd(parent) {
+    : m_lpszTemplateName(template_name),
+      m_pParentWnd(parent),
+      resource_library_(CurrentResourceLibrary()) {
   MapDialogMessages();
 }
 
@@ -63,10 +76,13 @@ void CDialog::MapDialogMessages() {
   MapCommand(IDCANCEL, [this] { OnCancel(); });
 }
 
+const DialogTemplate* CDialog::FindTemplate() const {
+  return m_lpszTemplateName.empty() ? FindDialogTemplate(m_nIDTemplate, resource_library_)
+                                    : FindDialogTemplate(m_lpszTemplateName, resource_library_);
+}
+
 bool CDialog::CreateFromTemplate(HWND parent, const POINT* child_position) {
-  const DialogTemplate* dialog = m_lpszTemplateName.empty()
-                                     ? FindDialogTemplate(m_nIDTemplate)
-                                     : FindDialogTemplate(m_lpszTemplateName);
+  const DialogTemplate* dialog = FindTemplate();
   if (!dialog) return false;
   if (m_lpszTemplateName.empty()) m_lpszTemplateName = dialog->name;
   CreateParams params{dialog->ex_style,
@@ -103,7 +119,7 @@ bool CDialog::Create(int template_id, CWnd* parent) {
   m_nIDTemplate = template_id;
   m_lpszTemplateName.clear();
   m_pParentWnd = parent;
-  const DialogTemplate* dialog = FindDialogTemplate(template_id);
+  const DialogTemplate* dialog = FindTemplate();
   if (!dialog) return false;
   const POINT corner{0, 0};
   const bool child = (dialog->style & WS_CHILD) && parent;

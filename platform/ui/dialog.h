@@ -11,6 +11,7 @@
 namespace ui {
 
 class CDataExchange;
+struct DialogTemplate;
 
 inline constexpr const char* kDialogClass = "#32770";
 
@@ -49,9 +50,14 @@ protected:
   // Makes the window and its controls from the template: a popup centred over its owner, or,
   // given a position, a child of `parent` there (a property page).
   bool CreateFromTemplate(HWND parent, const POINT* child_position = nullptr);
+  // The dialog's template, by id or name: its own library's first (the module current when the
+  // dialog was constructed), else the first of any library.
+  const DialogTemplate* FindTemplate() const;
 
 private:
   void MapDialogMessages();
+
+  std::string resource_library_;
 };
 
 // Moves the focus in the window to the next control that takes it, after the one with the focus

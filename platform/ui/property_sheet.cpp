@@ -21,10 +21,23 @@ struct ButtonSpec {
   const char* text;
 };
 
+std::string CaptionString(int caption_id) {
+  return caption_id == 0 ? std::string() : win::LoadString(static_cast<std::uint32_t>(caption_id));
+}
+
 }  // namespace
 
 CPropertyPage::CPropertyPage(int template_id, int caption_id)
-    : CDialog(template_id), m_nIDCaption(caption_id) {}
+    : CDialog(template_id), m_nIDCaption(caption_id), m_strCaption(CaptionString(caption_id)) {}
+
+CPropertyPage::CPropertyPage(std::string_view template_name, int caption_id)
+    : CDialog(template_name), m_nIDCaption(caption_id), m_strCaption(CaptionString(caption_id)) {}
+
+std::string CPropertyPage::TabText() const {
+  if (!m_strCaption.empty()) return m_strCaption;
+  const DialogTemplate* dialog = FindTemplate();
+  return dialog ? dialog->caption : std::string();
+}
 
 bool CPropertyPage::CreatePage(HWND sheet, POINT position) {
   if (!CreateFromTemplate(sheet, &position)) return false;
@@ -175,7 +188,7 @@ bool CPropertySheet::CreateSheet(HWND owner) {
   // The pages' area is as large as the largest page.
   SIZE page{};
   for (CPropertyPage* p : pages_) {
-    const DialogTemplate* dialog = FindDialogTemplate(p->m_nIDTemplate);
+    const DialogTemplate* dialog = p->FindTemplate();
     if (!dialog) return false;
     const RECT size = MapDialogRect(dialog->rect);
     page = {std::max(page.cx, size.Width()), std::max(page.cy, size.Height())};
@@ -211,8 +224,7 @@ bool CPropertySheet::CreateSheet(HWND owner) {
                 kMargin + kTabHeader + 4 + page.cy};
   CTabCtrl tab;
   tab.SubclassWindow(tab_window);
-  for (CPropertyPage* p : pages_)
-    tab.InsertItem(tab.GetItemCount(), FindDialogTemplate(p->m_nIDTemplate)->caption);
+  for (CPropertyPage* p : pages_) tab.InsertItem(tab.GetItemCount(), p->TabText());
   tab.UnsubclassWindow();
   CreateButtons(GetClientRect(), kMargin + tab_height + kMargin);
   return true;

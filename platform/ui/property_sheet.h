@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/dialog.h"
@@ -28,7 +29,10 @@ class CPropertySheet;
 
 class CPropertyPage : public CDialog {
 public:
+  // A caption id names the string that titles the page's tab in place of its template's caption;
+  // it is read when the page is constructed, from the module current then.
   explicit CPropertyPage(int template_id, int caption_id = 0);
+  explicit CPropertyPage(std::string_view template_name, int caption_id = 0);
 
   virtual BOOL OnSetActive() { return TRUE; }
   // Saves and validates the page's data; FALSE keeps the page.
@@ -47,10 +51,13 @@ public:
 
 protected:
   int m_nIDCaption = 0;
+  std::string m_strCaption;
 
 private:
   friend class CPropertySheet;
   bool CreatePage(HWND sheet, POINT position);
+  // The tab's text: the caption string, else the template's caption.
+  std::string TabText() const;
 };
 
 class CPropertySheet : public CWnd {

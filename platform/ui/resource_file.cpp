@@ -128,9 +128,9 @@ public:
     if (toolbar_) throw Failure{"toolbar " + std::to_string(toolbar_->id) + " has no end"};
   }
 
-  // Enters what was read; only after Finish passed.
-  void Enter() {
-    for (DialogTemplate& dialog : dialogs_) AddDialogTemplate(std::move(dialog));
+  // Enters what was read as the library's; only after Finish passed.
+  void Enter(std::string_view library) {
+    for (DialogTemplate& dialog : dialogs_) AddDialogTemplate(std::move(dialog), library);
     for (MenuTemplate& menu : menus_) AddMenuTemplate(std::move(menu));
     for (ToolBarTemplate& toolbar : toolbars_) AddToolBarTemplate(std::move(toolbar));
     for (BitmapTemplate& bitmap : bitmaps_) AddBitmapTemplate(bitmap);
@@ -250,7 +250,7 @@ private:
 
 }  // namespace
 
-std::string LoadResources(std::string_view text) {
+std::string LoadResources(std::string_view text, std::string_view library) {
   Reader reader;
   int number = 0;
   try {
@@ -262,7 +262,7 @@ std::string LoadResources(std::string_view text) {
       reader.Line(*words);
     }
     reader.Finish();
-    reader.Enter();
+    reader.Enter(library);
     return "";
   } catch (const Failure& failure) {
     return "line " + std::to_string(number) + ": " + failure.why;
@@ -283,7 +283,7 @@ std::string LoadResourceFile(const std::string& path) {
 void EnterLibraryResources(std::string_view library, std::string_view text) {
   static std::set<std::string, std::less<>> entered;
   if (entered.contains(library)) return;
-  const std::string failure = LoadResources(text);
+  const std::string failure = LoadResources(text, library);
   if (!failure.empty()) {
     std::fprintf(stderr, "resources of %.*s: %s\n", static_cast<int>(library.size()),
                  library.data(), failure.c_str());

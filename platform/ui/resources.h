@@ -57,11 +57,17 @@ struct BitmapTemplate {
   std::int32_t height = 0;
 };
 
-// A template whose id or name is already entered keeps its first entry; answers whether it was
-// entered.
-bool AddDialogTemplate(DialogTemplate dialog);
+// Enters the template among the library's (none: a template of its own). A template whose id or
+// name its library has already entered keeps its first entry; answers whether it was entered.
+// Libraries number their templates each on its own, so two may share an id.
+bool AddDialogTemplate(DialogTemplate dialog, std::string_view library = {});
+// The first template entered with the id or name, of whichever library.
 const DialogTemplate* FindDialogTemplate(int id);
 const DialogTemplate* FindDialogTemplate(std::string_view name);
+// The library's own template first, as the platform looks in a module's resources before the
+// chain; else the first entered of any library.
+const DialogTemplate* FindDialogTemplate(int id, std::string_view library);
+const DialogTemplate* FindDialogTemplate(std::string_view name, std::string_view library);
 // A menu, toolbar or bitmap whose id is already entered keeps its first entry.
 bool AddMenuTemplate(MenuTemplate menu);
 const MenuTemplate* FindMenuTemplate(int id);

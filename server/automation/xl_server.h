@@ -327,7 +327,8 @@ public:
   std::int32_t OpenDesktopReportTarget(CDrillTarget* target, std::intptr_t source);
   // For each category with a dimension root, both titled: "<dimension>\t<category>\n".
   static std::string BuildReportFilter(const std::vector<ZVDSCategory*>& categories);
-  // The file dialog's filter for a file of that name; the extension is taken from the last dot.
+  // The file dialog's filter for a file of that name, by the extension after the last dot of its
+  // last part; a name without one lists every file.
   static std::string LocateFileFilter(const std::string& file);
 
   // 1 when the cube is open, else the user's answer to connecting it (1 OK, 2 Cancel); 2 without

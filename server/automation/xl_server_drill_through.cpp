@@ -323,10 +323,14 @@ std::vector<std::string> XLServer::GetCubeDirectories(std::intptr_t source) {
 }
 
 std::string XLServer::LocateFileFilter(const std::string& file) {
+  // The extension is the name's own: a dot of a folder before it ("q1.2024/sales") is none.
+  const std::size_t name = file.find_last_of("\\/");
   const std::size_t dot = file.rfind('.');
-  const std::string extension = dot == std::string::npos ? file : file.substr(dot);
+  const bool has_extension = dot != std::string::npos &&
+                             (name == std::string::npos || dot > name) && dot + 1 < file.size();
+  if (!has_extension) return "*.*|*.*||";
+  const std::string extension = file.substr(dot);
   if (extension == ".zvx" || extension == ".zvr") return "*.zvx,*.zvr|*.zvx;*.zvr||";
-  if (extension.empty()) return "*.*|*.*||";
   return "*" + extension + "|*" + extension + "||";
 }
 

@@ -481,6 +481,49 @@ ok
   EXPECT_THAT(definition->GetIncludeCats(), ElementsAre(Category("PROD", "CAMP")));
 }
 
+// What the dialog hands out while it runs is its own working definition, copied: a caller that
+// changes it changes nothing the dialog shows or writes.
+TEST_F(AdvancedDialog, HandsOutACopyOfTheWorkingDefinitionAndTheChosenPath) {
+  auto definition = CampingProducts();
+  DAdvanced dialog(&settings_, &sheet_, cube_.get(), definition.get(), nullptr);
+  class Look : public ui::InputSource {
+  public:
+    Look(DAdvanced& dialog, ZVDSCategory* other) : dialog_(dialog), other_(other) {}
+    bool Step(const ui::ModalRun&) override {
+      if (looked_) return false;
+      looked_ = true;
+      CAdvSetDefinition copy = dialog_.GetRestrictions();
+      includes = copy.GetIncludeCats();
+      copy.Include(other_);
+      includes_after_change = dialog_.GetRestrictions().GetIncludeCats();
+      root = copy.GetRootCatPtr();
+      drill_root = dialog_.GetDrillRoot();
+      return false;
+    }
+    std::vector<ZVDSCategory*> includes, includes_after_change;
+    ZVDSCategory* root = nullptr;
+    ZVDSCategory* drill_root = nullptr;
+
+  private:
+    DAdvanced& dialog_;
+    ZVDSCategory* other_;
+    bool looked_ = false;
+  } look(dialog, Category("PROD", "HIKE"));
+  ui::InputSourceScope looking(look);
+  ui::ScriptDriver driver(R"([Advanced Subset] expand 1165 "All products/Camping"
+select 1165 "All products/Camping/Tents"
+click Include
+)");
+  ui::InputSourceScope script(driver);
+  EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_THAT(look.includes, ElementsAre(Category("PROD", "TENT")));
+  EXPECT_THAT(look.includes_after_change, ElementsAre(Category("PROD", "TENT")));
+  EXPECT_EQ(look.root, Category("PROD", "PROD"));
+  EXPECT_EQ(look.drill_root, Category("PROD", "PROD"));
+  EXPECT_THAT(definition->GetIncludeCats(), ElementsAre(Category("PROD", "CAMP")));
+}
+
 // A cube whose only dimension is the measures dimension offers nothing to take members from.
 TEST(AdvancedDialogWithoutDimensions, OpensWithTheControlsDisabledAndRefusesOk) {
   nodes_test::TestCube cube("Measures only");

@@ -18,6 +18,7 @@
 #include "ui/script_driver.h"
 #include "ui/user_input.h"
 #include "ui/window_api.h"
+#include "ui/window_text.h"
 #include "win/home.h"
 #include "win/launcher_testing.h"
 #include "win/module_state.h"
@@ -43,7 +44,7 @@ void AddTemplates() {
          {5, 60, 55, 74}},
         {"Button", ui::IDCANCEL, "Cancel", ui::WS_VISIBLE | ui::WS_TABSTOP, {60, 60, 110, 74}}}});
   ui::AddDialogTemplate({kPage,
-                         "",
+                         "DFrameworkPage",
                          "General",
                          0,
                          0,
@@ -186,6 +187,34 @@ TEST_F(DialogFramework, ASheetsCaptionIdNamesItFromTheStrings) {
   WhileOpen body([](ui::HWND window) {
     EXPECT_EQ(ui::GetWindowText(window), "Preferences");
     EXPECT_TRUE(ui::IsWindowVisible(ui::GetDlgItem(window, ui::IDHELP)));
+  });
+  ui::InputSourceScope scope(body);
+  testing::internal::CaptureStderr();
+  sheet.DoModal();
+  testing::internal::GetCapturedStderr();
+}
+
+// Both template forms keep the caller's help ids as given (the array stays the caller's) and
+// title the page's tab with the caption string in place of the template's caption.
+TEST_F(DialogFramework, APageKeepsItsHelpIdsAndTitlesItsTabFromTheCaptionString) {
+  static constexpr win::StringResource kStrings[] = {{9511, "Layout"}};
+  const win::ModuleState program("Framework", kStrings, win::ModuleRole::Program);
+  static constexpr std::uint32_t kHelpIds[] = {1101, 4101, 0, 0};
+  struct Page : HelpPropertyPage {
+    using HelpPropertyPage::HelpPropertyPage;
+    const std::uint32_t* HelpIds() const { return m_pHelpIds; }
+  };
+  Page by_id(&settings_, kPage, 9511, kHelpIds);
+  Page by_name(&settings_, "DFrameworkPage", 9511, kHelpIds);
+  EXPECT_EQ(by_id.HelpIds(), kHelpIds);
+  EXPECT_EQ(by_name.HelpIds(), kHelpIds);
+  EXPECT_EQ(Page(&settings_).HelpIds(), nullptr);
+
+  HelpPropertySheet sheet(&settings_, "Options");
+  sheet.AddPage(&by_id);
+  sheet.AddPage(&by_name);
+  WhileOpen body([](ui::HWND window) {
+    EXPECT_THAT(ui::DescribeWindow(window), ::testing::HasSubstr("pages: >Layout | Layout\n"));
   });
   ui::InputSourceScope scope(body);
   testing::internal::CaptureStderr();

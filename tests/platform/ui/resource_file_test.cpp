@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/dialog.h"
 #include "ui/messages.h"
 #include "ui/resources.h"
+#include "win/module_state.h"
 
 namespace ui {
 namespace {
@@ -71,6 +73,24 @@ TEST(ResourceFile, ALibraryEntersItsTextOnceAndStopsOnABrokenOne) {
   EnterLibraryResources("library", "broken");
   EXPECT_NE(FindDialogTemplate("Once"), nullptr);
   EXPECT_DEATH(EnterLibraryResources("other", "dialog 9322\n"), "resources of other: line 1");
+}
+
+// Libraries number their templates each on its own: a dialog takes the one of the library whose
+// module was current when it was made, and any library's where its own has none.
+TEST(ResourceFile, ADialogTakesItsOwnLibrarysTemplateOfAnIdLibrariesShare) {
+  ASSERT_EQ(LoadResources("dialog 9620 First \"A\" 0 0 50 20\nend\n", "LibraryA"), "");
+  ASSERT_EQ(LoadResources("dialog 9620 Second \"B\" 0 0 50 20\nend\n", "LibraryB"), "");
+  ASSERT_EQ(LoadResources("dialog 9621 Third \"C\" 0 0 50 20\nend\n", "LibraryA"), "");
+  EXPECT_EQ(FindDialogTemplate(9620)->caption, "A");
+  struct Probe : CDialog {
+    using CDialog::CDialog;
+    using CDialog::FindTemplate;
+  };
+  const win::ModuleState library_b("LibraryB", {});
+  const win::ModuleStateSwitch in_b(library_b);
+  EXPECT_EQ(Probe(9620).FindTemplate()->caption, "B");
+  EXPECT_EQ(Probe("first").FindTemplate()->caption, "A");
+  EXPECT_EQ(Probe(9621).FindTemplate()->caption, "C");
 }
 
 }  // namespace

@@ -295,16 +295,21 @@ TEST_F(DrillThrough, ADesktopReportIsFilteredToTheActiveCell) {
   ole::CoRevokeClassObject(cookie);
 }
 
-TEST(LocateFile, TheFilterFollowsTheExtensionFromTheLastDot) {
+TEST(LocateFile, TheFilterFollowsTheExtensionFromTheLastDotOfTheName) {
   const std::pair<const char*, const char*> cases[] = {
       {"report.zvx", "*.zvx,*.zvr|*.zvx;*.zvr||"},
       {"europe.zvr", "*.zvx,*.zvr|*.zvx;*.zvr||"},
       {"REPORT.ZVX", "*.ZVX|*.ZVX||"},
-      {"report.v2.zvx", "*.zvx,*.zvr|*.zvx;*.zvr||"},
+      {"sales.2024.zvx", "*.zvx,*.zvr|*.zvx;*.zvr||"},
       {"sales.cub", "*.cub|*.cub||"},
-      {"README", "*README|*README||"},
+      {"revenuedetail", "*.*|*.*||"},
+      {"revenuedetail.", "*.*|*.*||"},
+      {"q1.2024/revenuedetail", "*.*|*.*||"},
+      {"q1.2024\\revenuedetail", "*.*|*.*||"},
+      {"q1.2024\\europe.zvr", "*.zvx,*.zvr|*.zvx;*.zvr||"},
   };
-  for (const auto& [file, filter] : cases) EXPECT_EQ(XLServer::LocateFileFilter(file), filter);
+  for (const auto& [file, filter] : cases)
+    EXPECT_EQ(XLServer::LocateFileFilter(file), filter) << file;
 }
 
 TEST_F(DrillThrough, ShowErrorShowsNothingForAnEmptyText) {
