@@ -211,6 +211,22 @@ TEST(ZvxlTerminal, CtrlDAsksAndYesSavesTheWorkbookBeforeLeaving) {
             std::string::npos);
 }
 
+// A workbook just loaded holds nothing of the person's, though its Auto_Open rebuilt its report:
+// quit asks nothing.
+TEST(ZvxlTerminal, QuitAfterALoadAsksNothing) {
+  const std::string path = win::HomeFolder() + "/report.zvw";
+  {
+    Terminal saving("open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; save \"" + path + "\"; quit");
+    ASSERT_TRUE(saving.WaitForEnd()) << saving.Screen();
+  }
+  Terminal terminal("load \"" + path + "\"; show");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("Filter: Time"), std::string::npos) << terminal.Screen();
+  terminal.Type("quit");
+  EXPECT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+  EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos) << terminal.Screen();
+}
+
 // Commands given before the prompt are a script, at a terminal too: their quit leaves at once,
 // whatever the workbook holds.
 TEST(ZvxlTerminal, AScriptsQuitLeavesAtOnceWithChangesUnsaved) {
