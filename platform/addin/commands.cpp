@@ -23,6 +23,7 @@
 #include "win/code_page.h"
 #include "win/exception.h"
 #include "win/locale.h"
+#include "win/modal.h"
 #include "win/terminal_text.h"
 
 namespace addin {
@@ -610,6 +611,28 @@ void Sheet(CommandContext& context, Args args) {
   session.ActivateSheet(*left, *sheet);
 }
 
+// As the spreadsheet's Window menu lists the open workbooks and brings one to the front: the
+// worksheet active in it becomes the one the person looks at.
+void Workbook(CommandContext& context, Args args) {
+  AddInSession& session = context.session;
+  excel::Application& spreadsheet = session.Spreadsheet();
+  if (args.empty()) {
+    for (const auto& book : spreadsheet.Workbooks())
+      context.out << (book.Get() == spreadsheet.ActiveWorkbook() ? "* " : "  ")
+                  << win::TerminalUtf8Text(book->Name()) << "\n";
+    return;
+  }
+  const auto& books = spreadsheet.Workbooks();
+  const auto named = std::ranges::find_if(
+      books, [&](const auto& book) { return win::SameName(book->Name(), args[0]); });
+  if (named == books.end())
+    throw CommandError("no workbook " + win::TerminalUtf8Text(args[0]) +
+                       " is open (workbook lists them)");
+  excel::Worksheet* sheet = (*named)->ActiveSheet();
+  if (!sheet) throw CommandError("the workbook has no active worksheet");
+  session.ActivateSheet(session.ActiveSheet(), *sheet);
+}
+
 // As a person renames the worksheet on its tab.
 void Rename(CommandContext& context, Args args) {
   try {
@@ -629,21 +652,33 @@ void FileRequest(const char* command, Request request) {
   }
 }
 
-void Save(CommandContext& context, Args args) {
-  excel::Workbook& book = context.session.ActiveWorkbook();
-  // A workbook never saved asks for its file, as Save As does.
-  const std::string path =
-      args.empty() && !book.Path().empty()
-          ? (std::filesystem::path(book.Path()) / book.Name()).string()
-          : FullPath(FileArgument(args, "save", {false, kWorkbookFilter, "zvw", book.Name()}));
-  // A copy for other spreadsheet programs: the workbook keeps its own file and name, and no
-  // report is saved into it.
-  if (!args.empty() && excel::IsXlsxFileName(path))
-    return FileRequest("save", [&] { excel::SaveXlsxFile(book, path); });
-  FileRequest("save", [&] {
-    AddInMacros(context.session).SaveWorkbook(book);
+// The save handler, then the workbook's file.
+void SaveWorkbookAs(AddInSession& session, excel::Workbook& book, const std::string& path,
+                    const char* command) {
+  FileRequest(command, [&] {
+    AddInMacros(session).SaveWorkbook(book);
     excel::SaveWorkbookFile(book, path);
   });
+}
+
+// Where the workbook was saved last; a workbook never saved asks for its file, as Save As does.
+void SaveWorkbook(AddInSession& session, excel::Workbook& book, const char* command) {
+  const std::string path =
+      !book.Path().empty()
+          ? (std::filesystem::path(book.Path()) / book.Name()).string()
+          : FullPath(AskFile(command, {false, kWorkbookFilter, "zvw", book.Name()}));
+  SaveWorkbookAs(session, book, path, command);
+}
+
+void Save(CommandContext& context, Args args) {
+  excel::Workbook& book = context.session.ActiveWorkbook();
+  if (args.empty()) return SaveWorkbook(context.session, book, "save");
+  const std::string path = FullPath(args[0]);
+  // A copy for other spreadsheet programs: the workbook keeps its own file and name, and no
+  // report is saved into it.
+  if (excel::IsXlsxFileName(path))
+    return FileRequest("save", [&] { excel::SaveXlsxFile(book, path); });
+  SaveWorkbookAs(context.session, book, path, "save");
 }
 
 // The workbook opens whatever its Auto_Open does; a run that stopped at an error no handler of
@@ -654,6 +689,9 @@ void Load(CommandContext& context, Args args) {
   ole::Ref<excel::Workbook> book;
   FileRequest("load", [&] { book = context.session.Spreadsheet().OpenWorkbook(path); });
   const MacroOutcome opened = AddInMacros(context.session).OpenWorkbook(*book);
+  // Its Auto_Open rebuilt the reports from what the file holds: nothing of the person's is in
+  // the workbook yet.
+  book->SetSaved(true);
   context.session.SheetActivated();
   if (!opened.error.empty() && !opened.handled)
     throw CommandError("load: the workbook's Auto_Open stopped at " +
@@ -735,7 +773,27 @@ void HelpFile(CommandContext& context, Args) {
     throw CommandError("helpfile: no help file could be opened");
 }
 
-void Quit(CommandContext& context, Args) { context.quit = true; }
+// The spreadsheet's question before it closes a workbook holding changes; answers false for
+// Cancel. Yes saves, and a save that did not happen raises, so that nothing is dropped.
+bool SavedOrDropped(AddInSession& session, excel::Workbook& book) {
+  const std::int32_t answer = win::MessageBox(
+      win::kNoWindow,
+      "Do you want to save the changes you made to '" + win::Utf8ToWindows1252(book.Name()) + "'?",
+      kSpreadsheetCaption, win::MB_YESNOCANCEL | win::MB_ICONEXCLAMATION);
+  if (answer == win::IDNO) return true;
+  if (answer != win::IDYES) return false;
+  SaveWorkbook(session, book, "quit");
+  return true;
+}
+
+// A person at a terminal is asked about every workbook holding changes, in turn; a script
+// leaves at once, as it always has.
+void Quit(CommandContext& context, Args) {
+  if (context.at_terminal)
+    for (const auto& book : std::vector(context.session.Spreadsheet().Workbooks()))
+      if (!book->Saved() && !SavedOrDropped(context.session, *book)) return;
+  context.quit = true;
+}
 
 void Help(CommandContext& context, Args args);
 
@@ -788,6 +846,7 @@ constexpr Command kCommands[] = {
      "print the active worksheet as a table (or its formulas), under its filter line", 0, 1, Show},
     {"enter", "CELL TEXT", "type the text into the cell, e.g. a copied query formula", 2, 2, Enter},
     {"sheet", "[NAME]", "list the worksheets, or activate NAME (added when missing)", 0, 1, Sheet},
+    {"workbook", "[NAME]", "list the open workbooks, or activate NAME", 0, 1, Workbook, true},
     {"rename", "NAME", "rename the active worksheet", 1, 1, Rename},
     {"save", "[FILE]",
      "save the workbook (to FILE; never saved: picked in a file dialog; FILE.xlsx: a copy for "
@@ -817,7 +876,8 @@ constexpr Command kCommands[] = {
     {"web", "", "open the web page", 0, 0, Web},
     {"helpfile", "", "open the contents of the help file", 0, 0, HelpFile},
     {"help", "[COMMAND]", "list the commands, or show one", 0, 1, Help},
-    {"quit", "", "leave zvxl", 0, 0, Quit},
+    {"quit", "", "leave zvxl (at a terminal, asking to save each workbook holding changes)", 0, 0,
+     Quit},
 };
 
 void Describe(std::ostream& out, const Command& command) {

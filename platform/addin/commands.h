@@ -14,6 +14,8 @@ struct CommandContext {
   AddInSession& session;
   std::ostream& out;
   bool quit = false;
+  // A person answers at a terminal: quit asks before changes not saved are dropped.
+  bool at_terminal = false;
 };
 
 // Runs one command, its name first; raises CommandError, or the platform's exception of a

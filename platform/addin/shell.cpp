@@ -1,5 +1,8 @@
 #include "addin/shell.h"
 
+#include <cstdio>
+#include <iostream>
+
 #include "addin/addin_session.h"
 #include "addin/line_reader.h"
 #include "ui/script_words.h"
@@ -20,6 +23,13 @@ std::string QuotedWord(std::string_view line, std::size_t& pos) {
   std::optional<std::string> word = ui::ReadQuotedWord(line, pos);
   if (!word) throw CommandError("a quoted word is not closed");
   return *word;
+}
+
+// Ctrl-D at a terminal ends one read, not the terminal: the stream, and the C library's stream
+// under standard input, which keeps the end once seen, read on.
+void ReadOnAfterEnd(std::istream& in) {
+  in.clear();
+  if (in.rdbuf() == std::cin.rdbuf()) std::clearerr(stdin);
 }
 
 }  // namespace
@@ -108,16 +118,21 @@ int Shell::RunScript(std::istream& in) {
 
 int Shell::RunInteractive(std::istream& in) {
   front_.ReadTerminal(&in);
+  context_.at_terminal = true;
   std::string line;
   while (!context_.quit) {
     context_.out << kPrompt << std::flush;
     if (!ReadLine(in, line)) {
       context_.out << "\n";
-      break;
+      // Ctrl-D leaves as quit does; once the input ended at a window too, nobody is there to ask.
+      if (!front_.ReadsTerminal()) break;
+      ReadOnAfterEnd(in);
+      line = "quit";
     }
     const std::string error = RunShellLine(line);
     if (!error.empty()) err_ << "error: " << error << std::endl;
   }
+  context_.at_terminal = false;
   front_.ReadTerminal(nullptr);
   return 0;
 }

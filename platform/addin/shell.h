@@ -29,7 +29,8 @@ public:
   // command that fails in any way is an error, never the end of the shell.
   // Answers the exit status: 0, or 1 after an error.
   int RunScript(std::istream& in);
-  // Prompts for lines until end of input or quit; errors are reported and the shell goes on.
+  // Prompts for lines until quit, which end of input stands for; errors are reported and the
+  // shell goes on. Here quit asks to save each workbook holding changes, and Cancel stays.
   int RunInteractive(std::istream& in);
   bool QuitRequested() const { return context_.quit; }
 

@@ -36,6 +36,8 @@ public:
   // does, after a prompt. Null: windows are answered unattended.
   void ReadScript(ScriptLines* lines) { script_ = lines; }
   void ReadTerminal(std::istream* in) { terminal_ = in; }
+  // Whether a person still answers at the terminal: the input has not ended at a window.
+  bool ReadsTerminal() const { return terminal_ != nullptr; }
 
   bool Step(const ui::ModalRun& run) override;
 

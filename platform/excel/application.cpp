@@ -66,6 +66,7 @@ Application::~Application() {
 Ref<Workbook> Application::AddWorkbook() {
   auto book = MakeRef<Workbook>(*this, "Book" + std::to_string(next_book_number_++));
   book->AddSheet();
+  book->SetSaved(true);
   workbooks_.push_back(book);
   active_workbook_ = book.Get();
   return book;

@@ -26,6 +26,7 @@ inline constexpr DISPID kName = 110;
 inline constexpr DISPID kPath = 291;
 inline constexpr DISPID kWorksheets = 494;
 inline constexpr DISPID kOnSave = 1178;
+inline constexpr DISPID kSaved = 298;
 
 // Worksheets, Borders
 inline constexpr DISPID kAdd = 181;

@@ -192,7 +192,7 @@ Variant Range::NumberFormat() const {
 void Range::SetNumberFormat(const Variant& value) {
   std::string text = RequiredText(value);
   if (win::SameName(text, kGeneral)) text.clear();
-  sheet_->CheckWritable();
+  sheet_->BeginChange();
   const CellText format(std::move(text));  // one text for every cell of the range
   ForEachCell([&](CellPos pos) {
     sheet_->Cells().At(pos).number_format = format;
@@ -213,7 +213,7 @@ BStr Range::Address(const Variant& row_absolute, const Variant& column_absolute,
 }
 
 void Range::Clear() {
-  sheet_->CheckWritable();
+  sheet_->BeginChange();
   for (const Rect& area : areas_) sheet_->Cells().Erase(area);
 }
 
@@ -242,7 +242,7 @@ void Range::BorderAround(const Variant& line_style) {
 }
 
 DispatchPtr Range::AddComment(const Variant& text) {
-  sheet_->CheckWritable();
+  sheet_->BeginChange();
   Cell& cell = sheet_->Cells().At(TopLeft());
   if (cell.comment) Raise("The cell already has a comment.");
   cell.comment = text.IsMissing() ? "" : RequiredText(text);
@@ -250,7 +250,7 @@ DispatchPtr Range::AddComment(const Variant& text) {
 }
 
 void Range::ClearComments() {
-  sheet_->CheckWritable();
+  sheet_->BeginChange();
   for (const Rect& area : areas_) {
     std::vector<CellPos> touched;
     sheet_->Cells().ForEach(area, [&](CellPos pos, Cell& cell) {
@@ -270,7 +270,7 @@ BStr Range::NoteText(const Variant& text, const Variant& start, const Variant& l
     note = *cell->comment;
   }
   if (!text.IsMissing()) {
-    sheet_->CheckWritable();
+    sheet_->BeginChange();
     note = note.substr(0, std::min<std::size_t>(from, note.size())) + RequiredText(text);
     sheet_->Cells().At(TopLeft()).comment = note;
   }

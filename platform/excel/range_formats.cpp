@@ -57,7 +57,7 @@ Variant Font::Bold() const {
 
 void Font::SetBold(bool bold) {
   Worksheet& sheet = range_->Sheet();
-  sheet.CheckWritable();
+  sheet.BeginChange();
   range_->ForEachCell([&](CellPos pos) {
     sheet.Cells().At(pos).bold = bold;
     if (!bold) sheet.Cells().Tidy(pos);  // only a cleared look can leave the cell blank
@@ -103,7 +103,7 @@ Borders::Borders(Range& range) : ExcelObject("Borders", range.GetVersion()), ran
 
 void SetEdge(Range& range, Edge edge, std::int32_t style) {
   Worksheet& sheet = range.Sheet();
-  sheet.CheckWritable();
+  sheet.BeginChange();
   const std::int32_t stored = style == xlLineStyleNone ? 0 : style;
   for (const Rect& area : range.Areas()) {
     const Rect side = SideOf(area, edge);

@@ -32,6 +32,8 @@ Workbook::Workbook(Application& app, std::string name)
                  [this] { return DispatchPtr(active_sheet_); });
   Property("OnSave", dispid::kOnSave, OfType<VT_BSTR>, [this] { return BStr(on_save_); },
            [this](const BStr& procedure) { on_save_ = procedure.Text(); });
+  Property("Saved", dispid::kSaved, OfType<VT_BOOL>, [this] { return saved_; },
+           [this](bool saved) { saved_ = saved; });
 }
 
 Workbook::~Workbook() = default;
@@ -43,6 +45,7 @@ Ref<Worksheet> Workbook::AddSheet(std::int32_t before) {
                       : sheets_.end();
   sheets_.insert(at, sheet);
   active_sheet_ = sheet.Get();
+  saved_ = false;
   return sheet;
 }
 
@@ -69,6 +72,7 @@ void Workbook::DeleteSheet(Worksheet& sheet) {
   std::erase_if(sheets_, [&](const auto& known) { return known.Get() == &sheet; });
   sheet.Detach();
   if (active_sheet_ == &sheet) active_sheet_ = sheets_.empty() ? nullptr : sheets_.front().Get();
+  saved_ = false;
 }
 
 void Workbook::SaveAs(const std::string& path) { SaveWorkbookFile(*this, path); }

@@ -39,6 +39,11 @@ public:
   void SetPath(std::string path) { path_ = std::move(path); }
   const std::string& OnSave() const { return on_save_; }
   void SetOnSave(std::string procedure) { on_save_ = std::move(procedure); }
+  // Whether the workbook holds nothing its file does not: true for a new workbook and one just
+  // opened or saved; a change to a cell, a worksheet's name, width or gridlines, or a worksheet
+  // added or deleted makes it false.
+  bool Saved() const { return saved_; }
+  void SetSaved(bool saved) { saved_ = saved; }
 
   const std::vector<ole::Ref<Worksheet>>& Sheets() const { return sheets_; }
   // Named "Sheet<n>" with an n not taken; inserted before position `before` (1-based), at the
@@ -51,7 +56,8 @@ public:
   Worksheet* ActiveSheet() const { return active_sheet_; }
   void SetActiveSheet(Worksheet& sheet) { active_sheet_ = &sheet; }
 
-  // Writes the workbook to the file and takes the file's name (excel/workbook_file.h).
+  // Writes the workbook to the file and takes the file's name; it is saved then
+  // (excel/workbook_file.h).
   void SaveAs(const std::string& path);
 
   std::vector<MacroModule>& Modules() { return modules_; }
@@ -78,6 +84,7 @@ private:
   std::vector<ole::Ref<Worksheet>> sheets_;
   Worksheet* active_sheet_ = nullptr;
   std::vector<MacroModule> modules_;
+  bool saved_ = true;
 };
 
 // The Worksheets collection of a workbook.

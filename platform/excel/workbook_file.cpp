@@ -352,7 +352,9 @@ std::string WorkbookText(const Workbook& book) {
 }
 
 Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text, std::string name) {
-  return WorkbookReader(app, text, std::move(name)).Read();
+  Ref<Workbook> book = WorkbookReader(app, text, std::move(name)).Read();
+  book->SetSaved(true);
+  return book;
 }
 
 namespace {
@@ -381,6 +383,7 @@ void SaveWorkbookFile(Workbook& book, const std::string& path) {
   ReplaceWorkbookFile(path, WorkbookText(book));
   book.SetName(file.filename().string());
   book.SetPath(FolderOf(file));
+  book.SetSaved(true);
 }
 
 Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {

@@ -20,15 +20,15 @@ inline constexpr std::size_t kMaxWorkbookFile = std::size_t{64} * 1024 * 1024;
 // text over 1 MiB, a file over kMaxWorkbookFile).
 std::string WorkbookText(const Workbook& book);
 
-// A new workbook of the application, not yet open in it, named `name`. Raises with a message
-// naming the line for a file that is cut, changed or not a workbook; nothing is half-read.
+// A new workbook of the application, not yet open in it, named `name` and Saved. Raises with a
+// message naming the line for a file that is cut, changed or not a workbook; nothing is half-read.
 ole::Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text,
                                     std::string name);
 
 // A relative path names a file in the home folder. Saving replaces the file atomically and gives
-// the workbook the file's name and folder; a workbook that cannot be written whole replaces
-// nothing. Both raise with a message on failure. Links are not followed, and only a regular file
-// is read.
+// the workbook the file's name and folder, and makes it Saved; a workbook that cannot be written
+// whole replaces nothing. Both raise with a message on failure. Links are not followed, and only
+// a regular file is read.
 void SaveWorkbookFile(Workbook& book, const std::string& path);
 ole::Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path);
 

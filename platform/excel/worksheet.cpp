@@ -82,6 +82,7 @@ void Worksheet::SetName(const std::string& name) {
     Raise("Another sheet is already named \"" + name + "\".");
   }
   name_ = name;
+  Changed();
 }
 
 void Worksheet::Delete() {
@@ -100,6 +101,15 @@ void Worksheet::CheckWritable() const {
   if (protect_contents_) Raise("The cell is on a protected sheet and cannot be changed.");
 }
 
+void Worksheet::BeginChange() {
+  CheckWritable();
+  Changed();
+}
+
+void Worksheet::Changed() {
+  if (book_) book_->SetSaved(false);
+}
+
 // A formula keeps the cell's last value until it is evaluated.
 void Worksheet::SetContent(CellPos pos, CellValue value, std::string formula) {
   Cell& cell = cells_.At(pos);
@@ -115,7 +125,7 @@ void Worksheet::SetContent(CellPos pos, CellValue value, std::string formula) {
 }
 
 void Worksheet::Enter(CellPos pos, const Variant& value) {
-  CheckWritable();
+  BeginChange();
   switch (value.Vt() & ~VT_BYREF) {
     case VT_EMPTY: case VT_NULL: SetContent(pos, {}, ""); return;
     case VT_BOOL: SetContent(pos, CellValue::Bool(value.AsBool()), ""); return;
@@ -146,12 +156,12 @@ void Worksheet::Enter(CellPos pos, const Variant& value) {
 }
 
 void Worksheet::EnterText(CellPos pos, CellText text) {
-  CheckWritable();
+  BeginChange();
   SetContent(pos, std::move(text), "");
 }
 
 void Worksheet::EnterNumber(CellPos pos, double number) {
-  CheckWritable();
+  BeginChange();
   SetContent(pos, number, "");
 }
 
@@ -176,8 +186,18 @@ double Worksheet::ColumnWidth(std::int32_t column) const {
   return it == widths_.end() ? kStandardWidth : it->second;
 }
 
+void Worksheet::SetColumnWidth(std::int32_t column, double width) {
+  widths_[column] = width;
+  Changed();
+}
+
+void Worksheet::SetDisplayGridlines(bool on) {
+  gridlines_ = on;
+  Changed();
+}
+
 void Worksheet::AutoFitColumns(std::int32_t first, std::int32_t last) {
-  CheckWritable();
+  BeginChange();
   std::map<std::int32_t, std::size_t> longest;
   cells_.ForEach(Rect{{1, first}, {MaxRows(), last}}, [&](CellPos pos, const Cell& cell) {
     const std::size_t length = ShownText(cell.value).size();

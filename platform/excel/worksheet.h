@@ -38,6 +38,9 @@ public:
   void CheckInside(const Rect& rect) const;
   // Raises while the contents are protected.
   void CheckWritable() const;
+  // Before a cell is written: raises while the contents are protected, else the workbook holds a
+  // change from now on (it is not Saved).
+  void BeginChange();
 
   // Writes as a person typing: "=..." is a formula, a number text a number, "#N/A" and the other
   // error names error values, "" empties the cell; numbers, BOOLs and error values are kept.
@@ -52,10 +55,10 @@ public:
   void Unprotect(const std::string& password);
 
   bool DisplayGridlines() const { return gridlines_; }
-  void SetDisplayGridlines(bool on) { gridlines_ = on; }
+  void SetDisplayGridlines(bool on);
   double ColumnWidth(std::int32_t column) const;
   const std::map<std::int32_t, double>& ColumnWidths() const { return widths_; }
-  void SetColumnWidth(std::int32_t column, double width) { widths_[column] = width; }
+  void SetColumnWidth(std::int32_t column, double width);
   void AutoFitColumns(std::int32_t first, std::int32_t last);
 
   const std::vector<Rect>& SelectionAreas() const { return selection_; }
@@ -74,6 +77,7 @@ private:
   void ProtectMember(const ole::Variant& password, const ole::Variant& contents);
   void HandlerProperty(std::string name, ole::DISPID dispid);
   void SetContent(CellPos pos, CellValue value, std::string formula);
+  void Changed();
 
   Workbook* book_;
   std::string name_;

@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The test works in its home folder, which holds a cube file the person names relative to it.
 class ShellTest : public AddInTest {
@@ -318,6 +319,140 @@ TEST_F(ShellTest, SavingAsXlsxWritesACopyAndTheWorkbookKeepsItsOwnFile) {
   EXPECT_EQ(Run("save missing/copy.xlsx"), 1);
   EXPECT_THAT(err_.str(), HasSubstr("save: The workbook could not be saved as " +
                                     win::HomeFolder() + "/missing/copy.xlsx (error 3).\n"));
+}
+
+// `workbook` brings another open workbook to the front, as the spreadsheet's Window menu does:
+// the server hears that the worksheet looked at is left and which one is looked at now.
+TEST_F(ShellTest, WorkbookActivatesAnOpenWorkbookAndTheServerHearsOfItsWorksheet) {
+  ASSERT_EQ(Run("open sales.mdc; attach; sheet Notes; save first.zvw"), 0) << err_.str();
+  std::filesystem::copy_file("first.zvw", "second.zvw");
+  ASSERT_EQ(Run("load second.zvw; sheet Sheet1"), 0) << err_.str();
+  State().calls.clear();
+  out_.str("");
+  ASSERT_EQ(Run("workbook FIRST.zvw; workbook; sheet"), 0) << err_.str();
+  EXPECT_THAT(State().calls,
+              ElementsAre("SetInactiveWorksheet(Sheet1)", "SetActiveWorksheet(Notes)"));
+  EXPECT_EQ(out_.str(), "* first.zvw\n  second.zvw\n  Sheet1\n* Notes\n");
+
+  State().calls.clear();
+  EXPECT_EQ(Run("workbook third.zvw"), 1);
+  EXPECT_EQ(err_.str(), "error: line 1: no workbook third.zvw is open (workbook lists them)\n");
+  EXPECT_EQ(session_.ActiveWorkbook().Name(), "first.zvw");
+  EXPECT_EQ(session_.ActiveSheet().Name(), "Notes");
+  EXPECT_TRUE(State().calls.empty());
+}
+
+// A terminal's input, in parts: the person ends each part with Ctrl-D, which ends one read, and
+// may type on.
+class TerminalInput : public std::streambuf {
+public:
+  explicit TerminalInput(std::vector<std::string> parts) : parts_(std::move(parts)) {}
+
+private:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (!ended_) {
+      ended_ = true;
+      return traits_type::eof();
+    }
+    if (next_ == parts_.size()) return traits_type::eof();
+    ended_ = false;
+    std::string& part = parts_[next_++];
+    setg(part.data(), part.data(), part.data() + part.size());
+    return underflow();
+  }
+
+  std::vector<std::string> parts_;
+  std::size_t next_ = 0;
+  bool ended_ = true;
+};
+
+constexpr const char* kQuestion = "Do you want to save the changes you made to 'Book1'?";
+
+// A session with a shell of its own, for a run that ends the shell.
+struct OwnShell {
+  OwnShell() { session.Connect(); }
+  addin::AddInSession session{excel::Version::kExcel2000};
+  std::ostringstream out, err;
+  addin::Shell shell{session, out, err};
+};
+
+// At the prompt quit, and Ctrl-D with it, asks about each workbook holding changes as the
+// spreadsheet asks before it closes one: Cancel stays, No leaves it, Yes saves it (one never
+// saved asks for its file), and a save that did not happen stays too.
+TEST_F(ShellTest, QuitAtThePromptAsksToSaveTheChangesFirst) {
+  const struct {
+    const char* what;
+    std::vector<std::string> input;  // the parts the person ends with Ctrl-D
+    bool stayed;                     // `show` ran after the first question
+    bool saved;                      // book.zvw was written
+    const char* error;
+  } cases[] = {
+      {"cancel stays", {"enter A1 kept\nquit\ncancel\nshow\nquit\nno\n"}, true, false, ""},
+      {"no leaves", {"enter A1 kept\nquit\nno\nshow\n"}, false, false, ""},
+      {"yes saves in the file chosen",
+       {"enter A1 kept\nquit\nyes\ntype 1152 \"book.zvw\"\nok\nshow\n"}, false, true, ""},
+      {"a save dialog cancelled stays",
+       {"enter A1 kept\nquit\nyes\ncancel\nshow\nquit\nno\n"}, true, false,
+       "error: quit: no file was chosen\n"},
+      {"Ctrl-D asks as quit does", {"enter A1 kept\n", "cancel\nshow\n", "no\n"}, true, false,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnShell own;
+    TerminalInput terminal(c.input);
+    std::istream in(&terminal);
+    EXPECT_EQ(own.shell.RunInteractive(in), 0);
+    EXPECT_TRUE(own.shell.QuitRequested());
+    const std::string printed = own.out.str();
+    ASSERT_THAT(printed, HasSubstr(kQuestion));
+    EXPECT_EQ(printed.find("kept", printed.find(kQuestion)) != std::string::npos, c.stayed);
+    EXPECT_EQ(own.err.str(), c.error);
+    EXPECT_EQ(std::filesystem::exists("book.zvw"), c.saved);
+    EXPECT_EQ(own.session.ActiveWorkbook().Saved(), c.saved);
+    std::filesystem::remove("book.zvw");
+  }
+}
+
+// Each workbook holding changes is asked about in turn, one saved before into its own file;
+// one unchanged, or opened and not changed since, is not asked about.
+TEST_F(ShellTest, QuitAsksAboutEachChangedWorkbookInTurn) {
+  ASSERT_EQ(Run("save first.zvw; enter A1 dropped"), 0) << err_.str();
+  std::filesystem::copy_file("first.zvw", "second.zvw");
+  std::filesystem::copy_file("first.zvw", "third.zvw");
+  ASSERT_EQ(Run("load second.zvw; enter A1 saved; load third.zvw"), 0) << err_.str();
+  std::istringstream in("quit\nno\nyes\nshow\n");
+  EXPECT_EQ(shell_.RunInteractive(in), 0);
+  EXPECT_TRUE(shell_.QuitRequested());
+  const std::string printed = out_.str();
+  const std::size_t first = printed.find("the changes you made to 'first.zvw'?");
+  const std::size_t second = printed.find("the changes you made to 'second.zvw'?");
+  EXPECT_LT(first, second);
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_THAT(printed, Not(HasSubstr("'third.zvw'")));
+  EXPECT_THAT(printed, Not(HasSubstr("(empty)")));
+  const auto holds = [](const char* file, const char* text) {
+    std::ifstream saved(file);
+    return std::string(std::istreambuf_iterator<char>(saved), {}).find(text) != std::string::npos;
+  };
+  EXPECT_FALSE(holds("first.zvw", "dropped"));
+  EXPECT_TRUE(holds("second.zvw", "saved"));
+}
+
+// Nobody answers once the input has ended at the question too: the box is answered as without a
+// person and zvxl ends. A script's quit leaves at once, as it always has.
+TEST_F(ShellTest, QuitAsksNothingWhereNobodyAnswers) {
+  TerminalInput terminal({"enter A1 kept\n", ""});
+  std::istream in(&terminal);
+  EXPECT_EQ(shell_.RunInteractive(in), 0);
+  EXPECT_THAT(out_.str(), HasSubstr(kQuestion));
+
+  OwnShell own;
+  std::istringstream script("enter A1 kept\nquit\nshow\n");
+  EXPECT_EQ(own.shell.RunScript(script), 0);
+  EXPECT_TRUE(own.shell.QuitRequested());
+  EXPECT_EQ(own.out.str(), "");
 }
 
 TEST(SplitCommands, SeparatesCommandsWordsQuotesAndComments) {

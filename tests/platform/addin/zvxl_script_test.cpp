@@ -1401,6 +1401,26 @@ TEST(ZvxlScripts, AReportWorksheetRenamedBetweenTwoSavesOpensAgain) {
   EXPECT_EQ(third.out, "* Sales \"2023\"\n" + first.out);
 }
 
+// A second workbook loaded leaves the first open: `workbook` lists the open workbooks and brings
+// one back to the front, with its worksheets, its report and its filter bar, which go on working.
+TEST(ZvxlScripts, WorkbookListsTheOpenWorkbooksAndBringsOneBack) {
+  const std::string book = Quoted(win::HomeFolder() + "/second.zvw");
+  const Outcome saved = RunZvxl("save " + book + "\n", "sheet Notes");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const Outcome run = RunZvxl("drill A3\nshow\nload " + book +
+                              "\nworkbook\nsheet\nshow\nworkbook book1\nworkbook\nsheet\nshow\n"
+                              "context 3 Europe\ndrill A4\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string drilled = run.out.substr(0, run.out.find("  Book1\n"));
+  EXPECT_THAT(drilled, ::testing::StartsWith("Filter: Time | All products | World"));
+  const std::string rest = run.out.substr(drilled.size());
+  EXPECT_THAT(rest, ::testing::StartsWith("  Book1\n* second.zvw\n* Sheet1\n  Notes\n(empty)\n"
+                                          "* Book1\n  second.zvw\n* Sheet1\n" +
+                                          drilled + "Filter: Time | All products | Europe"));
+  EXPECT_THAT(rest, ::testing::HasSubstr("\n 5  Jan 2023 "));
+  EXPECT_EQ(ExpectFactSums(run.out), 28 + 28 + 40);
+}
+
 // A cube moved away after the save: the question for its new place answered as without a person
 // rebuilds nothing, the cells keep their values and the worksheet is no report; answered with the
 // new place, it rebuilds the report.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -28,7 +29,8 @@ public:
   explicit Terminal(const std::string& first = "") : socket_(win::HomeFolder() + "/tmux.socket") {
     std::string zvxl = "env ZVXL_HOME=" + win::HomeFolder() + " " ZVXL_PROGRAM;
     if (!first.empty()) zvxl += " -cmd " + Quote(first);
-    Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl));
+    // The pane stays when zvxl ends, so that its last screen and exit status can be read.
+    Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl) + " \\; set-option remain-on-exit on");
   }
   ~Terminal() { Tmux("kill-server"); }
 
@@ -41,6 +43,19 @@ public:
   }
 
   std::string Screen() { return Tmux("capture-pane -p"); }
+
+  // Ctrl-D, as the person presses it at the start of a line.
+  void EndInput() { Tmux("send-keys C-d"); }
+
+  // Waits until zvxl has ended; false after 20 s.
+  bool WaitForEnd() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Tmux("display-message -p '#{pane_dead}'") != "1\n") {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
 
   // Waits until the screen's last non-empty line ends with the prompt; false after 20 s.
   bool WaitForPrompt(const std::string& prompt) {
@@ -154,6 +169,70 @@ TEST(ZvxlTerminal, CtrlCEndsTheMacrosOfALoadAndTheSessionGoesOn) {
   terminal.Type("sheet");
   EXPECT_TRUE(terminal.WaitFor("Sheet1")) << terminal.Screen();
   EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+}
+
+// quit at the prompt asks before a workbook's changes are dropped, as the spreadsheet asks before
+// it closes a changed workbook: Cancel keeps the session, No leaves without saving.
+TEST(ZvxlTerminal, QuitAsksBeforeDroppingChangesAndCancelStays) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("enter A1 kept");
+  terminal.Type("quit");
+  ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("Do you want to save the changes you made to 'Book1'?"),
+            std::string::npos)
+      << terminal.Screen();
+  terminal.Type("cancel");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("show");
+  EXPECT_TRUE(terminal.WaitFor("1  kept")) << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("quit");
+  ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
+  terminal.Type("no");
+  EXPECT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+}
+
+// Ctrl-D at the prompt asks as quit does; Yes saves the workbook into its file, and zvxl ends.
+TEST(ZvxlTerminal, CtrlDAsksAndYesSavesTheWorkbookBeforeLeaving) {
+  const std::string path = win::HomeFolder() + "/kept.zvw";
+  Terminal terminal("save \"" + path + "\"");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("enter A1 kept");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.EndInput();
+  ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("the changes you made to 'kept.zvw'?"), std::string::npos)
+      << terminal.Screen();
+  terminal.Type("yes");
+  EXPECT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+  std::ifstream saved(path);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("kept"),
+            std::string::npos);
+}
+
+// A workbook just loaded holds nothing of the person's, though its Auto_Open rebuilt its report:
+// quit asks nothing.
+TEST(ZvxlTerminal, QuitAfterALoadAsksNothing) {
+  const std::string path = win::HomeFolder() + "/report.zvw";
+  {
+    Terminal saving("open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; save \"" + path + "\"; quit");
+    ASSERT_TRUE(saving.WaitForEnd()) << saving.Screen();
+  }
+  Terminal terminal("load \"" + path + "\"; show");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("Filter: Time"), std::string::npos) << terminal.Screen();
+  terminal.Type("quit");
+  EXPECT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+  EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos) << terminal.Screen();
+}
+
+// Commands given before the prompt are a script, at a terminal too: their quit leaves at once,
+// whatever the workbook holds.
+TEST(ZvxlTerminal, AScriptsQuitLeavesAtOnceWithChangesUnsaved) {
+  Terminal terminal("enter A1 kept; quit");
+  EXPECT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+  EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos) << terminal.Screen();
 }
 
 }  // namespace

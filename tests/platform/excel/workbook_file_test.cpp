@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "excel/dispids.h"
 #include "excel_fixture.h"
+#include "ole/dispatch_driver.h"
 #include "support/child_process.h"
 #include "win/home.h"
 
@@ -206,6 +208,57 @@ TEST_F(WorkbookFileTest, AWorkbookTheReaderWouldRefuseIsNotSavedAndReplacesNothi
     }
     EXPECT_EQ(Saved("book.xls"), kept);
   }
+}
+
+// The spreadsheet's Saved: a new workbook and one just saved or opened hold nothing their file
+// lacks; every change to what the file keeps clears it, while reading, a refused write and a
+// save that failed leave it as it was.
+TEST_F(WorkbookFileTest, SavedIsClearedByEveryChangeTheFileKeepsAndSetBySavingOrOpening) {
+  XlWorksheets sheets(XlWorkbook(DispatchPtr(book_), Version::kExcel97).Worksheets(),
+                      Version::kExcel97);
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } changes[] = {
+      {"a value", [&] { Cell("A1").SetValue("x"); }},
+      {"a formula", [&] { Cell("B1").SetFormula("=ZVQuery()"); }},
+      {"a cell cleared", [&] { Cell("A1").Clear(); }},
+      {"a number format", [&] { Cell("A1").SetNumberFormat("0.00"); }},
+      {"bold", [&] { Cell("A1").SetBold(true); }},
+      {"a border", [&] { Cell("A1").BorderAround(2, xlColorIndexAutomatic); }},
+      {"a comment", [&] { Cell("C1").SetComment("note"); }},
+      {"a column fitted", [&] { Cell("A1").EntireColumn().AutoFit(); }},
+      {"the gridlines",
+       [&] {
+         DispatchDriver(xl_.ActiveWindow())
+             .SetProperty(dispid::kDisplayGridlines, Variant::Bool(false));
+       }},
+      {"a worksheet renamed", [&] { sheet_.SetName("Renamed"); }},
+      {"a worksheet added", [&] { sheets.Add(); }},
+      {"a worksheet deleted", [&] { sheets.Item(1).Delete(); }},
+  };
+  EXPECT_TRUE(book_->Saved());
+  for (const auto& c : changes) {
+    book_->SaveAs("book.xls");
+    ASSERT_TRUE(book_->Saved()) << c.change;
+    c.make();
+    EXPECT_FALSE(book_->Saved()) << c.change;
+  }
+
+  book_->SaveAs("book.xls");
+  ValueOf("A1");
+  sheet_.Protect("pw");
+  EXPECT_THROW(Cell("A1").SetValue("refused"), DispatchException);
+  EXPECT_TRUE(book_->Saved());
+
+  DispatchDriver book{DispatchPtr(book_)};
+  book.SetProperty(dispid::kSaved, Variant::Bool(false));
+  EXPECT_FALSE(book.GetProperty(dispid::kSaved, VT_BOOL).AsBool());
+  std::filesystem::create_directory(win::HomeFolder() + "/taken.xls");
+  EXPECT_THROW(book_->SaveAs("taken.xls"), DispatchException);
+  EXPECT_FALSE(book_->Saved());
+
+  EXPECT_TRUE(ReadWorkbookFile(*app_, "book.xls")->Saved());
 }
 
 TEST_F(WorkbookFileTest, AFifoInPlaceOfAWorkbookIsRefusedWithoutWaiting) {
