@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "excel/application.h"
+#include "excel/workbook.h"
+#include "excel/workbook_file.h"
+#include "excel/worksheet.h"
 #include "support/scoped_home.h"
 #include "win/home.h"
 #include "win/registry.h"
@@ -1451,6 +1455,41 @@ TEST(ZvxlScripts, RefreshShowsTheNumbersOfAChangedCube) {
   const std::string refreshed = loaded.out.substr(saved.out.size());
   EXPECT_NE(refreshed, saved.out);
   EXPECT_EQ(ExpectFactSums(refreshed, cube), 12);
+}
+
+// A workbook of 1,024 worksheets whose module hands ExecuteXML, once for every pair of them, a
+// report of two nested groups of 1,500 labels, which the reader refuses as too large: the load
+// ends on the work bound within seconds, not after a day of building labels up to the bound.
+TEST(ZvxlScripts, AWorkbookHandingOverAnAxisTooLargeAgainAndAgainEndsOnTheWorkBound) {
+  std::string group = "<NestGroup>";
+  for (int i = 0; i < 1500; ++i) group += "<Category RefId='1'/>";
+  group += "</NestGroup>";
+  const std::string report =
+      "<?xml version='1.0' standalone='yes'?><Document><ZorvaneReport><ZVDSConnection><DataPool>"
+      "<Dimension DimIdx='0' Code='D'/><ZVDSID CatId='1' DimIdx='0' Code='c'/></DataPool>"
+      "</ZVDSConnection><ReportSpecification><ReportAxis Identifier='row'>" + group + group +
+      "</ReportAxis></ReportSpecification></ZorvaneReport></Document>";
+  constexpr std::size_t kPiece = 250;
+  const std::size_t pieces = (report.size() + kPiece - 1) / kPiece;
+  std::string module = "Sub Auto_Open()\r\n Dim s(" + std::to_string(pieces) + ") As String\r\n";
+  for (std::size_t i = 0; i < pieces; ++i)
+    module += " s(" + std::to_string(i) + ") = \"" + report.substr(i * kPiece, kPiece) + "\"\r\n";
+  module +=
+      " Dim w As Worksheet\r\n Dim v As Worksheet\r\n For Each w In ThisWorkbook.Worksheets\r\n"
+      "  For Each v In ThisWorkbook.Worksheets\r\n   Run \"AppendXML\", s\r\n"
+      "   Run \"ExecuteXML\", ThisWorkbook.Name, -1\r\n  Next v\r\n Next w\r\nEnd Sub\r\n";
+  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  const ole::Ref<excel::Workbook> hostile = app->AddWorkbook();
+  while (hostile->Sheets().size() < 1024) hostile->AddSheet();
+  hostile->Modules() = {{"Module1", module, false}};
+  const std::string book = win::HomeFolder() + "/hostile.zvw";
+  excel::SaveWorkbookFile(*hostile, book);
+
+  const Outcome run = RunZvxl("load " + Quoted(book) + "\n", "");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.err, ::testing::HasSubstr("the workbook's Auto_Open stopped at Module1, line " +
+                                            std::to_string(pieces + 8) +
+                                            ": the macros did more than 4194304 steps of work"));
 }
 
 // A drilled report written to a file by one zvxl and read by another over its default crosstab
