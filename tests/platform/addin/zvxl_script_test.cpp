@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -1636,6 +1637,39 @@ TEST(ZvxlScripts, ADrillTargetBesideASubCubesParentIsFoundThere) {
   const std::size_t drilled = run.out.find("Filter: 2024 | Camping | Europe | Online | Revenue\n");
   ASSERT_NE(drilled, std::string::npos) << run.out;
   EXPECT_THAT(run.out, ::testing::EndsWith("* sales-europe\n  Sheet1\n"));
+}
+
+// A sub-cube's parent name is data of the file, and may name any file: a parent that does not
+// open as a cube (a plain file in another folder) adds no folder to the search, so the report
+// named like a file beside it is not found there, not shown by the chooser, and not opened.
+TEST(ZvxlScripts, ADrillTargetBesideASubCubesParentThatIsNoCubeIsNotFoundThere) {
+  const std::string home = win::HomeFolder();
+  const Outcome saved = RunZvxl("drill A3\nsave-as\n> [Save As] type 1152 " +
+                                Quoted(home + "/sub.mdc") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  std::string other = (std::filesystem::temp_directory_path() / "zvxl-other-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(other.data()), nullptr);
+  std::ofstream(other + "/settings.conf") << "secret=1\n";
+  std::ofstream(other + "/europe-2024.zvr") << "report\n";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((home + "/sub.mdc").c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE text SET text = '" + other +
+                          "/settings.conf' WHERE id = (SELECT parent_text_id FROM cube)";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  const Outcome run = RunZvxl(
+      "context 3 Europe\nselect C4\ndrill-through\n"
+      "> [Drill Through] select 1000 \"Zorvane Reports/Europe 2024\"\n>\n> ok\n",
+      "open " + Quoted(home + "/sub.mdc") + "; attach");
+  EXPECT_THAT(run.err, ::testing::HasSubstr(other + "/settings.conf is not a cube file"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr(
+                           "File:  europe-2024.zvr (not found in the cube's folder or the search "
+                           "folders)"));
+  EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr(other + "/europe-2024.zvr")));
+  EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("desktop client:")));
+  std::filesystem::remove_all(other);
 }
 
 // A drill that reuses the sub-cube's worksheet gives it the whole context of the cell: drilled
