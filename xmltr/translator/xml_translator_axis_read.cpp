@@ -87,15 +87,17 @@ XMLTranslator::LeastSteps XMLTranslator::LeastStepsOfLevel(const CXMLElement& pa
   LeastSteps least;
   for (const CXMLElement* element = FirstNamed(&parent, "Category"); element;
        element = NextNamed(element, "Category")) {
+    least.steps = Capped(least.steps + 1);
     const std::uint64_t kind = KindOfLabelRead(*element);
+    if (kind == 0) continue;
     LeastSteps below{0, 1};
     if (depth < levels) {
       below = kind == kMetaSetLoc || !element->FindChild("Category")
                   ? LeastSteps{static_cast<std::uint64_t>(levels - depth), 1}
                   : LeastStepsOfLevel(*element, depth + 1, levels);
     }
-    least.steps = Capped(least.steps + 1 + (kind != 0 ? 1 + below.steps : 0));
-    if (kind != 0) least.leaves = Capped(least.leaves + below.leaves);
+    least.steps = Capped(least.steps + 1 + below.steps);
+    least.leaves = Capped(least.leaves + below.leaves);
   }
   return least;
 }
