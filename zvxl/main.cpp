@@ -125,10 +125,10 @@ void InstallControlsWhenMissing() {
 
 // The cube a saved workbook's document names, as the server reads it, and whether it is a report.
 addin::AddInSession::DocumentCubeName DocumentCubeName(const std::string& text) {
-  bool report = false;
-  std::string cube = XLServer::GetDocumentCube(text, report);
-  if (cube.empty()) return {};
-  return {std::move(cube), report};
+  XLServer::DocumentCubeRead read = XLServer::GetDocumentCube(text);
+  const auto axis_steps = static_cast<std::size_t>(read.axis_steps);
+  if (read.cube.empty()) return {{}, false, axis_steps};
+  return {std::move(read.cube), read.report, axis_steps};
 }
 
 // On a terminal the platform's status line (how far a long open has got) is one line of standard

@@ -32,8 +32,8 @@ public:
       if (win::SameName(name, macro)) return true;
     return false;
   }
-  addin::MacroAnswer RunMacro(std::string_view, std::vector<ole::Variant>) override {
-    return {ole::Variant(std::int32_t{1})};
+  ole::Variant RunMacro(std::string_view, std::vector<ole::Variant>, std::size_t&) override {
+    return ole::Variant(std::int32_t{1});
   }
 };
 

@@ -59,8 +59,13 @@ std::uint32_t FindByCode(ZVDSCube& cube, const ZVDSCategory& category) {
 
 }  // namespace
 
+// The parent that opened is remembered with the name the sub-cube then gives (a refresh from a
+// parent found elsewhere names the new place): only a parent that opened as a cube may widen where
+// the sub-cube's drill targets are looked for.
 std::uint16_t ZVDSCube::UpdateSubcube(std::uint32_t handle, bool skip) {
   win::ModuleStateSwitch module(kNodesModule);
+  checked_parent_name_.clear();
+  opened_parent_.clear();
   if (GetTitle().starts_with(NodesString(IDS_REMOTE_PREFIX))) return kStatusOk;
   if (skip || !open_ || !IsSubcube()) return kStatusOk;
 
@@ -70,13 +75,27 @@ std::uint16_t ZVDSCube::UpdateSubcube(std::uint32_t handle, bool skip) {
     MessageBox(NodesString(IDS_PARENT_UNAVAILABLE), kWarnOk);
     return kStatusOk;
   }
-  if (!IsOutOfDate(*parent)) return kStatusOk;
-  if (parent->IsExtractionPermitted()) {
+  const std::uint16_t status = RefreshFromParent(handle, *parent);
+  checked_parent_name_ = GetParentCubeName();
+  opened_parent_ = parent->GetTitle();
+  return status;
+}
+
+std::string ZVDSCube::GetOpenedParentCube() {
+  const std::string name = GetParentCubeName();
+  return !name.empty() && name == checked_parent_name_ ? opened_parent_ : std::string();
+}
+
+// An out-of-date sub-cube is refreshed from its open parent, or given up for the parent where
+// the parent forbids extraction, as the user answers.
+std::uint16_t ZVDSCube::RefreshFromParent(std::uint32_t handle, ZVDSCube& parent) {
+  if (!IsOutOfDate(parent)) return kStatusOk;
+  if (parent.IsExtractionPermitted()) {
     if (MessageBox(NodesString(IDS_REFRESH_SUBCUBE), kWarnYesNo) != win::IDYES) return kStatusOk;
-    return SyncSubcube(handle, *parent);
+    return SyncSubcube(handle, parent);
   }
-  const std::string question = FormatNodesString(IDS_USE_PARENT_INSTEAD, {parent->GetTitle()});
-  if (MessageBox(question, kAskYesNo) == win::IDYES) SwitchToCube(handle, *parent);
+  const std::string question = FormatNodesString(IDS_USE_PARENT_INSTEAD, {parent.GetTitle()});
+  if (MessageBox(question, kAskYesNo) == win::IDYES) SwitchToCube(handle, parent);
   return kStatusOk;
 }
 

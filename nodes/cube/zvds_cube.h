@@ -237,6 +237,10 @@ public:
   std::uint16_t UpdateSubcube(std::uint32_t handle, bool skip);
   // The name an open sub-cube keeps of its parent cube; empty for another cube.
   std::string GetParentCubeName();
+  // The cube the parent opened as when UpdateSubcube last checked the sub-cube against it (the
+  // parent's name, or where the user found it); empty when the parent did not open, was not
+  // checked, or the sub-cube now names another parent.
+  std::string GetOpenedParentCube();
   // Has the data server write the sub-cube of this cube under the context (category IDs ending
   // in 0) to `path`; the data server's status.
   std::uint16_t ExtractSubcube(const std::string& path, const std::uint32_t* ids);
@@ -280,6 +284,7 @@ private:
   bool IsSubcube() const;
   std::unique_ptr<ZVDSCube> GetParentCube(std::uint32_t handle, bool flag);
   bool IsOutOfDate(ZVDSCube& parent);
+  std::uint16_t RefreshFromParent(std::uint32_t handle, ZVDSCube& parent);
   std::uint16_t SyncSubcube(std::uint32_t handle, ZVDSCube& parent);
   std::uint16_t GetSubcubeContextFromParent(ZVDSCube& parent, std::vector<std::uint32_t>& ids);
   std::uint16_t SwitchToCube(std::uint32_t handle, ZVDSCube& other);
@@ -289,6 +294,9 @@ private:
   std::int32_t xcode_count_ = 0;
   bool open_ = false;
   bool extraction_permitted_ = false;
+  // The parent name UpdateSubcube last read, and the cube that parent opened as (empty for none).
+  std::string checked_parent_name_;
+  std::string opened_parent_;
   std::vector<CCurrencyHolder> currencies_;
   std::uint32_t default_currency_id_ = 0xFFFFFFFF;
   std::int32_t default_currency_index_ = -1;

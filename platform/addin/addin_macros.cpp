@@ -26,6 +26,11 @@ constexpr const char* kMacroNames[] = {
     "IsInstalled", "Purge", "UpdateLinksToZVQ", "AppendXML", "ExecuteXML",
 };
 
+// A document handed over counts as what reading it takes: a step for every 16 bytes, and one for
+// every step the reader takes on its axes (a label made or a category looked at), so that the work
+// bound is a few seconds of reading too.
+constexpr std::size_t kBytesPerStep = 16;
+
 [[noreturn]] void Fail(const std::string& why) { throw MacroError(why); }
 
 void CheckArgumentCount(std::string_view macro, const std::vector<Variant>& args,
@@ -83,17 +88,24 @@ bool AddInMacros::HasMacro(std::string_view name) const {
                              [&](const char* macro) { return win::SameName(name, macro); });
 }
 
-MacroAnswer AddInMacros::RunMacro(std::string_view name, std::vector<Variant> args) {
+Variant AddInMacros::RunMacro(std::string_view name, std::vector<Variant> args,
+                              std::size_t& work) {
   const auto is = [&](const char* macro) { return win::SameName(name, macro); };
   try {
-    if (is("AppendXML")) return AppendXML(args);
-    if (is("ExecuteXML")) return ExecuteXML(args);
+    if (is("AppendXML")) {
+      AppendXML(args);
+      return Variant();
+    }
+    if (is("ExecuteXML")) {
+      ExecuteXML(args, work);
+      return Variant();
+    }
     CheckArgumentCount(name, args, 0);
-    if (is("IsInstalled")) return {Variant(std::int32_t{1})};
-    if (is("Purge")) return {Variant(session_.Server().PurgeConnections())};
+    if (is("IsInstalled")) return Variant(std::int32_t{1});
+    if (is("Purge")) return Variant(session_.Server().PurgeConnections());
     // The query functions are registered by name, not linked to a file of the add-in, so there
     // is no link to bring up to date.
-    if (is("UpdateLinksToZVQ")) return {Variant(std::int32_t{0})};
+    if (is("UpdateLinksToZVQ")) return Variant(std::int32_t{0});
     Fail("The macro '" + std::string(name) + "' cannot be found.");
   } catch (const CommandError& e) {
     Fail(e.what());
@@ -102,7 +114,7 @@ MacroAnswer AddInMacros::RunMacro(std::string_view name, std::vector<Variant> ar
 
 // The pieces wait for their ExecuteXML, within the size of the largest document the server
 // reads (every element counted, so that empty ones cannot pile up either).
-MacroAnswer AddInMacros::AppendXML(std::vector<Variant>& args) {
+void AddInMacros::AppendXML(std::vector<Variant>& args) {
   CheckArgumentCount("AppendXML", args, 1);
   if (args[0].Vt() != (VT_ARRAY | VT_BSTR) || args[0].AsArray().GetDim() != 1)
     Fail("Type mismatch: AppendXML takes an array of texts");
@@ -120,23 +132,28 @@ MacroAnswer AddInMacros::AppendXML(std::vector<Variant>& args) {
   }
   pieces_bytes_ = bytes;
   pieces_.push_back(std::move(args[0]));
-  return {};
 }
 
 // (workbook name, worksheet index or -1): the worksheet is handed over when an index is given.
-MacroAnswer AddInMacros::ExecuteXML(std::vector<Variant>& args) {
+// The work counted is the add-in's reading of the document, the server's, and the cells the
+// worksheet then holds.
+void AddInMacros::ExecuteXML(std::vector<Variant>& args, std::size_t& work) {
   CheckArgumentCount("ExecuteXML", args, 2);
   std::vector<Variant> pieces = std::exchange(pieces_, {});
-  pieces_bytes_ = 0;
+  const std::size_t bytes = std::exchange(pieces_bytes_, 0);
   const Ref<excel::Worksheet> sheet = SheetOfOwnWorkbook(args);
   const AddInSession::DocumentCubeName named = session_.DocumentCube(JoinedText(pieces));
+  const std::size_t reading = bytes / kBytesPerStep + named.axis_steps;
+  work = reading;
   CheckDocument(named, sheet != nullptr);
   for (const Variant& piece : pieces)
     session_.Server().AppendXML(
         ArrayForServer(piece.AsArray(), session_.Spreadsheet().GetVersion()));
   pieces.clear();
+  work += reading;
   session_.Server().ExecuteXML(DispatchPtr(running_),
                                sheet ? Variant(DispatchPtr(sheet)) : Variant());
+  if (sheet) work += sheet->Cells().Size();
   // The commands name the worksheet's cube, else the workbook's, as for a report file read.
   if (!named.cube.empty()) {
     if (sheet) {
@@ -145,7 +162,6 @@ MacroAnswer AddInMacros::ExecuteXML(std::vector<Variant>& args) {
       session_.SetCube(*running_, named.cube);
     }
   }
-  return {Variant(), sheet ? sheet->Cells().Size() : 0};
 }
 
 // The workbook named must be the one whose modules run: they act on no other open workbook.

@@ -29,7 +29,8 @@ public:
   // modules call. The handlers whose names the modules give the workbook and its worksheets are
   // the spreadsheet's to run on its events; the shell's commands stand for those events.
   bool HasMacro(std::string_view name) const override;
-  MacroAnswer RunMacro(std::string_view name, std::vector<ole::Variant> args) override;
+  ole::Variant RunMacro(std::string_view name, std::vector<ole::Variant> args,
+                        std::size_t& work) override;
 
   // The save handler, before the workbook is written: every module file the server wrote is
   // imported in order, marked as the add-in's, and deleted. When files come, the add-in's former
@@ -40,8 +41,8 @@ public:
   MacroOutcome OpenWorkbook(excel::Workbook& book);
 
 private:
-  MacroAnswer AppendXML(std::vector<ole::Variant>& args);
-  MacroAnswer ExecuteXML(std::vector<ole::Variant>& args);
+  void AppendXML(std::vector<ole::Variant>& args);
+  void ExecuteXML(std::vector<ole::Variant>& args, std::size_t& work);
   ole::Ref<excel::Worksheet> SheetOfOwnWorkbook(const std::vector<ole::Variant>& args);
   void CheckDocument(const AddInSession::DocumentCubeName& named, bool to_sheet);
 

@@ -74,10 +74,12 @@ public:
     return report_cube_reader_ ? report_cube_reader_(path) : std::string();
   }
   // Likewise for a report or cube-properties document a saved workbook's modules hand over, and
-  // whether it is a report (which opens its cube and may add a worksheet).
+  // whether it is a report (which opens its cube and may add a worksheet). The document is read as
+  // the server reads it, which takes as many steps on its axes as the server's own reading.
   struct DocumentCubeName {
     std::string cube;
     bool report = false;
+    std::size_t axis_steps = 0;  // labels made and categories looked at
   };
   using DocumentCubeReader = std::function<DocumentCubeName(const std::string& text)>;
   void SetDocumentCubeReader(DocumentCubeReader reader) {

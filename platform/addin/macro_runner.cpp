@@ -341,7 +341,8 @@ std::size_t Execution::Step(Frame& frame, std::size_t pc) {
 void Execution::Work(std::size_t amount) {
   if (amount > limits_.work - std::min(work_, limits_.work))
     EndRun("the macros did more than " + std::to_string(limits_.work) +
-           " steps of work (a statement is one, a cell searched or written one)");
+           " steps of work (a statement is one, a cell searched or written one, a document "
+           "handed to the server by its size and labels)");
   work_ += amount;
 }
 
@@ -707,9 +708,17 @@ Variant Execution::RunNamed(const std::string& name, std::vector<Variant> args) 
   if (const MacroProcedure* procedure = project_.Find(name))
     return Call(*procedure, std::move(args));
   if (!host_.HasMacro(name)) Fail("The macro '" + name + "' cannot be found.");
-  MacroAnswer answer = host_.RunMacro(name, std::move(args));
-  Work(answer.cells);
-  return std::move(answer.value);
+  // A macro that fails has done its work all the same: a module could call it again and again.
+  std::size_t work = 0;
+  Variant value;
+  try {
+    value = host_.RunMacro(name, std::move(args), work);
+  } catch (...) {
+    Work(work);
+    throw;
+  }
+  Work(work);
+  return value;
 }
 
 Variable& Execution::Lookup(Frame& frame, const std::string& name) {

@@ -29,19 +29,16 @@ inline constexpr const char* kSpreadsheetCaption = "Microsoft Excel";
 // The largest document the server reads.
 inline constexpr std::size_t kMaxDocumentText = std::size_t{64} << 20;
 
-// What an add-in macro answers: its value, and the cells it wrote, which count as work.
-struct MacroAnswer {
-  ole::Variant value;
-  std::size_t cells = 0;
-};
-
 // What the modules call outside their workbook: the add-in's macros.
 class MacroHost {
 public:
   virtual ~MacroHost() = default;
   virtual bool HasMacro(std::string_view name) const = 0;
-  // Raises MacroError for a failure of the macro.
-  virtual MacroAnswer RunMacro(std::string_view name, std::vector<ole::Variant> args) = 0;
+  // Answers the macro's value; raises MacroError for a failure of the macro. `work` counts, in
+  // the runner's steps, what the macro had done, also when it fails: the cells it wrote and the
+  // reading of a document it handed to the server.
+  virtual ole::Variant RunMacro(std::string_view name, std::vector<ole::Variant> args,
+                                std::size_t& work) = 0;
 };
 
 struct MacroLimits {
@@ -50,8 +47,8 @@ struct MacroLimits {
   // 500 constants of 255 characters, each calling the next, carries a document of about 60 MB
   // at this depth: more than the memory bound below lets a run hold anyway.
   std::size_t depth = 512;
-  // One for every statement, and one for every cell a Find or Replace searches or an add-in
-  // macro writes: a few seconds of work.
+  // One for every statement, one for every cell a Find or Replace searches or an add-in macro
+  // writes, and what reading a document handed to the server takes: a few seconds of work.
   std::size_t work = std::size_t{1} << 22;
   // The bytes held at once: the procedures as read, the values of their variables (texts, arrays
   // and variants), the values a statement is working with, and the worksheets of its loops. A

@@ -277,9 +277,15 @@ public:
   // The cube a report file names, as a workbook cube of it is titled; empty for a file that is
   // not a report (or is read as ReadZVX would skip it).
   static std::string GetReportFileCube(const std::string& path);
-  // The cube a report or cube-properties document names, titled the same way; empty for a text
-  // that is neither. `report` tells which of the two the text is.
-  static std::string GetDocumentCube(const std::string& text, bool& report);
+  // What reading a report or cube-properties document tells: the cube it names, titled the same
+  // way (empty for a text that is neither), whether it is a report, and the steps the reader took
+  // on its axes.
+  struct DocumentCubeRead {
+    std::string cube;
+    bool report = false;
+    std::int32_t axis_steps = 0;
+  };
+  static DocumentCubeRead GetDocumentCube(const std::string& text);
 
   // The filter command bar of Excel 97 and 2000.
 

@@ -315,8 +315,9 @@ std::vector<std::string> XLServer::GetCubeDirectories(std::intptr_t source) {
   CWorkbookCube* cube = FindCubeBySheet(from.worksheet.Get(), from.workbook.Get());
   std::vector<std::string> folders;
   if (!cube) return folders;
-  // A parent's folder counts only where its cube file is: the name is the sub-cube's data.
-  for (const std::string& file : {cube->GetTitle(), cube->GetParentCubeName()})
+  // A parent's folder counts only where the parent opened as a cube: the name is the sub-cube's
+  // data, and may name any file.
+  for (const std::string& file : {cube->GetTitle(), cube->GetOpenedParentCube()})
     if (IsCubeFileThere(file))
       folders.push_back(std::filesystem::path(file).parent_path().string());
   return folders;

@@ -137,14 +137,14 @@ std::string XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant&
 namespace {
 
 // The cube-properties node extends the report node, so both name their cube alike.
-std::string DocumentCube(const std::string& text, bool cube_properties_too,
-                         bool* report = nullptr) {
+XLServer::DocumentCubeRead ReadDocumentCube(const std::string& text, bool cube_properties_too) {
   XMLTranslator translator;
   const CMetaNode* document = translator.ReadXML(text);
   const std::uint64_t type = document ? document->Type() : kMetaNull;
-  if (report) *report = type == kMetaReportRoot;
-  if (type != kMetaReportRoot && !(cube_properties_too && type == kMetaCubeRoot)) return {};
-  return ConnectionOf(static_cast<const CMetaReportNode&>(*document));
+  XLServer::DocumentCubeRead read{{}, type == kMetaReportRoot, translator.GetAxisSteps()};
+  if (type == kMetaReportRoot || (cube_properties_too && type == kMetaCubeRoot))
+    read.cube = ConnectionOf(static_cast<const CMetaReportNode&>(*document));
+  return read;
 }
 
 }  // namespace
@@ -152,11 +152,11 @@ std::string DocumentCube(const std::string& text, bool cube_properties_too,
 std::string XLServer::GetReportFileCube(const std::string& path) {
   std::string text;
   if (ReadReportFile(path, text) != win::ERROR_SUCCESS) return {};
-  return DocumentCube(text, false);
+  return ReadDocumentCube(text, false).cube;
 }
 
-std::string XLServer::GetDocumentCube(const std::string& text, bool& report) {
-  return DocumentCube(text, true, &report);
+XLServer::DocumentCubeRead XLServer::GetDocumentCube(const std::string& text) {
+  return ReadDocumentCube(text, true);
 }
 
 std::string XLServer::DocumentCubeName(const CMetaNode& document, const std::string& connection) {

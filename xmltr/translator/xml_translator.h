@@ -49,6 +49,9 @@ public:
   // not a whole document of either kind or asks for more than the bounds above.
   CMetaNode* ReadXML(const std::string& text);
   const std::string& GetReadError() const { return m_strReadError; }
+  // The steps the last read took on the axes (up to one past the bound), the part of its work
+  // that the document's size does not bound.
+  std::int32_t GetAxisSteps() const { return m_nAxisSteps; }
 
   // The report document of the "ReportRoot" under the root; empty when there is nothing to write
   // or the document cannot be built. The tree is left as it was.
@@ -71,6 +74,7 @@ public:
 private:
   struct NestLists;
   struct AxisGroup;
+  struct LeastSteps;
 
   void InitParser();
   void EmptyPointerMap();
@@ -146,6 +150,9 @@ private:
   void ReadDeployment(const CXMLElement& zorvane, CMetaReportNode& report);
 
   // Report document, reading axes.
+  bool AxesTooLarge(const CXMLElement* layout);
+  LeastSteps LeastStepsOfLevel(const CXMLElement& parent, std::int32_t depth, std::int32_t levels);
+  std::uint64_t KindOfLabelRead(const CXMLElement& element);
   bool ReadXMLLabelEntries(CMetaNode& axis, CXMLElement* axis_element);
   bool AddNestGroupToMetaNode(CMetaNode& parent, CXMLElement& group, std::int32_t levels,
                               std::vector<CMetaNode*>& leaves);

@@ -19,7 +19,24 @@ struct XMLTranslator::NestLists {
   }
 };
 
+// What reading part of an axis takes at least, told from the document before any label is made.
+struct XMLTranslator::LeastSteps {
+  std::uint64_t steps = 0;   // labels made and "Category" elements looked at
+  std::uint64_t leaves = 0;  // labels of the group's last level, under which the next group goes
+};
+
 namespace {
+
+constexpr std::string_view kAxesTooLarge = "The report's axes are too large.";
+
+// Counts stop one past the bound, so that their products cannot overflow.
+std::uint64_t Capped(std::uint64_t count) {
+  return std::min(count, std::uint64_t{kMaxAxisSteps} + 1);
+}
+
+std::int32_t LevelsOf(const CXMLElement& group) {
+  return std::max(1, group.CountChildren("NestLevel"));
+}
 
 bool IsSetLabelKind(const CMetaNode& node) {
   return node.Type() == kMetaSetLabel || node.Type() == (kMetaSetLabel | 0x10);
@@ -31,13 +48,79 @@ std::int32_t SortOrderOf(const CXMLElement& element, std::string_view name) {
 
 }  // namespace
 
+// A few nested groups of a small document multiply into an enormous axis, which the reader
+// refuses only once it has made labels up to its bound: such axes are refused before any label is
+// made. The groups are counted in the order the reader takes them, up to a group it would refuse
+// as nested too deeply, so that the reason a document is refused for stays the same.
+bool XMLTranslator::AxesTooLarge(const CXMLElement* layout) {
+  std::uint64_t steps = 0;
+  for (const CXMLElement* axis = FirstNamed(layout, "ReportAxis"); axis;
+       axis = NextNamed(axis, "ReportAxis")) {
+    if (!AttributeIs(*axis, "Identifier", "col") && !AttributeIs(*axis, "Identifier", "row"))
+      continue;
+    std::uint64_t parents = 1;
+    std::int32_t depth = 0;
+    for (const CXMLElement* group = FirstNamed(axis, "NestGroup"); group;
+         group = NextNamed(group, "NestGroup")) {
+      const std::int32_t levels = LevelsOf(*group);
+      if (levels > kMaxAxisDepth - depth) return false;
+      depth += levels;
+      const LeastSteps each = LeastStepsOfLevel(*group, 1, levels);
+      steps = Capped(steps + parents * each.steps);
+      if (steps > kMaxAxisSteps) {
+        FailRead(kAxesTooLarge);
+        return true;
+      }
+      parents = Capped(parents * each.leaves);
+    }
+  }
+  return false;
+}
+
+// The "Category" children of `parent` read as level `depth` of a group of `levels`, under one
+// node: each is looked at, and each that makes a label adds that label and what its own children
+// take. A subset placed there makes at least one member, which stands alone on the levels below,
+// as does a label whose element has no "Category" child.
+XMLTranslator::LeastSteps XMLTranslator::LeastStepsOfLevel(const CXMLElement& parent,
+                                                           std::int32_t depth,
+                                                           std::int32_t levels) {
+  LeastSteps least;
+  for (const CXMLElement* element = FirstNamed(&parent, "Category"); element;
+       element = NextNamed(element, "Category")) {
+    least.steps = Capped(least.steps + 1);
+    const std::uint64_t kind = KindOfLabelRead(*element);
+    if (kind == 0) continue;
+    LeastSteps below{0, 1};
+    if (depth < levels) {
+      below = kind == kMetaSetLoc || !element->FindChild("Category")
+                  ? LeastSteps{static_cast<std::uint64_t>(levels - depth), 1}
+                  : LeastStepsOfLevel(*element, depth + 1, levels);
+    }
+    least.steps = Capped(least.steps + 1 + below.steps);
+    least.leaves = Capped(least.leaves + below.leaves);
+  }
+  return least;
+}
+
+// The kind of label reading a "Category" element makes, 0 for none; a subset placed there makes
+// labels only when its key names a subset of the document.
+std::uint64_t XMLTranslator::KindOfLabelRead(const CXMLElement& element) {
+  const CMetaCatNode* category = nullptr;
+  const CMetaCatExpNode* expression = nullptr;
+  const std::uint64_t kind =
+      CreateMetaNodeForNestGroup_HELPER(element, category, expression, nullptr);
+  if (kind != kMetaSetLoc) return kind;
+  const std::string* key = AttributeText(element, "QueryKey");
+  return key && m_mapSets.contains(*key) ? kind : 0;
+}
+
 bool XMLTranslator::ReadXMLLabelEntries(CMetaNode& axis, CXMLElement* axis_element) {
   std::vector<CMetaNode*> parents{&axis};
   std::vector<CMetaNode*> next;
   std::int32_t depth = 0;
   for (CXMLElement* group = FirstNamed(axis_element, "NestGroup"); group;
        group = NextNamed(group, "NestGroup")) {
-    const std::int32_t levels = std::max(1, group->CountChildren("NestLevel"));
+    const std::int32_t levels = LevelsOf(*group);
     if (levels > kMaxAxisDepth - depth) {
       FailRead("The report's axes are nested too deeply.");
       return false;
@@ -297,6 +380,6 @@ CMetaNode* XMLTranslator::AddLabelNode(CMetaNode& parent, std::uint64_t code) {
 
 bool XMLTranslator::CountStep() {
   if (++m_nAxisSteps <= kMaxAxisSteps) return true;
-  FailRead("The report's axes are too large.");
+  FailRead(kAxesTooLarge);
   return false;
 }

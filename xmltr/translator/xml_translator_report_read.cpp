@@ -42,6 +42,7 @@ CMetaNode* XMLTranslator::ReadReportXML() {
     return nullptr;
   ReadSheetProperties(*settings, *zorvane);
 
+  if (AxesTooLarge(layout)) return nullptr;
   CMetaNode* column_axis = report->AddChild(kMetaXAxisCats);
   CMetaNode* row_axis = report->AddChild(kMetaYAxisCats);
   for (CXMLElement* axis = FirstNamed(layout, "ReportAxis"); axis;

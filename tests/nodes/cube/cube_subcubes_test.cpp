@@ -185,6 +185,7 @@ TEST_F(SubcubeUpdate, OtherCubesAndSkippedUpdatesAreLeftAlone) {
     EXPECT_EQ(cube->UpdateSubcube(session_.handle(), c.skip), 0);
     EXPECT_EQ(cube->cubes_created, 0);
     EXPECT_TRUE(win::AskedModals().empty());
+    EXPECT_EQ(cube->GetOpenedParentCube(), "");
   }
 }
 
@@ -196,6 +197,7 @@ TEST_F(SubcubeUpdate, UpToDateSubcubeOpensWithoutAMessage) {
   EXPECT_EQ(cube->cubes_created, 1);
   EXPECT_TRUE(win::AskedModals().empty());
   EXPECT_TRUE(sheet->calls.empty());
+  EXPECT_EQ(cube->GetOpenedParentCube(), cube->GetParentCubeName());
 }
 
 TEST_F(SubcubeUpdate, RefreshTakesTheParentsNewState) {
@@ -347,6 +349,8 @@ TEST_F(SubcubeUpdate, MissingParentCanBeLookedForOnce) {
     const bool looked = c.answers[1] == win::IDYES;
     EXPECT_EQ(cube->missing_cube_asked, looked ? std::vector{parent_} : std::vector<std::string>{});
     EXPECT_EQ(Stamp(*cube), c.found == moved ? kNewer : kSampleStamp);
+    // Only a parent that opened counts, under the name the refreshed sub-cube now gives it.
+    EXPECT_EQ(cube->GetOpenedParentCube(), c.found == moved ? moved : "");
   }
   // The refreshed sub-cube names the parent where it was found: no more questions.
   auto cube = Open(InHome("europe.cub"));

@@ -34,17 +34,18 @@ public:
                                                  "appendxml", "executexml"};
     return kNames.contains(win::FoldName(name));
   }
-  addin::MacroAnswer RunMacro(std::string_view name, std::vector<Variant> args) override {
+  Variant RunMacro(std::string_view name, std::vector<Variant> args, std::size_t& work) override {
     std::string call = std::string(name) + "(";
     for (std::size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + Text(args[i]);
     calls.push_back(call + ")");
+    work = work_done;
     if (on_call) on_call(name);
-    return {Variant(std::int32_t{1}), cells_written};
+    return Variant(std::int32_t{1});
   }
 
   std::vector<std::string> calls;
   std::function<void(std::string_view)> on_call;
-  std::size_t cells_written = 0;  // what every macro answers it wrote
+  std::size_t work_done = 0;  // what every macro answers it did, also when on_call fails it
 
 private:
   static std::string Text(const Variant& value) {
@@ -400,7 +401,7 @@ TEST_F(MacroRunnerTest, BoundsEndTheRunWhateverHandlerIsSet) {
     std::string more;
     addin::MacroLimits limits;
     std::size_t held_beyond_modules;  // 0: the limit as given
-    std::size_t cells_written;        // by every add-in macro
+    std::size_t work_done;            // by every add-in macro
     const char* error;
   } cases[] = {
       {"unbounded recursion", " Run \"Again\"", "Sub Again()\r\n Run \"Again\"\r\nEnd Sub\r\n", {},
@@ -428,7 +429,7 @@ TEST_F(MacroRunnerTest, BoundsEndTheRunWhateverHandlerIsSet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     host_.calls.clear();
-    host_.cells_written = c.cells_written;
+    host_.work_done = c.work_done;
     book_->Modules().clear();
     win::ClearAskedModals();
     addin::MacroLimits limits = c.limits;
@@ -441,6 +442,22 @@ TEST_F(MacroRunnerTest, BoundsEndTheRunWhateverHandlerIsSet) {
     EXPECT_THAT(BoxesShown(), ::testing::ElementsAre("Microsoft Excel: " + outcome.error));
     EXPECT_TRUE(app_->ScreenUpdating());
   }
+}
+
+// An add-in macro that fails has done its work all the same: a module calling it again and again,
+// taking each failure in its own handler, ends on the work bound.
+TEST_F(MacroRunnerTest, AFailedAddInMacrosWorkCounts) {
+  host_.work_done = 1000;
+  host_.on_call = [](std::string_view) { throw addin::MacroError("refused"); };
+  std::string tries;
+  for (int i = 0; i < 10; ++i) tries += " Run \"Try\"\r\n";
+  const addin::MacroOutcome outcome = RunBody(
+      tries,
+      "Sub Try()\r\n On Error GoTo Refused\r\n Run \"ExecuteXML\", ThisWorkbook.Name, 1\r\n"
+      " Refused:\r\nEnd Sub\r\n",
+      {.work = 5000});
+  EXPECT_THAT(outcome.error, ::testing::HasSubstr("more than 5000 steps of work"));
+  EXPECT_EQ(host_.calls.size(), 5u);
 }
 
 // Ctrl-C while the macros run ends the run at the next statement, and only the run: the process

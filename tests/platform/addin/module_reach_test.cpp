@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "addin/addin_macros.h"
 #include "addin_fixture.h"
 #include "excel/workbook.h"
@@ -15,20 +17,22 @@ namespace {
 class ModuleReachTest : public AddInTest {
 protected:
   ModuleReachTest() {
-    // The fake documents name their kind and cube: "cube:NAME" or "report:NAME".
+    // The fake documents name their kind and cube: "cube:NAME" or "report:NAME"; "axes:N" is a
+    // report naming no cube whose reading takes N steps on its axes.
     session_.SetDocumentCubeReader([](const std::string& text) {
       const std::size_t colon = text.find(':');
       if (colon == std::string::npos) return addin::AddInSession::DocumentCubeName();
-      return addin::AddInSession::DocumentCubeName{text.substr(colon + 1),
-                                                    text.substr(0, colon) == "report"};
+      const std::string kind = text.substr(0, colon);
+      if (kind == "axes") return addin::AddInSession::DocumentCubeName{{}, true, std::stoul(text.substr(colon + 1))};
+      return addin::AddInSession::DocumentCubeName{text.substr(colon + 1), kind == "report"};
     });
     user_book_ = &session_.ActiveWorkbook();
     other_ = session_.Spreadsheet().AddWorkbook();
   }
 
-  // Runs the modules' Auto_Open of the other workbook with the body.
-  addin::MacroOutcome Open(const std::string& body) {
-    other_->Modules() = {{"Module1", "Sub Auto_Open()\r\n" + body + "End Sub\r\n", true}};
+  // Runs the modules' Auto_Open of the other workbook with the body, beside more procedures.
+  addin::MacroOutcome Open(const std::string& body, const std::string& more = "") {
+    other_->Modules() = {{"Module1", "Sub Auto_Open()\r\n" + body + "End Sub\r\n" + more, true}};
     State().calls.clear();
     win::ClearAskedModals();
     return addin::AddInMacros(session_).OpenWorkbook(*other_);
@@ -98,6 +102,32 @@ TEST_F(ModuleReachTest, TheModulesReachNothingElse) {
     }
     EXPECT_EQ(user_book_->Sheets().size(), 1u);
     EXPECT_TRUE(user_book_->Modules().empty());
+  }
+}
+
+// Reading a document handed over is work: the add-in reads it, then the server. A document the
+// add-in refuses has still been read once, so a module that hands it over again and again, taking
+// each refusal in its own handler, ends on the work bound as well.
+TEST_F(ModuleReachTest, ReadingTheDocumentsHandedOverIsWork) {
+  const struct {
+    const char* what;
+    const char* index;
+    std::size_t executed;  // by the server
+  } cases[] = {
+      // Over 2,000,000 steps a reading: the second call the server hears passes the bound.
+      {"read by the server", "1", 2},
+      {"refused by the add-in", "-1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const addin::MacroOutcome outcome =
+        Open(" Run \"Try\"\r\n Run \"Try\"\r\n Run \"Try\"\r\n",
+             "Sub Try()\r\n On Error GoTo Refused\r\n" +
+                 Execute("axes:2000000", "ThisWorkbook.Name", c.index) + " Refused:\r\nEnd Sub\r\n");
+    EXPECT_THAT(outcome.error, ::testing::HasSubstr("more than 4194304 steps of work"));
+    EXPECT_EQ(std::ranges::count_if(State().calls,
+                                    [](const std::string& call) { return call.starts_with("ExecuteXML"); }),
+              c.executed);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "excel/application.h"
+#include "excel/workbook.h"
+#include "excel/workbook_file.h"
+#include "excel/worksheet.h"
 #include "support/scoped_home.h"
 #include "win/home.h"
 #include "win/registry.h"
@@ -1473,6 +1478,41 @@ TEST(ZvxlScripts, RefreshShowsTheNumbersOfAChangedCube) {
   EXPECT_EQ(ExpectFactSums(refreshed, cube), 12);
 }
 
+// A workbook of 1,024 worksheets whose module hands ExecuteXML, once for every pair of them, a
+// report of two nested groups of 1,500 labels, which the reader refuses as too large: the load
+// ends on the work bound within seconds, not after a day of building labels up to the bound.
+TEST(ZvxlScripts, AWorkbookHandingOverAnAxisTooLargeAgainAndAgainEndsOnTheWorkBound) {
+  std::string group = "<NestGroup>";
+  for (int i = 0; i < 1500; ++i) group += "<Category RefId='1'/>";
+  group += "</NestGroup>";
+  const std::string report =
+      "<?xml version='1.0' standalone='yes'?><Document><ZorvaneReport><ZVDSConnection><DataPool>"
+      "<Dimension DimIdx='0' Code='D'/><ZVDSID CatId='1' DimIdx='0' Code='c'/></DataPool>"
+      "</ZVDSConnection><ReportSpecification><ReportAxis Identifier='row'>" + group + group +
+      "</ReportAxis></ReportSpecification></ZorvaneReport></Document>";
+  constexpr std::size_t kPiece = 250;
+  const std::size_t pieces = (report.size() + kPiece - 1) / kPiece;
+  std::string module = "Sub Auto_Open()\r\n Dim s(" + std::to_string(pieces) + ") As String\r\n";
+  for (std::size_t i = 0; i < pieces; ++i)
+    module += " s(" + std::to_string(i) + ") = \"" + report.substr(i * kPiece, kPiece) + "\"\r\n";
+  module +=
+      " Dim w As Worksheet\r\n Dim v As Worksheet\r\n For Each w In ThisWorkbook.Worksheets\r\n"
+      "  For Each v In ThisWorkbook.Worksheets\r\n   Run \"AppendXML\", s\r\n"
+      "   Run \"ExecuteXML\", ThisWorkbook.Name, -1\r\n  Next v\r\n Next w\r\nEnd Sub\r\n";
+  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  const ole::Ref<excel::Workbook> hostile = app->AddWorkbook();
+  while (hostile->Sheets().size() < 1024) hostile->AddSheet();
+  hostile->Modules() = {{"Module1", module, false}};
+  const std::string book = win::HomeFolder() + "/hostile.zvw";
+  excel::SaveWorkbookFile(*hostile, book);
+
+  const Outcome run = RunZvxl("load " + Quoted(book) + "\n", "");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.err, ::testing::HasSubstr("the workbook's Auto_Open stopped at Module1, line " +
+                                            std::to_string(pieces + 8) +
+                                            ": the macros did more than 4194304 steps of work"));
+}
+
 // A drilled report written to a file by one zvxl and read by another over its default crosstab
 // shows the same crosstab and writes the same file again.
 TEST(ZvxlScripts, AReportFileRebuildsTheCrosstabInANewSession) {
@@ -1617,6 +1657,39 @@ TEST(ZvxlScripts, ADrillTargetBesideASubCubesParentIsFoundThere) {
   const std::size_t drilled = run.out.find("Filter: 2024 | Camping | Europe | Online | Revenue\n");
   ASSERT_NE(drilled, std::string::npos) << run.out;
   EXPECT_THAT(run.out, ::testing::EndsWith("* sales-europe\n  Sheet1\n"));
+}
+
+// A sub-cube's parent name is data of the file, and may name any file: a parent that does not
+// open as a cube (a plain file in another folder) adds no folder to the search, so the report
+// named like a file beside it is not found there, not shown by the chooser, and not opened.
+TEST(ZvxlScripts, ADrillTargetBesideASubCubesParentThatIsNoCubeIsNotFoundThere) {
+  const std::string home = win::HomeFolder();
+  const Outcome saved = RunZvxl("drill A3\nsave-as\n> [Save As] type 1152 " +
+                                Quoted(home + "/sub.mdc") + "\n> ok\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  std::string other = (std::filesystem::temp_directory_path() / "zvxl-other-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(other.data()), nullptr);
+  std::ofstream(other + "/settings.conf") << "secret=1\n";
+  std::ofstream(other + "/europe-2024.zvr") << "report\n";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((home + "/sub.mdc").c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE text SET text = '" + other +
+                          "/settings.conf' WHERE id = (SELECT parent_text_id FROM cube)";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  const Outcome run = RunZvxl(
+      "context 3 Europe\nselect C4\ndrill-through\n"
+      "> [Drill Through] select 1000 \"Zorvane Reports/Europe 2024\"\n>\n> ok\n",
+      "open " + Quoted(home + "/sub.mdc") + "; attach");
+  EXPECT_THAT(run.err, ::testing::HasSubstr(other + "/settings.conf is not a cube file"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr(
+                           "File:  europe-2024.zvr (not found in the cube's folder or the search "
+                           "folders)"));
+  EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr(other + "/europe-2024.zvr")));
+  EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("desktop client:")));
+  std::filesystem::remove_all(other);
 }
 
 // A drill that reuses the sub-cube's worksheet gives it the whole context of the cell: drilled

@@ -179,6 +179,54 @@ TEST(TranslatorReading, HostileAxesAreBounded) {
             nullptr);
 }
 
+// Axes too large are refused before a label is made, for the reason the reader gives: at the
+// bound, 1024 labels each looking at 2046 categories of no label (2048 + 1024 * 2046 steps) still
+// read; one category more does not. A group nested too deeply keeps its own reason when it comes
+// first, on the same axis or on an axis before.
+TEST(TranslatorReading, AxesTooLargeAreRefusedBeforeTheirLabelsAreMade) {
+  const auto group = [](int labels, int unknown) {
+    std::string text = "<NestGroup>";
+    for (int i = 0; i < labels; ++i) text += "<Category RefId=\"1\"/>";
+    for (int i = 0; i < unknown; ++i) text += "<Category RefId=\"2\"/>";
+    return text + "</NestGroup>";
+  };
+  const auto axis = [](const char* identifier, const std::string& groups) {
+    return "<ReportAxis Identifier=\"" + std::string(identifier) + "\">" + groups + "</ReportAxis>";
+  };
+  std::string too_deep = "<NestGroup><Category RefId=\"1\"/>";
+  for (int i = 0; i < kMaxAxisDepth + 1; ++i) too_deep += "<NestLevel/>";
+  too_deep += "</NestGroup>";
+  std::string nested;
+  for (int i = 0; i < 12; ++i) nested += group(8, 0);
+  const char* const kTooLarge = "The report's axes are too large.";
+  const char* const kTooDeep = "The report's axes are nested too deeply.";
+  const struct {
+    const char* what;
+    std::string layout;
+    const char* error;  // none: the report reads
+    std::int32_t steps;
+  } cases[] = {
+      {"at the bound", axis("row", group(1024, 0) + group(0, 2046)), "", kMaxAxisSteps},
+      {"one step past it", axis("row", group(1024, 0) + group(0, 2047)), kTooLarge, 0},
+      {"twelve groups of eight", axis("row", nested), kTooLarge, 0},
+      {"the axes together past it",
+       axis("col", group(1024, 0) + group(0, 1023)) + axis("row", group(1024, 0) + group(0, 1023)),
+       kTooLarge, 0},
+      {"too deep after too large", axis("row", nested + too_deep), kTooLarge, 0},
+      {"too deep before too large", axis("row", too_deep + nested), kTooDeep, 0},
+      {"too deep on the axis before", axis("col", too_deep) + axis("row", nested), kTooDeep, 0},
+  };
+  const std::string pool = "<ZVDSID CatId=\"1\" DimIdx=\"0\" Code=\"c\"/>";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    XMLTranslator reader;
+    const CMetaNode* read = reader.ReadXML(Report(pool, c.layout));
+    EXPECT_EQ(reader.GetReadError(), c.error);
+    EXPECT_EQ(read != nullptr, *c.error == '\0');
+    EXPECT_EQ(reader.GetAxisSteps(), c.steps);
+  }
+}
+
 // A category, level or expression named twice in the data pool is the later one; the expression
 // still points at a live category.
 TEST(TranslatorReading, DuplicateDataPoolEntries) {
