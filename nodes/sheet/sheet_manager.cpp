@@ -132,6 +132,8 @@ std::int16_t CSheetManager::ZVQ(const std::string& context, const std::string& l
 }
 
 std::int16_t CSheetManager::UpdateFromCube(ZVDSCube* cube) {
+  // The results were the former connection's: a cube opened again may answer other numbers.
+  ClearResultMap();
   if (!cube || !cube->IsOpen()) return kStatusFailure;
   if (const std::int16_t status = UpdateLabelTrees(cube)) return status;
   return UpdateQueryContext(cube);

@@ -178,8 +178,8 @@ public:
   // differs from the sheet's encoded context or the map holds no such cell.
   virtual std::int16_t ZVQ(const std::string& context, const std::string& label_key,
                            const std::string& currency, CResult* result) const;
-  // After the cube was reopened or changed: the axes' categories found anew, then the filter
-  // context rebound. 3 when the cube is not open.
+  // After the cube was reopened or changed: the result map emptied, the axes' categories found
+  // anew, then the filter context rebound. 3 when the cube is not open.
   virtual std::int16_t UpdateFromCube(ZVDSCube* cube);
 
   // Query formulas.

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 static_assert(std::endian::native == std::endian::little, "images are written little-endian");
 
 constexpr char kMagic[8] = {'Z', 'V', 'D', 'S', 'F', 'A', 'C', 'T'};
-constexpr std::uint32_t kImageFormat = 2;
+constexpr std::uint32_t kImageFormat = 3;
 constexpr std::size_t kFixedHeader = 128;
 constexpr std::size_t kColumnEntry = 32;
 constexpr std::size_t kMaxPath = 4096;
@@ -45,6 +45,9 @@ constexpr std::size_t kColumnAlignment = 64;
 constexpr std::size_t kChecksumAt = 80;
 constexpr std::size_t kRoomAt = 84;
 constexpr std::size_t kStartAt = 92;
+constexpr std::size_t kCounterAt = 100;
+// Where a SQLite database keeps its file change counter.
+constexpr std::uint64_t kChangeCounterAt = 24;
 // Every row of a table takes at least its 2-byte cell pointer in the cube file: the most rows the
 // fact table may hold, whatever the span of its row IDs, while they are not counted yet.
 constexpr std::uint64_t kLeastRowBytes = 2;
@@ -362,6 +365,7 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
       Get<std::uint32_t>(h, 32) != key.modified_nanoseconds ||
       Get<std::uint32_t>(h, 36) != model.stamp || Get<std::uint64_t>(h, 40) != key.device ||
       Get<std::uint64_t>(h, 48) != key.inode ||
+      Get<std::uint32_t>(h, kCounterAt) != key.change_counter ||
       std::string_view(h + kFixedHeader, path_bytes) != key.path)
     return false;
   const std::size_t table = kFixedHeader + (path_bytes + 7) / 8 * 8;
@@ -381,8 +385,9 @@ bool CheckHeader(const Mapping& image, const FactImageKey& key, const CubeModel&
         Get<std::uint32_t>(entry, 28) != column.pieces)
       return false;
   }
+  const char* stored = h + table + columns.size() * kColumnEntry;
   checksums.resize(pieces);
-  std::memcpy(checksums.data(), h + table + columns.size() * kColumnEntry, pieces * 4u);
+  for (std::uint32_t p = 0; p < pieces; ++p) checksums[p] = Get<std::uint32_t>(stored, p * 4u);
   return true;
 }
 
@@ -494,6 +499,7 @@ std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint
   Put<std::uint32_t>(header, 76, static_cast<std::uint32_t>(checksums.size()));
   Put<std::uint64_t>(header, kRoomAt, room);
   Put<std::uint64_t>(header, kStartAt, start);
+  Put<std::uint32_t>(header, kCounterAt, key.change_counter);
   std::memcpy(header.data() + kFixedHeader, key.path.data(), key.path.size());
   const std::size_t table = kFixedHeader + (key.path.size() + 7) / 8 * 8;
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -509,8 +515,9 @@ std::vector<char> Header(const FactImageKey& key, std::uint32_t stamp, std::uint
     Put<std::uint32_t>(header, entry + 24, column.first_piece);
     Put<std::uint32_t>(header, entry + 28, column.pieces);
   }
-  std::memcpy(header.data() + table + columns.size() * kColumnEntry, checksums.data(),
-              checksums.size() * 4);
+  const std::size_t stored = table + columns.size() * kColumnEntry;
+  for (std::size_t p = 0; p < checksums.size(); ++p)
+    Put<std::uint32_t>(header, stored + p * 4, checksums[p]);
   Put<std::uint32_t>(header, kChecksumAt, Crc32(header.data(), header.size()));
   return header;
 }
@@ -645,13 +652,23 @@ bool FactImageKeyOf(const std::string& path, FactImageKey& key) {
   if (!absolute) return false;
   key.path = absolute;
   std::free(absolute);
+  // The counter is read from the file whose identity is taken, never through a link.
+  win::UniqueFd file(::open(key.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
-  if (::lstat(key.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   key.size = static_cast<std::uint64_t>(info.st_size);
   key.modified_seconds = info.st_mtim.tv_sec;
   key.modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
   key.device = info.st_dev;
   key.inode = info.st_ino;
+  // SQLite raises its file change counter (big-endian) with every transaction that writes the
+  // file, also when the writer keeps the file's size, time and inode. A file too short to hold
+  // it is no cube, and its open fails on its own.
+  unsigned char counter[4] = {};
+  key.change_counter = 0;
+  if (ReadAt(file.get(), reinterpret_cast<char*>(counter), sizeof counter, kChangeCounterAt))
+    key.change_counter = std::uint32_t{counter[0]} << 24 | std::uint32_t{counter[1]} << 16 |
+                         std::uint32_t{counter[2]} << 8 | counter[3];
   return key.path.size() <= kMaxPath;
 }
 

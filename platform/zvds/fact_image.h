@@ -1,8 +1,9 @@
 // The column image of a cube's facts: the model's fact columns written as they lie in memory into
 // a file of the cache folder after a load, and mapped instead of reading the fact table when the
 // same cube file is opened again (format in docs/fact-image.md). An image is a cache and never
-// trusted over the cube: one whose key (the cube's path, size, modification time, file identity
-// and stamp), layout or checksums do not match is ignored, and a load from the file replaces it.
+// trusted over the cube: one whose key (the cube's path, size, modification time, file identity,
+// change counter and stamp), layout or checksums do not match is ignored, and a load from the
+// file replaces it.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct FactImageKey {
   std::uint32_t modified_nanoseconds = 0;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint32_t change_counter = 0;  // SQLite's file change counter (header bytes 24-27)
 
   bool operator==(const FactImageKey&) const = default;
 };

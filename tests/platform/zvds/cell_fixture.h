@@ -2,8 +2,10 @@
 // cube file's own tables, independently of the engine.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cstdint>
@@ -111,6 +113,21 @@ inline void RunSql(const std::string& path, const std::string& sql) {
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
       << sqlite3_errmsg(db);
   sqlite3_close(db);
+}
+
+// Runs SQL on a cube file as a writer that keeps the file's size, modification time and inode
+// does: SQLite writes in place, and the time is set back after. The statements must not grow the
+// file.
+inline void RunSqlKeepingTime(const std::string& path, const std::string& sql) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  RunSql(path, sql);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_ino, before.st_ino);
 }
 
 // Repeats the sales cube's facts 64 times (about 170 000 rows, several chunks of the scan and

@@ -260,11 +260,12 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
       // The same size and modification time, another stamp.
       {"restamped",
        [](const std::string& cube, const std::string&, const std::string&, const std::string&) {
-         struct stat before {};
-         ::stat(cube.c_str(), &before);
-         RunSql(cube, "UPDATE cube SET stamp = stamp + 1;");
-         const timespec times[2] = {before.st_atim, before.st_mtim};
-         ::utimensat(AT_FDCWD, cube.c_str(), times, 0);
+         RunSqlKeepingTime(cube, "UPDATE cube SET stamp = stamp + 1;");
+       }},
+      // The same size, modification time, inode and stamp: only SQLite's change counter tells.
+      {"rewritten in place",
+       [](const std::string& cube, const std::string&, const std::string&, const std::string&) {
+         RunSqlKeepingTime(cube, "UPDATE fact SET revenue_cents = -revenue_cents;");
        }},
       // The image of the same cube with fewer facts, its header given this cube's key and its
       // checksum made again: sound in every byte, but not the table's.
@@ -283,6 +284,7 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
          std::memcpy(&bytes[32], &key.modified_nanoseconds, 4);
          std::memcpy(&bytes[40], &key.device, 8);
          std::memcpy(&bytes[48], &key.inode, 8);
+         std::memcpy(&bytes[100], &key.change_counter, 4);
          ASSERT_EQ(key.path.size(), fs::canonical(fewer).string().size());
          std::memcpy(&bytes[128], key.path.data(), key.path.size());
          std::uint32_t header = 0, crc = 0;
@@ -317,6 +319,22 @@ TEST_F(FactLoad, AnImageThatDoesNotMatchIsIgnoredAndRebuilt) {
     EXPECT_TRUE(rebuilt.mapped);
     EXPECT_TRUE(Same(rebuilt.records, spoilt.records));
   }
+}
+
+// A cube without facts writes an image of no rows and maps it on the next open; every cell is
+// missing either way.
+TEST_F(FactLoad, ACubeWithoutFactsOpensFromTheTableAndFromItsImage) {
+  const std::string cube = CopyOfSample("sales.mdc", "no-facts.mdc");
+  RunSql(cube, "DELETE FROM fact;");
+  const auto cells = EveryCell(cube, 4);
+  const Answers table = OpenFromTable(cube, cells);
+  const Answers mapped = Open(cube, cells);
+  ASSERT_EQ(table.explanation, "");
+  EXPECT_FALSE(table.mapped);
+  EXPECT_TRUE(mapped.mapped);
+  ASSERT_EQ(table.records.size(), cells.size());
+  for (const ZVDS_RESULT& record : table.records) EXPECT_EQ(record.status, ZVDS_CELL_MISSING);
+  EXPECT_TRUE(Same(mapped.records, table.records));
 }
 
 // Doubles are held as integers over a power of ten only where each one gives back its own bits,

@@ -19,6 +19,7 @@ using zvds_test::CopyOfSample;
 using zvds_test::Explanation;
 using zvds_test::OpenCube;
 using zvds_test::RunSql;
+using zvds_test::RunSqlKeepingTime;
 using zvds_test::SamplePath;
 using zvds_test::Session;
 using zvds_test::ValueOf;
@@ -298,8 +299,8 @@ TEST(Open, InjectedFailuresAndStaleStamps) {
 }
 
 // A cube file changed on disk while it is open: the status says so, whatever changed (its size,
-// modification time, identity or only its stamp), and opening it again reads the new facts,
-// also when the column image of the old ones is in the cache folder.
+// modification time, identity, only its stamp or only SQLite's change counter), and opening it
+// again reads the new facts, also when the column image of the old ones is in the cache folder.
 TEST(Open, TheStatusTellsOfAChangedCubeFileAndOpeningAgainReadsIt) {
   constexpr std::uint32_t kRevenue = 501;
   const struct {
@@ -317,13 +318,15 @@ TEST(Open, TheStatusTellsOfAChangedCubeFileAndOpeningAgainReadsIt) {
       // The same size and modification time, another stamp.
       {"stamp only",
        [](const std::string& cube) {
-         struct stat before {};
-         ::stat(cube.c_str(), &before);
-         RunSql(cube, "UPDATE cube SET stamp = stamp + 1;");
-         const timespec times[2] = {before.st_atim, before.st_mtim};
-         ::utimensat(AT_FDCWD, cube.c_str(), times, 0);
+         RunSqlKeepingTime(cube, "UPDATE cube SET stamp = stamp + 1;");
        },
        1},
+      // The same size, modification time, inode and stamp, other facts: SQLite's change counter.
+      {"rewritten in place",
+       [](const std::string& cube) {
+         RunSqlKeepingTime(cube, "UPDATE fact SET revenue_cents = -revenue_cents;");
+       },
+       -1},
       {"replaced",
        [](const std::string& cube) {
          const std::string other = cube + ".new";

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <span>
 
 #include "excel/excel_testing.h"
 #include "nodes/cube/zvds_category.h"
@@ -233,6 +234,42 @@ TEST_F(ChangingCube, ARequestAfterTheCubeFileChangedShowsItsNewNumbersOnEveryWor
     for (const ole::Ref<excel::Worksheet>& sheet : sheets_)
       ExpectScaled(Revenue(*sheet), original, r.factor);
   }
+}
+
+// A worksheet of query formulas, and a query formula typed on a worksheet of its own, show the
+// changed cube file's numbers after a refresh, as the values worksheet does: what the cube's
+// worksheets kept of the query results was the former file's.
+TEST_F(ChangingCube, QueryFormulasShowTheChangedFileAfterARefresh) {
+  // The worksheet function as the add-in registers it: the server answers the query formula.
+  app_->RegisterFunction("ZVQuery", [this](std::span<const Variant> args) {
+    double value = 0;
+    const std::int32_t status =
+        server_->ZVQ(args[1].AsBStr(), args[2].AsBStr(), args[3].AsBStr(), args[0].AsDispatch(),
+                     args[4].AsBStr(), value, args[5].AsBStr());
+    return status == 1 ? Variant(value) : Variant("status " + std::to_string(status));
+  });
+  const ole::Ref<excel::Worksheet>& formulas = sheets_[1];
+  constexpr std::int32_t kAutoUpdateAndQueries = 0x81;
+  ASSERT_EQ(CallLong("SetSheetProperties",
+                     {copy_name_, ole::DispatchPtr(formulas), kAutoUpdateAndQueries}),
+            0);
+  ASSERT_EQ(CallLong("UpdateSheet", {copy_name_, ole::DispatchPtr(formulas)}), 0);
+  const std::vector<double> original = Revenue(*sheets_[0]);
+  ExpectScaled(Revenue(*formulas), original, 1);
+  // The query formula of B2, the cube's total revenue.
+  const std::string typed = formulas->Cells().Find({2, 2})->formula;
+  ASSERT_TRUE(typed.starts_with("=ZVQuery(")) << typed;
+  const ole::Ref<excel::Worksheet> plain = book_->AddSheet();
+
+  ChangeCubeFile(copy_, "UPDATE fact SET revenue_cents = revenue_cents * 2;");
+  for (const ole::Ref<excel::Worksheet>& sheet : sheets_)
+    EXPECT_EQ(CallLong("RefreshSheet", {copy_name_, ole::DispatchPtr(sheet)}), 0);
+  ExpectScaled(Revenue(*sheets_[0]), original, 2);
+  ExpectScaled(Revenue(*formulas), original, 2);
+  plain->Enter({1, 1}, Variant(typed));
+  const Variant total = plain->Cells().Find({1, 1})->value.ToVariant();
+  ASSERT_EQ(total.Vt(), ole::VT_R8);
+  EXPECT_DOUBLE_EQ(total.AsR8(), original[0] * 2);
 }
 
 // The display currency chosen for revenue goes on with the cube opened again after its file
