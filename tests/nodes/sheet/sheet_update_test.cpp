@@ -263,9 +263,10 @@ TEST_F(SheetUpdate, EmptySubsetOnAnAxisTopLevelTakesNoPlace) {
     std::int32_t columns, rows;
   } cases[] = {
       {"before the first column label", false,
-       " | " + column_labels + "Time | 1751312.5 | 602200 | 794100 | 355012.5\n"
-                               "2023 | 916087.5 | 323200 | 405800 | 187087.5\n"
-                               "2024 | 835225 | 279000 | 388300 | 167925\n",
+       " | " + column_labels +
+           "Time | 1751312.5 | 602200 | 794100 | 355012.5\n"
+           "2023 | 916087.5 | 323200 | 405800 | 187087.5\n"
+           "2024 | 835225 | 279000 | 388300 | 167925\n",
        4, 3},
       {"alone on the row axis", true, column_labels, 4, 0},
   };

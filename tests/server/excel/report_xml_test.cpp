@@ -290,14 +290,14 @@ TEST_F(ReportXML, AnAdvancedSubsetWithoutALevelIsReadAsPlacingNothing) {
     years->SetRootCat(Cat(nodes_test::kTime));
     years->AddLevel(Cat(nodes_test::k2023));
     list.push_back(std::move(years));
-    CLabelRoot* rows = sheet->GetRootNode(kRowAxis);
+    CLabelRoot* row_root = sheet->GetRootNode(kRowAxis);
+    CLabelRoot* column_root = sheet->GetRootNode(kColumnAxis);
+    CSetDefinition* subset = list.front().get();
     if (c.alone) {
-      rows->RemoveAllChildren();
-      ASSERT_EQ(sheet->InsertSetAtLevel(-1, 0, false, false, list.front().get(), rows, false), 0);
+      row_root->RemoveAllChildren();
+      ASSERT_EQ(sheet->InsertSetAtLevel(-1, 0, false, false, subset, row_root, false), 0);
     } else {
-      ASSERT_EQ(sheet->InsertSetAt(0, 1, list.front().get(), sheet->GetRootNode(kColumnAxis),
-                                   false, true),
-                0);
+      ASSERT_EQ(sheet->InsertSetAt(0, 1, subset, column_root, false, true), 0);
     }
     ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
     std::string text = Write(*sheet);
