@@ -557,7 +557,7 @@ void DAdvanced::OnAdvancedDfltBtn() {
 }
 
 void DAdvanced::OnOK() {
-  if (!HasDimension()) return;
+  if (!CanAccept()) return;
   m_pDefinition->ResetRestrictions();
   *m_pDefinition = Working();
   m_pDefinition->SetUserAlias(GetDlgItemText(IDC_NAME));

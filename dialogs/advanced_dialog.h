@@ -85,6 +85,9 @@ private:
   void ShowEditedInSheet(CSetDefinition* restriction, const std::string& title);
   bool LevelsPresent() const { return m_LevelList.GetCount() > 0; }
   bool HasDimension() const { return m_DimensionCombo.GetCount() > 0; }
+  // OK takes the working definition only with a level to take the categories from: without one
+  // the subset would place nothing wherever it is shown.
+  bool CanAccept() const { return HasDimension() && !Working().GetLevelCats().empty(); }
   ZVDSCategory* SelectedData(const ui::CComboBox& combo) const;
   std::array<DAdvancedPage*, 3> Pages() const;
   DAdvancedPage* SelectedPage() const;

@@ -262,11 +262,6 @@ CLabelRoot& CLabelRoot::operator=(const CLabelRoot& other) {
   return *this;
 }
 
-std::int32_t CLabelRoot::GetNumLevels() {
-  CLabelNode* first = GetFirstChildLabel();
-  return first ? first->GetNumLevels() : 0;
-}
-
 void CLabelNode::BindFromCube(ZVDSCube& cube) {
   std::uint32_t id = 0;
   ZVDSCategory* category = nullptr;

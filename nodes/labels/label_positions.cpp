@@ -115,11 +115,31 @@ void CollectAtPosition(CLabelNode& label, std::int32_t current, std::int32_t lev
   }
 }
 
+// The child whose branch gives the depth below a label or a root: the first, passing over empty
+// subset instances (subset nodes without children), which hold no level of their own, while other
+// labels follow them.
+CLabelNode* FirstBranch(const CLabelNode& label) {
+  CLabelNode* first = nullptr;
+  BaseTypeNode* node = nullptr;
+  for (std::int32_t i = 0; label.GetChild(i, node) == kStatusOk; ++i) {
+    auto* child = dynamic_cast<CLabelNode*>(node);
+    if (!child) continue;
+    if (!first) first = child;
+    if (child->GetType() != BaseTypeNode::kSetNode || child->GetFirstChildLabel()) return child;
+  }
+  return first;
+}
+
 }  // namespace
 
 std::int32_t CLabelNode::GetNumLevels() {
-  CLabelNode* first = GetFirstChildLabel();
+  CLabelNode* first = FirstBranch(*this);
   return first ? 1 + first->GetNumLevels() : 1;
+}
+
+std::int32_t CLabelRoot::GetNumLevels() {
+  CLabelNode* first = FirstBranch(*this);
+  return first ? first->GetNumLevels() : 0;
 }
 
 CLabelNode* CLabelNode::GetNode(std::int32_t level, std::int32_t index, bool suppress,

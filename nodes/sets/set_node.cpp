@@ -193,8 +193,10 @@ std::int32_t CSetNode::GetLeaves(NodeArray& leaves, bool suppress, bool all_rank
 bool CSetNode::IsBranchVisible() {
   CLabelNode* parent = GetParentLabel();
   if (!parent || GetEndOfSet() != this) return true;
-  if (parent->GetChildLabels().size() == 1) return true;
-  // Among siblings an empty instance shows only when real labels hang below its dummies.
+  // Alone under a label it keeps that label a leaf; on an axis's top level there is no label to
+  // keep, and the axis takes it as having no labels.
+  if (parent->GetChildLabels().size() == 1 && !dynamic_cast<CLabelRoot*>(parent)) return true;
+  // Otherwise an empty instance shows only when real labels hang below its dummies.
   CLabelNode* node = this;
   for (;;) {
     const std::vector<CLabelNode*> children = node->GetChildLabels();

@@ -42,7 +42,7 @@ BESStream EmptyParameterBlock() {
 bool CSheetManager::IsLabelShown(CLabelNode* label, bool suppress, bool all_ranks) {
   if (label->IsHidden() || label->AllKidsHidden()) return false;
   if (suppress && (label->IsSuppressed() || label->AllKidsSuppressed())) return false;
-  // An empty subset among other labels takes no place on the axis.
+  // An empty subset among other labels, or alone on an axis's top level, takes no place there.
   if (auto* subset = dynamic_cast<CSetNode*>(label); subset && !subset->IsBranchVisible())
     return false;
   return all_ranks || label->IsInRankRange();

@@ -173,7 +173,10 @@ bool PressKey(HWND dialog, UINT key) {
   if (LeaveContextHelpMode()) return true;
   switch (key) {
     case VK_RETURN: {
+      // As the platform's dialog manager: a disabled default button takes the key and nothing is
+      // sent; only a dialog without a default button gets IDOK.
       const HWND button = DefaultButton(dialog);
+      if (button && !IsWindowEnabled(button)) return true;
       return button && Reachable(button) ? ClickButton(button) : PressButton(dialog, IDOK);
     }
     case VK_ESCAPE: {

@@ -216,10 +216,36 @@ TEST_F(AdvancedDialog, UncheckingTheLastLevelDropsEveryRestriction) {
   auto definition = CampingProducts();
   Run(*definition, R"([Advanced Subset] check 1137 "Product" off
 expect "Selected restrictions:" ""
+check 1137 "Product" on
+expect "Selected restrictions:" ""
 ok
 )");
-  EXPECT_TRUE(definition->GetLevelCats().empty());
+  EXPECT_THAT(definition->GetLevelCats(), ElementsAre(Category("PROD", "T2")));
   EXPECT_TRUE(definition->GetIncludeCats().empty());
+}
+
+// A definition without levels would place nothing: it is neither saved nor accepted. Enter finds
+// Save Subset or OK disabled, and an OK command sent all the same (`ok`, as a queued answer sends
+// it) leaves the dialog open, until Escape ends it.
+TEST_F(AdvancedDialog, ADefinitionWithoutLevelsIsNeitherSavedNorAccepted) {
+  const struct {
+    const char* mode;
+    bool edit;
+    const char* script;
+  } cases[] = {
+      {"create", false,
+       "[Advanced Subset] key Enter\nok\nselect Dimension: \"All products\"\nkey Enter\nok\n"},
+      {"edit", true, "[Advanced Subset] check 1137 \"Product\" off\nkey Enter\nok\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    auto definition = c.edit ? CampingProducts()
+                             : std::make_unique<CAdvSetDefinition>(&sheet_.GetSetDefinitions());
+    const CAdvSetDefinition before(*definition);
+    EXPECT_EQ(Run(*definition, c.script), ui::IDCANCEL);
+    EXPECT_TRUE(*definition == before);
+    EXPECT_TRUE(sheet_.GetSetDefinitions().empty());
+  }
 }
 
 TEST_F(AdvancedDialog, FindSubsetsAreUsedByTheirCheck) {

@@ -251,6 +251,47 @@ TEST_F(SheetUpdate, EmptySubsetAmongLabelsTakesNoPlace) {
   }
 }
 
+// A subset without members takes no place wherever it stands on an axis's top level: before the
+// axis's first label (a drop before it) the labels after it still make the axis, and alone on the
+// axis it leaves the axis without labels, so only the other axis's labels are written.
+TEST_F(SheetUpdate, EmptySubsetOnAnAxisTopLevelTakesNoPlace) {
+  const std::string column_labels = "All products | Camping | Hiking | Winter\n";
+  const struct {
+    const char* where;
+    bool alone;
+    std::string printed;
+    std::int32_t columns, rows;
+  } cases[] = {
+      {"before the first column label", false,
+       " | " + column_labels +
+           "Time | 1751312.5 | 602200 | 794100 | 355012.5\n"
+           "2023 | 916087.5 | 323200 | 405800 | 187087.5\n"
+           "2024 | 835225 | 279000 | 388300 | 167925\n",
+       4, 3},
+      {"alone on the row axis", true, column_labels, 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    for (const int axis : {kColumnAxis, kRowAxis}) Root(axis)->RemoveAllChildren();
+    ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+    const auto subset = EvaluatedSubset(*cube_, "None", "PROD", {});
+    if (c.alone) {
+      Root(kRowAxis)->RemoveAllChildren();
+      subset->GetSetNodePtr(cube_.get(), Root(kRowAxis), false, nullptr, false);
+    } else {
+      ASSERT_EQ(sheet_.InsertSetAt(0, 1, subset.get(), Root(kColumnAxis), false, true), 0);
+    }
+    for (const bool suppress : {false, true}) {
+      sheet_.SetSuppressColumns(suppress);
+      sheet_.SetSuppressRows(suppress);
+      ASSERT_EQ(Update(), 0) << suppress;
+      EXPECT_EQ(sheet_.Print(), c.printed) << suppress;
+      EXPECT_EQ(sheet_.GetxNumColumns(), c.columns) << suppress;
+      EXPECT_EQ(sheet_.GetyNumRows(), c.rows) << suppress;
+    }
+  }
+}
+
 TEST_F(SheetUpdate, ClosedCubeChangesNothing) {
   auto closed = std::make_unique<TestCube>("closed.mdc");
   sheet_.Put(1, 1, "kept");

@@ -138,6 +138,28 @@ TEST(NotificationRules, EndedDialogStaysReadableUntilItsHandlerReturns) {
   EXPECT_EQ(dialog.m_hWnd, kNoWindow);  // gone once the loop saw the end
 }
 
+// Enter as the platform's dialog manager takes it: the default button's click while that button
+// is enabled, nothing while it is disabled, and IDOK only in a dialog without a default button.
+TEST(NotificationRules, EnterClicksTheDefaultButtonOnlyWhileItIsEnabled) {
+  const struct {
+    const char* dialog;
+    std::uint32_t style;
+    bool enabled;
+    std::vector<Received> sent;
+  } cases[] = {
+      {"enabled default", BS_DEFPUSHBUTTON, true, {{WM_COMMAND, MAKEWPARAM(1030, BN_CLICKED), 0}}},
+      {"disabled default", BS_DEFPUSHBUTTON, false, {}},
+      {"no default", BS_PUSHBUTTON, true, {{WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0}}},
+  };
+  for (const auto& c : cases) {
+    RecordingWindow dialog;
+    EnableWindow(dialog.AddControl("Button", 1030, c.style), c.enabled);
+    dialog.received.clear();
+    EXPECT_TRUE(PressKey(dialog.m_hWnd, VK_RETURN)) << c.dialog;
+    EXPECT_EQ(dialog.Of(WM_COMMAND), c.sent) << c.dialog;
+  }
+}
+
 TEST(NotificationRules, SentMessagesRunAtOncePostedOnesInTheLoop) {
   RecordingWindow window;
   window.received.clear();

@@ -337,6 +337,9 @@ TEST_F(ExcelSheet, SubsetDialogByTheDefinitionsOwnClass) {
   Start(excel::Version::kExcel97);
   auto sheet = MakeWriter();
   CAdvSetDefinition advanced(&sheet->GetSetDefinitions());
+  // With a level to take its categories from: the dialog accepts nothing less.
+  advanced.SetRootCat(cube_->GetCategoryNodeFromID(nodes_test::kProducts));
+  advanced.AddLevel(cube_->GetCategoryNodeFromID(nodes_test::kCamping));
   CFindSetDefinition find;
   CSetDefinition parentage(CSetDefinition::PARENTAGE_SUBSET);
   parentage.SetRootCat(cube_->GetCategoryNodeFromID(nodes_test::kCamping));

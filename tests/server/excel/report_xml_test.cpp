@@ -27,11 +27,13 @@ using namespace server_test;
 using nodes_test::kColumnAxis;
 using nodes_test::kRowAxis;
 
-// A writer whose ranks are put in place without the rank dialog.
+// A writer whose ranks and subsets are put in place without the dialogs and the navigator.
 class ReportSheet : public CExcel8Sheet {
 public:
   using CExcel8Sheet::CExcel8Sheet;
   using CLabelManager::InsertRankLabelAt;
+  using CLabelManager::InsertSetAt;
+  using CLabelManager::InsertSetAtLevel;
   using CServerSheet::TakePendingClear;
 };
 
@@ -266,6 +268,55 @@ TEST_F(ReportXML, ApplyingIsAllOrNothingAndReplacesTheFormerReport) {
   target->UpdateInRankFlags();
   EXPECT_EQ(target->GetSetDefinitions().size(), source->GetSetDefinitions().size());
   EXPECT_EQ(Write(*target), text);
+}
+
+// A document whose advanced subset has no level is read as a subset that places nothing: the
+// crosstab is written without it, before the first column label as alone on the rows, and the
+// report is saved and read again as it was.
+TEST_F(ReportXML, AnAdvancedSubsetWithoutALevelIsReadAsPlacingNothing) {
+  const struct {
+    const char* where;
+    bool alone;
+    std::int32_t columns, rows;
+  } cases[] = {{"before the first column label", false, 4, 3}, {"alone on the rows", true, 4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    auto sheet = NewSheet();
+    ASSERT_EQ(sheet->Attach(&Sheet(), cube_.get(), false), 0);
+    ASSERT_EQ(sheet->Init(cube_.get(), true), 0);
+    CSetArray& list = sheet->GetSetDefinitions();
+    auto years = std::make_unique<CAdvSetDefinition>(&list);
+    years->SetTitle("Years");
+    years->SetRootCat(Cat(nodes_test::kTime));
+    years->AddLevel(Cat(nodes_test::k2023));
+    list.push_back(std::move(years));
+    CLabelRoot* row_root = sheet->GetRootNode(kRowAxis);
+    CLabelRoot* column_root = sheet->GetRootNode(kColumnAxis);
+    CSetDefinition* subset = list.front().get();
+    if (c.alone) {
+      row_root->RemoveAllChildren();
+      ASSERT_EQ(sheet->InsertSetAtLevel(-1, 0, false, false, subset, row_root, false), 0);
+    } else {
+      ASSERT_EQ(sheet->InsertSetAt(0, 1, subset, column_root, false, true), 0);
+    }
+    ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+    std::string text = Write(*sheet);
+    const std::size_t level = text.find("<Level RefId=");
+    ASSERT_NE(level, std::string::npos);
+    const std::size_t line = text.rfind('\n', level) + 1;
+    text.erase(line, text.find('\n', level) + 1 - line);
+
+    for (int reading = 0; reading < 2; ++reading) {
+      auto read = NewSheet();
+      ASSERT_EQ(read->Attach(&Sheet(), cube_.get(), false), 0);
+      ASSERT_EQ(Apply(text, *read), 0) << reading;
+      ASSERT_EQ(read->UpDate(cube_.get(), nullptr, false), 0) << reading;
+      EXPECT_EQ(read->GetxNumColumns(), c.columns) << reading;
+      EXPECT_EQ(read->GetyNumRows(), c.rows) << reading;
+      text = Write(*read);
+      EXPECT_EQ(text.find("<Level RefId="), std::string::npos) << reading;
+    }
+  }
 }
 
 // Each suppression kind is saved and applied as the sheet's two bits.
