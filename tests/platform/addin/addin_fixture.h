@@ -24,6 +24,7 @@ protected:
     State().attached.clear();
     State().module_files.clear();
     State().module_texts.clear();
+    State().interrupt_at.clear();
   }
   ~AddInTest() override { State().attached.clear(); }
 
