@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "addin/addin_session.h"
+#include "addin/line_reader.h"
 #include "addin/outside_programs.h"
 #include "addin/shell.h"
 #include "flyout/flyout_module.h"
@@ -156,8 +157,11 @@ int RunShell(addin::Shell& shell, const Options& options) {
     }
     return shell.RunScript(file);
   }
-  if (!options.script && isatty(STDIN_FILENO)) return shell.RunInteractive(std::cin);
-  return shell.RunScript(std::cin);
+  // Read through its descriptor, so that Ctrl-C ends a wait for the next line.
+  addin::InterruptibleInput input(STDIN_FILENO);
+  std::istream standard_input(&input);
+  if (!options.script && isatty(STDIN_FILENO)) return shell.RunInteractive(standard_input);
+  return shell.RunScript(standard_input);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sheet/sheet_manager.h"
 #include "win/exception.h"
+#include "win/interrupt.h"
 #include "win/modal.h"
 #include "win/module_state.h"
 #include "win/wait_cursor.h"
@@ -99,6 +100,9 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   std::int16_t status = RankAndRetrieve(cube, values, formulas, localise, range);
   if (status == kStatusOk) status = InsertRankOrdinals2(values, range);
   if (status == kStatusOk) status = SetUpRankZVQs(formulas, range);
+  // Ctrl-C before anything is written: the worksheet keeps the crosstab it had, as when updates
+  // are not automatic, and the next update writes the layout.
+  if (win::InterruptRequested()) return kStatusInterrupted;
   if (status != kStatusOk) {
     // The data server's refusals have been shown by the cube; a failure of the engine's own is
     // shown here.
@@ -148,6 +152,8 @@ std::int16_t CSheetManager::DoQueries(ZVDSCube* cube, std::vector<CResult>& valu
                                       std::vector<std::string>& formulas, bool localise,
                                       const CellRect* range) {
   win::WaitCursor wait;
+  // After Ctrl-C the data block is not asked for: the update writes nothing.
+  if (win::InterruptRequested()) return kStatusInterrupted;
   if (AxisLeafCount(kColumnAxis, false) == 0 || AxisLeafCount(kRowAxis, false) == 0)
     return kStatusOk;
   if (GetSuppressRows() || GetSuppressColumns())

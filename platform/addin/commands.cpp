@@ -573,8 +573,9 @@ void Show(CommandContext& context, Args args) {
   if (!args.empty() && args[0] != "formulas")
     throw CommandError("show takes nothing or \"formulas\"");
   PrintFilterLine(context.out, context.session);
-  context.out << SheetTable(context.session.ActiveSheet(),
-                            args.empty() ? TableContent::kValues : TableContent::kFormulas);
+  if (!PrintSheetTable(context.out, context.session.ActiveSheet(),
+                       args.empty() ? TableContent::kValues : TableContent::kFormulas))
+    throw CommandError("show: interrupted");
 }
 
 // Typed into the cell as a person types: a formula, a number or a text.

@@ -1,29 +1,87 @@
 #include "addin/interrupt.h"
 
-#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+
+#include "win/interrupt.h"
 
 namespace addin {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// Scopes begun and not yet ended; they begin and end on the main thread.
+int open_scopes = 0;
 
-void MarkInterrupted(int) { interrupted = 1; }
+// The pipe that wakes a wait for input: the handler writes a byte into it after each request.
+// Made with the first scope and kept for the process's life, so the handler never sees it closed.
+int wake_read = -1;
+std::atomic<int> wake_write{-1};
+
+void AskToStop(int) {
+  const int saved = errno;
+  win::RequestInterrupt();
+  const int fd = wake_write.load(std::memory_order_relaxed);
+  if (fd >= 0) {
+    const ssize_t written = ::write(fd, "", 1);  // a full pipe has woken the wait already
+    static_cast<void>(written);
+  }
+  errno = saved;
+}
+
+void MakeWakePipe() {
+  int ends[2];
+  if (wake_read >= 0 || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wake_read = ends[0];
+  wake_write.store(ends[1], std::memory_order_relaxed);
+}
+
+void EmptyWakePipe() {
+  char bytes[64];
+  while (wake_read >= 0 && ::read(wake_read, bytes, sizeof bytes) > 0) {
+  }
+}
 
 }  // namespace
 
 InterruptScope::InterruptScope() {
-  interrupted = 0;
+  if (open_scopes++ == 0) win::ClearInterrupt();
+  sigaction(SIGINT, nullptr, &former_);
+  if (former_.sa_handler == SIG_IGN) return;
+  MakeWakePipe();
   struct sigaction action {};
-  action.sa_handler = MarkInterrupted;
+  action.sa_handler = AskToStop;
   sigemptyset(&action.sa_mask);
-  // Calls the data server is making go on; the run stops when they are done.
+  // Calls under way (the data server's reads, a file being written) go on; the work stops at its
+  // next point where stopping is safe.
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, &former_);
+  sigaction(SIGINT, &action, nullptr);
 }
 
-InterruptScope::~InterruptScope() { sigaction(SIGINT, &former_, nullptr); }
+InterruptScope::~InterruptScope() {
+  sigaction(SIGINT, &former_, nullptr);
+  // A request belongs to the work of the scope: none is left for what comes after it.
+  if (--open_scopes == 0) win::ClearInterrupt();
+}
 
-bool InterruptScope::Interrupted() const { return interrupted != 0; }
+bool InterruptScope::Interrupted() const { return win::InterruptRequested(); }
+
+bool WaitForInput(int fd) {
+  // A request counted after this look has its byte in the pipe, or about to be.
+  const std::uint32_t seen = win::InterruptCount();
+  EmptyWakePipe();
+  pollfd waits[2] = {{fd, POLLIN, 0}, {wake_read, POLLIN, 0}};
+  while (win::InterruptCount() == seen) {
+    const int ready = ::poll(waits, wake_read >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno != EINTR) return true;  // the read that follows tells what is wrong
+    if (ready > 0 && waits[0].revents != 0) return win::InterruptCount() == seen;
+    EmptyWakePipe();
+  }
+  return false;
+}
 
 }  // namespace addin

@@ -1,18 +1,54 @@
 #include "addin/line_reader.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "addin/interrupt.h"
+#include "win/interrupt.h"
+
 namespace addin {
 
+InterruptibleInput::int_type InterruptibleInput::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (!WaitForInput(fd_)) return traits_type::eof();
+  ssize_t got = 0;
+  do {
+    got = ::read(fd_, buffer_, sizeof buffer_);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) return traits_type::eof();
+  setg(buffer_, buffer_, buffer_ + got);
+  return traits_type::to_int_type(*gptr());
+}
+
 bool ReadLine(std::istream& in, std::string& line) {
+  const std::uint32_t seen = win::InterruptCount();
   line.clear();
   std::streambuf& input = *in.rdbuf();
   for (int c = input.sbumpc(); c != '\n'; c = input.sbumpc()) {
     if (c == std::char_traits<char>::eof()) {
+      if (win::InterruptCount() != seen) {
+        line.clear();
+        return false;
+      }
       in.setstate(std::ios::eofbit);
       return !line.empty();
     }
     if (line.size() <= kMaxLineLength) line += static_cast<char>(c);
   }
   return true;
+}
+
+bool PromptForLine(std::istream& in, std::ostream& out, std::string_view prompt,
+                   std::string& line) {
+  for (;;) {
+    out << prompt << std::flush;
+    const std::uint32_t seen = win::InterruptCount();
+    if (ReadLine(in, line)) return true;
+    if (win::InterruptCount() == seen) return false;
+    out << "\n";
+  }
 }
 
 }  // namespace addin

@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <istream>
+#include <ostream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace addin {
 
@@ -12,7 +15,28 @@ inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 // Reads the next line without its line feed, keeping at most one byte more than a line may hold
 // (enough to refuse it) and dropping the rest, so that no line takes more memory than that.
-// Answers false at the end of the input.
+// Answers false at the end of the input, and when Ctrl-C came while it waited for the line (the
+// line typed so far is dropped, as the terminal drops it).
 bool ReadLine(std::istream& in, std::string& line);
+
+// Shows the prompt and reads the person's next line. Ctrl-C drops the line typed so far and shows
+// the prompt again on a line of its own, as a shell does. False at the end of the input.
+bool PromptForLine(std::istream& in, std::ostream& out, std::string_view prompt,
+                   std::string& line);
+
+// A descriptor's input (zvxl's standard input) for ReadLine. A wait for more ends when Ctrl-C
+// comes, although SIGINT's handler lets other calls go on (SA_RESTART): a person at the prompt
+// gets a fresh one, a script read from a pipe stops.
+class InterruptibleInput : public std::streambuf {
+public:
+  explicit InterruptibleInput(int fd) : fd_(fd) {}
+
+protected:
+  int_type underflow() override;
+
+private:
+  int fd_;
+  char buffer_[4096];
+};
 
 }  // namespace addin

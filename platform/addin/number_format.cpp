@@ -1,5 +1,6 @@
 #include "addin/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -179,7 +180,8 @@ std::string FormatNumber(double value, std::string_view format) {
   magnitude /= std::pow(1000.0, section.scale_thousands);
   const std::string digits = section.has_digits ? Digits(magnitude, section) : "";
   if (digits.find_first_not_of("0.,") == std::string::npos) sign = false;
-  return (sign ? "-" : "") + section.prefix + digits + section.suffix;
+  // Each part is no longer than the format: only their sum needs the bound.
+  return ((sign ? "-" : "") + section.prefix + digits + section.suffix).substr(0, kMaxShownText);
 }
 
 std::string FormatText(std::string_view text, std::string_view format) {
@@ -191,13 +193,16 @@ std::string FormatText(std::string_view text, std::string_view format) {
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     if (ReadLiteral(chosen, i, shown)) continue;
     if (chosen[i] == '@') {
-      shown.append(text);
+      shown.append(text.substr(0, kMaxShownText - std::min(shown.size(), kMaxShownText)));
       has_text = true;
     } else {
       shown += chosen[i];
     }
   }
-  return has_text ? shown : std::string(text);
+  if (!has_text) shown = text.substr(0, kMaxShownText);
+  // Literals, as long as the format at most, may have passed the bound.
+  shown.resize(std::min(shown.size(), kMaxShownText));
+  return shown;
 }
 
 std::string GeneralNumber(double value) {

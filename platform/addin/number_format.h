@@ -6,11 +6,18 @@
 // number in General.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace addin {
 
+// The most characters a cell shows: the spreadsheet's limit for a cell's text. A text section
+// stops taking the text in once the shown text is this long, so that one "@" after another
+// cannot multiply a long text.
+inline constexpr std::size_t kMaxShownText = 32767;
+
+// Each answers at most kMaxShownText characters.
 std::string FormatNumber(double value, std::string_view format);
 std::string FormatText(std::string_view text, std::string_view format);
 // The number as the General format shows it: rounded to 15 significant digits.

@@ -1,11 +1,13 @@
 #include "addin/sheet_table.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "addin/number_format.h"
 #include "excel/cell_ref.h"
 #include "excel/worksheet.h"
+#include "win/interrupt.h"
 #include "win/terminal_text.h"
 
 namespace addin {
@@ -75,16 +77,19 @@ std::string CellNotes(const std::vector<std::pair<excel::CellPos, std::string>>&
   return shown;
 }
 
-void EndLine(std::string& table, std::string line) {
+void EndLine(std::ostream& out, std::string line) {
   line.erase(line.find_last_not_of(' ') + 1);
-  table += line + "\n";
+  out << line << "\n";
 }
 
 }  // namespace
 
-std::string SheetTable(const excel::Worksheet& sheet, TableContent content) {
+bool PrintSheetTable(std::ostream& out, const excel::Worksheet& sheet, TableContent content) {
   const std::optional<excel::Rect> used = sheet.Cells().UsedRect();
-  if (!used) return "(empty)\n";
+  if (!used) {
+    out << "(empty)\n";
+    return true;
+  }
   const auto columns = static_cast<std::size_t>(used->Columns());
   const auto rows = std::min(static_cast<std::size_t>(used->Rows()),
                              std::max<std::size_t>(1, kMaxShownCells / columns));
@@ -97,26 +102,31 @@ std::string SheetTable(const excel::Worksheet& sheet, TableContent content) {
   for (std::size_t r = 1; r <= rows; ++r)
     grid[r][0] = {std::to_string(used->first.row + static_cast<int>(r) - 1), true};
   std::vector<std::pair<excel::CellPos, std::string>> notes;
-  sheet.Cells().ForEach(shown, [&](excel::CellPos pos, const excel::Cell& cell) {
-    grid[pos.row - used->first.row + 1][pos.column - used->first.column + 1] =
-        ShowCell(cell, content);
-    if (cell.comment) notes.emplace_back(pos, *cell.comment);
-  });
+  for (std::int32_t row = shown.first.row; row <= shown.last.row; ++row) {
+    if (win::InterruptRequested()) return false;
+    const excel::Rect cells{{row, shown.first.column}, {row, shown.last.column}};
+    sheet.Cells().ForEach(cells, [&](excel::CellPos pos, const excel::Cell& cell) {
+      grid[pos.row - used->first.row + 1][pos.column - used->first.column + 1] =
+          ShowCell(cell, content);
+      if (cell.comment) notes.emplace_back(pos, *cell.comment);
+    });
+  }
 
   std::vector<std::size_t> widths(columns + 1, 0);
   for (const auto& row : grid)
     for (std::size_t c = 0; c <= columns; ++c) widths[c] = std::max(widths[c], Width(row[c].text));
 
-  std::string table;
   for (const auto& row : grid) {
+    if (win::InterruptRequested()) return false;
     std::string line;
     for (std::size_t c = 0; c <= columns; ++c) {
       if (c > 0) line += "  ";
       Pad(line, row[c], widths[c]);
     }
-    EndLine(table, std::move(line));
+    EndLine(out, std::move(line));
   }
-  return table + Notes(sheet, *used, static_cast<std::int32_t>(rows)) + CellNotes(notes);
+  out << Notes(sheet, *used, static_cast<std::int32_t>(rows)) << CellNotes(notes);
+  return true;
 }
 
 }  // namespace addin

@@ -1,13 +1,12 @@
 #include "addin/shell.h"
 
-#include <cstdio>
-#include <iostream>
-
 #include "addin/addin_session.h"
+#include "addin/interrupt.h"
 #include "addin/line_reader.h"
 #include "ui/script_words.h"
 #include "win/code_page.h"
 #include "win/exception.h"
+#include "win/interrupt.h"
 #include "win/terminal_text.h"
 
 namespace addin {
@@ -18,18 +17,17 @@ constexpr std::string_view kPrompt = "zvxl> ";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// What the shell says of the command Ctrl-C came during: it stopped where stopping was safe (or
+// had finished), whatever else stopping made it answer.
+std::string Interrupted(const std::string& command) {
+  return command.empty() ? "interrupted" : win::TerminalUtf8Text(command) + ": interrupted";
+}
+
 // Reads the quoted word that starts at `pos` (on its opening quote); leaves `pos` after it.
 std::string QuotedWord(std::string_view line, std::size_t& pos) {
   std::optional<std::string> word = ui::ReadQuotedWord(line, pos);
   if (!word) throw CommandError("a quoted word is not closed");
   return *word;
-}
-
-// Ctrl-D at a terminal ends one read, not the terminal: the stream, and the C library's stream
-// under standard input, which keeps the end once seen, read on.
-void ReadOnAfterEnd(std::istream& in) {
-  in.clear();
-  if (in.rdbuf() == std::cin.rdbuf()) std::clearerr(stdin);
 }
 
 }  // namespace
@@ -70,14 +68,20 @@ std::string Shell::RunShellLine(const std::string& line) {
 }
 
 std::string Shell::RunLine(std::string_view line) {
+  std::string name;
+  const std::string error = RunCommands(line, name);
+  // Nothing after the command Ctrl-C came during runs.
+  return win::InterruptRequested() ? Interrupted(name) : error;
+}
+
+std::string Shell::RunCommands(std::string_view line, std::string& name) {
   if (line.size() > kMaxLineLength)
     return "the line is longer than " + std::to_string(kMaxLineLength) + " bytes";
-  std::string name;
   try {
     for (const auto& words : SplitCommands(line)) {
       name = words[0];
       RunCommand(context_, words);
-      if (context_.quit) break;
+      if (context_.quit || win::InterruptRequested()) break;
     }
     return "";
   } catch (const CommandError& e) {
@@ -92,6 +96,7 @@ std::string Shell::RunLine(std::string_view line) {
 }
 
 int Shell::RunScript(std::istream& in) {
+  const InterruptScope interrupt;
   ScriptLines lines(in);
   front_.ReadScript(&lines);
   int status = 0;
@@ -108,27 +113,33 @@ int Shell::RunScript(std::istream& in) {
     }
     if (!error.empty()) {
       err_ << "error: line " << number << ": " << error << std::endl;
-      status = 1;
+      status = win::InterruptRequested() ? kInterruptedStatus : 1;
       break;
     }
+  }
+  // Ctrl-C while the next line was awaited.
+  if (status == 0 && win::InterruptRequested()) {
+    err_ << "error: interrupted" << std::endl;
+    status = kInterruptedStatus;
   }
   front_.ReadScript(nullptr);
   return status;
 }
 
 int Shell::RunInteractive(std::istream& in) {
+  const InterruptScope interrupt;
   front_.ReadTerminal(&in);
   context_.at_terminal = true;
   std::string line;
   while (!context_.quit) {
-    context_.out << kPrompt << std::flush;
-    if (!ReadLine(in, line)) {
+    if (!PromptForLine(in, context_.out, kPrompt, line)) {
       context_.out << "\n";
       // Ctrl-D leaves as quit does; once the input ended at a window too, nobody is there to ask.
       if (!front_.ReadsTerminal()) break;
-      ReadOnAfterEnd(in);
+      in.clear();  // Ctrl-D at a terminal ends one read, not the terminal
       line = "quit";
     }
+    win::ClearInterrupt();  // a Ctrl-C at the prompt only cleared the line
     const std::string error = RunShellLine(line);
     if (!error.empty()) err_ << "error: " << error << std::endl;
   }

@@ -17,6 +17,9 @@ namespace addin {
 
 class AddInSession;
 
+// The exit status of a script Ctrl-C stopped: the one a shell gives a program SIGINT ended.
+inline constexpr int kInterruptedStatus = 130;
+
 // The commands of one line, each as its words as typed (UTF-8); raises CommandError for a quote
 // left open, a NUL byte or a line that is not well-formed UTF-8.
 std::vector<std::vector<std::string>> SplitCommands(std::string_view line);
@@ -26,17 +29,22 @@ public:
   Shell(AddInSession& session, std::ostream& out, std::ostream& err);
 
   // Runs the text's lines; stops at the first error, which is reported with its line number. A
-  // command that fails in any way is an error, never the end of the shell.
-  // Answers the exit status: 0, or 1 after an error.
+  // command that fails in any way is an error, never the end of the shell. Ctrl-C stops the
+  // command under way where stopping is safe, and the script there.
+  // Answers the exit status: 0, 1 after an error, kInterruptedStatus after Ctrl-C.
   int RunScript(std::istream& in);
   // Prompts for lines until quit, which end of input stands for; errors are reported and the
   // shell goes on. Here quit asks to save each workbook holding changes, and Cancel stays.
+  // Ctrl-C at the prompt clears the line; during a command it stops the command where stopping
+  // is safe, and the prompt comes back with every workbook kept.
   int RunInteractive(std::istream& in);
   bool QuitRequested() const { return context_.quit; }
 
 private:
   // Runs one line's commands; answers the error's text, empty when all went well.
   std::string RunLine(std::string_view line);
+  // The same, without a word on Ctrl-C; `name` is left naming the command run last.
+  std::string RunCommands(std::string_view line, std::string& name);
 
   // A line of the shell's own; one meant for a window finds none open.
   std::string RunShellLine(const std::string& line);

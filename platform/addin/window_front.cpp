@@ -133,9 +133,9 @@ bool WindowFront::StepFromScript(const ui::ModalRun& run) {
 
 bool WindowFront::StepFromTerminal(const ui::ModalRun& run) {
   ShowOnce(run);
-  out_ << "[" << win::TerminalText(ui::GetWindowText(run.window)) << "]> " << std::flush;
+  const std::string prompt = "[" + win::TerminalText(ui::GetWindowText(run.window)) + "]> ";
   std::string line;
-  if (!ReadLine(*terminal_, line)) {
+  if (!PromptForLine(*terminal_, out_, prompt, line)) {
     out_ << "\n";
     terminal_ = nullptr;  // no one is there any more: the rest is answered unattended
     return false;

@@ -32,6 +32,10 @@ inline constexpr std::size_t kMaxCalculationDepth = 16;
 // live in a cluster table).
 enum class FactRows { kRead, kSkip };
 
+// The explanation of a load that Ctrl-C stopped (win/interrupt.h), which answers
+// ZVDS_E_CANCELLED: its facts are read no further, and its model is dropped.
+inline constexpr const char* kLoadInterrupted = "The cube's load was interrupted.";
+
 // How LoadCubeFile comes by the facts.
 struct FactLoading {
   FactRows rows = FactRows::kRead;

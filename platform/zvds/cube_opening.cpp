@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "win/code_page.h"
+#include "win/interrupt.h"
 #include "win/status_line.h"
 #include "zvds/cube_loader.h"
 #include "zvds/fact_image.h"
@@ -86,7 +87,14 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
   if (image && !mapped) {
     progress.Begin("Writing the column image of ");
     image->Finish(model, workers, unchanged, std::ref(progress));
-  } else if (mapped && !unchanged) {
+  }
+  // Ctrl-C after the facts were read (while their image was written, which then is not kept):
+  // the open stops before it is done.
+  if (win::InterruptRequested()) {
+    explanation = path + ": " + kLoadInterrupted;  // as the loader names the file
+    return ZVDS_E_CANCELLED;
+  }
+  if (mapped && !unchanged) {
     facts.from_image = nullptr;
     facts.image = nullptr;
     mapped = false;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "win/home.h"
+#include "win/interrupt.h"
 #include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
 #include "zvds/faults.h"
@@ -458,6 +459,11 @@ bool WriteColumns(const CubeModel& model, const std::vector<ColumnSpec>& columns
   std::uint64_t done = 0, total = 0;
   for (const ColumnSpec& column : columns) total += column.bytes;
   workers.Run(pieces.size(), [&](std::size_t p) {
+    // After Ctrl-C no piece more: the image is not kept, and the open stops.
+    if (win::InterruptRequested()) {
+      written = false;
+      return;
+    }
     const Piece& piece = pieces[p];
     const ColumnSpec& column = columns[piece.column];
     const std::uint64_t at = piece.offset - column.offset;

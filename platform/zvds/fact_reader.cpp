@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "win/code_page.h"
+#include "win/interrupt.h"
 #include "zvds/cube_loader.h"
 
 namespace zvds {
@@ -25,6 +26,9 @@ constexpr unsigned kNumberOrNull = kIntegerOrNull | Bit(SQLITE_FLOAT);
 constexpr std::int64_t kRowsPerRange = 16384;
 // Ranges per thread, so that a thread slowed by others on the machine holds up little.
 constexpr std::size_t kRangesPerThread = 16;
+
+// Rows read between two looks at a request to stop (a few milliseconds' work).
+constexpr std::size_t kRowsBetweenLooks = 4096;
 
 // An image's rows are counted against a table whose row IDs span at most this many: counting
 // them takes a few milliseconds (a million took 54 ms, a fifth of a warm open of that size), so
@@ -439,6 +443,11 @@ void FactTableReader::ReadRange(Statement& stmt, Range& range) {
 void FactTableReader::ReadRows(Statement& stmt, Range& range) {
   std::vector<sqlite3_value*> values(allowed_.size());
   for (;;) {
+    // A range stopped by Ctrl-C fails the load as a broken row does: no range after it is read.
+    if (range.rows % kRowsBetweenLooks == 0 && win::InterruptRequested()) {
+      RowFailure(range, ZVDS_E_CANCELLED, kLoadInterrupted, false);
+      return;
+    }
     const int rc = stmt.Step();
     if (rc == SQLITE_DONE) return;
     if (rc != SQLITE_ROW) {

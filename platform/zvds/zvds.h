@@ -44,7 +44,7 @@ enum : std::uint16_t {
   ZVDS_E_BAD_CONTEXT = 120,          // a context text that does not follow its form
   ZVDS_E_NOT_A_MEASURE = 121,
   ZVDS_E_TOO_MANY_CELLS = 122,       // a query past the engine's cell limit (docs/cube-format.md)
-  ZVDS_E_CANCELLED = 123,            // the user cancelled a prompt of the data server
+  ZVDS_E_CANCELLED = 123,            // the user cancelled a prompt, or stopped a load (Ctrl-C)
   ZVDS_E_BAD_PARAMETERS = 124,       // a parameter block of the wrong type, version or items
   ZVDS_E_INTERNAL = 125,             // a fault of the data server itself, stopped at the call
   ZVDS_E_COMPRESSED = 149,           // the cube file is packed: zvdsUnpackMDC, then open again

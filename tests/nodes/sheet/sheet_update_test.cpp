@@ -9,16 +9,28 @@
 #include "nodes/support/subsets.h"
 #include "nodes/support/test_cube.h"
 #include "win/exception.h"
+#include "win/interrupt.h"
+#include "win/modal_testing.h"
 #include "zvds/zvds_testing.h"
 
 namespace {
 
 using namespace nodes_test;
 
-// A grid sheet whose writes can be made to fail the way an automation call does.
+// A grid sheet whose writes can be made to fail the way an automation call does, and that can
+// press Ctrl-C at a point of the update.
 class FailingSheet : public GridSheet {
 public:
   using GridSheet::GridSheet;
+  void SetStatusBar(const char* text) override {
+    if (text && interrupt_at_status == text) win::RequestInterrupt();
+    GridSheet::SetStatusBar(text);
+  }
+  // Asked once the data block is retrieved, before formulas are made of it.
+  std::int32_t GetMaxCharsInFormula() override {
+    if (interrupt_at_formulas) win::RequestInterrupt();
+    return GridSheet::GetMaxCharsInFormula();
+  }
   void WriteOutLabelSafeArray(std::int32_t block_row, std::int32_t block_column,
                               std::int32_t first_row, std::int32_t first_column,
                               std::int32_t end_row, std::int32_t end_column,
@@ -28,6 +40,8 @@ public:
                                       end_column, labels, column_axis);
   }
   bool fail_writes = false;
+  std::string interrupt_at_status;
+  bool interrupt_at_formulas = false;
 };
 
 class SheetUpdate : public SheetTestOf<FailingSheet> {
@@ -289,6 +303,47 @@ TEST_F(SheetUpdate, EmptySubsetOnAnAxisTopLevelTakesNoPlace) {
       EXPECT_EQ(sheet_.GetxNumColumns(), c.columns) << suppress;
       EXPECT_EQ(sheet_.GetyNumRows(), c.rows) << suppress;
     }
+  }
+}
+
+// Ctrl-C during an update, before the data block is asked for or once it is retrieved, ends the
+// update before anything is written: the worksheet keeps the crosstab it had and is given back as
+// found, nothing is shown, and the next update writes the sheet's layout.
+TEST_F(SheetUpdate, CtrlCEndsTheUpdateBeforeAnythingIsWritten) {
+  const struct {
+    const char* what;
+    bool queries;
+    const char* status;
+  } cases[] = {
+      {"before the data block is asked for", false, "Compiling data"},
+      {"once the data block is retrieved", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sheet_.SetQueriesProperty(c.queries);
+    ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+    ASSERT_EQ(Update(), 0);
+    const std::string before = sheet_.Print();
+    const std::size_t logged = sheet_.log.size();
+    AddLevel(kRowAxis, {kEurope, kNorthAmerica});
+    sheet_.interrupt_at_status = c.status;
+    sheet_.interrupt_at_formulas = c.queries;
+    EXPECT_EQ(Update(), kStatusInterrupted);
+    win::ClearInterrupt();
+    sheet_.interrupt_at_status.clear();
+    sheet_.interrupt_at_formulas = false;
+    EXPECT_EQ(sheet_.Print(), before);
+    for (std::size_t i = logged; i < sheet_.log.size(); ++i)
+      EXPECT_FALSE(sheet_.log[i].starts_with("ClearSheet") || sheet_.log[i].starts_with("Write"))
+          << sheet_.log[i];
+    EXPECT_TRUE(sheet_.messages.empty());
+    EXPECT_TRUE(win::AskedModals().empty());
+    EXPECT_FALSE(sheet_.is_protected);
+    EXPECT_TRUE(sheet_.screen_updating);
+    EXPECT_EQ(sheet_.recalc, GridSheet::kAutomatic);
+    EXPECT_EQ(sheet_.status_bar, "");
+    ASSERT_EQ(Update(), 0);
+    EXPECT_NE(sheet_.Print(), before);
   }
 }
 

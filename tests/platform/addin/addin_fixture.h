@@ -29,6 +29,7 @@ protected:
     State().module_files.clear();
     State().module_texts.clear();
     State().properties = kPreferredProperties;
+    State().interrupt_at.clear();
   }
   ~AddInTest() override { State().attached.clear(); }
 

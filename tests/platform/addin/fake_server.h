@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -43,6 +44,7 @@ struct FakeState {
   std::vector<DispatchPtr> attached;  // the worksheets of the one cube's sheet list
   std::vector<std::string> module_files;  // the files Save answers, written as it answers them
   std::vector<std::string> module_texts;  // what Save writes into them (none: left as they are)
+  std::string interrupt_at;  // a call that begins so raises SIGINT, as Ctrl-C during it would
 };
 
 inline FakeState& State() {
@@ -57,7 +59,10 @@ inline std::string Name(const DispatchPtr& object) {
   return object ? "object" : "null";
 }
 
-inline void Record(std::string call) { State().calls.push_back(std::move(call)); }
+inline void Record(std::string call) {
+  if (!State().interrupt_at.empty() && call.starts_with(State().interrupt_at)) std::raise(SIGINT);
+  State().calls.push_back(std::move(call));
+}
 
 // A report as the server lays it out: a label, a period and one query formula.
 inline void WriteReport(const DispatchPtr& worksheet, const std::string& cube) {

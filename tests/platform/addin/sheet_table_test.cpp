@@ -5,13 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "addin/number_format.h"
 #include "excel/application.h"
 #include "excel/workbook.h"
 #include "excel/worksheet.h"
+#include "win/interrupt.h"
 
 namespace {
+
+// The worksheet as `show` prints it.
+std::string Table(const excel::Worksheet& sheet) {
+  std::ostringstream out;
+  EXPECT_TRUE(addin::PrintSheetTable(out, sheet, addin::TableContent::kValues));
+  return out.str();
+}
 
 TEST(NumberFormat, ShowsNumbersAsTheFormatsTheWritersSetDo) {
   const struct {
@@ -52,16 +62,38 @@ TEST(NumberFormat, ShowsTextThroughATextSection) {
   EXPECT_EQ(addin::FormatText("Ontario", "#@~0"), "#Ontario~0");
 }
 
+// However often a format repeats "@", and however long the text or the format's literals, a cell
+// shows at most the spreadsheet's 32,767 characters of a cell's text.
+TEST(NumberFormat, ACellShowsAtMostTheSpreadsheetsLimitOfText) {
+  const std::string a(5000, 'A');
+  const std::string quoted = "\"" + std::string(40000, 'q') + "\"";
+  const struct {
+    const char* what;
+    std::string shown;
+    std::string starts;
+  } cases[] = {
+      {"a text through 5000 \"@\"", addin::FormatText(a, std::string(5000, '@')), a + a},
+      {"a text longer than the limit", addin::FormatText(std::string(40000, 'B'), ""), "BBB"},
+      {"a long literal before the text", addin::FormatText("x", quoted + "@"), "qqq"},
+      {"a number after a long literal", addin::FormatNumber(5, quoted + "0"), "qqq"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.shown.size(), addin::kMaxShownText) << c.what;
+    EXPECT_TRUE(c.shown.starts_with(c.starts)) << c.what;
+  }
+  EXPECT_EQ(addin::FormatText("Ontario", "@@"), "OntarioOntario");
+}
+
 TEST(SheetTable, AlignsTheUsedRangeUnderColumnLettersBesideRowNumbers) {
   auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
   excel::Worksheet& sheet = *app->AddWorkbook()->Sheets().front();
-  EXPECT_EQ(addin::SheetTable(sheet, addin::TableContent::kValues), "(empty)\n");
+  EXPECT_EQ(Table(sheet), "(empty)\n");
   sheet.Enter({2, 2}, ole::Variant("Z\xFCrich"));
   sheet.Enter({3, 2}, ole::Variant("=NoSuchFunction()"));
   sheet.Cells().At({2, 3}).number_format = "#,##0.00";
   sheet.Enter({2, 3}, ole::Variant(1234567.5));
   sheet.Enter({3, 3}, ole::Variant(7.0));
-  EXPECT_EQ(addin::SheetTable(sheet, addin::TableContent::kValues),
+  EXPECT_EQ(Table(sheet),
             "   B       C\n"
             "2  Z\xC3\xBCrich  1,234,567.50\n"
             "3  #NAME?             7\n");
@@ -72,7 +104,7 @@ TEST(SheetTable, ShowsABoundedViewOfAHugeUsedRangeAndSaysWhatIsCut) {
   excel::Worksheet& sheet = *app->AddWorkbook()->Sheets().front();
   sheet.Enter({1, 1}, ole::Variant(1.0));
   sheet.Enter({65536, 256}, ole::Variant(2.0));
-  const std::string table = addin::SheetTable(sheet, addin::TableContent::kValues);
+  const std::string table = Table(sheet);
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 4096 + 3);
   EXPECT_THAT(table, ::testing::EndsWith(
                          "\n4096\n"
@@ -80,6 +112,28 @@ TEST(SheetTable, ShowsABoundedViewOfAHugeUsedRangeAndSaysWhatIsCut) {
                          "(the worksheet ends at row 65536: rows of the report beyond it are cut)\n"
                          "(the worksheet ends at column IV: columns of the report beyond it are "
                          "cut)\n"));
+}
+
+// A workbook of 40 KB: one cell of 20,000 "A" under a format of 20,000 "@". Its row shows the
+// bounded text, at once.
+TEST(SheetTable, AHostileCellShowsItsBoundedText) {
+  auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  excel::Worksheet& sheet = *app->AddWorkbook()->Sheets().front();
+  sheet.Cells().At({1, 1}).number_format = std::string(20000, '@');
+  sheet.EnterText({1, 1}, std::string(20000, 'A'));
+  EXPECT_EQ(Table(sheet), "   A\n1  " + std::string(addin::kMaxShownText, 'A') + "\n");
+}
+
+// Ctrl-C stops a table between two rows, laid out or written.
+TEST(SheetTable, CtrlCStopsTheTable) {
+  auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  excel::Worksheet& sheet = *app->AddWorkbook()->Sheets().front();
+  sheet.Enter({1, 1}, ole::Variant(1.0));
+  win::RequestInterrupt();
+  std::ostringstream out;
+  EXPECT_FALSE(addin::PrintSheetTable(out, sheet, addin::TableContent::kValues));
+  win::ClearInterrupt();
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

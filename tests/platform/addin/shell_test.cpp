@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -114,6 +115,31 @@ TEST_F(ShellTest, AtThePromptAnErrorIsReportedAndTheShellGoesOn) {
   EXPECT_THAT(out_.str(), HasSubstr("zvxl> quit"));
   EXPECT_TRUE(shell_.QuitRequested());
   EXPECT_EQ(out_.str().find("(empty)"), std::string::npos);
+}
+
+// Ctrl-C during a command ends it where stopping is safe, says so, and runs nothing after it on
+// its line. A script stops there with the status of a program Ctrl-C ended; at the prompt the next
+// line runs. Outside the shell SIGINT is handled as before.
+TEST_F(ShellTest, CtrlCDuringACommandEndsItAndTheRestOfItsLine) {
+  struct sigaction before {};
+  sigaction(SIGINT, nullptr, &before);
+  ASSERT_EQ(Run("open sales.mdc"), 0) << err_.str();
+  State().interrupt_at = "UpdateSheet";
+  State().calls.clear();
+  EXPECT_EQ(Run("update; drill B3\nrefresh"), addin::kInterruptedStatus);
+  EXPECT_EQ(err_.str(), "error: line 1: update: interrupted\n");
+  EXPECT_THAT(State().calls, ElementsAre("UpdateSheet(" + kCube + ",Sheet1)"));
+
+  err_.str("");
+  State().calls.clear();
+  std::istringstream in("update; drill B3\nrefresh\n");
+  EXPECT_EQ(shell_.RunInteractive(in), 0);
+  EXPECT_EQ(err_.str(), "error: update: interrupted\n");
+  EXPECT_THAT(State().calls, ElementsAre("UpdateSheet(" + kCube + ",Sheet1)",
+                                         "RefreshSheet(" + kCube + ",Sheet1)"));
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST_F(ShellTest, AWorkingFolderThatIsGoneIsAnErrorNotTheEndOfTheShell) {

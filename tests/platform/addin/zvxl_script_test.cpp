@@ -4,17 +4,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "excel/application.h"
@@ -2698,6 +2704,64 @@ TEST(ZvxlScripts, APropertyBitIsSetByItsNameOnAnAttachedWorksheet) {
   ASSERT_NE(first, std::string::npos) << run.out;
   EXPECT_GT(first, run.out.find("Filter: ", run.out.find("Filter: ") + 1))
       << "no query formula before the update";
+}
+
+// A workbook whose Auto_Open works as long as the macro runner lets it: a command long enough for
+// Ctrl-C to come during it. Its macros call a tree of procedures, about a million calls, until the
+// runner's work bound ends them when nothing else does. Auto_Open begins with the statement
+// `first`.
+void SaveLongWorkbook(const std::string& path, const std::string& first) {
+  std::string module = "Sub Auto_Open()\r\n " + first + "\r\n Run \"P1\"\r\nEnd Sub\r\n";
+  constexpr int kDepth = 5, kCalls = 16;
+  for (int level = 1; level <= kDepth; ++level) {
+    module += "Sub P" + std::to_string(level) + "()\r\n";
+    for (int call = 0; call < kCalls; ++call) module += " P" + std::to_string(level + 1) + "\r\n";
+    module += "End Sub\r\n";
+  }
+  module += "Sub P" + std::to_string(kDepth + 1) +
+            "()\r\n Dim l As Long\r\n l = 1\r\n l = 2\r\n l = 3\r\nEnd Sub\r\n";
+  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  const ole::Ref<excel::Workbook> book = app->AddWorkbook();
+  book->Modules() = {{"Module1", module, false}};
+  excel::SaveWorkbookFile(*book, path);
+}
+
+// Ctrl-C stops a script once the command it came during has stopped where stopping is safe (a
+// workbook's macros, at their next statement): the script's next line is not run, and zvxl ends
+// with the status of a program SIGINT ended.
+TEST(ZvxlScripts, CtrlCStopsAScriptAfterTheCommandUnderWay) {
+  const std::string home = win::HomeFolder();
+  SaveLongWorkbook(home + "/long.zvw", "MsgBox \"started\"");
+  std::ofstream(home + "/script.zvxl") << "sheet\nload \"" << home << "/long.zvw\"\nshow\n";
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, (home + "/out.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (home + "/err.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string script = home + "/script.zvxl";
+  char* const arguments[] = {const_cast<char*>(ZVXL_PROGRAM), const_cast<char*>(script.c_str()),
+                             nullptr};
+  pid_t zvxl = 0;
+  ASSERT_EQ(posix_spawn(&zvxl, ZVXL_PROGRAM, &files, nullptr, arguments, environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  // The box, answered unattended, says on standard error that the macros began their work.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadFile(home + "/err.txt").find("started") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(zvxl, SIGINT);
+  int status = 0;
+  while (::waitpid(zvxl, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) ::kill(zvxl, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string err = ReadFile(home + "/err.txt");
+  EXPECT_THAT(err, ::testing::HasSubstr("Code execution has been interrupted"));
+  EXPECT_THAT(err, ::testing::EndsWith("error: line 2: load: interrupted\n"));
+  EXPECT_EQ(ReadFile(home + "/out.txt").find("(empty)"), std::string::npos);
 }
 
 }  // namespace

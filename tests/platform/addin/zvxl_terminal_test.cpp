@@ -1,9 +1,11 @@
 // zvxl at a terminal (a tmux pane): a window the system opens takes over the prompt, which names
 // it, until the person's answer closes it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -25,9 +27,11 @@ std::string Quote(const std::string& text) {
 // A tmux server of the test's own, with zvxl in its one pane.
 class Terminal {
 public:
-  // zvxl runs `first` before its prompt.
-  explicit Terminal(const std::string& first = "") : socket_(win::HomeFolder() + "/tmux.socket") {
-    std::string zvxl = "env ZVXL_HOME=" + win::HomeFolder() + " " ZVXL_PROGRAM;
+  // zvxl runs `first` before its prompt, with the variables of `environment` ("NAME=VALUE ...").
+  explicit Terminal(const std::string& first = "", const std::string& environment = "")
+      : socket_(win::HomeFolder() + "/tmux.socket") {
+    std::string zvxl =
+        "env ZVXL_HOME=" + win::HomeFolder() + " " + environment + " " ZVXL_PROGRAM;
     if (!first.empty()) zvxl += " -cmd " + Quote(first);
     // The pane stays when zvxl ends, so that its last screen and exit status can be read.
     Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl) + " \\; set-option remain-on-exit on");
@@ -37,8 +41,11 @@ public:
   // Ctrl-C, as the person presses it.
   void Interrupt() { Tmux("send-keys C-c"); }
 
+  // The keys of the text, without Enter.
+  void Keys(const std::string& text) { Tmux("send-keys -l " + Quote(text)); }
+
   void Type(const std::string& line) {
-    Tmux("send-keys -l " + Quote(line));
+    Keys(line);
     Tmux("send-keys Enter");
   }
 
@@ -161,9 +168,7 @@ TEST(ZvxlTerminal, CtrlCEndsTheMacrosOfALoadAndTheSessionGoesOn) {
       << terminal.Screen();
   terminal.Type("ok");
   ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
-  EXPECT_NE(terminal.Screen().find("error: load: the workbook's Auto_Open stopped at Module1, "
-                                   "line 3: Code execution has been interrupted"),
-            std::string::npos)
+  EXPECT_NE(terminal.Screen().find("error: load: interrupted"), std::string::npos)
       << terminal.Screen();
   EXPECT_EQ(terminal.Screen().find("second"), std::string::npos) << terminal.Screen();
   terminal.Type("sheet");
@@ -233,6 +238,53 @@ TEST(ZvxlTerminal, AScriptsQuitLeavesAtOnceWithChangesUnsaved) {
   Terminal terminal("enter A1 kept; quit");
   EXPECT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
   EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos) << terminal.Screen();
+}
+
+// Ctrl-C at the prompt clears the line typed so far and shows a fresh prompt, as a shell does;
+// the session and its workbook go on.
+TEST(ZvxlTerminal, CtrlCAtThePromptClearsTheLineAndTheSessionGoesOn) {
+  Terminal terminal("enter A1 kept");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Keys("frobnicate");
+  ASSERT_TRUE(terminal.WaitFor("zvxl> frobnicate")) << terminal.Screen();
+  terminal.Interrupt();
+  ASSERT_TRUE(terminal.WaitFor("frobnicate^C\nzvxl>")) << terminal.Screen();
+  terminal.Type("show");
+  EXPECT_TRUE(terminal.WaitFor("1  kept")) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  EXPECT_EQ(terminal.Screen().find("error"), std::string::npos) << terminal.Screen();
+}
+
+// Ctrl-C while a long command works (the first open of a cube of 1.4 million facts, read by one
+// thread, seen at work on its status line) ends the command where stopping is safe: the cube is not
+// opened, the prompt comes back with the workbook as it was, and the next open reads it whole.
+TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
+  const std::string cube = win::HomeFolder() + "/big.mdc";
+  std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/sales.mdc", cube);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  std::string doubling = "BEGIN;";
+  for (int i = 0; i < 9; ++i) doubling += "INSERT INTO fact SELECT * FROM fact;";
+  EXPECT_EQ(sqlite3_exec(db, (doubling + "COMMIT;").c_str(), nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  Terminal terminal("enter A1 kept", "ZVDS_THREADS=1");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("open \"" + cube + "\"; attach");
+  ASSERT_TRUE(terminal.WaitFor("Reading the facts of big.mdc")) << terminal.Screen();
+  terminal.Interrupt();
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("error: open: interrupted\nzvxl>"), std::string::npos)
+      << terminal.Screen();
+  terminal.Type("show");
+  EXPECT_TRUE(terminal.WaitFor("1  kept")) << terminal.Screen();
+
+  terminal.Type("open \"" + cube + "\"; sheet");
+  EXPECT_TRUE(terminal.WaitFor("* Sheet1")) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  const std::string screen = terminal.Screen();
+  EXPECT_EQ(screen.find("error:"), screen.rfind("error:")) << screen;
 }
 
 }  // namespace

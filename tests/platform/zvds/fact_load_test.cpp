@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cell_fixture.h"
+#include "win/interrupt.h"
 #include "win/status_line.h"
 #include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
@@ -460,6 +461,36 @@ TEST_F(FactLoad, ALongLoadShowsItsProgressOnTheStatusLine) {
   EXPECT_EQ(shown[shown.size() - 2], "Writing the column image of progress.mdc: 100%");
   EXPECT_EQ(shown.back(), "");
   EXPECT_EQ(win::StatusLine(), "");
+}
+
+// Ctrl-C while the facts are read, or while their image is written (here as each phase first
+// shows its progress), stops the open where the rest is untouched: it answers ZVDS_E_CANCELLED,
+// leaves nothing in the cache folder, and the next open reads the whole cube again.
+TEST_F(FactLoad, CtrlCStopsALoadAndLeavesNoImage) {
+  const std::string cube = ManyFacts("interrupted.mdc");
+  const auto cells = EveryCell(cube, 6);
+  const Answers reference = OpenFromTable(cube, cells);
+  ASSERT_FALSE(reference.records.empty()) << reference.explanation;
+  const fs::path folder = fs::path(ImageOf(cube)).parent_path();
+  zvds::testing::ShowProgressAfter(std::chrono::milliseconds(0));
+  zvds::testing::SetScanThreads(1);  // the image's pieces in turn: the request comes between two
+  for (const std::string phase : {"Reading the facts of ", "Writing the column image of "}) {
+    SCOPED_TRACE(phase);
+    fs::remove_all(folder);
+    const auto previous = win::SetStatusSink([&](std::string_view text) {
+      if (text.starts_with(phase)) win::RequestInterrupt();
+    });
+    const Answers stopped = Open(cube, cells);
+    win::SetStatusSink(previous);
+    EXPECT_TRUE(stopped.records.empty());
+    EXPECT_EQ(zvdsGetError(0), ZVDS_E_CANCELLED);
+    EXPECT_EQ(stopped.explanation, cube + ": " + zvds::kLoadInterrupted);
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    win::ClearInterrupt();
+    const Answers whole = Open(cube, cells);
+    EXPECT_FALSE(whole.mapped);
+    EXPECT_TRUE(Same(whole.records, reference.records));
+  }
 }
 
 // Writing an image clears the cache folder of what killed writers left and of the images of cube
