@@ -76,9 +76,9 @@ public:
     return false;
   }
 
-  // Waits until the screen shows the text; false after 20 s.
-  bool WaitFor(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Waits until the screen shows the text; false after `limit`.
+  bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (Screen().find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -255,16 +255,18 @@ TEST(ZvxlTerminal, CtrlCAtThePromptClearsTheLineAndTheSessionGoesOn) {
   EXPECT_EQ(terminal.Screen().find("error"), std::string::npos) << terminal.Screen();
 }
 
-// Ctrl-C while a long command works (the first open of a cube of 1.4 million facts, read by one
-// thread, seen at work on its status line) ends the command where stopping is safe: the cube is not
-// opened, the prompt comes back with the workbook as it was, and the next open reads it whole.
+// Ctrl-C while a long command works (the first open of a cube of 2.9 million facts, read by one
+// thread, seen at work on its status line while it reads the facts or writes their image) ends the
+// command where stopping is safe: the cube is not opened, the prompt comes back with the workbook
+// as it was, and the next open reads it whole. The status line shows only after half a second of
+// work, so the cube is large enough to stay in it for a second or more on a fast machine.
 TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
   const std::string cube = win::HomeFolder() + "/big.mdc";
   std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/sales.mdc", cube);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
   std::string doubling = "BEGIN;";
-  for (int i = 0; i < 9; ++i) doubling += "INSERT INTO fact SELECT * FROM fact;";
+  for (int i = 0; i < 10; ++i) doubling += "INSERT INTO fact SELECT * FROM fact;";
   EXPECT_EQ(sqlite3_exec(db, (doubling + "COMMIT;").c_str(), nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
@@ -272,7 +274,7 @@ TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
   Terminal terminal("enter A1 kept", "ZVDS_THREADS=1");
   ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   terminal.Type("open \"" + cube + "\"; attach");
-  ASSERT_TRUE(terminal.WaitFor("Reading the facts of big.mdc")) << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitFor(" of big.mdc: ")) << terminal.Screen();
   terminal.Interrupt();
   ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   EXPECT_NE(terminal.Screen().find("error: open: interrupted\nzvxl>"), std::string::npos)
@@ -280,8 +282,9 @@ TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
   terminal.Type("show");
   EXPECT_TRUE(terminal.WaitFor("1  kept")) << terminal.Screen();
 
+  // The whole read takes several seconds in the sanitizers' build on a busy machine.
   terminal.Type("open \"" + cube + "\"; sheet");
-  EXPECT_TRUE(terminal.WaitFor("* Sheet1")) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitFor("* Sheet1", std::chrono::seconds(90))) << terminal.Screen();
   EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   const std::string screen = terminal.Screen();
   EXPECT_EQ(screen.find("error:"), screen.rfind("error:")) << screen;
