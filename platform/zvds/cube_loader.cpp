@@ -211,6 +211,16 @@ bool CubeLoader::CheckSize() {
   const std::uint64_t expected =
       static_cast<std::uint64_t>(page_size) * static_cast<std::uint64_t>(page_count);
   if (expected == file_size_) return true;
+  // Read through a "-wal" file, the pages a writer added lie there, and pages it dropped stay in
+  // the file until they are copied back: only a page cut in two tells of a damaged file.
+  std::string mode;
+  if (!ForEachRow("PRAGMA journal_mode", "t", [&](Statement& s) {
+        mode = s.Text(0);
+        return true;
+      }))
+    return false;
+  if (mode == "wal" && page_size > 0 && file_size_ % static_cast<std::uint64_t>(page_size) == 0)
+    return true;
   return Corrupt("The cube file is damaged: it holds " + std::to_string(file_size_) +
                  " bytes, but its " + std::to_string(page_count) + " pages take " +
                  std::to_string(expected) + ".");

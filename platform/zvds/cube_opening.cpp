@@ -59,7 +59,8 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
                            WorkerPool& workers, FactRows rows) {
   last_open_mapped_image = false;
   FactImageKey key;
-  const bool keyed = rows == FactRows::kRead && FactImageKeyOf(path, key);
+  const bool keyed =
+      rows == FactRows::kRead && FactImageKeyOf(path, key) && ReadFromFileAlone(key);
   FactProgress progress(path);
   FactLoading facts;
   facts.rows = rows;

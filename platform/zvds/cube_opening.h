@@ -24,7 +24,7 @@ namespace zvds {
 
 // Whether the cube file at `path` is no longer the one found as `opened` that held `stamp`:
 // gone, replaced, of another size or modification time, or of another stamp (raised by a writer
-// that kept the file's time).
+// that kept the file's time), or changed by a writer in WAL mode through its "-wal" file.
 bool CubeFileChanged(const std::string& path, const FactImageKey& opened, std::uint32_t stamp);
 
 }  // namespace zvds

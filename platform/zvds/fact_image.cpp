@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 static_assert(std::endian::native == std::endian::little, "images are written little-endian");
 
 constexpr char kMagic[8] = {'Z', 'V', 'D', 'S', 'F', 'A', 'C', 'T'};
-constexpr std::uint32_t kImageFormat = 3;
+constexpr std::uint32_t kImageFormat = 4;
 constexpr std::size_t kFixedHeader = 128;
 constexpr std::size_t kColumnEntry = 32;
 constexpr std::size_t kMaxPath = 4096;
@@ -651,6 +651,28 @@ bool MoveBack(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t bytes)
   return true;
 }
 
+// The "-wal" file by `stat` and the wal-index header from the "-shm" file, as SQLite finds them
+// beside the cube file (following links, as it does); all zero while the "-wal" file holds
+// nothing, when SQLite reads the cube file alone (and a first reader has just made both files).
+// As for the change counter, the data server holds no SQLite connection to the cube at these
+// moments, so closing the descriptor of the "-shm" file drops no lock of its own. False when
+// either is there but cannot be read.
+bool ReadWalKey(const std::string& path, WalKey& wal) {
+  wal = {};
+  struct stat info {};
+  if (::stat((path + "-wal").c_str(), &info) != 0) return errno == ENOENT;
+  if (!S_ISREG(info.st_mode)) return false;
+  if (info.st_size == 0) return true;
+  wal.size = static_cast<std::uint64_t>(info.st_size);
+  wal.modified_seconds = info.st_mtim.tv_sec;
+  wal.modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
+  wal.inode = info.st_ino;
+  win::UniqueFd index(::open((path + "-shm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!index) return errno == ENOENT;
+  return ::fstat(index.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::pread(index.get(), wal.index.data(), wal.index.size(), 0) >= 0;
+}
+
 }  // namespace
 
 bool FactImageKeyOf(const std::string& path, FactImageKey& key) {
@@ -675,7 +697,7 @@ bool FactImageKeyOf(const std::string& path, FactImageKey& key) {
   if (ReadAt(file.get(), reinterpret_cast<char*>(counter), sizeof counter, kChangeCounterAt))
     key.change_counter = std::uint32_t{counter[0]} << 24 | std::uint32_t{counter[1]} << 16 |
                          std::uint32_t{counter[2]} << 8 | counter[3];
-  return key.path.size() <= kMaxPath;
+  return ReadWalKey(key.path, key.wal) && key.path.size() <= kMaxPath;
 }
 
 std::string FactCacheFolder() {

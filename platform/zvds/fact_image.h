@@ -6,6 +6,7 @@
 // file replaces it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,20 @@
 
 namespace zvds {
 
+// What SQLite reads beside a cube file in WAL mode: the changes writers committed, kept in its
+// "-wal" file until they are copied back, as far as its wal-index ("-shm") tells readers of them.
+struct WalKey {
+  std::uint64_t size = 0;  // of the "-wal" file: 0 when there is none
+  std::int64_t modified_seconds = 0;
+  std::uint32_t modified_nanoseconds = 0;
+  std::uint64_t inode = 0;
+  // The wal-index header, both copies: raised with every transaction a writer commits to the
+  // "-wal" file, once readers may see it. Zero without a "-shm" file.
+  std::array<unsigned char, 96> index{};
+
+  bool operator==(const WalKey&) const = default;
+};
+
 // What an image belongs to: the cube file as found before it was read.
 struct FactImageKey {
   std::string path;  // absolute, UTF-8
@@ -26,12 +41,18 @@ struct FactImageKey {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint32_t change_counter = 0;  // SQLite's file change counter (header bytes 24-27)
+  WalKey wal;
 
   bool operator==(const FactImageKey&) const = default;
 };
 
-// The key of a cube file by its path; false when the file cannot be found.
+// The key of a cube file by its path; false when the file cannot be found, or its "-wal" or
+// "-shm" file is there but cannot be read.
 bool FactImageKeyOf(const std::string& path, FactImageKey& key);
+
+// Whether SQLite reads the cube file's content from the file alone: no "-wal" file holds changes
+// a writer committed. Only then may an image, keyed by the file alone, stand for its facts.
+inline bool ReadFromFileAlone(const FactImageKey& key) { return key.wal.size == 0; }
 
 // The cache folder: "cache" in ZVXL_HOME when that is set, else $XDG_CACHE_HOME/zvxl, else
 // $HOME/.cache/zvxl; created with mode 0700. Empty when it cannot be used (a link, another

@@ -118,8 +118,8 @@ inline constexpr std::uint8_t ZVDS_CELL_NOT_AUTHORISED = 5;
 // Cube information flags (ZVDS_CUBE_INFO::flags).
 inline constexpr std::uint32_t ZVDS_CUBE_REMOTE = 0x000001;
 // zvdsGetStatus only: the cube file is no longer the one the connection read (its size,
-// modification time, identity, SQLite change counter or stamp differ); opening it again reads the
-// new one.
+// modification time, identity, SQLite change counter or stamp differ, or what a writer in WAL
+// mode committed beside it); opening it again reads the new one.
 inline constexpr std::uint32_t ZVDS_CUBE_FILE_CHANGED = 0x000002;
 inline constexpr std::uint32_t ZVDS_CUBE_SUBCUBE_KNOWN = 0x200000;  // the sub-cube bit is valid
 inline constexpr std::uint32_t ZVDS_CUBE_SUBCUBE = 0x400000;

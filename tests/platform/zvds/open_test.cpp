@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "cell_fixture.h"
+#include "support/wal_writer.h"
 #include "win/profile.h"
 #include "zvds/zvds.h"
 #include "zvds/zvds_testing.h"
@@ -358,6 +360,52 @@ TEST(Open, TheStatusTellsOfAChangedCubeFileAndOpeningAgainReadsIt) {
     EXPECT_DOUBLE_EQ(ValueOf(XQuery(after.connection, {}, {{kRevenue}})[0]), revenue * c.factor);
     ASSERT_EQ(zvdsGetStatus(after.connection, &status), ZVDS_OK);
     EXPECT_EQ(status.flags & ZVDS_CUBE_FILE_CHANGED, 0u);
+  }
+}
+
+// A writer in SQLite's WAL mode that keeps the cube file open commits into the "-wal" file beside
+// it, and the cube file keeps its size, time, inode and change counter: the connection that read
+// the file before tells of each change, and opening it again shows what SQLite reads, never the
+// column image of the facts before. The image stands for the facts only while the "-wal" file
+// holds nothing, as after the writer copied its changes back.
+TEST(Open, ChangesAWriterKeepsInTheWalFileAreSeen) {
+  constexpr std::uint32_t kRevenue = 501;
+  const struct {
+    const char* sql;
+    double factor;  // of the revenue
+    bool mapped;    // whether the second open took the facts from the image
+  } steps[] = {
+      {"", 1, true},
+      {"UPDATE fact SET revenue_cents = revenue_cents * 2;", 2, false},
+      {"UPDATE fact SET revenue_cents = revenue_cents * 3;", 6, false},
+      {"PRAGMA wal_checkpoint(TRUNCATE);", 6, true},
+      {"UPDATE fact SET revenue_cents = -revenue_cents;", -6, false},
+  };
+  Session session;
+  const std::string cube = CopyOfSample("sales.mdc", "wal.mdc");
+  std::unique_ptr<OpenCube> before = std::make_unique<OpenCube>(session, cube);
+  ASSERT_NE(before->connection, 0) << Explanation(0);
+  const double revenue = ValueOf(XQuery(before->connection, {}, {{kRevenue}})[0]);
+  zvtest::WalWriter writer(cube);
+  ASSERT_TRUE(writer.Ready());
+  double shown = 1;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.sql);
+    ASSERT_TRUE(writer.Run(step.sql));
+    ZVDS_STATUS_RECORD status{};
+    ASSERT_EQ(zvdsGetStatus(before->connection, &status), ZVDS_OK);
+    if (step.factor != shown) EXPECT_NE(status.flags & ZVDS_CUBE_FILE_CHANGED, 0u);
+    for (const bool second : {false, true}) {
+      auto after = std::make_unique<OpenCube>(session, cube);
+      ASSERT_NE(after->connection, 0) << Explanation(0);
+      if (second) EXPECT_EQ(zvds::testing::LastOpenMappedFactImage(), step.mapped);
+      EXPECT_DOUBLE_EQ(ValueOf(XQuery(after->connection, {}, {{kRevenue}})[0]),
+                       revenue * step.factor);
+      ASSERT_EQ(zvdsGetStatus(after->connection, &status), ZVDS_OK);
+      EXPECT_EQ(status.flags & ZVDS_CUBE_FILE_CHANGED, 0u);
+      before = std::move(after);
+    }
+    shown = step.factor;
   }
 }
 

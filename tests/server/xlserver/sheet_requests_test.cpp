@@ -14,6 +14,7 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "nodes/support/fact_sums.h"
 #include "report_fixture.h"
+#include "support/wal_writer.h"
 #include "zvds/zvds.h"
 
 namespace xlserver_test {
@@ -233,6 +234,19 @@ TEST_F(ChangingCube, ARequestAfterTheCubeFileChangedShowsItsNewNumbersOnEveryWor
     Call(r.request, r.arguments);
     for (const ole::Ref<excel::Worksheet>& sheet : sheets_)
       ExpectScaled(Revenue(*sheet), original, r.factor);
+  }
+}
+
+// A writer in SQLite's WAL mode that keeps the cube file open leaves what it commits in the "-wal"
+// file beside it, the cube file's size, time and change counter as they were: a refresh shows it.
+TEST_F(ChangingCube, ARefreshShowsWhatAWriterInWalModeCommitted) {
+  const std::vector<double> original = Revenue(*sheets_[0]);
+  zvtest::WalWriter writer(copy_.string());
+  ASSERT_TRUE(writer.Ready());
+  for (const double factor : {1.0, 2.0, 4.0}) {
+    if (factor != 1) ASSERT_TRUE(writer.Run("UPDATE fact SET revenue_cents = revenue_cents * 2;"));
+    EXPECT_EQ(CallLong("RefreshSheet", {copy_name_, first_}), 0);
+    ExpectScaled(Revenue(*sheets_[0]), original, factor);
   }
 }
 
