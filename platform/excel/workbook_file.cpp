@@ -351,8 +351,26 @@ std::string WorkbookText(const Workbook& book) {
   return out.Finish();
 }
 
+namespace {
+
+// The text with each CR LF line end made LF, as an editor that ends lines in CR LF received it.
+// The writer escapes every CR of a text, so a CR before a line feed is never part of a field.
+std::string WithLineFeeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
 Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text, std::string name) {
-  Ref<Workbook> book = WorkbookReader(app, text, std::move(name)).Read();
+  const std::string lines =
+      text.find("\r\n") == std::string_view::npos ? std::string() : WithLineFeeds(text);
+  Ref<Workbook> book =
+      WorkbookReader(app, lines.empty() ? text : std::string_view(lines), std::move(name)).Read();
   book->SetSaved(true);
   return book;
 }

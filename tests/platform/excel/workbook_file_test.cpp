@@ -87,6 +87,36 @@ TEST_F(WorkbookFileTest, ASavedReportReopensAsItWas) {
   EXPECT_EQ(reopened->Modules(), book_->Modules());
 }
 
+// An editor that ends lines in CR LF, on every line or on some, changes no byte the workbook
+// keeps: the file reads as the one written, texts that hold a CR included.
+TEST_F(WorkbookFileTest, AFileSavedWithCrLfLineEndsReadsAsWritten) {
+  FillReport();
+  book_->SaveAs("lf.xls");
+  const std::string saved = Saved("lf.xls");
+  ASSERT_NE(saved.find("\\x0D"), std::string::npos) << "a text holds a CR";
+  const auto crlf = [&](std::size_t from) {
+    std::string text = saved.substr(0, from);
+    for (const char c : saved.substr(from)) {
+      if (c == '\n') text += '\r';
+      text += c;
+    }
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"every line", crlf(0)},
+      {"from the middle on", crlf(saved.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("crlf.xls", c.text);
+    auto later = ole::MakeRef<Application>(Version::kExcel97);
+    EXPECT_EQ(WorkbookText(*later->OpenWorkbook("crlf.xls")), saved);
+  }
+}
+
 TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
   FillReport();
   book_->SaveAs("good.xls");
