@@ -244,7 +244,9 @@ TEST_F(ChangingCube, ARefreshShowsWhatAWriterInWalModeCommitted) {
   zvtest::WalWriter writer(copy_.string());
   ASSERT_TRUE(writer.Ready());
   for (const double factor : {1.0, 2.0, 4.0}) {
-    if (factor != 1) ASSERT_TRUE(writer.Run("UPDATE fact SET revenue_cents = revenue_cents * 2;"));
+    if (factor != 1) {
+      ASSERT_TRUE(writer.Run("UPDATE fact SET revenue_cents = revenue_cents * 2;"));
+    }
     EXPECT_EQ(CallLong("RefreshSheet", {copy_name_, first_}), 0);
     ExpectScaled(Revenue(*sheets_[0]), original, factor);
   }
