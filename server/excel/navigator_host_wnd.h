@@ -162,8 +162,13 @@ private:
   CNavigatorControl control_;
   CWorkbookCube* cube_;
   std::int32_t subset_viewer_id_ = 0;
+  // A snapshot of the crosstab as it stands.
+  std::unique_ptr<CUndoSheet> Snapshot();
+
   std::int32_t undo_limit_ = 0;
   std::vector<std::unique_ptr<CUndoSheet>> undo_;
+  // While Undo redraws the state it restored, which is no step of its own.
+  bool restoring_ = false;
   ole::Ref<CNavigatorEventSink> sink_;
   ole::HandleRegistration<CNavigatorHostWnd> handle_{this};
 };
