@@ -438,9 +438,14 @@ void CNavigatorHostWnd::OnUndo() {
   NodeInfoList before;
   GetSetDefinitionInfo(cube_, before);
   if (undo_.size() >= 2) {
-    CSheetManager::operator=(*undo_[undo_.size() - 2]);
     undo_.pop_back();
+    CSheetManager::operator=(*undo_.back());
+    // The restored subsets are bound and drawn anew, which may rebuild their labels: the redraw
+    // is the state restored, not a step to undo, and the next step is measured from it.
+    restoring_ = true;
     Redraw();
+    restoring_ = false;
+    undo_.back() = Snapshot();
   }
   if (!before.ids.empty())
     control_.DeleteNodes(kControlId, subset_viewer_id_, CNavigatorControl::Longs(before.ids));

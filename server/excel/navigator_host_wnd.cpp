@@ -213,10 +213,15 @@ void CNavigatorHostWnd::SetSheetDirty(bool dirty) {
 // ---------------------------------------------------------------------------------------------
 // Undo
 
-void CNavigatorHostWnd::UpdateUnDo() {
-  if (undo_limit_ <= 0) return;
+std::unique_ptr<CUndoSheet> CNavigatorHostWnd::Snapshot() {
   auto snapshot = std::make_unique<CUndoSheet>(cube_);
   snapshot->CSheetManager::operator=(*this);
+  return snapshot;
+}
+
+void CNavigatorHostWnd::UpdateUnDo() {
+  if (undo_limit_ <= 0 || restoring_) return;
+  std::unique_ptr<CUndoSheet> snapshot = Snapshot();
   if (!undo_.empty() && *snapshot == *undo_.back()) return;
   if (static_cast<std::int32_t>(undo_.size()) > undo_limit_) undo_.erase(undo_.begin());
   undo_.push_back(std::move(snapshot));

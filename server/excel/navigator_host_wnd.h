@@ -143,6 +143,8 @@ private:
   // The common steps of the answers.
   void Redraw();
   void Resize();
+  // An undo snapshot of the crosstab as it stands.
+  std::unique_ptr<CUndoSheet> Snapshot();
   // Sends a tree answer of the engine when its status is 0.
   void SendTree(std::int32_t status, std::int32_t id1, std::int32_t id2, std::int32_t node,
                 const NodeInfoList& nodes);
@@ -164,6 +166,8 @@ private:
   std::int32_t subset_viewer_id_ = 0;
   std::int32_t undo_limit_ = 0;
   std::vector<std::unique_ptr<CUndoSheet>> undo_;
+  // While Undo redraws the state it restored, which is no step of its own.
+  bool restoring_ = false;
   ole::Ref<CNavigatorEventSink> sink_;
   ole::HandleRegistration<CNavigatorHostWnd> handle_{this};
 };

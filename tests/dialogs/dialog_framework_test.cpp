@@ -218,7 +218,8 @@ TEST_F(DialogFramework, APageKeepsItsHelpIdsAndTitlesItsTabFromTheCaptionString)
   });
   ui::InputSourceScope scope(body);
   testing::internal::CaptureStderr();
-  sheet.DoModal();
+  // A page whose template is missing leaves no sheet to open, and the check above unrun.
+  EXPECT_EQ(sheet.DoModal(), ui::IDCANCEL);
   testing::internal::GetCapturedStderr();
 }
 

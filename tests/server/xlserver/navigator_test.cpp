@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "excel/excel_testing.h"
 #include "nodes/cube/zvds_category.h"
@@ -25,7 +27,7 @@ namespace {
 using ole::BStr;
 using ole::Variant;
 
-constexpr std::uint32_t k2023 = 101, kProducts = 200;
+constexpr std::uint32_t k2023 = 101, kProducts = 200, kEurope = 301, kMeasures = 500;
 constexpr std::int32_t kPlaceInCurrent = 1, kPlaceInNew = 99, kCancel = 2;
 
 // The elements of a one-dimensional array the host sent, each read by `read`.
@@ -135,6 +137,34 @@ protected:
     nav.Fire(kEvDropOnGrid, {kNavSubsetViewerId, 0, columns - 1, types & -types,
                              CNavigatorControl::Longs({subset})});
     return subset;
+  }
+  // Saves a find subset of the categories whose names hold `text` from the find dialog, which is
+  // then closed; answers the subset's node id.
+  std::int32_t SaveFindSubset(RecordingNavigator& nav, const std::string& text) {
+    ui::ScriptDriver person("[Find in Cube] type 1207 \"" + text +
+                            "\"\nclick 1231\nclick 1228\nclick 2\n");
+    ui::InputSourceScope scope(person);
+    nav.Fire(kEvFindInCubeSubset, {kNavSubsetViewerId});
+    EXPECT_TRUE(person.Failures().empty()) << person.Failures().front();
+    return Longs(nav.CallsOf(kNavPopulate).back()->args[4]).at(0);
+  }
+  // What the navigator shows: the report's cells, the context and the subset definitions.
+  std::string Shown(RecordingNavigator& nav) {
+    nav.grid.clear();
+    ReportRows(nav);
+    std::string shown;
+    for (const auto& [place, text] : nav.grid) shown += text + " | ";
+    const auto titles = [&](ole::DISPID event, std::vector<Variant> args) {
+      const std::size_t answers = nav.CallsOf(kNavPopulate).size();
+      Fire(nav, event, std::move(args));
+      if (nav.CallsOf(kNavPopulate).size() == answers) return;
+      for (const std::string& title : Texts(nav.CallsOf(kNavPopulate).back()->args[5]))
+        shown += "\n" + title;
+    };
+    titles(kEvLoadContext, {kNavDimensionLineId, 0});
+    const std::int32_t host = nav.CallsOf(kNavInitialise)[0]->args[2].AsI4();
+    titles(kEvGetChildren, {kNavSubsetViewerId, 0, host});
+    return shown;
   }
 
   RegisteredNavigator navigator_;
@@ -387,6 +417,39 @@ TEST_F(Navigator, WithoutUndoLevelsUndoChangesNothing) {
     EXPECT_FALSE(Verify(nav, 17));
     Fire(nav, kEvUndo, {});
     EXPECT_EQ(nav.ReportSize().first, drilled);
+  });
+}
+
+// Undo after steps that save and drop subsets and change the context: the restored subsets are
+// drawn anew, and that redraw is no step of its own, so each undo brings back exactly what was
+// shown before the step it undoes.
+TEST_F(Navigator, EachUndoRestoresWhatWasShownBeforeItsStep) {
+  settings_.max_undos = 10;
+  Show([&](RecordingNavigator& nav) {
+    std::int32_t subset = 0;
+    const std::function<void()> steps[] = {
+        [&] { subset = SaveFindSubset(nav, "Q1"); },
+        [&] {  // the measures, a level of rows after the time's
+          nav.Fire(kEvDropOnGrid, {kNavDimensionViewerId, 1, 0, 2,
+                                   CNavigatorControl::Longs({Handle(kMeasures)})});
+        },
+        [&] { Fire(nav, kEvContextChange, {Handle(kEurope)}); },
+        [&] {  // the subset, after the row of 2023
+          nav.Fire(kEvDropOnGrid,
+                   {kNavSubsetViewerId, 2, 0, 128, CNavigatorControl::Longs({subset})});
+        },
+        [&] { SaveFindSubset(nav, "Q2"); },
+    };
+    std::vector<std::string> before;
+    for (const auto& step : steps) {
+      before.push_back(Shown(nav));
+      step();
+      ASSERT_NE(Shown(nav), before.back()) << before.size();
+    }
+    for (std::size_t i = before.size(); i-- > 0;) {
+      Fire(nav, kEvUndo, {});
+      EXPECT_EQ(Shown(nav), before[i]) << i;
+    }
   });
 }
 
