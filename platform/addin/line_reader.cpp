@@ -22,6 +22,13 @@ InterruptibleInput::int_type InterruptibleInput::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+bool InterruptibleInput::Resumes() const { return ::isatty(fd_) == 1; }
+
+bool InputResumes(const std::istream& in) {
+  const auto* input = dynamic_cast<const ResumableInput*>(in.rdbuf());
+  return input && input->Resumes();
+}
+
 bool ReadLine(std::istream& in, std::string& line) {
   const std::uint32_t seen = win::InterruptCount();
   line.clear();

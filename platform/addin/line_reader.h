@@ -24,12 +24,26 @@ bool ReadLine(std::istream& in, std::string& line);
 bool PromptForLine(std::istream& in, std::ostream& out, std::string_view prompt,
                    std::string& line);
 
+// Input that may go on after its end: at a terminal Ctrl-D ends one read, and the person types
+// on.
+class ResumableInput : public std::streambuf {
+public:
+  // Whether more may come after the end just read; false once nobody can type any more.
+  virtual bool Resumes() const = 0;
+};
+
+// Whether the input's end just read was one read's (Ctrl-D at a terminal), not the input's.
+bool InputResumes(const std::istream& in);
+
 // A descriptor's input (zvxl's standard input) for ReadLine. A wait for more ends when Ctrl-C
 // comes, although SIGINT's handler lets other calls go on (SA_RESTART): a person at the prompt
 // gets a fresh one, a script read from a pipe stops.
-class InterruptibleInput : public std::streambuf {
+class InterruptibleInput : public ResumableInput {
 public:
   explicit InterruptibleInput(int fd) : fd_(fd) {}
+
+  // At a terminal that is still there (one hung up is a terminal no more).
+  bool Resumes() const override;
 
 protected:
   int_type underflow() override;

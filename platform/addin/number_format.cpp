@@ -160,7 +160,8 @@ std::string Digits(double magnitude, const Section& section) {
 
 }  // namespace
 
-std::string FormatNumber(double value, std::string_view format) {
+std::string FormatNumber(double value, std::string_view format, std::size_t limit) {
+  limit = std::min(limit, kMaxShownText);
   const std::vector<std::string_view> sections = SplitSections(format);
   std::string_view chosen = sections[0];
   bool sign = value < 0;
@@ -181,10 +182,11 @@ std::string FormatNumber(double value, std::string_view format) {
   const std::string digits = section.has_digits ? Digits(magnitude, section) : "";
   if (digits.find_first_not_of("0.,") == std::string::npos) sign = false;
   // Each part is no longer than the format: only their sum needs the bound.
-  return ((sign ? "-" : "") + section.prefix + digits + section.suffix).substr(0, kMaxShownText);
+  return ((sign ? "-" : "") + section.prefix + digits + section.suffix).substr(0, limit);
 }
 
-std::string FormatText(std::string_view text, std::string_view format) {
+std::string FormatText(std::string_view text, std::string_view format, std::size_t limit) {
+  limit = std::min(limit, kMaxShownText);
   const std::vector<std::string_view> sections = SplitSections(format);
   const std::string_view chosen = sections.size() > 3 ? sections[3] : sections[0];
   // Every "@" stands for the text; whatever else the section holds is shown as it stands.
@@ -193,15 +195,15 @@ std::string FormatText(std::string_view text, std::string_view format) {
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     if (ReadLiteral(chosen, i, shown)) continue;
     if (chosen[i] == '@') {
-      shown.append(text.substr(0, kMaxShownText - std::min(shown.size(), kMaxShownText)));
+      shown.append(text.substr(0, limit - std::min(shown.size(), limit)));
       has_text = true;
     } else {
       shown += chosen[i];
     }
   }
-  if (!has_text) shown = text.substr(0, kMaxShownText);
+  if (!has_text) shown = text.substr(0, limit);
   // Literals, as long as the format at most, may have passed the bound.
-  shown.resize(std::min(shown.size(), kMaxShownText));
+  shown.resize(std::min(shown.size(), limit));
   return shown;
 }
 

@@ -17,9 +17,10 @@ namespace addin {
 // cannot multiply a long text.
 inline constexpr std::size_t kMaxShownText = 32767;
 
-// Each answers at most kMaxShownText characters.
-std::string FormatNumber(double value, std::string_view format);
-std::string FormatText(std::string_view text, std::string_view format);
+// Each answers at most `limit` characters (no more than kMaxShownText).
+std::string FormatNumber(double value, std::string_view format, std::size_t limit = kMaxShownText);
+std::string FormatText(std::string_view text, std::string_view format,
+                       std::size_t limit = kMaxShownText);
 // The number as the General format shows it: rounded to 15 significant digits.
 std::string GeneralNumber(double value);
 

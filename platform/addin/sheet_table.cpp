@@ -19,15 +19,21 @@ struct Shown {
   bool right = false;
 };
 
+// A worksheet column is at most 255 characters wide: no cell shows more of its text, however
+// long the text or however often its format repeats it.
+constexpr std::size_t kMaxCellWidth = 255;
+
 Shown ShowCell(const excel::Cell& cell, TableContent content) {
   if (content == TableContent::kFormulas && !cell.formula.empty())
-    return {win::TerminalText(cell.formula), false};
+    return {win::TerminalText(std::string_view(cell.formula).substr(0, kMaxCellWidth)), false};
   const excel::CellValue& value = cell.value;
   switch (value.Vt()) {
     case ole::VT_R8:
-      return {win::TerminalText(FormatNumber(value.AsR8(), cell.number_format)), true};
+      return {win::TerminalText(FormatNumber(value.AsR8(), cell.number_format, kMaxCellWidth)),
+              true};
     case ole::VT_BSTR:
-      return {win::TerminalText(FormatText(value.Text(), cell.number_format)), false};
+      return {win::TerminalText(FormatText(value.Text(), cell.number_format, kMaxCellWidth)),
+              false};
     default: return {win::TerminalText(excel::ShownText(value)), true};
   }
 }

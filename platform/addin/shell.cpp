@@ -17,10 +17,13 @@ constexpr std::string_view kPrompt = "zvxl> ";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// What the shell says of the command Ctrl-C came during: it stopped where stopping was safe (or
-// had finished), whatever else stopping made it answer.
-std::string Interrupted(const std::string& command) {
-  return command.empty() ? "interrupted" : win::TerminalUtf8Text(command) + ": interrupted";
+// What the shell says of the command Ctrl-C came during: it stopped where stopping was safe,
+// whatever else stopping made it answer, or it finished before it looked, and only what came
+// after it did not run.
+std::string Interrupted(const std::string& command, bool stopped) {
+  if (command.empty()) return "interrupted";
+  const std::string name = win::TerminalUtf8Text(command);
+  return stopped ? name + ": interrupted" : "interrupted after " + name + ", which had finished";
 }
 
 // Reads the quoted word that starts at `pos` (on its opening quote); leaves `pos` after it.
@@ -70,8 +73,10 @@ std::string Shell::RunShellLine(const std::string& line) {
 std::string Shell::RunLine(std::string_view line) {
   std::string name;
   const std::string error = RunCommands(line, name);
-  // Nothing after the command Ctrl-C came during runs.
-  return win::InterruptRequested() ? Interrupted(name) : error;
+  if (!win::InterruptPending()) return error;
+  // Nothing after the command Ctrl-C came during runs; one that failed of itself says why.
+  if (!win::InterruptTaken() && !error.empty()) return error;
+  return Interrupted(name, win::InterruptTaken());
 }
 
 std::string Shell::RunCommands(std::string_view line, std::string& name) {
@@ -81,7 +86,7 @@ std::string Shell::RunCommands(std::string_view line, std::string& name) {
     for (const auto& words : SplitCommands(line)) {
       name = words[0];
       RunCommand(context_, words);
-      if (context_.quit || win::InterruptRequested()) break;
+      if (context_.quit || win::InterruptPending()) break;
     }
     return "";
   } catch (const CommandError& e) {
@@ -113,12 +118,12 @@ int Shell::RunScript(std::istream& in) {
     }
     if (!error.empty()) {
       err_ << "error: line " << number << ": " << error << std::endl;
-      status = win::InterruptRequested() ? kInterruptedStatus : 1;
+      status = win::InterruptPending() ? kInterruptedStatus : 1;
       break;
     }
   }
   // Ctrl-C while the next line was awaited.
-  if (status == 0 && win::InterruptRequested()) {
+  if (status == 0 && win::InterruptPending()) {
     err_ << "error: interrupted" << std::endl;
     status = kInterruptedStatus;
   }
@@ -134,8 +139,8 @@ int Shell::RunInteractive(std::istream& in) {
   while (!context_.quit) {
     if (!PromptForLine(in, context_.out, kPrompt, line)) {
       context_.out << "\n";
-      // Ctrl-D leaves as quit does; once the input ended at a window too, nobody is there to ask.
-      if (!front_.ReadsTerminal()) break;
+      // Ctrl-D leaves as quit does; once the input has ended for good, nobody is there to ask.
+      if (!InputResumes(in)) break;
       in.clear();  // Ctrl-D at a terminal ends one read, not the terminal
       line = "quit";
     }

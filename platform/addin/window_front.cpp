@@ -131,14 +131,24 @@ bool WindowFront::StepFromScript(const ui::ModalRun& run) {
   return false;
 }
 
+bool WindowFront::CancelAtEnd(const ui::ModalRun& run) {
+  const bool resumes = InputResumes(*terminal_);
+  terminal_->clear();  // Ctrl-D at a terminal ends one read, not the terminal
+  const std::string failure = ui::RunDriverStep(run.window, {"cancel"});
+  if (!failure.empty()) err_ << "error: " << win::TerminalText(failure) << std::endl;
+  if (resumes) return true;
+  // Nobody is there to answer a window that takes no Cancel: it is answered as without a person.
+  const ui::Window* record = ui::FindWindow(run.window);
+  return !record || record->modal_ended;
+}
+
 bool WindowFront::StepFromTerminal(const ui::ModalRun& run) {
   ShowOnce(run);
   const std::string prompt = "[" + win::TerminalText(ui::GetWindowText(run.window)) + "]> ";
   std::string line;
   if (!PromptForLine(*terminal_, out_, prompt, line)) {
     out_ << "\n";
-    terminal_ = nullptr;  // no one is there any more: the rest is answered unattended
-    return false;
+    return CancelAtEnd(run);
   }
   if (WithoutMark(line).empty()) {
     shown_ = ui::kNoWindow;

@@ -1,8 +1,9 @@
 // The windows the system opens, shown to the person at the shell and answered in the driver's
 // grammar (ui/driver_step.h). At a terminal the prompt names the open window and every line goes
-// to it until it closes; an empty line shows the window again, "help" lists its steps. In a script,
-// lines meant for a window begin with ">"; when the next line does not, the window is answered
-// unattended, as without a person, so scripts written before windows were shown keep working.
+// to it until it closes; an empty line shows the window again, "help" lists its steps, Ctrl-D is
+// its Cancel. In a script, lines meant for a window begin with ">"; when the next line does not,
+// the window is answered unattended, as without a person, so scripts written before windows were
+// shown keep working.
 #pragma once
 
 #include <istream>
@@ -36,8 +37,6 @@ public:
   // does, after a prompt. Null: windows are answered unattended.
   void ReadScript(ScriptLines* lines) { script_ = lines; }
   void ReadTerminal(std::istream* in) { terminal_ = in; }
-  // Whether a person still answers at the terminal: the input has not ended at a window.
-  bool ReadsTerminal() const { return terminal_ != nullptr; }
 
   bool Step(const ui::ModalRun& run) override;
 
@@ -50,6 +49,9 @@ public:
 private:
   bool StepFromScript(const ui::ModalRun& run);
   bool StepFromTerminal(const ui::ModalRun& run);
+  // Ctrl-D at the window's prompt: the window's Cancel, and nothing more. Where the input has
+  // ended for good, a window that takes no Cancel is left to the unattended answer.
+  bool CancelAtEnd(const ui::ModalRun& run);
   // Runs the step on the window; answers empty or the failure.
   std::string RunLine(const ui::ModalRun& run, const std::string& line);
   void ShowOnce(const ui::ModalRun& run);

@@ -388,7 +388,7 @@ std::string FolderOf(const std::filesystem::path& file) {
 
 void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
   const std::uint32_t status = std::filesystem::path(path).is_absolute()
-                                   ? win::WriteFileAtomically(path, content)
+                                   ? win::WriteFileAtomically(path, content, win::kSharedFileMode)
                                    : win::WriteHomeFileAtomically(path, content);
   if (status != win::ERROR_SUCCESS) {
     Raise("The workbook could not be saved as " + path + " (error " + std::to_string(status) +

@@ -186,20 +186,35 @@ void RemoveStaleTemporaries(int folder, const std::string& leaf) {
   ::closedir(listing);
 }
 
+// The mode a shared file's replacement gets: the replaced file's permission bits. Without one,
+// the temporary was created through the umask from 0666 and keeps what it was given.
+std::uint32_t SharedFileMode(int folder, const std::string& leaf, int temporary, unsigned& mode) {
+  struct stat info {};
+  if (::fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(temporary, &info) != 0) return StatusFromErrno(errno);
+  mode = info.st_mode & 0777;
+  return ERROR_SUCCESS;
+}
+
 std::uint32_t ReplaceAt(int folder, const std::string& leaf, std::string_view content,
                         unsigned mode) {
   RemoveStaleTemporaries(folder, leaf);
+  // Created empty through the umask when shared, so that its mode tells what the umask leaves;
+  // no byte is written before the mode is set.
+  const mode_t created = mode == kSharedFileMode ? 0666 : 0600;
   std::string temporary;
   UniqueFd file;
   for (int attempt = 0; attempt < 8 && !file; ++attempt) {
     temporary = "." + leaf + "." + RandomHex() + ".tmp";
     file = UniqueFd(::openat(folder, temporary.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created));
     if (!file && errno != EEXIST) break;
   }
   if (!file) return StatusFromErrno(errno);
   ::flock(file.get(), LOCK_EX);
-  std::uint32_t status = ::fchmod(file.get(), mode) == 0 ? ERROR_SUCCESS : StatusFromErrno(errno);
+  std::uint32_t status =
+      mode == kSharedFileMode ? SharedFileMode(folder, leaf, file.get(), mode) : ERROR_SUCCESS;
+  if (status == ERROR_SUCCESS && ::fchmod(file.get(), mode) != 0) status = StatusFromErrno(errno);
   if (status == ERROR_SUCCESS) status = FillTemporary(std::move(file), content);
   if (status == ERROR_SUCCESS && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
     status = StatusFromErrno(errno);

@@ -68,6 +68,10 @@ std::uint32_t WriteHomeFileAtomically(std::string_view name, std::string_view co
 // Renames a home file to another name in the home folder, replacing a file of that name.
 std::uint32_t RenameHomeFile(std::string_view from, std::string_view to);
 
+// The mode of a file a person keeps and may share (a workbook, a report, a sub-cube): the
+// permission bits of the file it replaces, or for a new file what the umask leaves of 0666.
+inline constexpr unsigned kSharedFileMode = ~0u;
+
 // The same atomic replacement for a file the caller names by its path (a profile file beside the
 // program); the file's folder must exist. The new file gets `mode`.
 std::uint32_t WriteFileAtomically(const std::string& path, std::string_view content,

@@ -11,8 +11,16 @@ namespace win {
 // Asks the work under way to stop. Safe in a signal handler and from any thread.
 void RequestInterrupt() noexcept;
 
-// Whether a stop was asked since the last ClearInterrupt. Safe from any thread.
+// Whether a stop was asked since the last ClearInterrupt. Safe from any thread. Work that asks
+// stops when answered yes, so the answer notes that work stopped (InterruptTaken).
 bool InterruptRequested() noexcept;
+
+// The same, for whoever reports on the work: the answer stops nothing and notes nothing.
+bool InterruptPending() noexcept;
+
+// Whether work stopped at a request since the last ClearInterrupt, rather than finishing before
+// it looked: only then is it reported interrupted.
+bool InterruptTaken() noexcept;
 
 // Forgets the requests so far: the next piece of work starts unasked.
 void ClearInterrupt() noexcept;

@@ -29,6 +29,25 @@ void AppendByte(std::string& out, std::uint8_t byte) {
   AppendUtf8(out, code_point);
 }
 
+// The length of the well-formed UTF-8 sequence its lead byte starts, and its code point.
+std::size_t DecodeUtf8(std::string_view utf8, char32_t& code_point) {
+  const auto lead = static_cast<std::uint8_t>(utf8[0]);
+  const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  code_point = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i)
+    code_point = (code_point << 6) | (static_cast<std::uint8_t>(utf8[i]) & 0x3F);
+  return length;
+}
+
+// Code points that steer a terminal or the order it shows text in rather than show: the C1
+// controls (CSI, OSC, ...) and the marks, embeddings, overrides and isolates of bidirectional
+// text.
+bool SteersTerminal(char32_t code_point) {
+  return code_point <= 0x9F || code_point == 0x061C || code_point == 0x200E ||
+         code_point == 0x200F || (code_point >= 0x202A && code_point <= 0x202E) ||
+         (code_point >= 0x2066 && code_point <= 0x2069);
+}
+
 }  // namespace
 
 std::string TerminalText(std::string_view windows1252) {
@@ -42,15 +61,22 @@ std::string TerminalUtf8Text(std::string_view utf8) {
   const bool valid = IsValidUtf8(utf8);
   std::string out;
   out.reserve(utf8.size());
-  for (char c : utf8) {
-    const auto byte = static_cast<std::uint8_t>(c);
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<std::uint8_t>(utf8[i]);
     if (byte < 0x80) {
       AppendByte(out, byte);
-    } else if (valid) {
-      out += c;
-    } else {
-      AppendHexEscape(out, byte);
+      ++i;
+      continue;
     }
+    char32_t code_point = 0;
+    const std::size_t length = valid ? DecodeUtf8(utf8.substr(i), code_point) : 1;
+    const std::string_view sequence = utf8.substr(i, length);
+    if (valid && !SteersTerminal(code_point)) {
+      out += sequence;
+    } else {
+      for (char c : sequence) AppendHexEscape(out, static_cast<std::uint8_t>(c));
+    }
+    i += length;
   }
   return out;
 }

@@ -14,8 +14,9 @@ namespace win {
 std::string TerminalText(std::string_view windows1252);
 
 // Text that is UTF-8 already (a path as the person typed it) on one line: control bytes are
-// escaped as above; bytes above 127 pass unchanged when the text is well-formed UTF-8 and become
-// \xHH when it is not.
+// escaped as above; other characters pass unchanged when the text is well-formed UTF-8, but for
+// the C1 controls and the bidirectional marks, embeddings, overrides and isolates, whose bytes
+// become \xHH as every byte above 127 of text that is not well-formed.
 std::string TerminalUtf8Text(std::string_view utf8);
 
 // Writes the text to standard error as one line, through TerminalText.

@@ -247,7 +247,7 @@ std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
   CubeModel written;
   if (LoadCubeBytes(bytes, written, explanation))
     return Fail(connection, ZVDS_E_WRITE_FAILED, "The sub-cube would not open: " + explanation);
-  if (const std::uint32_t error = win::WriteFileAtomically(target, bytes))
+  if (const std::uint32_t error = win::WriteFileAtomically(target, bytes, win::kSharedFileMode))
     return Fail(connection, ZVDS_E_WRITE_FAILED,
                 "Cannot write " + target + " (status " + std::to_string(error) + ").");
   return ZVDS_OK;

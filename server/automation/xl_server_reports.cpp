@@ -207,7 +207,7 @@ std::int32_t XLServer::WriteReportFile(CSheetManager* sheet, const std::string& 
   const std::string text = static_cast<CServerSheet*>(sheet)->GetReportXML(cube, &title);
   if (text.empty()) return 1;
   // Replaced atomically: a failed write never leaves the former file cut short.
-  const std::uint32_t status = win::WriteFileAtomically(path, text);
+  const std::uint32_t status = win::WriteFileAtomically(path, text, win::kSharedFileMode);
   if (file_status) *file_status = status;
   return status == win::ERROR_SUCCESS ? 0 : 1;
 }

@@ -30,6 +30,7 @@ protected:
     State().module_texts.clear();
     State().properties = kPreferredProperties;
     State().interrupt_at.clear();
+    State().interrupt_stops = true;
   }
   ~AddInTest() override { State().attached.clear(); }
 

@@ -22,6 +22,7 @@
 #include "ole/ole_exception.h"
 #include "ole/safe_array.h"
 #include "pump/data_pump.h"
+#include "win/interrupt.h"
 #include "win/registry.h"
 
 namespace addin_test {
@@ -45,6 +46,9 @@ struct FakeState {
   std::vector<std::string> module_files;  // the files Save answers, written as it answers them
   std::vector<std::string> module_texts;  // what Save writes into them (none: left as they are)
   std::string interrupt_at;  // a call that begins so raises SIGINT, as Ctrl-C during it would
+  // Whether that call then looks at the request and stops, as long work does; false: it does not
+  // look, as work with no point to stop at finishes all the same.
+  bool interrupt_stops = true;
 };
 
 inline FakeState& State() {
@@ -60,7 +64,10 @@ inline std::string Name(const DispatchPtr& object) {
 }
 
 inline void Record(std::string call) {
-  if (!State().interrupt_at.empty() && call.starts_with(State().interrupt_at)) std::raise(SIGINT);
+  if (!State().interrupt_at.empty() && call.starts_with(State().interrupt_at)) {
+    std::raise(SIGINT);
+    if (State().interrupt_stops) win::InterruptRequested();
+  }
   State().calls.push_back(std::move(call));
 }
 

@@ -114,14 +114,20 @@ TEST(SheetTable, ShowsABoundedViewOfAHugeUsedRangeAndSaysWhatIsCut) {
                          "cut)\n"));
 }
 
-// A workbook of 40 KB: one cell of 20,000 "A" under a format of 20,000 "@". Its row shows the
-// bounded text, at once.
-TEST(SheetTable, AHostileCellShowsItsBoundedText) {
+// A workbook of 100 KB: a row of 256 cells, each a 181-character text under a format of 181 "@".
+// Each cell shows what the widest column shows, 255 characters, not the 32,767 its format makes.
+TEST(SheetTable, AHostileCellShowsNoMoreThanAColumnCan) {
   auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
   excel::Worksheet& sheet = *app->AddWorkbook()->Sheets().front();
-  sheet.Cells().At({1, 1}).number_format = std::string(20000, '@');
-  sheet.EnterText({1, 1}, std::string(20000, 'A'));
-  EXPECT_EQ(Table(sheet), "   A\n1  " + std::string(addin::kMaxShownText, 'A') + "\n");
+  for (std::int32_t column = 1; column <= 256; ++column) {
+    sheet.Cells().At({1, column}).number_format = std::string(181, '@');
+    sheet.EnterText({1, column}, std::string(181, 'A'));
+  }
+  const std::string table = Table(sheet);
+  const std::size_t start = table.find("\n1  ") + 4;
+  const std::string row = table.substr(start, table.find('\n', start) - start);
+  EXPECT_TRUE(row.starts_with(std::string(255, 'A') + "  A")) << row.substr(0, 300);
+  EXPECT_EQ(row.size(), 256 * 255 + 255 * 2);
 }
 
 // Ctrl-C stops a table between two rows, laid out or written.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "addin/line_reader.h"
 #include "addin_fixture.h"
 #include "excel/application.h"
 #include "win/home.h"
@@ -140,6 +141,26 @@ TEST_F(ShellTest, CtrlCDuringACommandEndsItAndTheRestOfItsLine) {
   struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// A save that had no point to stop at finished when Ctrl-C came: it is not reported interrupted,
+// its file holds the workbook, and only what came after it did not run.
+TEST_F(ShellTest, ASaveThatFinishedBeforeCtrlCIsReportedDone) {
+  State().interrupt_at = "Save";
+  State().interrupt_stops = false;
+  ASSERT_EQ(Run("enter A1 first"), 0);
+  EXPECT_EQ(Run("save book.zvw; enter A2 dropped\nenter A3 dropped"), addin::kInterruptedStatus);
+  EXPECT_EQ(err_.str(), "error: line 1: interrupted after save, which had finished\n");
+  ASSERT_EQ(Run("show"), 0);
+  EXPECT_THAT(out_.str(), Not(HasSubstr("dropped")));
+
+  err_.str("");
+  ASSERT_EQ(Run("enter A1 second"), 0);
+  std::istringstream in("save; enter A2 dropped\nquit\n");
+  EXPECT_EQ(shell_.RunInteractive(in), 0);
+  EXPECT_EQ(err_.str(), "error: interrupted after save, which had finished\n");
+  std::ifstream saved("book.zvw");
+  EXPECT_THAT(std::string(std::istreambuf_iterator<char>(saved), {}), HasSubstr("second"));
 }
 
 TEST_F(ShellTest, AWorkingFolderThatIsGoneIsAnErrorNotTheEndOfTheShell) {
@@ -370,9 +391,11 @@ TEST_F(ShellTest, WorkbookActivatesAnOpenWorkbookAndTheServerHearsOfItsWorksheet
 
 // A terminal's input, in parts: the person ends each part with Ctrl-D, which ends one read, and
 // may type on.
-class TerminalInput : public std::streambuf {
+class TerminalInput : public addin::ResumableInput {
 public:
   explicit TerminalInput(std::vector<std::string> parts) : parts_(std::move(parts)) {}
+
+  bool Resumes() const override { return next_ < parts_.size(); }
 
 private:
   int_type underflow() override {
@@ -423,6 +446,8 @@ TEST_F(ShellTest, QuitAtThePromptAsksToSaveTheChangesFirst) {
        "error: quit: no file was chosen\n"},
       {"Ctrl-D asks as quit does", {"enter A1 kept\n", "cancel\nshow\n", "no\n"}, true, false,
        ""},
+      {"Ctrl-D at the question is its Cancel", {"enter A1 kept\nquit\n", "show\nquit\nno\n"},
+       true, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -466,13 +491,14 @@ TEST_F(ShellTest, QuitAsksAboutEachChangedWorkbookInTurn) {
   EXPECT_TRUE(holds("second.zvw", "saved"));
 }
 
-// Nobody answers once the input has ended at the question too: the box is answered as without a
-// person and zvxl ends. A script's quit leaves at once, as it always has.
+// Nobody answers once the input has ended at the question too: the end is the box's Cancel, as
+// Ctrl-D is, nothing is saved, and zvxl ends. A script's quit leaves at once, as it always has.
 TEST_F(ShellTest, QuitAsksNothingWhereNobodyAnswers) {
   TerminalInput terminal({"enter A1 kept\n", ""});
   std::istream in(&terminal);
   EXPECT_EQ(shell_.RunInteractive(in), 0);
   EXPECT_THAT(out_.str(), HasSubstr(kQuestion));
+  EXPECT_EQ(err_.str(), "");
 
   OwnShell own;
   std::istringstream script("enter A1 kept\nquit\nshow\n");

@@ -977,6 +977,32 @@ TEST(ZvxlScripts, RankedRowsKeepTheGoverningRanksOrderAfterTheReportIsReadBack) 
   EXPECT_EQ(months(tables[1].second), months(tables[0].second));
 }
 
+// A workbook and a report are files a person shares: saved over, each keeps the permissions it
+// had; a new one gets what the umask leaves, as any program's file would.
+TEST(ZvxlScripts, FilesSavedOverKeepTheirPermissions) {
+  namespace fs = std::filesystem;
+  const std::string home = win::HomeFolder();
+  const std::string saves = "save \"" + home + "/book.zvw\"\nwrite-report \"" + home + "/r.zvx\"\n";
+  for (const char* name : {"/book.zvw", "/r.zvx"}) {
+    std::ofstream(home + name) << "the user's earlier file";
+    fs::permissions(home + name, fs::perms(0664));
+  }
+  const Outcome over = RunZvxl(saves);
+  ASSERT_EQ(over.status, 0) << over.err;
+  for (const char* name : {"/book.zvw", "/r.zvx"}) {
+    EXPECT_NE(ReadFile(home + name), "the user's earlier file") << name;
+    EXPECT_EQ(fs::status(home + name).permissions(), fs::perms(0664)) << name;
+    fs::remove(home + name);
+  }
+
+  const mode_t former = ::umask(027);
+  const Outcome fresh = RunZvxl(saves);
+  ::umask(former);
+  ASSERT_EQ(fresh.status, 0) << fresh.err;
+  for (const char* name : {"/book.zvw", "/r.zvx"})
+    EXPECT_EQ(fs::status(home + name).permissions(), fs::perms(0640)) << name;
+}
+
 // A parentage subset made in the navigator from Camping chosen in the dimension viewer, dragged
 // from the subset viewer to the right of the last column and placed on a new worksheet: that
 // worksheet is named after the cube and shows Camping's children after the columns it had, with

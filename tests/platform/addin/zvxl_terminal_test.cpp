@@ -24,6 +24,11 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+std::string Contents(const std::string& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
 // A tmux server of the test's own, with zvxl in its one pane.
 class Terminal {
 public:
@@ -211,9 +216,49 @@ TEST(ZvxlTerminal, CtrlDAsksAndYesSavesTheWorkbookBeforeLeaving) {
       << terminal.Screen();
   terminal.Type("yes");
   EXPECT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
-  std::ifstream saved(path);
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("kept"),
-            std::string::npos);
+  EXPECT_NE(Contents(path).find("kept"), std::string::npos);
+}
+
+// Ctrl-D at a window's prompt is that window's Cancel and nothing more: the next window still
+// takes the prompt, the save question takes it as Cancel (not as its default, Yes), and Ctrl-D at
+// zvxl's prompt still asks before changes are dropped.
+TEST(ZvxlTerminal, CtrlDAtAWindowIsItsCancelAndNothingMore) {
+  const std::string path = win::HomeFolder() + "/kept.zvw";
+  Terminal terminal("save \"" + path + "\"; enter A1 changed");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("open \"/no/such/cube.mdc\"");
+  ASSERT_TRUE(terminal.WaitForPrompt("[Zorvane for Excel]> ")) << terminal.Screen();
+  terminal.EndInput();
+  ASSERT_TRUE(terminal.WaitForPrompt("[Missing Cube]> ")) << terminal.Screen();
+  terminal.EndInput();
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.EndInput();
+  ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
+  terminal.EndInput();
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  EXPECT_EQ(Contents(path).find("changed"), std::string::npos);
+  terminal.EndInput();
+  ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
+  terminal.Type("no");
+  EXPECT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+  EXPECT_EQ(Contents(path).find("changed"), std::string::npos);
+}
+
+// Ctrl-C while the save question waits stops nothing that is then done: Yes saves the workbook,
+// and zvxl says that quit finished, not that it was interrupted.
+TEST(ZvxlTerminal, ASaveAtQuitAfterCtrlCIsReportedDone) {
+  const std::string path = win::HomeFolder() + "/kept.zvw";
+  Terminal terminal("save \"" + path + "\"; enter A1 changed");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("quit");
+  ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
+  terminal.Interrupt();
+  terminal.Type("yes");
+  ASSERT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+  EXPECT_NE(Contents(path).find("changed"), std::string::npos);
+  EXPECT_NE(terminal.Screen().find("error: interrupted after quit, which had finished"),
+            std::string::npos)
+      << terminal.Screen();
 }
 
 // A workbook just loaded holds nothing of the person's, though its Auto_Open rebuilt its report:

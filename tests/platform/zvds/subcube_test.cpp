@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -118,6 +119,24 @@ TEST_F(Subcubes, FailedExtractionLeavesTheExistingFileAsItWas) {
   EXPECT_EQ(Extract(path, {kCanada}), ZVDS_OK);  // and a good one replaces it
   OpenCube part(session_, path);
   EXPECT_NE(part.connection, 0) << Explanation(0);
+}
+
+// A sub-cube is a file a person shares: written over, it keeps the permissions it had; a new one
+// gets what the umask leaves.
+TEST_F(Subcubes, KeepThePermissionsOfTheFileTheyReplace) {
+  namespace fs = std::filesystem;
+  const fs::perms shared = fs::perms(0664);
+  const std::string kept = Target("shared.mdc");
+  std::ofstream(kept, std::ios::binary) << "the user's earlier file";
+  fs::permissions(kept, shared);
+  ASSERT_EQ(Extract(kept, {kCanada}), ZVDS_OK);
+  EXPECT_EQ(fs::status(kept).permissions(), shared);
+
+  const mode_t former = ::umask(027);
+  const std::uint16_t status = Extract(Target("new.mdc"), {kCanada});
+  ::umask(former);
+  ASSERT_EQ(status, ZVDS_OK);
+  EXPECT_EQ(fs::status(Target("new.mdc")).permissions(), fs::perms(0640));
 }
 
 TEST(RemoteSubcubes, ServerThatForbidsExtractionIsObeyed) {
