@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/number_format.h"
+#include "excel/number_format.h"
 #include "excel/cell_ref.h"
 #include "excel/worksheet.h"
 #include "win/interrupt.h"
@@ -22,14 +22,8 @@ struct Shown {
 Shown ShowCell(const excel::Cell& cell, TableContent content) {
   if (content == TableContent::kFormulas && !cell.formula.empty())
     return {win::TerminalText(cell.formula), false};
-  const excel::CellValue& value = cell.value;
-  switch (value.Vt()) {
-    case ole::VT_R8:
-      return {win::TerminalText(FormatNumber(value.AsR8(), cell.number_format)), true};
-    case ole::VT_BSTR:
-      return {win::TerminalText(FormatText(value.Text(), cell.number_format)), false};
-    default: return {win::TerminalText(excel::ShownText(value)), true};
-  }
+  // Texts to the left, everything else to the right, as the spreadsheet aligns them.
+  return {win::TerminalText(excel::DisplayedText(cell)), cell.value.Vt() != ole::VT_BSTR};
 }
 
 // Characters a terminal shows for the UTF-8 text: every byte but continuation bytes.
