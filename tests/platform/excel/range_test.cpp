@@ -122,8 +122,9 @@ TEST_F(RangeTest, AutoFitSizesWholeColumnsByTheLongestShownText) {
   Cell("A3").SetValue("a rather long label");
   Cell("A9").SetValue(123456);
   Cell("B1").SetValue(1.5);
-  // Numbers as their formats show them: "83.1%" and "1,234,568", not 0.831 and 1234567.89.
-  Cell("D1").SetValue(0.831);
+  // Numbers as their formats show them: "83.1%" and "1,234,568", not 0.8310344827586207 and
+  // 1234567.89.
+  Cell("D1").SetValue(0.8310344827586207);
   Cell("D1").SetNumberFormat("0.0%");
   Cell("E1").SetValue(1234567.89);
   Cell("E1").SetNumberFormat("#,##0");

@@ -75,7 +75,7 @@ def main(path):
     cached_book = openpyxl.load_workbook(path, data_only=True)
     for sheet, cached_sheet in zip(book.worksheets, cached_book.worksheets):
         print(f"sheet {sheet.title}")
-        if not sheet.sheet_view.showGridLines:
+        if sheet.sheet_view.showGridLines is False:
             print("gridlines off")
         if sheet.protection.sheet:
             print("protected with a password" if sheet.protection.password else "protected")
