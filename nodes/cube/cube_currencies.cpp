@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "common/zvds_wrappers.h"
+#include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
 #include "win/ascii_case.h"
 
@@ -171,4 +173,20 @@ std::uint16_t ZVDSCube::GetDisplayCurrency(std::uint32_t measure_id, std::uint32
 
 std::uint16_t ZVDSCube::SetDisplayCurrency(std::uint32_t measure_id, std::uint32_t currency_id) {
   return zvdsSetDisplayCurrency(connection_, measure_id, currency_id);
+}
+
+std::uint32_t ZVDSCube::MeasureShownBy(ZVDSCategory* category) {
+  if (!category || category->GetDimensionID() != info_.measures_dimension_id) return 0;
+  // Depth first in child order, as the data server looks.
+  std::vector<ZVDSCategory*> pending{category};
+  while (!pending.empty()) {
+    ZVDSCategory* at = pending.back();
+    pending.pop_back();
+    if (at->IsMeasure(true)) return at->GetCategoryID();
+    NodeArray children;
+    at->CountChildren(BaseTypeNode::kCategory, &children);
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+      if (auto* below = dynamic_cast<ZVDSCategory*>(*child)) pending.push_back(below);
+  }
+  return 0;
 }

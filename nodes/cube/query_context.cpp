@@ -168,7 +168,14 @@ std::uint32_t CQueryContext::GetMeasureID() const {
 }
 
 std::string CQueryContext::GetMeasureCurrency(ZVDSCube* cube) const {
-  std::uint32_t currency_id = 0;
-  if (!cube || cube->GetDisplayCurrency(GetMeasureID(), currency_id) != kStatusOk) return {};
-  return cube->GetCurrencyCode(currency_id);
+  if (!cube) return {};
+  for (ZVDSCategory* category : categories_) {
+    // A folder or the measures root shows the values of the first measure below it.
+    const std::uint32_t measure = cube->MeasureShownBy(category);
+    std::uint32_t currency_id = 0;
+    if (measure == 0) continue;
+    if (cube->GetDisplayCurrency(measure, currency_id) != kStatusOk) return {};
+    return cube->GetCurrencyCode(currency_id);
+  }
+  return {};
 }

@@ -54,7 +54,8 @@ public:
 
   // The ID of the first category that is a measure (a measures dimension root counts); 0 if none.
   std::uint32_t GetMeasureID() const;
-  // The code of the measure's display currency.
+  // The code of the display currency of the measure the context's values are of (a folder or
+  // the measures root standing for the first measure below it); empty when there is none.
   std::string GetMeasureCurrency(ZVDSCube* cube) const;
 
 private:

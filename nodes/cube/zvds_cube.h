@@ -228,6 +228,11 @@ public:
   std::uint32_t GetCurrencyID(std::string_view code) const;
   std::uint16_t GetDisplayCurrency(std::uint32_t measure_id, std::uint32_t& currency_id);
   std::uint16_t SetDisplayCurrency(std::uint32_t measure_id, std::uint32_t currency_id);
+  // The ID of the measure whose values a cell of the category shows, as the data server takes
+  // it: a measure itself, else the first measure at or below a category of the measures
+  // dimension (its root or a folder), children fetched as needed; 0 for a category of another
+  // dimension or with no measure below it.
+  std::uint32_t MeasureShownBy(ZVDSCategory* category);
 
   // Sub-cubes.
 

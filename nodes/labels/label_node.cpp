@@ -195,8 +195,8 @@ bool CLabelNode::IsXAxis() {
 
 std::uint32_t CLabelNode::GetMeasure(ZVDSCube* cube) {
   if (!IsOfType(kDummy | kSetNode | kRankNode) && cube) {
-    ZVDSCategory* category = cube->GetCategoryNodeFromID(GetCatID());
-    if (category && category->IsMeasure(false)) return GetCatID();
+    if (const std::uint32_t measure = cube->MeasureShownBy(cube->GetCategoryNodeFromID(GetCatID())))
+      return measure;
   }
   CLabelNode* parent = GetParentLabel();
   return parent ? parent->GetMeasure(cube) : 0;

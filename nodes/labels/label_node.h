@@ -101,7 +101,9 @@ public:
 
   virtual ZVDSCube* GetCube();
   virtual bool IsXAxis();
-  // The category ID of the nearest measure label from here to the root; 0 when none.
+  // The measure whose values the label's cells show: that of the nearest label from here to the
+  // root that stands for a category of the measures dimension (ZVDSCube::MeasureShownBy); 0 when
+  // none does.
   virtual std::uint32_t GetMeasure(ZVDSCube* cube);
   // Whether a label from here up to (not including) the root stands for a calculated category.
   bool IsLeafCalculated(ZVDSCube* cube);

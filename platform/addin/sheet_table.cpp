@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "addin/number_format.h"
 #include "excel/cell_ref.h"
+#include "excel/number_format.h"
 #include "excel/worksheet.h"
 #include "win/interrupt.h"
 #include "win/terminal_text.h"
@@ -26,16 +26,9 @@ constexpr std::size_t kMaxCellWidth = 255;
 Shown ShowCell(const excel::Cell& cell, TableContent content) {
   if (content == TableContent::kFormulas && !cell.formula.empty())
     return {win::TerminalText(std::string_view(cell.formula).substr(0, kMaxCellWidth)), false};
-  const excel::CellValue& value = cell.value;
-  switch (value.Vt()) {
-    case ole::VT_R8:
-      return {win::TerminalText(FormatNumber(value.AsR8(), cell.number_format, kMaxCellWidth)),
-              true};
-    case ole::VT_BSTR:
-      return {win::TerminalText(FormatText(value.Text(), cell.number_format, kMaxCellWidth)),
-              false};
-    default: return {win::TerminalText(excel::ShownText(value)), true};
-  }
+  // Texts to the left, everything else to the right, as the spreadsheet aligns them.
+  return {win::TerminalText(excel::DisplayedText(cell, kMaxCellWidth)),
+          cell.value.Vt() != ole::VT_BSTR};
 }
 
 // Characters a terminal shows for the UTF-8 text: every byte but continuation bytes.

@@ -6,6 +6,7 @@
 #include "excel/application.h"
 #include "excel/dispids.h"
 #include "excel/excel_error.h"
+#include "excel/number_format.h"
 #include "excel/range.h"
 #include "excel/workbook.h"
 #include "ole/coercion.h"
@@ -200,10 +201,12 @@ void Worksheet::AutoFitColumns(std::int32_t first, std::int32_t last) {
   BeginChange();
   std::map<std::int32_t, std::size_t> longest;
   cells_.ForEach(Rect{{1, first}, {MaxRows(), last}}, [&](CellPos pos, const Cell& cell) {
-    const std::size_t length = ShownText(cell.value).size();
+    // The text the cell shows, "83.1%" and not the 0.831 it holds.
+    const std::size_t length = DisplayedText(cell).size();
     if (length > 0) longest[pos.column] = std::max(longest[pos.column], length);
   });
-  for (const auto& [column, length] : longest) widths_[column] = static_cast<double>(length);
+  for (const auto& [column, length] : longest)
+    widths_[column] = std::min(static_cast<double>(length), kMaxWidth);
 }
 
 void Worksheet::Select(std::vector<Rect> areas, CellPos active_cell) {

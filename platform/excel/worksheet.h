@@ -68,8 +68,9 @@ public:
   std::string& Handler(ole::DISPID dispid) { return handlers_[dispid]; }
   const std::map<ole::DISPID, std::string>& Handlers() const { return handlers_; }
 
-  // The standard width of a column nobody fitted.
+  // The standard width of a column nobody fitted, and the widest a column can be.
   static constexpr double kStandardWidth = 8.43;
+  static constexpr double kMaxWidth = 255;
 
 private:
   ole::DispatchPtr Range(const ole::Variant& cell1, const ole::Variant& cell2);

@@ -16,6 +16,7 @@
 #include "excel/excel_error.h"
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
+#include "excel/xlsx_package.h"
 #include "excel/worksheet.h"
 #include "win/ascii_case.h"
 #include "win/code_page.h"
@@ -100,6 +101,14 @@ std::uint8_t BorderOf(std::int32_t style) {
   }
 }
 
+// The width to hand the library for a column of `width` characters. The library adds the cell
+// padding (5 pixels of a 7-pixel digit) to what it writes, so the widest column, which the file
+// holds as 255 with its padding, is handed over without it.
+double FileWidth(double width) {
+  constexpr double kPadding = 5.0 / 7;
+  return std::min(width, Worksheet::kMaxWidth - kPadding);
+}
+
 // What of a cell's look the file keeps; cells that look alike share one format.
 struct Look {
   std::string number_format;
@@ -165,7 +174,12 @@ private:
     if (!out) Refuse("the sheet " + sheet.Name() + " could not be added");
     for (const auto& [column, width] : sheet.ColumnWidths()) {
       const auto index = static_cast<lxw_col_t>(column - 1);
-      Check(worksheet_set_column(out, index, index, width, nullptr), sheet.Name());
+      Check(worksheet_set_column(out, index, index, FileWidth(width), nullptr), sheet.Name());
+    }
+    if (!sheet.DisplayGridlines()) worksheet_gridlines(out, LXW_HIDE_ALL_GRIDLINES);
+    if (sheet.ProtectContents()) {
+      const std::string password = win::Windows1252ToUtf8(sheet.Password());
+      worksheet_protect(out, password.empty() ? nullptr : password.c_str(), nullptr);
     }
     sheet.Cells().ForEach(Rect{{1, 1}, {sheet.MaxRows(), kMaxColumns}},
                           [&](CellPos pos, const Cell& cell) { WriteCell(out, sheet, pos, cell); });
@@ -183,9 +197,9 @@ private:
     }
   }
 
-  // The value a formula cell shows is written, not the formula. An error value is written as the
-  // formula of that error alone ("=#N/A"), the library having no error constants: the other
-  // program shows it and computes it to the same error. A number beyond a double's range, which
+  // The value a formula cell shows is written, not the formula. An error value is handed to the
+  // library as the formula of that error alone ("=#N/A"), the library having no error cells;
+  // FinishXlsxPackage makes it an error value. A number beyond a double's range, which
   // the format cannot hold, is written as #NUM!, as the spreadsheet shows an overflow.
   lxw_error WriteValue(lxw_worksheet* out, lxw_row_t row, lxw_col_t column,
                        const CellValue& value, lxw_format* format, const std::string& where) {
@@ -261,8 +275,10 @@ void SaveXlsxFile(const Workbook& book, const std::string& path) {
   XlsxWriter writer(written, work.Path());
   writer.Write(book);
   writer.Close();
+  const std::string finished = work.Path() + "/finished.xlsx";
+  if (!FinishXlsxPackage(written, finished)) Refuse("the written file could not be finished");
   win::UniqueFd file;
-  std::uint32_t status = win::OpenRegularFile(written, file);
+  std::uint32_t status = win::OpenRegularFile(finished, file);
   std::string content;
   if (status == win::ERROR_SUCCESS) status = win::ReadWholeFile(file.get(), kMaxXlsxFile, content);
   if (status != win::ERROR_SUCCESS)

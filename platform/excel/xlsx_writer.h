@@ -1,6 +1,6 @@
 // Workbooks written as Office Open XML, for a person to open in another spreadsheet program: one
 // sheet per worksheet with its name, each cell's value, number format, bold, borders and comment,
-// and the fitted column widths. Written only: the stand-in's own file (workbook_file.h) is the
+// the fitted column widths, hidden gridlines and the sheet's protection. Written only: the stand-in's own file (workbook_file.h) is the
 // one that reopens with reports and macro modules.
 #pragma once
 

@@ -90,15 +90,15 @@ void CellBatch::Reserve(std::size_t cells) {
   cell_slots_.reserve(cells * dimensions_.size());
   measures_.reserve(cells);
   denied_.reserve(cells);
-  factors_.reserve(cells);
+  conversions_.reserve(cells);
 }
 
-void CellBatch::Add(const Selection& selection, double currency_factor) {
+void CellBatch::Add(const Selection& selection, const Conversion& conversion) {
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d)
     cell_slots_.push_back(d == model_.measures_dimension ? 0 : SlotOf(d, selection.Of(d)));
   measures_.push_back(selection.Measure());
   denied_.push_back(selection.Denied() ? 1 : 0);
-  factors_.push_back(currency_factor);
+  conversions_.push_back(conversion);
 }
 
 CellBatch::Taken CellBatch::TakeSlots(const CellBatch& part) {
@@ -113,7 +113,7 @@ CellBatch::Taken CellBatch::TakeSlots(const CellBatch& part) {
   cell_slots_.resize(cells * dimensions_.size());
   measures_.resize(cells);
   denied_.resize(cells);
-  factors_.resize(cells);
+  conversions_.resize(cells);
   return taken;
 }
 
@@ -127,7 +127,8 @@ void CellBatch::Place(const CellBatch& part, const Taken& taken) {
                                     : taken.slot_of[d][part.cell_slots_[cell * count + d]];
   std::copy(part.measures_.begin(), part.measures_.end(), measures_.begin() + taken.first);
   std::copy(part.denied_.begin(), part.denied_.end(), denied_.begin() + taken.first);
-  std::copy(part.factors_.begin(), part.factors_.end(), factors_.begin() + taken.first);
+  std::copy(part.conversions_.begin(), part.conversions_.end(),
+            conversions_.begin() + taken.first);
 }
 
 namespace {
@@ -742,9 +743,29 @@ CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combina
   if (!sums.Held(combination)) return {ZVDS_CELL_MISSING, 0};
   if (sums.doubles) return {ZVDS_CELL_VALUE, sums.reals[combination]};
   const ZVDS_MEASURE& record = model_.measures[measure].record;
-  const double value = static_cast<double>(sums.integers[combination]);
-  return {ZVDS_CELL_VALUE,
-          record.value_kind == ZVDS_VALUE_INT32 ? value / PowerOfTen(record.scale) : value};
+  const std::int64_t units = sums.integers[combination];
+  const std::int16_t scale = record.value_kind == ZVDS_VALUE_INT32 ? record.scale : 0;
+  return {ZVDS_CELL_VALUE, static_cast<double>(units) / PowerOfTen(scale), true, units, scale};
+}
+
+CellBatch::Amount CellBatch::Difference(const Amount& a, const Amount& b) {
+  // A missing operand counts as nothing.
+  const Amount nothing{ZVDS_CELL_VALUE, 0, true};
+  const Amount& left = a.status == ZVDS_CELL_VALUE ? a : nothing;
+  const Amount& right = b.status == ZVDS_CELL_VALUE ? b : nothing;
+  Amount difference{ZVDS_CELL_VALUE, left.value - right.value};
+  if (!left.exact || !right.exact) return difference;
+  const std::int16_t scale = std::max(left.scale, right.scale);
+  const auto aligned_left = ConvertedUnits(left.units, scale - left.scale, Conversion{});
+  const auto aligned_right = ConvertedUnits(right.units, scale - right.scale, Conversion{});
+  std::int64_t units = 0;
+  if (aligned_left && aligned_right &&
+      !__builtin_sub_overflow(*aligned_left, *aligned_right, &units)) {
+    difference.exact = true;
+    difference.units = units;
+    difference.scale = scale;
+  }
+  return difference;
 }
 
 CellBatch::Amount CellBatch::Evaluate(std::uint32_t measure, std::uint32_t combination,
@@ -774,8 +795,7 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
     // A missing operand counts as nothing, unless both are missing.
     if (a.status == ZVDS_CELL_MISSING && b.status == ZVDS_CELL_MISSING)
       return {ZVDS_CELL_MISSING, 0};
-    return {ZVDS_CELL_VALUE, (a.status == ZVDS_CELL_VALUE ? a.value : 0) -
-                                 (b.status == ZVDS_CELL_VALUE ? b.value : 0)};
+    return Difference(a, b);
   }
   if (a.status == ZVDS_CELL_MISSING || b.status == ZVDS_CELL_MISSING) return {ZVDS_CELL_MISSING, 0};
   if (b.value == 0) return {ZVDS_CELL_DIVIDE_BY_ZERO, 0};
@@ -807,13 +827,20 @@ ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
   const Amount amount = Evaluate(measure, combination, answers);
   result.status = amount.status;
   if (amount.status != ZVDS_CELL_VALUE) return result;
-  const double value = amount.value * factors_[cell];
+  const Conversion& conversion = conversions_[cell];
+  const double value = amount.value * conversion.factor;
   if (!integer) {
     if (!std::isfinite(value)) return result.status = ZVDS_CELL_OVERFLOW, result;
     PutDouble(result, value);
     return result;
   }
-  const double scaled = std::nearbyint(value * PowerOfTen(record.scale));
+  // Exactly where the amount is, so that a half of the last digit always rounds the same way;
+  // halves away from zero, as values are shown.
+  const auto exact = amount.exact
+                         ? ConvertedUnits(amount.units, record.scale - amount.scale, conversion)
+                         : std::nullopt;
+  const double scaled = exact ? static_cast<double>(*exact)
+                              : std::round(value * PowerOfTen(record.scale));
   if (!(std::fabs(scaled) <= std::numeric_limits<std::int32_t>::max()))
     return result.status = ZVDS_CELL_OVERFLOW, result;
   PutInt32(result, static_cast<std::int32_t>(scaled));

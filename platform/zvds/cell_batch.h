@@ -14,6 +14,7 @@
 #include "zvds/cell_selection.h"
 #include "zvds/cluster/cluster_facts.h"
 #include "zvds/cube_model.h"
+#include "zvds/currencies.h"
 #include "zvds/zvds.h"
 
 namespace zvds {
@@ -29,8 +30,8 @@ public:
 
   // Room for `cells` cells, when the caller knows how many it will add.
   void Reserve(std::size_t cells);
-  // Adds a cell; money values are answered at `currency_factor` times their stored amount.
-  void Add(const Selection& selection, double currency_factor);
+  // Adds a cell; money values are answered in the currency of `conversion`.
+  void Add(const Selection& selection, const Conversion& conversion);
   // Cells built apart in batches of their own (parts of the same cube, not run) are taken after
   // this batch's in two steps: TakeSlots, one part after another in order, numbers a part's slots
   // into this batch's and makes room for its cells; Place then copies them in, parts at once on
@@ -50,7 +51,13 @@ private:
   struct Amount {
     std::uint8_t status;
     double value;
+    // Sums of scaled integers, and their differences, are also held exactly: value is
+    // units / 10^scale.
+    bool exact = false;
+    std::int64_t units = 0;
+    std::int16_t scale = 0;
   };
+  static Amount Difference(const Amount& a, const Amount& b);
 
 public:
   // Answers the cells of a run batch one after another, working each measure out once per cell,
@@ -190,11 +197,12 @@ private:
 
   const CubeModel& model_;
   std::vector<DimensionSlots> dimensions_;
-  // Per cell: its slot in every dimension (dimension-major rows of cells), measure, mark, factor.
+  // Per cell: its slot in every dimension (dimension-major rows of cells), measure, mark,
+  // conversion.
   std::vector<std::uint32_t> cell_slots_;
   std::vector<std::uint32_t> measures_;
   std::vector<std::uint8_t> denied_;
-  std::vector<double> factors_;
+  std::vector<Conversion> conversions_;
 
   std::vector<Spread> spreads_;  // the most selective first
   bool dense_ = true;

@@ -103,7 +103,11 @@ void CellAdder::Add(const std::vector<std::uint32_t>& categories) {
   cell_.Assign(context_);
   cell_.Overlay(categories);
   const std::uint32_t measure = cell_.Measure();
-  batch_.Add(cell_, measure == kNone ? 1.0 : CurrencyFactor(model_, currencies_, measure));
+  if (measure == kNone) return batch_.Add(cell_, Conversion{});
+  // Cells share few measures: each one's conversion is worked out once.
+  auto [conversion, added] = conversions_.try_emplace(measure);
+  if (added) conversion->second = CurrencyConversion(model_, currencies_, measure);
+  batch_.Add(cell_, conversion->second);
 }
 
 void AddExpressionCells(CellBatch& batch, const CubeModel& model,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zvds/cell_batch.h"
@@ -67,6 +68,7 @@ private:
   CellBatch& batch_;
   const CubeModel& model_;
   const DisplayCurrencies& currencies_;
+  std::unordered_map<std::uint32_t, Conversion> conversions_;  // by measure
   Selection context_;
   Selection cell_;
 };

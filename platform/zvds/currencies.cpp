@@ -1,12 +1,84 @@
 #include "zvds/currencies.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
 namespace zvds {
 namespace {
+
+using Wide = __int128;
 
 double RateOf(const CubeModel& model, std::uint32_t currency_id) {
   if (currency_id == 0) currency_id = model.default_currency_id;
   const auto it = model.ids.find(currency_id);
   return model.currencies[it->second.index].record.rate;
+}
+
+// A rate as the shortest decimal that reads back as it: digits x 10^exponent.
+struct DecimalRate {
+  std::int64_t digits = 0;
+  int exponent = 0;
+};
+
+DecimalRate DecimalOf(double rate) {
+  char text[32];
+  const char* end =
+      std::to_chars(text, text + sizeof text, rate, std::chars_format::scientific).ptr;
+  const std::string_view written(text, end - text);
+  const std::size_t mark = written.find('e');
+  const std::string_view mantissa = written.substr(0, mark);
+  const std::size_t point = mantissa.find('.');
+  const int fraction_digits =
+      point == std::string_view::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  DecimalRate decimal;
+  for (const char c : mantissa)
+    if (c != '.') decimal.digits = decimal.digits * 10 + (c - '0');
+  std::from_chars(written.data() + mark + (written[mark + 1] == '+' ? 2 : 1), end,
+                  decimal.exponent);
+  decimal.exponent -= fraction_digits;
+  return decimal;
+}
+
+// 10^exponent, exponent 0 to 38; nothing beyond.
+std::optional<Wide> PowerOfTen(int exponent) {
+  if (exponent < 0 || exponent > 38) return std::nullopt;
+  Wide power = 1;
+  for (int i = 0; i < exponent; ++i) power *= 10;
+  return power;
+}
+
+std::optional<Wide> Product(Wide a, Wide b) {
+  Wide product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) return std::nullopt;
+  return product;
+}
+
+// `value` times 10^exponent.
+std::optional<Wide> Shifted(Wide value, int exponent) {
+  const auto power = PowerOfTen(exponent);
+  return power ? Product(value, *power) : std::nullopt;
+}
+
+Wide CommonDivisor(Wide a, Wide b) {
+  while (b != 0) a = std::exchange(b, a % b);
+  return a;
+}
+
+// The ratio of two decimal rates in lowest terms; numerator 0 when it does not fit 64 bits.
+void SetRatio(Conversion& conversion, DecimalRate shown, DecimalRate stored) {
+  conversion.numerator = 0;
+  const int shift = shown.exponent - stored.exponent;
+  const auto numerator = Shifted(shown.digits, std::max(shift, 0));
+  const auto denominator = Shifted(stored.digits, std::max(-shift, 0));
+  if (!numerator || !denominator) return;
+  const Wide common = CommonDivisor(*numerator, *denominator);
+  const Wide reduced_numerator = *numerator / common, reduced_denominator = *denominator / common;
+  if (reduced_numerator > INT64_MAX || reduced_denominator > INT64_MAX) return;
+  conversion.numerator = static_cast<std::int64_t>(reduced_numerator);
+  conversion.denominator = static_cast<std::int64_t>(reduced_denominator);
 }
 
 }  // namespace
@@ -17,13 +89,33 @@ std::uint32_t DisplayCurrency(const CubeModel& model, const DisplayCurrencies& c
   return it != chosen.end() ? it->second : model.measures[measure].record.currency_id;
 }
 
-double CurrencyFactor(const CubeModel& model, const DisplayCurrencies& chosen,
-                      std::uint32_t measure) {
+Conversion CurrencyConversion(const CubeModel& model, const DisplayCurrencies& chosen,
+                              std::uint32_t measure) {
+  Conversion conversion;
   if (model.currencies.empty() ||
       (model.measures[measure].record.flags & ZVDS_MEASURE_NO_CURRENCY))
-    return 1.0;
-  return RateOf(model, DisplayCurrency(model, chosen, measure)) /
-         RateOf(model, model.default_currency_id);
+    return conversion;
+  const double shown = RateOf(model, DisplayCurrency(model, chosen, measure));
+  const double stored = RateOf(model, model.default_currency_id);
+  conversion.factor = shown / stored;
+  if (shown != stored) SetRatio(conversion, DecimalOf(shown), DecimalOf(stored));
+  return conversion;
+}
+
+std::optional<std::int64_t> ConvertedUnits(std::int64_t units, int shift,
+                                           const Conversion& conversion) {
+  if (conversion.numerator == 0) return std::nullopt;
+  const auto numerator = Product(units, conversion.numerator);
+  if (!numerator) return std::nullopt;
+  const auto dividend = Shifted(*numerator < 0 ? -*numerator : *numerator, std::max(shift, 0));
+  const auto divisor = Shifted(conversion.denominator, std::max(-shift, 0));
+  if (!dividend || !divisor) return std::nullopt;
+  Wide quotient = *dividend / *divisor;
+  const Wide remainder = *dividend % *divisor;
+  if (remainder >= *divisor - remainder) ++quotient;  // a half or more: away from zero
+  if (quotient > INT64_MAX) return std::nullopt;
+  const auto magnitude = static_cast<std::int64_t>(quotient);
+  return *numerator < 0 ? -magnitude : magnitude;
 }
 
 }  // namespace zvds

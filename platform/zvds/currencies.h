@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "zvds/cube_model.h"
@@ -16,8 +17,23 @@ using DisplayCurrencies = std::unordered_map<std::uint32_t, std::uint32_t>;
 std::uint32_t DisplayCurrency(const CubeModel& model, const DisplayCurrencies& chosen,
                               std::uint32_t measure);
 
-// The factor a measure's stored values are multiplied by to show them in its display currency.
-double CurrencyFactor(const CubeModel& model, const DisplayCurrencies& chosen,
-                      std::uint32_t measure);
+// How a measure's stored values are shown in its display currency: times `factor`, the ratio of
+// the display currency's rate to the default currency's. The same ratio exactly, of the rates as
+// the decimals they were written as, is numerator / denominator; a numerator of 0 where that
+// ratio does not fit 64 bits.
+struct Conversion {
+  double factor = 1.0;
+  std::int64_t numerator = 1;
+  std::int64_t denominator = 1;
+};
+
+Conversion CurrencyConversion(const CubeModel& model, const DisplayCurrencies& chosen,
+                              std::uint32_t measure);
+
+// units x 10^shift converted exactly and rounded to a whole number, halves away from zero, so
+// that equal amounts always give equal results; nothing when the conversion has no exact ratio
+// or the result does not fit 64 bits.
+std::optional<std::int64_t> ConvertedUnits(std::int64_t units, int shift,
+                                           const Conversion& conversion);
 
 }  // namespace zvds

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -213,6 +216,48 @@ TEST_F(CubeCurrencies, DisplayCurrencyOfAMeasure) {
   EXPECT_EQ(cube->GetDisplayCurrency(300, currency), ZVDS_E_NOT_A_MEASURE);
   ASSERT_EQ(cube->GetDisplayCurrency(501, currency), 0);
   EXPECT_EQ(currency, 602u);
+}
+
+// A folder of measures after the sales measures, its first measure kept in Canadian dollars: a
+// cell of the folder, or of the measures root, shows the first measure below it, and so does a
+// context that holds it.
+TEST_F(CubeCurrencies, AFolderOrTheMeasuresRootStandsForItsFirstMeasure) {
+  const auto path = std::filesystem::path(std::getenv("ZVXL_HOME")) / "folders.mdc";
+  std::filesystem::copy_file(SamplePath("sales.mdc"), path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO level VALUES (46, 5, 2, 'MM', 'Detail');"
+                         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, "
+                         "code, label) VALUES (520, 5, 500, 7, 45, 'CANADA', 'In Canada'), "
+                         "(521, 5, 520, 1, 46, 'CREV', 'Revenue'), (522, 5, 520, 2, 46, 'CCOST', "
+                         "'Cost');"
+                         "INSERT INTO measure (category_id, value_kind, scale, currency_id, "
+                         "fact_column) VALUES (521, 1, 2, 603, 'revenue_cents'), "
+                         "(522, 1, 2, 603, 'cost_cents');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  auto cube = Open(path.string());
+  const struct {
+    std::uint32_t category;
+    std::uint32_t measure;
+    const char* currency;
+  } cases[] = {
+      {500, 501, "EUR"},  // the measures root
+      {520, 521, "CAD"},  // the folder
+      {522, 522, "CAD"},
+      {504, 504, "USD"},
+      {303, 0, ""},  // Norway: no measure
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    ZVDSCategory* category = cube->GetCategoryNodeFromID(c.category);
+    EXPECT_EQ(cube->MeasureShownBy(category), c.measure);
+    const CQueryContext context(std::vector<ZVDSCategory*>{category}, cube.get());
+    EXPECT_EQ(context.GetMeasureCurrency(cube.get()), c.currency);
+  }
 }
 
 }  // namespace

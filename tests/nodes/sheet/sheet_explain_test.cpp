@@ -49,6 +49,18 @@ TEST_F(CellExplanation, CurrencyOfTheLabelsMeasure) {
   EXPECT_EQ(Explain(2, 1), (Texts{"Camping", "EUR"}));
 }
 
+TEST_F(CellExplanation, CurrencyOfTheMeasureTheCellShows) {
+  // The filter's measure is the margin, kept in dollars; the measures root's column shows the
+  // first measure, revenue, kept in euros.
+  ASSERT_EQ(sheet_.SetInQueryContext(cube_->GetCategoryNodeFromID(kMargin), cube_.get()), 0);
+  AddLevel(kRowAxis, {kNorway});
+  AddLevel(kColumnAxis, {kMeasures, kCost});
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Explain(2, 2), (Texts{"Measures Norway", "EUR"}));
+  EXPECT_EQ(Explain(3, 2), (Texts{"Cost Norway", "EUR"}));
+  EXPECT_EQ(Explain(1, 2), (Texts{"Norway", "USD"}));
+}
+
 TEST_F(CellExplanation, RankLabelsAreMarked) {
   ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
   RankDefinitionRef definition{new CRankDefinition};

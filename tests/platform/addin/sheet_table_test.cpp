@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "addin/number_format.h"
+#include "excel/number_format.h"
 #include "excel/application.h"
 #include "excel/workbook.h"
 #include "excel/worksheet.h"
@@ -47,19 +47,19 @@ TEST(NumberFormat, ShowsNumbersAsTheFormatsTheWritersSetDo) {
       {1e300, "0.00E+00", "1E+300"},
       {203623.34399999995, "", "203623.344"},
       {0.1 + 0.2, "General", "0.3"},
-      {-1.0 / 3, "", "-0.333333333333333"},
+      {-1.0 / 3, "", "-0.33333333"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(addin::FormatNumber(c.value, c.format), c.shown) << c.format;
+    EXPECT_EQ(excel::FormatNumber(c.value, c.format), c.shown) << c.format;
 }
 
 TEST(NumberFormat, ShowsTextThroughATextSection) {
-  EXPECT_EQ(addin::FormatText("Ontario", "____@"), "  Ontario");
-  EXPECT_EQ(addin::FormatText("Ontario", "0.00;0.00;0;\"<\"@\">\""), "<Ontario>");
-  EXPECT_EQ(addin::FormatText("Ontario", "#,##0.00"), "Ontario");
+  EXPECT_EQ(excel::FormatText("Ontario", "____@"), "  Ontario");
+  EXPECT_EQ(excel::FormatText("Ontario", "0.00;0.00;0;\"<\"@\">\""), "<Ontario>");
+  EXPECT_EQ(excel::FormatText("Ontario", "#,##0.00"), "Ontario");
   // Digit placeholders beside "@" are nothing a text can fill: they show as they stand.
-  EXPECT_EQ(addin::FormatText("Ontario", "0@"), "0Ontario");
-  EXPECT_EQ(addin::FormatText("Ontario", "#@~0"), "#Ontario~0");
+  EXPECT_EQ(excel::FormatText("Ontario", "0@"), "0Ontario");
+  EXPECT_EQ(excel::FormatText("Ontario", "#@~0"), "#Ontario~0");
 }
 
 // However often a format repeats "@", and however long the text or the format's literals, a cell
@@ -72,16 +72,16 @@ TEST(NumberFormat, ACellShowsAtMostTheSpreadsheetsLimitOfText) {
     std::string shown;
     std::string starts;
   } cases[] = {
-      {"a text through 5000 \"@\"", addin::FormatText(a, std::string(5000, '@')), a + a},
-      {"a text longer than the limit", addin::FormatText(std::string(40000, 'B'), ""), "BBB"},
-      {"a long literal before the text", addin::FormatText("x", quoted + "@"), "qqq"},
-      {"a number after a long literal", addin::FormatNumber(5, quoted + "0"), "qqq"},
+      {"a text through 5000 \"@\"", excel::FormatText(a, std::string(5000, '@')), a + a},
+      {"a text longer than the limit", excel::FormatText(std::string(40000, 'B'), ""), "BBB"},
+      {"a long literal before the text", excel::FormatText("x", quoted + "@"), "qqq"},
+      {"a number after a long literal", excel::FormatNumber(5, quoted + "0"), "qqq"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.shown.size(), addin::kMaxShownText) << c.what;
+    EXPECT_EQ(c.shown.size(), excel::kMaxShownText) << c.what;
     EXPECT_TRUE(c.shown.starts_with(c.starts)) << c.what;
   }
-  EXPECT_EQ(addin::FormatText("Ontario", "@@"), "OntarioOntario");
+  EXPECT_EQ(excel::FormatText("Ontario", "@@"), "OntarioOntario");
 }
 
 TEST(SheetTable, AlignsTheUsedRangeUnderColumnLettersBesideRowNumbers) {

@@ -122,10 +122,20 @@ TEST_F(RangeTest, AutoFitSizesWholeColumnsByTheLongestShownText) {
   Cell("A3").SetValue("a rather long label");
   Cell("A9").SetValue(123456);
   Cell("B1").SetValue(1.5);
-  sheet_.Range("A1", "C1").EntireColumn().AutoFit();
+  // Numbers as their formats show them: "83.1%" and "1,234,568", not 0.8310344827586207 and
+  // 1234567.89.
+  Cell("D1").SetValue(0.8310344827586207);
+  Cell("D1").SetNumberFormat("0.0%");
+  Cell("E1").SetValue(1234567.89);
+  Cell("E1").SetNumberFormat("#,##0");
+  Cell("F1").SetValue(std::string(300, 'x'));
+  sheet_.Range("A1", "F1").EntireColumn().AutoFit();
   EXPECT_EQ(SheetObject().ColumnWidth(1), 19);
   EXPECT_EQ(SheetObject().ColumnWidth(2), 3);
   EXPECT_EQ(SheetObject().ColumnWidth(3), Worksheet::kStandardWidth) << "nothing to fit";
+  EXPECT_EQ(SheetObject().ColumnWidth(4), 5);
+  EXPECT_EQ(SheetObject().ColumnWidth(5), 9);
+  EXPECT_EQ(SheetObject().ColumnWidth(6), 255) << "the widest a column can be";
   EXPECT_THROW(Cell("A1").AutoFit(), DispatchException) << "only whole columns are fitted";
 }
 

@@ -1,11 +1,14 @@
 """Prints an Office Open XML workbook as another program reads it, one line per item, in UTF-8:
 
 sheet NAME
-width COLUMN CHARACTERS          (each column the file gives a width, as the spreadsheet shows it)
+gridlines off                    (when the sheet hides them)
+protected [with a password]      (when the sheet is protected)
+width COLUMN CHARACTERS FILE     (each column the file gives a width, as the spreadsheet shows
+                                  it and as the file holds it, padding included)
 CELL KIND VALUE | FORMAT | bold | LEFT,TOP,BOTTOM,RIGHT | COMMENT
 
-KIND is n (number), t (text), b (boolean), e (an error: the formula of the error alone, its
-cached value the error's name), f (any other formula: FORMULA = CACHED) or - (no value). Texts
+KIND is n (number), t (text), b (boolean), e (an error value), f (a formula: FORMULA = CACHED)
+or - (no value). Texts
 and comments are shown with the format's _xHHHH_ escapes read, and with repr() so that control
 characters and line breaks are seen. Only cells with a value, a look of their own or a comment
 are printed.
@@ -46,9 +49,9 @@ def value_text(cell, cached):
     value = cell.value
     if value is None:
         return "-"
+    if cell.data_type == "e":
+        return f"e {value}"
     if cell.data_type == "f":
-        if value == "=" + str(cached) and str(cached).startswith("#"):
-            return f"e {cached}"
         return f"f {value} = {cached!r}"
     if isinstance(value, bool):
         return f"b {value}"
@@ -72,8 +75,12 @@ def main(path):
     cached_book = openpyxl.load_workbook(path, data_only=True)
     for sheet, cached_sheet in zip(book.worksheets, cached_book.worksheets):
         print(f"sheet {sheet.title}")
+        if sheet.sheet_view.showGridLines is False:
+            print("gridlines off")
+        if sheet.protection.sheet:
+            print("protected with a password" if sheet.protection.password else "protected")
         for letter, dimension in sorted(sheet.column_dimensions.items()):
-            print(f"width {letter} {width_in_characters(dimension.width)}")
+            print(f"width {letter} {width_in_characters(dimension.width)} {dimension.width:g}")
         for row in sheet.iter_rows():
             for cell in row:
                 line = f"{value_text(cell, cached_sheet[cell.coordinate].value)} | {look_text(cell)}"

@@ -93,10 +93,13 @@ TEST_F(XlsxWriterTest, EveryKindOfCellAndLookReadsBackAsTheWorkbookHeldIt) {
        {std::pair{1, 14.0}, {2, 8.43}, {3, 0.0}, {4, 0.5}, {5, 255.0}}) {
     SheetObject().SetColumnWidth(column, width);
   }
+  SheetObject().SetDisplayGridlines(false);
+  SheetObject().Protect("s\xE9cret", true);
   book_->AddSheet()->SetName("Empty");
   auto third = book_->AddSheet();
   third->SetName("Q1 \x80");
   third->Cells().At({2, 3}).value = Variant("last");
+  third->Protect("", true);
   book_->SetName("book.zvw");
 
   SaveXlsxFile(*book_, "out/book.xlsx");
@@ -104,11 +107,13 @@ TEST_F(XlsxWriterTest, EveryKindOfCellAndLookReadsBackAsTheWorkbookHeldIt) {
   EXPECT_EQ(
       ReadBack(Home("out/book.xlsx")),
       "sheet Umsätze\n"
-      "width A 14\n"
-      "width B 8.43\n"
-      "width C 0\n"
-      "width D 0.5\n"
-      "width E 255\n"
+      "gridlines off\n"
+      "protected with a password\n"
+      "width A 14 14.7109\n"
+      "width B 8.43 9.14062\n"
+      "width C 0 0\n"
+      "width D 0.5 0.855469\n"
+      "width E 254.29 255\n"
       "A1 n 1250.5 | #,##0.00 | bold | -,-,-,- | -\n"
       "B1 t 'Umsätze €' | General | plain | -,-,-,- | -\n"
       "C1 b True | General | plain | -,-,-,- | -\n"
@@ -138,6 +143,7 @@ TEST_F(XlsxWriterTest, EveryKindOfCellAndLookReadsBackAsTheWorkbookHeldIt) {
       "D7 e #N/A | General | plain | -,-,-,- | -\n"
       "sheet Empty\n"
       "sheet Q1 €\n"
+      "protected\n"
       "C2 t 'last' | General | plain | -,-,-,- | -\n");
   // A copy only: the workbook keeps its own file.
   EXPECT_EQ(book_->Name(), "book.zvw");

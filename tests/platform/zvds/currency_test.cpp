@@ -83,4 +83,42 @@ TEST_F(Currencies, UnknownCurrenciesAndMeasuresAreRefused) {
   EXPECT_EQ(Display(kRevenue), 0u);  // nothing changed
 }
 
+// Margins of one cent a fact row, gained in retail and lost online, shown in a currency at 187.5
+// to the euro: every cell of an odd number of rows lands on a half of the last digit, which
+// rounds away from zero in every cell, whatever the sums its margin was worked out from.
+TEST(CurrencyHalves, RoundAwayFromZeroInEveryCell) {
+  constexpr std::uint32_t kYen = 604, kRetail = 401, kOnline = 402;
+  const std::string path = CopyOfSample("sales.mdc", "halves.mdc");
+  RunSql(path,
+         "UPDATE fact SET cost_cents = revenue_cents + CASE channel_id WHEN 401 THEN -1 ELSE 1 END;"
+         "INSERT INTO currency (id, code, name, country, symbol, own_symbol, decimals, rate) "
+         "VALUES (604, 'JPY', 'Yen', 'Japan', 'Y', 0, 2, 187.5);");
+  Session session;
+  OpenCube cube(session, path);
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube.connection, kMargin, kYen), ZVDS_OK);
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (std::uint32_t month = 111; month <= 134; ++month)
+    for (std::uint32_t product : {201u, 204u, 210u})
+      for (std::uint32_t region : {301u, 303u, 305u})
+        for (std::uint32_t channel : {kRetail, kOnline})
+          cells.push_back({month, product, region, channel, kMargin});
+  const auto results = XQuery(cube.connection, {}, cells);
+  int halves = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const auto& cell = cells[i];
+    const std::int64_t rows = SumBySql(path, "revenue_cents",
+                                       {{"time_id", cell[0]}, {"product_id", cell[1]},
+                                        {"region_id", cell[2]}, {"channel_id", cell[3]}})
+                                  .count;
+    // Hundredths of a yen: 187.5 for each cent, the half rounded away from zero.
+    const std::int64_t hundredths = (rows * 1875 + 5) / 10;
+    halves += rows % 2;
+    ASSERT_EQ(results[i].status, ZVDS_CELL_VALUE);
+    EXPECT_EQ(Int32Of(results[i]), cell[3] == kRetail ? hundredths : -hundredths)
+        << "cell " << i << " of " << rows << " rows";
+  }
+  EXPECT_GT(halves, 50);
+}
+
 }  // namespace

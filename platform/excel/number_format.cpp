@@ -1,4 +1,4 @@
-#include "addin/number_format.h"
+#include "excel/number_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "excel/cell_store.h"
+#include "excel/cell_value.h"
 #include "ole/number_text.h"
 
-namespace addin {
+namespace excel {
 
 namespace {
 
@@ -158,6 +160,82 @@ std::string Digits(double magnitude, const Section& section) {
   return section.has_point ? integer + "." + fraction : integer;
 }
 
+// The characters of a column of the standard width, which General fills.
+constexpr int kGeneralWidth = 11;
+
+// A number's magnitude as significant digits d1d2d3... (no trailing zeros) standing for
+// d1.d2d3... x 10^exponent.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+// The magnitude rounded to the 15 significant digits the spreadsheet keeps.
+Decimal DecimalOf(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, std::fabs(value),
+                                 std::chars_format::scientific, 14).ptr;
+  const std::string_view written(text, end - text);
+  const std::size_t mark = written.find('e');
+  Decimal decimal;
+  for (const char c : written.substr(0, mark))
+    if (c != '.') decimal.digits += c;
+  decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
+  std::from_chars(written.data() + mark + (written[mark + 1] == '+' ? 2 : 1), end,
+                  decimal.exponent);
+  return decimal;
+}
+
+// Rounded to `keep` significant digits, halves away from zero as the digits stand.
+Decimal Rounded(Decimal decimal, int keep) {
+  if (static_cast<int>(decimal.digits.size()) <= keep) return decimal;
+  const bool up = decimal.digits[keep] >= '5';
+  decimal.digits.resize(keep);
+  if (up) {
+    int at = keep - 1;
+    for (; at >= 0 && decimal.digits[at] == '9'; --at) decimal.digits[at] = '0';
+    if (at >= 0) {
+      ++decimal.digits[at];
+    } else {
+      decimal.digits.insert(decimal.digits.begin(), '1');
+      ++decimal.exponent;
+    }
+  }
+  decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
+  return decimal;
+}
+
+// How many significant digits the number shows in digits within `width` characters; 0 when its
+// integer part does not fit or a fraction shows none of its digits.
+int FixedDigits(int exponent, int width) {
+  if (exponent >= width) return 0;
+  if (exponent >= 0) return std::max(exponent + 1, width - 1);  // the point and a fraction
+  return std::max(width - 1 + exponent, 0);  // after "0." and the zeros before the first digit
+}
+
+// How many significant digits the scientific form shows within `width` characters.
+int ScientificDigits(int exponent, int width) {
+  const int exponent_size = std::abs(exponent) >= 100 ? 5 : 4;  // "E+12", "E-100"
+  return std::max(width - exponent_size - 1, 1);                 // "d.ddd"
+}
+
+std::string FixedText(const Decimal& decimal) {
+  const std::string& digits = decimal.digits;
+  if (decimal.exponent < 0) return "0." + std::string(-decimal.exponent - 1, '0') + digits;
+  const std::size_t integer = decimal.exponent + 1;
+  if (digits.size() <= integer) return digits + std::string(integer - digits.size(), '0');
+  return digits.substr(0, integer) + "." + digits.substr(integer);
+}
+
+std::string ScientificText(const Decimal& decimal) {
+  std::string text = decimal.digits.substr(0, 1);
+  if (decimal.digits.size() > 1) text += "." + decimal.digits.substr(1);
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "E%c%02d", decimal.exponent < 0 ? '-' : '+',
+                std::abs(decimal.exponent));
+  return text + exponent;
+}
+
 }  // namespace
 
 std::string FormatNumber(double value, std::string_view format, std::size_t limit) {
@@ -209,14 +287,28 @@ std::string FormatText(std::string_view text, std::string_view format, std::size
 
 std::string GeneralNumber(double value) {
   if (!std::isfinite(value)) return ole::FormatDouble(value);
-  // The spreadsheet keeps 15 significant digits; the shortest text of the value rounded to them
-  // shows 203623.344, not the 203623.34399999995 that reads back exactly.
-  char digits[32];
-  const auto written =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 14);
-  double rounded = value;
-  std::from_chars(digits, written.ptr, rounded);
-  return ole::FormatDouble(rounded);
+  if (value == 0) return "0";
+  const Decimal decimal = DecimalOf(value);
+  const std::string sign = value < 0 ? "-" : "";
+  const int width = kGeneralWidth - static_cast<int>(sign.size());
+  const int fixed_digits = FixedDigits(decimal.exponent, width);
+  const int scientific_digits = ScientificDigits(decimal.exponent, width);
+  const int digits = static_cast<int>(decimal.digits.size());
+  // Digits while they fit and show as much of the number as the scientific form would.
+  if (fixed_digits > 0 &&
+      std::min(digits, fixed_digits) >= std::min(digits, scientific_digits)) {
+    const Decimal rounded = Rounded(decimal, fixed_digits);
+    if (rounded.exponent < width) return sign + FixedText(rounded);
+  }
+  return sign + ScientificText(Rounded(decimal, scientific_digits));
 }
 
-}  // namespace addin
+std::string DisplayedText(const Cell& cell, std::size_t limit) {
+  switch (cell.value.Vt()) {
+    case ole::VT_R8: return FormatNumber(cell.value.AsR8(), cell.number_format, limit);
+    case ole::VT_BSTR: return FormatText(cell.value.Text(), cell.number_format, limit);
+    default: return ShownText(cell.value).substr(0, limit);
+  }
+}
+
+}  // namespace excel
