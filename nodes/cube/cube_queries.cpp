@@ -118,8 +118,9 @@ std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measu
 
   // An abbreviated context is queried as the context it stands for. A context or a cell key with
   // an item the cube cannot name is no cell of the cube: queried without that item it would
-  // answer another cell's number.
-  if (abbreviated && expanded.empty()) {
+  // answer another cell's number. So is an abbreviation that names no encoded context
+  // (a code the map holds for a category's or dimension's code abbreviates no context either).
+  if (abbreviated && expanded.find('!') == std::string::npos) {
     MarkNotObtained(result);
     return kStatusFailure;
   }

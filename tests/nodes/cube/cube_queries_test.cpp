@@ -189,9 +189,15 @@ TEST_F(CubeQueries, AbbreviatedContexts) {
   EXPECT_DOUBLE_EQ(abbreviated.value, full.value);
 
   // An abbreviation the cube does not know reaches the sheets as an empty context, and is no
-  // cell of the cube: not the whole cube's number.
+  // cell of the cube: not the whole cube's number. Nor is the code of a category's own code.
   cube_->ZVQ("&" + std::string("zz"), Item("MEAS", "REV"), "", &abbreviated);
   EXPECT_EQ(sheet->calls.back(), "ZVQ |" + Item("MEAS", "REV") + "|EUR");
+  EXPECT_EQ(abbreviated.status, CELL_ERROR);
+  EXPECT_EQ(abbreviated.value, 0);
+  std::string category;
+  ASSERT_EQ(cube_->GetXCode("NO", category), 0);
+  abbreviated.value = 5;
+  cube_->ZVQ("&" + category, Item("MEAS", "REV"), "", &abbreviated);
   EXPECT_EQ(abbreviated.status, CELL_ERROR);
   EXPECT_EQ(abbreviated.value, 0);
 }
