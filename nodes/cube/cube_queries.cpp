@@ -94,10 +94,13 @@ std::uint16_t ZVDSCube::FilterDataQuery(const std::vector<std::uint32_t>& rows,
 std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measure,
                             const std::string& currency, CResult* result) {
   const std::string in_effect = currency.empty() ? GetCurrencyCode(default_currency_id_) : currency;
+  // An abbreviation stands for the context its XCode was made for: in this session or in the
+  // session whose XCode map the workbook brought back.
   std::string expanded = context;
-  if (context.starts_with('&')) {
-    const auto found = abbreviations_.find(context.substr(1));
-    expanded = found == abbreviations_.end() ? std::string() : found->second;
+  const bool abbreviated = context.starts_with('&');
+  if (abbreviated) {
+    const auto found = keys_by_code_.find(context.substr(1));
+    expanded = found == keys_by_code_.end() ? std::string() : found->second;
   }
 
   std::int16_t sheet_status = kStatusFailure;
@@ -113,12 +116,21 @@ std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measu
   }
   if (!open_) return static_cast<std::uint16_t>(sheet_status);
 
-  // An abbreviated context is queried as the context it stands for.
-  std::vector<std::uint32_t> ids;
-  const std::uint16_t decoded = DecodeQuery(expanded, ids);
-  if (ids.size() > 1 && std::find(ids.begin(), ids.end() - 1, 0u) != ids.end() - 1) {
+  // An abbreviated context is queried as the context it stands for. A context or a cell key with
+  // an item the cube cannot name is no cell of the cube: queried without that item it would
+  // answer another cell's number. So is an abbreviation that names no encoded context
+  // (a code the map holds for a category's or dimension's code abbreviates no context either).
+  if (abbreviated && expanded.find('!') == std::string::npos) {
     MarkNotObtained(result);
-    return decoded;
+    return kStatusFailure;
+  }
+  for (const std::string_view encoded : {std::string_view(expanded), std::string_view(measure)}) {
+    std::vector<std::uint32_t> ids;
+    const std::uint16_t decoded = DecodeQuery(encoded, ids);
+    if (std::find(ids.begin(), ids.end() - 1, 0u) != ids.end() - 1) {
+      MarkNotObtained(result);
+      return decoded;
+    }
   }
   const std::uint16_t status = AddAdHocQuery(expanded, measure, in_effect, result, key);
   if (status != kStatusOk) MarkNotObtained(result);

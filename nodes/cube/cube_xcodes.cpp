@@ -103,10 +103,8 @@ std::uint16_t ZVDSCube::EncodeQuery(const std::uint32_t* ids, std::string& conte
 
 std::uint16_t ZVDSCube::AbreviateCIQ(const std::string& context, std::string& abbreviation) {
   if (context.empty()) return kStatusFailure;
-  const bool known = xcodes_.contains(context);
   std::string code;
   if (const std::uint16_t status = GetXCode(context, code)) return status;
-  if (!known) abbreviations_[code] = context;
   abbreviation = "&" + code;
   return kStatusOk;
 }

@@ -1,7 +1,7 @@
 // One cube opened through the data server. The cube is the root of its lazily built category
-// tree, and keeps the cube's connection, the data server's description of it, the XCode and
-// abbreviation maps, the ad-hoc result cache, the currency list and the sheet managers that show
-// it on worksheets.
+// tree, and keeps the cube's connection, the data server's description of it, the XCode map
+// (which also resolves abbreviated contexts), the ad-hoc result cache, the currency list and the
+// sheet managers that show it on worksheets.
 //
 // The class is abstract: ten operations belong to the host, which binds a cube to one workbook and
 // supplies the window, the prompts and the user's preferences.
@@ -212,9 +212,6 @@ public:
                               std::string& measure_title);
   const XCodeMap& GetXCodeMap() const { return xcodes_; }
   void AddXMapEntry(const std::string& key, const CXCode& code);
-  const std::unordered_map<std::string, std::string>& GetAbbreviations() const {
-    return abbreviations_;
-  }
 
   // Currencies.
 
@@ -307,9 +304,9 @@ private:
   std::int32_t default_currency_index_ = -1;
   std::unordered_map<std::string, CResult> ad_hoc_results_;
   XCodeMap xcodes_;
-  // code -> key, the first key that received the code; GetCategoryCodeFromXCode reads it.
+  // code -> key, the first key that received the code; GetCategoryCodeFromXCode reads it, and an
+  // abbreviated context is expanded by it.
   std::unordered_map<std::string, std::string> keys_by_code_;
-  std::unordered_map<std::string, std::string> abbreviations_;
   std::vector<std::unique_ptr<CSheetManager>> sheets_;
   // The categories found by ID so far; a category stays in the tree until the tree is dropped
   // (Close), which empties this too.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "addin/addin_macros.h"
@@ -293,6 +294,18 @@ void Properties(CommandContext& context, Args args) {
               win::TerminalText(cube));
 }
 
+// Whether a formula of the worksheet holds what the replacement below looks for; a worksheet
+// without one is left alone, protected or not.
+bool HoldsQueryFormula(const excel::Worksheet& sheet) {
+  const std::optional<excel::Rect> used = sheet.Cells().UsedRect();
+  bool found = false;
+  if (used)
+    sheet.Cells().ForEach(*used, [&found](excel::CellPos, const excel::Cell& cell) {
+      found = found || cell.formula.str().find("=ZVQ") != std::string::npos;
+    });
+  return found;
+}
+
 // Query formulas are calculated again by a replacement over the worksheet. A worksheet the server
 // protected, as it protects every worksheet it adds, has no password: it is unprotected for the
 // replacement and protected again, as the server's writers do.
@@ -316,8 +329,10 @@ void Refresh(CommandContext& context, Args args) {
                     session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
                     "a cube that could be opened");
   // Query formulas outside the crosstab show what they showed when the workbook was saved until
-  // they are calculated again.
-  RecalcQueryFormulasOfReport(session.ActiveSheet());
+  // they are calculated again: those of every open workbook, which may ask the same cube.
+  for (const auto& book : session.Spreadsheet().Workbooks())
+    for (const auto& sheet : book->Sheets())
+      if (HoldsQueryFormula(*sheet)) RecalcQueryFormulasOfReport(*sheet);
 }
 
 void RefreshFormulas(CommandContext& context, Args) {

@@ -381,6 +381,9 @@ private:
   // An open cube whose file changed on disk since it was opened is opened again, and each of its
   // worksheets but `except` (which the caller brings up to date) shows the new numbers.
   void ReopenIfFileChanged(CWorkbookCube& cube, ole::Dispatch* except);
+  // The same, for the cubes other workbooks opened under the cube's name: their query formulas
+  // and crosstabs answer from the file as it is now.
+  void ReopenOtherWorkbooksCube(const CWorkbookCube& cube);
   // Whether the file is an open cube's, by name or as the file system resolves both.
   bool IsOpenCubeFile(const std::string& file);
   // The first cube of exactly that name for the workbook; without one, message 61464 is shown.

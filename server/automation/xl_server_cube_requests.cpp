@@ -13,6 +13,7 @@
 #include "server/automation/xl_server_dialogs.h"
 #include "server/excel/server_sheet.h"
 #include "server/excel/workbook_cube.h"
+#include "win/ascii_case.h"
 #include "win/modal.h"
 
 using namespace ole;
@@ -91,6 +92,7 @@ std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& wo
   CubeRef held = Hold(cube);
   const bool had_sheet = cube->FindSheet(worksheet.Get()) != nullptr;
   ReopenIfFileChanged(*cube, worksheet.Get());
+  ReopenOtherWorkbooksCube(*cube);
   if (!cube->IsOpen()) {
     if (ConfirmConnect(cube) != win::IDOK) return 3;
     cube = OpenForRefresh(given.empty() ? cube->GetTitle() : given, workbook, current);
@@ -107,6 +109,13 @@ std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& wo
   if (!sheet) return 0;
   sheet->AutoUpdateCats(cube);
   return sheet->UpDate(cube, nullptr, false);
+}
+
+void XLServer::ReopenOtherWorkbooksCube(const CWorkbookCube& cube) {
+  for (const CubeRef& other : std::vector(cubes_)) {
+    if (other.get() != &cube && win::SameName(other->GetTitle(), cube.GetTitle()))
+      ReopenIfFileChanged(*other, nullptr);
+  }
 }
 
 CWorkbookCube* XLServer::OpenForRefresh(const std::string& location, const DispatchPtr& workbook,

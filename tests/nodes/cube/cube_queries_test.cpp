@@ -153,12 +153,25 @@ TEST_F(CubeQueries, CurrencyIsPartOfTheKey) {
 }
 
 TEST_F(CubeQueries, UnknownCategoryMarksTheResult) {
-  // An XCode the cube never made: the item decodes to no category.
-  CResult result;
-  result.value = 5;
-  EXPECT_EQ(cube_->ZVQ("Z!Z", Item("MEAS", "REV"), "", &result), 3);
-  EXPECT_EQ(result.status, CELL_ERROR);
-  EXPECT_EQ(result.value, 0);
+  // An XCode the cube never made: the item decodes to no category, wherever it stands. Left out,
+  // it would leave the total of the items the cube knows.
+  const std::string norway = Item("REG", "NO"), revenue = Item("MEAS", "REV");
+  const struct {
+    std::string context, key;
+  } cases[] = {
+      {"Z!Z", revenue},
+      {norway, "Z!Z " + revenue},
+      {norway, revenue + " Z!Z"},
+      {"Z!Z " + norway, revenue},
+  };
+  for (const auto& [context, key] : cases) {
+    SCOPED_TRACE(context + "|" + key);
+    CResult result;
+    result.value = 5;
+    cube_->ZVQ(context, key, "", &result);
+    EXPECT_EQ(result.status, CELL_ERROR);
+    EXPECT_EQ(result.value, 0);
+  }
 }
 
 TEST_F(CubeQueries, AbbreviatedContexts) {
@@ -175,9 +188,37 @@ TEST_F(CubeQueries, AbbreviatedContexts) {
   EXPECT_EQ(sheet->calls.back(), "ZVQ " + context + "|" + Item("MEAS", "REV") + "|EUR");
   EXPECT_DOUBLE_EQ(abbreviated.value, full.value);
 
-  // An abbreviation the cube does not know reaches the sheets as an empty context.
+  // An abbreviation the cube does not know reaches the sheets as an empty context, and is no
+  // cell of the cube: not the whole cube's number. Nor is the code of a category's own code.
   cube_->ZVQ("&" + std::string("zz"), Item("MEAS", "REV"), "", &abbreviated);
   EXPECT_EQ(sheet->calls.back(), "ZVQ |" + Item("MEAS", "REV") + "|EUR");
+  EXPECT_EQ(abbreviated.status, CELL_ERROR);
+  EXPECT_EQ(abbreviated.value, 0);
+  std::string category;
+  ASSERT_EQ(cube_->GetXCode("NO", category), 0);
+  abbreviated.value = 5;
+  cube_->ZVQ("&" + category, Item("MEAS", "REV"), "", &abbreviated);
+  EXPECT_EQ(abbreviated.status, CELL_ERROR);
+  EXPECT_EQ(abbreviated.value, 0);
+}
+
+// A workbook saved with abbreviated formulas brings its XCode map back into a cube opened anew:
+// the abbreviation stands for the same context there.
+TEST_F(CubeQueries, AbbreviationsOfARestoredXCodeMap) {
+  const std::string context = Item("REG", "NO") + " " + Item("TIME", "2024");
+  const std::string measure = Item("MEAS", "REV");
+  std::string abbreviation;
+  ASSERT_EQ(cube_->AbreviateCIQ(context, abbreviation), 0);
+  CResult full;
+  ASSERT_EQ(cube_->ZVQ(context, measure, "", &full), 0);
+
+  const std::unique_ptr<TestCube> reopened = OpenSample("sales.mdc");
+  for (const auto& [key, code] : cube_->GetXCodeMap()) reopened->AddXMapEntry(key, code);
+  reopened->SetXCodeCount(cube_->GetXCodeCount());
+  CResult restored;
+  ASSERT_EQ(reopened->ZVQ(abbreviation, measure, "", &restored), 0);
+  EXPECT_EQ(restored.status, CELL_VALUE);
+  EXPECT_DOUBLE_EQ(restored.value, full.value);
 }
 
 TEST_F(CubeQueries, ReopeningEmptiesTheCache) {

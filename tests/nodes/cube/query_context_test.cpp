@@ -102,8 +102,9 @@ TEST_F(XCodes, AbbreviationsAreMadeOnce) {
   ASSERT_EQ(cube_->AbreviateCIQ(context, second), 0);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first[0], '&');
-  ASSERT_EQ(cube_->GetAbbreviations().size(), 1u);
-  EXPECT_EQ(cube_->GetAbbreviations().at(first.substr(1)), context);
+  std::string code = first.substr(1), abbreviated;
+  ASSERT_EQ(cube_->GetCategoryCodeFromXCode(code, abbreviated), 0);
+  EXPECT_EQ(abbreviated, context);
   EXPECT_EQ(cube_->AbreviateCIQ("", first), 3);
 }
 

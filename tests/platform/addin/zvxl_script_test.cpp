@@ -1510,6 +1510,96 @@ TEST(ZvxlScripts, RefreshShowsTheNumbersOfAChangedCube) {
   EXPECT_EQ(ExpectFactSums(refreshed, cube), 12);
 }
 
+// The last word of the row's line printed last: "x" of "2  ...  x".
+std::string LastInRow(const std::string& printed, const std::string& row) {
+  const std::size_t at = printed.rfind("\n" + row + "  ");
+  if (at == std::string::npos) return {};
+  const std::string line = printed.substr(at + 1, printed.find('\n', at + 1) - at - 1);
+  return line.substr(line.rfind(' ') + 1);
+}
+
+// A query formula typed on a plain worksheet of a workbook whose cube changed after the save
+// shows the cube's new number once the report is refreshed; refreshing the formulas and saving
+// keep that number, not the one before.
+TEST(ZvxlScripts, RefreshCalculatesTheQueryFormulasOfPlainWorksheetsToo) {
+  const std::string cube = win::HomeFolder() + "/changed.mdc";
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  const auto [typed, cached] = CopiedQueryFormula(cube);
+  ASSERT_FALSE(typed.empty());
+  const std::string book = Quoted(win::HomeFolder() + "/plain.zvw");
+  const Outcome saved =
+      RunZvxl("sheet Notes\nenter B2 \"" + typed + "\"\nsheet Sheet1\nsave " + book + "\n",
+              "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE fact SET revenue_cents = revenue_cents * 2 + 100", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  const double now = FactSums({}, cube).Sum("2023", "Camping");
+
+  const Outcome refreshed =
+      RunZvxl("refresh\nsheet Notes\nshow\nrefresh-formulas\nsave\n", "load " + book);
+  ASSERT_EQ(refreshed.status, 0) << refreshed.err;
+  EXPECT_DOUBLE_EQ(std::stod(LastInRow(refreshed.out, "2")), now);
+  EXPECT_THAT(refreshed.out, ::testing::HasSubstr("refreshed 1 query formula\n"));
+
+  const Outcome loaded = RunZvxl("sheet Notes\nshow\nshow formulas\n", "load " + book);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  const std::string shown = loaded.out.substr(0, loaded.out.find("   B", 1));
+  EXPECT_DOUBLE_EQ(std::stod(LastInRow(shown, "2")), now);
+  EXPECT_THAT(loaded.out, ::testing::Not(::testing::HasSubstr("\"" + cached + "\", \"EUR\")")));
+}
+
+// A query formula copied from a drilled crosstab (Q1 2023 by Camping) into another workbook over
+// the same cube, whose codes name no month, shows an error there, not the number of another cell.
+TEST(ZvxlScripts, AQueryFormulaOfCodesTheWorkbookLacksShowsAnError) {
+  const Outcome copied = RunZvxl("properties 0x80\nupdate\ndrill A3\nshow\nshow formulas\n");
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  const std::string formulas = copied.out.substr(copied.out.find("Filter: ", 1));
+  ASSERT_THAT(copied.out.substr(0, copied.out.size() - formulas.size()),
+              ::testing::HasSubstr("\n4  Q1 2023"));
+  const std::regex query("=ZVQuery\\(GetWB\\(\\), \"[^\"]*\", \"([^\"]*)\", \"([^\"]*)\"");
+  const std::string row4 = formulas.substr(formulas.find("\n4  "));
+  std::sregex_iterator match(row4.begin(), row4.end(), query);
+  ASSERT_NE(match, std::sregex_iterator());
+  ASSERT_NE(++match, std::sregex_iterator());
+  const std::string typed = "=ZVQuery(GetWB(), \"\"" + kCube + "\"\", \"\"" +
+                            std::string((*match)[1]) + "\"\", \"\"" + std::string((*match)[2]) +
+                            "\"\", \"\"stale\"\", \"\"EUR\"\")";
+
+  const Outcome run = RunZvxl("enter H2 \"" + typed + "\"\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(LastInRow(run.out, "2"), "error");
+}
+
+// A crosstab of query formulas over a cube whose path of 190 characters makes them too long
+// writes their context shortened (its labels' formulas still fit); saved and loaded again, and
+// brought up to date, they still answer the filter's cells, not the whole cube's.
+TEST(ZvxlScripts, ShortenedContextsAnswerTheirFilterAfterALoad) {
+  const std::string home = win::HomeFolder();
+  const std::string file = "/sales.mdc";
+  ASSERT_LT(home.size() + file.size(), 180u);
+  const std::string folder = home + "/" + std::string(189 - home.size() - file.size(), 'x');
+  std::filesystem::create_directories(folder);
+  const std::string cube = folder + file;
+  ASSERT_EQ(cube.size(), 190u);
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  const std::string book = Quoted(home + "/long.zvw");
+  const Outcome saved =
+      RunZvxl("properties 0x80\nupdate\ncontext 3 Europe\nshow formulas\nsave " + book + "\n",
+              "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  ASSERT_THAT(saved.out, ::testing::HasSubstr("\", \"&"));
+
+  const Outcome loaded = RunZvxl("show\nupdate\nshow\n", "load " + book);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_THAT(loaded.out, ::testing::HasSubstr("| Europe |"));
+  EXPECT_EQ(ExpectFactSums(loaded.out, cube), 24);
+}
+
 // A workbook of 1,024 worksheets whose module hands ExecuteXML, once for every pair of them, a
 // report of two nested groups of 1,500 labels, which the reader refuses as too large: the load
 // ends on the work bound within seconds, not after a day of building labels up to the bound.

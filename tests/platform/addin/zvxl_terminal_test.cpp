@@ -335,4 +335,32 @@ TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
   EXPECT_EQ(screen.find("error:"), screen.rfind("error:")) << screen;
 }
 
+// Two workbooks over one cube file that changes while both are open: a refresh in one brings the
+// query formula on a plain worksheet of the other to the file's new number (2024 by Camping,
+// doubled).
+TEST(ZvxlTerminal, RefreshBringsAnotherWorkbooksQueryFormulasToAChangedFile) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/changed.mdc", book = home + "/notes.zvw";
+  std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/sales.mdc", cube);
+  const std::string formula = "enter B2 \"=ZVQuery(GetWB(), \"\"" + cube +
+                              "\"\", \"\"0!0 1!1 2!3 4!4 5!6\"\", \"\"1!9 0!:\"\", "
+                              "\"\"stale\"\", \"\"EUR\"\")\"";
+  {
+    Terminal saving("open \"" + cube + "\"; attach; sheet Notes; " + formula + "; save \"" + book +
+                    "\"; quit");
+    ASSERT_TRUE(saving.WaitForEnd()) << saving.Screen();
+  }
+  Terminal terminal("open \"" + cube + "\"; attach; load \"" + book + "\"; workbook book1");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "UPDATE fact SET revenue_cents = revenue_cents * 2", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  terminal.Type("refresh; workbook notes.zvw; sheet Notes; show");
+  EXPECT_TRUE(terminal.WaitFor("2  558000\n")) << terminal.Screen();
+}
+
 }  // namespace
