@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr std::uint32_t kRoot = 1, kSideRoot = 2, kSide = 3, kRevenue = 5;
-constexpr std::uint32_t kFirstChild = 100, kFirstLeaf = 1'000'000, kLeavesPerChild = 16;
+constexpr std::uint32_t kRoot = 60, kSideRoot = 61, kSide = 62, kRevenue = 64;
+constexpr std::uint32_t kFirstChild = 100, kLeavesPerChild = 16;
 
 // @CHILDREN@ children of the root, 16 leaves each; a second dimension of one child; one measure
 // and two facts.
@@ -40,17 +40,17 @@ INSERT INTO level (id, dimension_id, depth, code, label) VALUES
   (20, 2, 0, 'B0', 'B0'), (21, 2, 1, 'B1', 'B1'), (22, 2, 2, 'B2', 'B2'),
   (30, 3, 0, 'S0', 'S0'), (31, 3, 1, 'S1', 'S1'), (50, 5, 0, 'M0', 'M0'), (51, 5, 1, 'M1', 'M1');
 INSERT INTO category (id, dimension_id, parent_id, level_id, code, label) VALUES
-  (1, 2, NULL, 20, 'ALL', 'All'), (2, 3, NULL, 30, 'SIDE', 'Side'), (3, 3, 2, 31, 'S1', 'S1'),
-  (4, 5, NULL, 50, 'MEAS', 'Measures'), (5, 5, 4, 51, 'REV', 'Revenue');
+  (60, 2, NULL, 20, 'ALL', 'All'), (61, 3, NULL, 30, 'SIDE', 'Side'), (62, 3, 61, 31, 'S1', 'S1'),
+  (63, 5, NULL, 50, 'MEAS', 'Measures'), (64, 5, 63, 51, 'REV', 'Revenue');
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @CHILDREN@ - 1)
 INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
-SELECT 100 + i, 2, 1, i, 21, 'G' || i, 'Group ' || i FROM n;
+SELECT 100 + i, 2, 60, i, 21, 'G' || i, 'Group ' || i FROM n;
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @CHILDREN@ * 16 - 1)
 INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
 SELECT 1000000 + i, 2, 100 + i / 16, i % 16, 22, 'L' || i, 'Leaf ' || i FROM n;
-INSERT INTO measure (category_id, value_kind, fact_column) VALUES (5, 3, 'revenue');
+INSERT INTO measure (category_id, value_kind, fact_column) VALUES (64, 3, 'revenue');
 CREATE TABLE fact (big_id INTEGER, side_id INTEGER, revenue REAL);
-INSERT INTO fact VALUES (1000000, 3, 1.5), (1000017, 3, 2.5);
+INSERT INTO fact VALUES (1000000, 62, 1.5), (1000017, 62, 2.5);
 )sql";
 
 [[noreturn]] void Fail(const std::string& why) {
@@ -163,7 +163,7 @@ public:
     if (laid_out - drilled != children_) Fail("The drill up left other rows than the root's.");
   }
 
-  static constexpr const char* kDrill = "drill A3";
+  static constexpr const char* kDrill = "drill A2";
 
 private:
   std::uint32_t children_;

@@ -1033,9 +1033,9 @@ TEST(ZvxlScripts, TheTreesClicksFollowTheirSelectionRules) {
       "\"\n> choose \"Delete\"\n> [Navigator]\n> key Esc\n> [Zorvane for Excel] no\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto subsets = [](const char* marks) {
-    return std::string("  752 tree:\n       - 33 Subset Definitions\n        ") + marks[0] +
+    return std::string("  752 tree:\n       - 25 Subset Definitions\n        ") + marks[0] +
            "- 63 Contains \"Q1\" (Long name in All dimensions)\n          " + marks[1] +
-           "  28 Q1 2023 - Time/2023\n          " + marks[2] + "  35 Q1 2024 - Time/2024\n";
+           "  31 Q1 2023 - Time/2023\n          " + marks[2] + "  35 Q1 2024 - Time/2024\n";
   };
   ExpectInOrder(run.out, {"         - 3 All products\n"
                           "          >+ 10 Camping\n"
@@ -1145,7 +1145,7 @@ TEST(ZvxlScripts, ADroppedSubsetDeletedInTheSubsetViewerComesBackWithUndo) {
   EXPECT_THAT(deleted, ::testing::HasSubstr("  752 tree:\n  Zorvane Dimension Line:\n"));
   EXPECT_THAT(run.out.substr(undone), ::testing::StartsWith(dropped));
   EXPECT_THAT(run.out.substr(undone),
-              ::testing::HasSubstr("- 33 Subset Definitions\n         + 38 Next level children "
+              ::testing::HasSubstr("- 25 Subset Definitions\n         + 34 Next level children "
                                    "of (Camping)\n"));
   const std::string placed = run.out.substr(run.out.rfind("Filter: "));
   EXPECT_THAT(placed, ::testing::HasSubstr(
@@ -2790,8 +2790,8 @@ double ChildProcessorSeconds() {
 // A dimension whose root has thousands of children of 16 leaves lays out and drills up in time
 // that grows with the labels written, not with their square: the bold drill-up cue asks of each
 // row label whether the next one is its child, and the drill up asks it of every label it takes
-// away. Eight times the labels may take at most sixteen times the processor time (a walk of the
-// dimension for each label took some forty times as long).
+// away. Eight times the labels may take at most sixteen times the processor time (with a walk of
+// the dimension for each label, 4,096 groups took 14 s to lay out).
 TEST(ZvxlScripts, ABigDimensionLaysOutAndDrillsUpInTimeThatFollowsItsLabels) {
   zvtest::ScopedHome fresh;
   const auto seconds = [](int groups) {
