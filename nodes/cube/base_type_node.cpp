@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 BaseTypeNode::BaseTypeNode(std::string_view title, Type type, BaseTypeNode* parent, bool before,
@@ -87,6 +88,16 @@ void BaseTypeNode::RemoveEntry(std::size_t index, bool destroy) {
 void BaseTypeNode::RemoveChild(std::int32_t index, bool destroy) {
   if (index < 0 || index >= static_cast<std::int32_t>(children_.size())) return;
   RemoveEntry(static_cast<std::size_t>(index), destroy);
+}
+
+void BaseTypeNode::RemoveChildren(std::int32_t first, std::int32_t count) {
+  if (first < 0 || count < 0 || count > static_cast<std::int32_t>(children_.size()) - first)
+    return;
+  const auto begin = children_.begin() + first;
+  std::vector<std::unique_ptr<BaseTypeNode>> removed(std::make_move_iterator(begin),
+                                                     std::make_move_iterator(begin + count));
+  children_.erase(begin, begin + count);
+  // `removed` deletes them, first to last, once the list no longer holds them.
 }
 
 void BaseTypeNode::RemoveChild(const BaseTypeNode* node, bool destroy) {

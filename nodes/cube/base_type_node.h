@@ -64,6 +64,10 @@ public:
   // Takes the child at `index` out of the list. With `destroy` the child and its subtree are
   // deleted; without, the caller owns the child, which becomes a root. Nothing for a bad index.
   void RemoveChild(std::int32_t index, bool destroy);
+  // Deletes the `count` children from `first` on with their subtrees, in one pass over the list
+  // (removing them one by one moves the rest of the list each time). Nothing for a range that is
+  // not wholly inside the list.
+  void RemoveChildren(std::int32_t first, std::int32_t count);
   // Deletes every child with its subtree, last first.
   void RemoveAllChildren();
   // kStatusOk and the child; kStatusFailure (out untouched) when there is no such child.

@@ -48,6 +48,12 @@ ZVDSCategory::ZVDSCategory(std::string_view title, ZVDSNode* parent, const ZVDS_
     }
   }
   if (record_.child_count > 0 || record_.step_child_count > 0) new ZVDSDummyChild(this);
+  if (ZVDSCube* cube = CubeAbove()) cube->CategoryAdded(*this);
+}
+
+ZVDSCube* ZVDSCategory::CubeAbove() const {
+  BaseTypeNode* root = const_cast<ZVDSCategory*>(this)->GetRootNode();
+  return root->GetType() == kCube ? static_cast<ZVDSCube*>(root) : nullptr;
 }
 
 ZVDSCategory& ZVDSCategory::operator=(const ZVDSCategory& other) {
@@ -139,7 +145,6 @@ std::uint16_t ZVDSCategory::ExpandAllWithQueryEx() {
     new ZVDSCategory(qx.texts[2 * i + 1].text, this, qx.block->categories[i], qx.texts[2 * i].text,
                      "");
   }
-  cube->CategoriesLoaded();
   return status;
 }
 
@@ -229,13 +234,18 @@ ZVDSCategory* ZVDSCategory::GetCategoryFromLevelLabel(
 }
 
 bool ZVDSCategory::HasChild(std::uint32_t id, bool deep) const {
-  NodeArray children;
-  const_cast<ZVDSCategory*>(this)->BaseTypeNode::CountChildren(kCategory, &children);
-  for (BaseTypeNode* child : children) {
-    const auto* category = static_cast<const ZVDSCategory*>(child);
-    if (category->GetCategoryID() == id || (deep && category->HasChild(id, true))) return true;
-  }
-  return false;
+  ZVDSCube* cube = CubeAbove();
+  ZVDSCategory* root = const_cast<ZVDSCategory*>(this)->GetDimensionRoot();
+  if (!cube || !root) return false;
+  // From each node of the category upward, which is as short as the tree is deep, rather than
+  // through the subtree, which is as large as the dimension.
+  return std::ranges::any_of(cube->LoadedNodes(*root, id), [&](const ZVDSCategory* node) {
+    for (const BaseTypeNode* above = node->GetParent(); above; above = above->GetParent()) {
+      if (above == this) return true;
+      if (!deep) return false;
+    }
+    return false;
+  });
 }
 
 std::int32_t ZVDSCategory::GetLeaves(std::int32_t mask, NodeArray& leaves) {

@@ -16,6 +16,8 @@
 #include "nodes/cube/zvds_node.h"
 #include "ole/handle_table.h"
 
+class ZVDSCube;
+
 // A category without a connection to the data server.
 inline constexpr std::uint16_t kStatusNoConnection = 15;
 // A category whose record counts children but that holds no child node (its fetch failed).
@@ -81,7 +83,7 @@ public:
   // each child's subtree in turn.
   ZVDSCategory* GetCategoryNodeFromID(std::uint32_t id);
   // Calls `visit` for this category and every loaded one below it, in the searches' order (the
-  // cube's quick lookup by ID indexes them so).
+  // cube indexes a dimension so at its first lookup by ID).
   void VisitLoaded(const std::function<void(ZVDSCategory&)>& visit);
   ZVDSCategory* GetCategoryNodeFromCode(std::string_view dimension_code,
                                         std::string_view category_code);
@@ -96,7 +98,8 @@ public:
                                           std::optional<std::string_view> dimension_code);
 
   using BaseTypeNode::HasChild;
-  // Whether a loaded child (with `deep` a loaded descendant) has the ID; fetches nothing.
+  // Whether a loaded child (with `deep` a loaded descendant) has the ID; fetches nothing, and
+  // costs the depth of the tree, not the size of the subtree. False outside a cube's tree.
   bool HasChild(std::uint32_t id, bool deep) const;
 
   using BaseTypeNode::GetLeaves;
@@ -114,6 +117,8 @@ public:
   static constexpr std::uint32_t kLeavesLevel = 0;
 
 private:
+  // The cube whose tree holds the category; null when there is none.
+  ZVDSCube* CubeAbove() const;
   // The children of this category as the data server lists them, appended below it.
   std::uint16_t ExpandAllWithQueryEx();
   bool HasPlaceholder() const;

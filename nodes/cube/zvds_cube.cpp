@@ -27,6 +27,32 @@ std::string AnswerText(const ZVDS_TEXT_ENTRY* texts, std::uint32_t id, std::uint
 
 const char* TextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// The categories from the dimension root down to `node`.
+std::vector<const BaseTypeNode*> PathTo(const BaseTypeNode* node) {
+  std::vector<const BaseTypeNode*> path;
+  for (; node && node->GetType() == BaseTypeNode::kCategory; node = node->GetParent())
+    path.push_back(node);
+  std::ranges::reverse(path);
+  return path;
+}
+
+// Whether a search of the dimension meets `a` before `b` (two nodes of one category reached by
+// different paths). A search looks at a category's children together before entering any of
+// them, so nodes come in the order of their parents in a walk of the tree, and siblings in
+// their order.
+bool MetBefore(const ZVDSCategory* a, const ZVDSCategory* b) {
+  const BaseTypeNode* a_parent = a->GetParent();
+  const BaseTypeNode* b_parent = b->GetParent();
+  if (a_parent == b_parent) return a_parent->GetChildIndex(a) < a_parent->GetChildIndex(b);
+  const std::vector<const BaseTypeNode*> a_path = PathTo(a_parent);
+  const std::vector<const BaseTypeNode*> b_path = PathTo(b_parent);
+  const auto [a_step, b_step] = std::ranges::mismatch(a_path, b_path);
+  if (a_step == a_path.end()) return true;  // a's parent is above b's
+  if (b_step == b_path.end()) return false;
+  const BaseTypeNode* fork = (*a_step)->GetParent();
+  return fork->GetChildIndex(*a_step) < fork->GetChildIndex(*b_step);
+}
+
 }  // namespace
 
 ZVDSCube::ZVDSCube(std::string_view name) : ZVDSNode(name, kCube) {}
@@ -126,7 +152,8 @@ void ZVDSCube::BuildDimensions(const ZVDS_OPEN_ANSWER& answer) {
 
 void ZVDSCube::Close() {
   categories_by_id_.clear();
-  CategoriesLoaded();
+  loaded_by_id_.clear();
+  indexed_roots_.clear();
   RemoveAllChildren();
   zvdsClose(connection_);
   connection_ = 0;
@@ -272,20 +299,27 @@ ZVDSCategory* ZVDSCube::QuickGetNodeFromID(std::uint32_t id) {
   if (zvdsGetCategory(connection_, id, &record) != ZVDS_OK) return nullptr;
   ZVDSCategory* root = DimensionRoot(record.dimension_id);
   if (!root) return nullptr;
-  if (indexed_roots_.insert(root).second) {
-    root->VisitLoaded([this](ZVDSCategory& category) {
-      loaded_by_id_.emplace(category.GetCategoryID(), &category);
+  const std::vector<ZVDSCategory*>& nodes = LoadedNodes(*root, id);
+  if (nodes.empty()) return nullptr;
+  ZVDSCategory* found = *std::ranges::min_element(nodes, MetBefore);
+  categories_by_id_.emplace(id, found);
+  return found;
+}
+
+const std::vector<ZVDSCategory*>& ZVDSCube::LoadedNodes(ZVDSCategory& root, std::uint32_t id) {
+  static const std::vector<ZVDSCategory*> kNone;
+  if (indexed_roots_.insert(&root).second) {
+    root.VisitLoaded([this](ZVDSCategory& category) {
+      loaded_by_id_[category.GetCategoryID()].push_back(&category);
     });
   }
   const auto loaded = loaded_by_id_.find(id);
-  if (loaded == loaded_by_id_.end()) return nullptr;
-  categories_by_id_.emplace(id, loaded->second);
-  return loaded->second;
+  return loaded == loaded_by_id_.end() ? kNone : loaded->second;
 }
 
-void ZVDSCube::CategoriesLoaded() {
-  loaded_by_id_.clear();
-  indexed_roots_.clear();
+void ZVDSCube::CategoryAdded(ZVDSCategory& category) {
+  if (indexed_roots_.contains(category.GetDimensionRoot()))
+    loaded_by_id_[category.GetCategoryID()].push_back(&category);
 }
 
 ZVDSCategory* ZVDSCube::GetCategoryNodeFromID(std::uint32_t id) {
@@ -355,11 +389,12 @@ std::uint16_t ZVDSCube::GetParentNodes(ZVDSCategory* category, bool ancestors,
 
 bool ZVDSCube::IsChildOf(std::uint32_t a, std::uint32_t b) {
   if (ZVDSCategory* parent = QuickGetNodeFromID(b)) {
-    NodeArray children;
-    parent->CountChildren(kCategory, &children);
-    return std::ranges::any_of(children, [a](BaseTypeNode* child) {
-      return static_cast<ZVDSCategory*>(child)->GetCategoryID() == a;
-    });
+    // A category with no step parent has its record's parent as its only one: asked for each
+    // label of a layout, this fetches no children.
+    if (const ZVDSCategory* child = QuickGetNodeFromID(a); child && child->GetNumParents() <= 1)
+      return child->GetCategory().parent_id == b;
+    parent->ExpandAllChildren();
+    return parent->HasChild(a, false);
   }
   std::vector<std::uint32_t> ids;
   if (GetParentIDs(a, ids) != ZVDS_OK) return false;

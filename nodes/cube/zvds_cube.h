@@ -139,9 +139,11 @@ public:
 
   ZVDSCategory* QuickGetNodeFromID(std::uint32_t id);
   ZVDSCategory* GetCategoryNodeFromID(std::uint32_t id);
-  // Told by a category when children were loaded below it: the index of loaded categories is
-  // then out of date.
-  void CategoriesLoaded();
+  // Told by each category made below the cube, so that the index of loaded categories keeps up.
+  void CategoryAdded(ZVDSCategory& category);
+  // The loaded nodes of a category in the dimension of `root` (one for each path that reaches it),
+  // found in constant time; empty when none is loaded.
+  const std::vector<ZVDSCategory*>& LoadedNodes(ZVDSCategory& root, std::uint32_t id);
   ZVDSCategory* QuickGetNodeFromCode(std::string_view dimension_code,
                                      std::string_view category_code);
   ZVDSCategory* GetCategoryNodeFromCode(std::string_view dimension_code,
@@ -311,9 +313,9 @@ private:
   // The categories found by ID so far; a category stays in the tree until the tree is dropped
   // (Close), which empties this too.
   std::unordered_map<std::uint32_t, ZVDSCategory*> categories_by_id_;
-  // Every loaded category of the dimensions indexed since categories were last loaded, each ID at
-  // the first place a search meets it: a first ask is answered from it as a search would answer,
-  // without walking the tree again for each label of a long axis.
-  std::unordered_map<std::uint32_t, ZVDSCategory*> loaded_by_id_;
-  std::unordered_set<ZVDSCategory*> indexed_roots_;
+  // Every loaded node of the dimensions indexed so far, by category ID. A dimension is indexed by
+  // one walk at its first lookup and kept up as categories load (CategoryAdded), so that a lookup
+  // for each label of a long axis costs no walk of the tree.
+  std::unordered_map<std::uint32_t, std::vector<ZVDSCategory*>> loaded_by_id_;
+  std::unordered_set<const ZVDSCategory*> indexed_roots_;
 };

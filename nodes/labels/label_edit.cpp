@@ -149,10 +149,11 @@ void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& targe
 // Removes what earlier drills put beside the label.
 void RemoveDrilledSiblings(CLabelNode& label, const ZVDSCategory& category) {
   CLabelNode* parent = label.GetParentLabel();
-  for (CLabelNode* next : DrilledSiblings(label, category)) {
-    LeaveAxis(*next);
-    parent->RemoveChild(parent->GetChildIndex(next), true);
-  }
+  const std::vector<CLabelNode*> drilled = DrilledSiblings(label, category);
+  for (CLabelNode* next : drilled) LeaveAxis(*next);
+  // They follow the label one after another.
+  parent->RemoveChildren(parent->GetChildIndex(&label) + 1,
+                         static_cast<std::int32_t>(drilled.size()));
 }
 
 // DeleteLevelAt on a label of the deleted level: what hangs below it is lifted to its place, and
@@ -209,11 +210,14 @@ std::int16_t CLabelNode::ExpandChildren() {
   if (!category) return kStatusOk;
   NodeArray children;
   category->CountChildren(kAnyType, &children);
-  // Each inserted right after this label, the last first: they end up in the cube's order.
-  for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if ((*child)->IsNonRollup()) continue;
-    if (CLabelNode* label = parent->InsertNode(common_, GetType(), *child, false, this)) {
+  // Each inserted after the one before, in the cube's order: behind the axis's last label that
+  // appends, where inserting each right after this label would move all the others each time.
+  BaseTypeNode* previous = this;
+  for (BaseTypeNode* child : children) {
+    if (child->IsNonRollup()) continue;
+    if (CLabelNode* label = parent->InsertNode(common_, GetType(), child, false, previous)) {
       label->CopyTree(this, nullptr);
+      previous = label;
     }
   }
   return kStatusOk;

@@ -17,6 +17,7 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "win/exception.h"
 #include "win/interrupt.h"
+#include "win/work_meter.h"
 #include "win/modal.h"
 #include "win/module_state.h"
 #include "win/wait_cursor.h"
@@ -114,7 +115,9 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   if (!range) ClearSheet();
   if (columns->GetNumLevels() > 0 && rows->GetNumLevels() > 0)
     WriteOutZVQ(values, formulas, range, localise);
-  WriteLabels(cube, range, localise);
+  // Ctrl-C while the labels are written leaves the values and the labels so far; the next
+  // update writes the crosstab whole.
+  if (WriteLabels(cube, range, localise) != kStatusOk) return kStatusInterrupted;
   updated_ = true;
   hold.Release();
   if (!range) AutoSizeCols(0, GetCrosstabCols());
@@ -154,8 +157,12 @@ std::int16_t CSheetManager::DoQueries(ZVDSCube* cube, std::vector<CResult>& valu
   win::WaitCursor wait;
   // After Ctrl-C the data block is not asked for: the update writes nothing.
   if (win::InterruptRequested()) return kStatusInterrupted;
-  if (AxisLeafCount(kColumnAxis, false) == 0 || AxisLeafCount(kRowAxis, false) == 0)
-    return kStatusOk;
+  const std::uint64_t columns = AxisLeafCount(kColumnAxis, false);
+  const std::uint64_t rows = AxisLeafCount(kRowAxis, false);
+  if (columns == 0 || rows == 0) return kStatusOk;
+  // What the update asks, for whoever bounds the commands that asked for it: every cell of the
+  // axes, suppressed ones included (suppression weighs them all), and every leaf.
+  win::CountWork(rows * columns + rows + columns);
   if (GetSuppressRows() || GetSuppressColumns())
     return QueryZVDS_WithSuppression(cube, values, formulas, range, localise);
   return QueryZVDS_NoSuppression(cube, values, formulas, range, localise);

@@ -15,6 +15,7 @@
 #include "ole/safe_array.h"
 #include "win/ascii_case.h"
 #include "win/exception.h"
+#include "win/work_meter.h"
 
 namespace addin {
 
@@ -30,6 +31,25 @@ constexpr const char* kMacroNames[] = {
 // every step the reader takes on its axes (a label made or a category looked at), so that the work
 // bound is a few seconds of reading too.
 constexpr std::size_t kBytesPerStep = 16;
+// The server's update of a report handed over counts too, by the cells it asked and weighed for
+// suppression: 16 of them take about what a reader's step does.
+constexpr std::uint64_t kCellsPerStep = 16;
+
+// Adds to `work` the steps of what the server counted while it lived, also when the call it
+// guards fails.
+class ServerWork {
+public:
+  explicit ServerWork(std::size_t& work) : work_(work), counted_(win::WorkCounted()) {}
+  ~ServerWork() {
+    work_ += static_cast<std::size_t>((win::WorkCounted() - counted_) / kCellsPerStep);
+  }
+  ServerWork(const ServerWork&) = delete;
+  ServerWork& operator=(const ServerWork&) = delete;
+
+private:
+  std::size_t& work_;
+  const std::uint64_t counted_;
+};
 
 [[noreturn]] void Fail(const std::string& why) { throw MacroError(why); }
 
@@ -135,8 +155,8 @@ void AddInMacros::AppendXML(std::vector<Variant>& args) {
 }
 
 // (workbook name, worksheet index or -1): the worksheet is handed over when an index is given.
-// The work counted is the add-in's reading of the document, the server's, and the cells the
-// worksheet then holds.
+// The work counted is the add-in's reading of the document, the server's, the cells the server's
+// update asked, and the cells the worksheet then holds.
 void AddInMacros::ExecuteXML(std::vector<Variant>& args, std::size_t& work) {
   CheckArgumentCount("ExecuteXML", args, 2);
   std::vector<Variant> pieces = std::exchange(pieces_, {});
@@ -151,8 +171,11 @@ void AddInMacros::ExecuteXML(std::vector<Variant>& args, std::size_t& work) {
         ArrayForServer(piece.AsArray(), session_.Spreadsheet().GetVersion()));
   pieces.clear();
   work += reading;
-  session_.Server().ExecuteXML(DispatchPtr(running_),
-                               sheet ? Variant(DispatchPtr(sheet)) : Variant());
+  {
+    const ServerWork update(work);
+    session_.Server().ExecuteXML(DispatchPtr(running_),
+                                 sheet ? Variant(DispatchPtr(sheet)) : Variant());
+  }
   if (sheet) work += sheet->Cells().Size();
   // The commands name the worksheet's cube, else the workbook's, as for a report file read.
   if (!named.cube.empty()) {

@@ -342,7 +342,7 @@ void Execution::Work(std::size_t amount) {
   if (amount > limits_.work - std::min(work_, limits_.work))
     EndRun("the macros did more than " + std::to_string(limits_.work) +
            " steps of work (a statement is one, a cell searched or written one, a document "
-           "handed to the server by its size and labels)");
+           "handed to the server by its size, its labels and the cells its update asks)");
   work_ += amount;
 }
 

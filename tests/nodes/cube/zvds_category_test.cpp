@@ -89,6 +89,40 @@ TEST_F(CategoryTree, LookupsByIdAndCode) {
   EXPECT_FALSE(Root("REG")->HasChild(303, false));
 }
 
+// A category two paths reach (January 2023: its quarter, and the step parent "All months") has a
+// node on each. The first ask by ID answers the node a search meets first, whatever order they
+// loaded in; asks for children look at every node.
+TEST_F(CategoryTree, ACategoryReachedByTwoPathsIsFoundWhereASearchMeetsItFirst) {
+  ZVDSCategory* months = cube_->GetCategoryNodeFromID(135);
+  ASSERT_NE(months, nullptr);
+  ASSERT_EQ(months->ExpandAllChildren(), 0);  // January below "All months" loads first
+  ZVDSCategory* quarter = cube_->GetCategoryNodeFromID(103);
+  ASSERT_NE(quarter, nullptr);
+  ASSERT_EQ(quarter->ExpandAllChildren(), 0);
+  ZVDSCategory* january = cube_->QuickGetNodeFromID(111);
+  ASSERT_NE(january, nullptr);
+  EXPECT_EQ(january->GetParent(), quarter);  // "All months" follows 2023 below the root
+  EXPECT_TRUE(quarter->HasChild(111, false));
+  EXPECT_TRUE(months->HasChild(111, false));
+  EXPECT_TRUE(Root("TIME")->HasChild(111, true));
+  EXPECT_FALSE(Root("TIME")->HasChild(111, false));
+  EXPECT_FALSE(cube_->GetCategoryNodeFromID(102)->HasChild(111, true));
+}
+
+// The bold drill-up cue asks of each row label whether the next is its child: for a category with
+// no step parent its record answers, and the label's children are not fetched for it.
+TEST_F(CategoryTree, AskingForAChildWithoutStepParentsFetchesNothing) {
+  ZVDSCategory* norway = cube_->GetCategoryNodeFromID(303);
+  ASSERT_NE(norway, nullptr);
+  ZVDSCategory* regions = Root("REG");
+  NodeArray areas = Children(*regions);
+  auto* america = static_cast<ZVDSCategory*>(areas.back());
+  ASSERT_TRUE(america->HasChildOfType(BaseTypeNode::kDummy, false));
+  EXPECT_FALSE(cube_->IsChildOf(303, america->GetCategoryID()));
+  EXPECT_TRUE(cube_->IsChildOf(america->GetCategoryID(), regions->GetCategoryID()));
+  EXPECT_TRUE(america->HasChildOfType(BaseTypeNode::kDummy, false));  // still not fetched
+}
+
 TEST_F(CategoryTree, MeasuresAndDrillPaths) {
   ZVDSCategory* measures = Root("MEAS");
   EXPECT_TRUE(measures->IsMeasure(false));

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1058,9 +1059,9 @@ TEST(ZvxlScripts, TheTreesClicksFollowTheirSelectionRules) {
       "\"\n> choose \"Delete\"\n> [Navigator]\n> key Esc\n> [Zorvane for Excel] no\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto subsets = [](const char* marks) {
-    return std::string("  752 tree:\n       - 33 Subset Definitions\n        ") + marks[0] +
+    return std::string("  752 tree:\n       - 25 Subset Definitions\n        ") + marks[0] +
            "- 63 Contains \"Q1\" (Long name in All dimensions)\n          " + marks[1] +
-           "  28 Q1 2023 - Time/2023\n          " + marks[2] + "  35 Q1 2024 - Time/2024\n";
+           "  31 Q1 2023 - Time/2023\n          " + marks[2] + "  35 Q1 2024 - Time/2024\n";
   };
   ExpectInOrder(run.out, {"         - 3 All products\n"
                           "          >+ 10 Camping\n"
@@ -1170,7 +1171,7 @@ TEST(ZvxlScripts, ADroppedSubsetDeletedInTheSubsetViewerComesBackWithUndo) {
   EXPECT_THAT(deleted, ::testing::HasSubstr("  752 tree:\n  Zorvane Dimension Line:\n"));
   EXPECT_THAT(run.out.substr(undone), ::testing::StartsWith(dropped));
   EXPECT_THAT(run.out.substr(undone),
-              ::testing::HasSubstr("- 33 Subset Definitions\n         + 38 Next level children "
+              ::testing::HasSubstr("- 25 Subset Definitions\n         + 34 Next level children "
                                    "of (Camping)\n"));
   const std::string placed = run.out.substr(run.out.rfind("Filter: "));
   EXPECT_THAT(placed, ::testing::HasSubstr(
@@ -2878,6 +2879,106 @@ TEST(ZvxlScripts, CtrlCStopsAScriptAfterTheCommandUnderWay) {
   EXPECT_THAT(err, ::testing::HasSubstr("Code execution has been interrupted"));
   EXPECT_THAT(err, ::testing::EndsWith("error: line 2: load: interrupted\n"));
   EXPECT_EQ(ReadFile(home + "/out.txt").find("(empty)"), std::string::npos);
+}
+
+// A copy of the sample cube with more categories, made by the SQL given.
+std::string SalesCubeWith(const std::string& name, const std::string& sql) {
+  const std::string cube = win::HomeFolder() + "/" + name;
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, (sql + "UPDATE cube SET stamp = stamp + 1;").c_str(), nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  return cube;
+}
+
+// The processor time of the finished child processes so far.
+double ChildProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A dimension whose root has thousands of children of 16 leaves lays out and drills up in time
+// that grows with the labels written, not with their square: the bold drill-up cue asks of each
+// row label whether the next one is its child, and the drill up asks it of every label it takes
+// away. Eight times the labels may take at most sixteen times the processor time (with a walk of
+// the dimension for each label, 4,096 groups took 14 s to lay out).
+TEST(ZvxlScripts, ABigDimensionLaysOutAndDrillsUpInTimeThatFollowsItsLabels) {
+  zvtest::ScopedHome fresh;
+  const auto seconds = [](int groups) {
+    const std::string n =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ";
+    const std::string cube = SalesCubeWith(
+        "groups" + std::to_string(groups) + ".mdc",
+        n + std::to_string(groups - 1) +
+            ") INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, "
+            "label) SELECT 30000 + i, 1, 100, 10 + i, 11, 'G' || i, 'Group ' || i FROM n;" +
+            n + std::to_string(16 * groups - 1) +
+            ") INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, "
+            "label) SELECT 100000 + i, 1, 30000 + i / 16, i % 16, 12, 'L' || i, 'Leaf ' || i "
+            "FROM n;");
+    const double start = ChildProcessorSeconds();
+    const Outcome run = RunZvxl("drill A2\nshow\n", "open " + Quoted(cube) + "; attach");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("\n2  Time "));
+    EXPECT_EQ(run.out.find("\n3 "), std::string::npos);  // the root's row alone is left
+    return ChildProcessorSeconds() - start;
+  };
+  const double few = seconds(512);
+  const double many = seconds(4096);
+  EXPECT_LT(many, 16 * few) << few << " s for 512 groups, " << many << " s for 4096";
+}
+
+// A workbook whose Auto_Open hands ExecuteXML a report of about 1,000 x 1,000 suppressed cells
+// 100 times (once for every pair of its 10 worksheets). Reading the report is cheap and the
+// worksheet shows a few cells, but each update asks the data server for the whole grid: that work
+// counts against the macros' bound, which ends the load half way.
+TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWorkBound) {
+  zvtest::ScopedHome fresh;
+  const std::string n =
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) ";
+  const std::string cube = SalesCubeWith(
+      "suppressed.mdc",
+      n + "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
+          "SELECT 10000 + i, 1, 101, 10 + i, 12, 'XQ' || i, 'Quarter ' || i FROM n;" +
+          n + "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
+          "SELECT 20000 + i, 2, 201, 10 + i, 22, 'XT' || i, 'Type ' || i FROM n;");
+  const std::string book = win::HomeFolder() + "/suppressed.zvw";
+  const Outcome saved =
+      RunZvxl("properties +suppress-rows +suppress-columns\ndrill A3\ndrill C1\nsave " +
+                  Quoted(book) + "\n",
+              "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+
+  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  const ole::Ref<excel::Workbook> hostile = excel::ReadWorkbookFile(*app, book);
+  const std::string execute = " Run \"ExecuteXML\", ThisWorkbook.Name, lSheetIndex\r\n";
+  bool wrapped = false;
+  for (excel::MacroModule& module : hostile->Modules()) {
+    std::string& text = module.text;
+    const std::size_t at = text.find(execute);
+    if (at == std::string::npos) continue;
+    text.insert(at + execute.size(), " Next v\r\n Next w\r\n");
+    // The run of the report's pieces, which hand it over again each time.
+    const std::size_t dims = text.find(" Dim lIndex As Long\r\n") + 21;
+    const std::size_t pieces = text.find(" Run \"", dims);
+    text.insert(pieces, " For Each w In ThisWorkbook.Worksheets\r\n"
+                        " For Each v In ThisWorkbook.Worksheets\r\n");
+    text.insert(dims, " Dim w As Worksheet\r\n Dim v As Worksheet\r\n");
+    wrapped = true;
+  }
+  ASSERT_TRUE(wrapped);
+  while (hostile->Sheets().size() < 10) hostile->AddSheet();
+  excel::SaveWorkbookFile(*hostile, book);
+
+  const Outcome run = RunZvxl("load " + Quoted(book) + "\n", "");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.err, ::testing::HasSubstr("the macros did more than 4194304 steps of work"));
 }
 
 }  // namespace
