@@ -63,9 +63,9 @@ public:
   void SetCube(excel::Workbook& book, std::string cube);
 
   // The add-in reads which cube a report or cube-properties document a saved workbook's modules
-  // hand over names, as the server titles it, and
-  // whether it is a report (which opens its cube and may add a worksheet). The document is read as
-  // the server reads it, which takes as many steps on its axes as the server's own reading.
+  // hand over names, as the server titles it, and whether it is a report (which opens its cube
+  // and may add a worksheet). The document is read as the server reads it, which takes as many
+  // steps on its axes as the server's own reading.
   struct DocumentCubeName {
     std::string cube;
     bool report = false;

@@ -1448,7 +1448,11 @@ TEST(ZvxlScripts, UpdateAndPropertiesWorkOnEveryReportWorksheetsOwnCube) {
   const std::string copy = home + "/copy.mdc", moved = home + "/moved-copy.mdc";
   std::filesystem::copy_file(kCube, copy);
   const std::string book = Quoted(home + "/reports.zvw"), moved_book = Quoted(home + "/copy.zvw");
-  ASSERT_EQ(RunZvxl("save " + book + "\n", "open " + Quoted(reports) + "; attach").status, 0);
+  // A workbook of two cubes: the report of the second is on the worksheet Two.
+  ASSERT_EQ(RunZvxl("sheet Two\nopen " + Quoted(kCube) + "\nattach\nsave " + book + "\n",
+                    "open " + Quoted(reports) + "; attach")
+                .status,
+            0);
   ASSERT_EQ(RunZvxl("save " + moved_book + "\n", "open " + Quoted(copy) + "; attach").status, 0);
   std::filesystem::rename(copy, moved);
   const struct {
@@ -1462,7 +1466,7 @@ TEST(ZvxlScripts, UpdateAndPropertiesWorkOnEveryReportWorksheetsOwnCube) {
       {"opened through the open dialog", "sheet",
        OpenThroughDialog(ZVDS_SAMPLES_DIR "/sales-desktop.zvx")},
       {"drilled through to after a load", "load " + book,
-       "select C4\ndrill-through\n"
+       "sheet Sheet1\nselect C4\ndrill-through\n"
        "> [Drill Through] select 1000 \"Zorvane Reports/Regions by channel\"\n> ok\n"},
       {"loaded after its cube moved", "sheet",
        "load " + moved_book + "\n> ok\n> [Missing Cube] paste 1042 " + Quoted(moved) + "\n> ok\n"},
