@@ -41,7 +41,10 @@ constexpr const char* kUsage =
     "  -cmd TEXT     run these commands first, then go on as asked\n"
     "  -c TEXT       run these commands and leave\n"
     "  SCRIPT, -     run the commands of the file (or of standard input) and leave\n"
-    "Without SCRIPT or -c, commands are read from a prompt. Commands: zvxl -c help\n";
+    "Without SCRIPT or -c, commands are read from a prompt. Commands: zvxl -c help\n"
+    "Exit status: 0, or 1 after the first command that failed (also one that did nothing\n"
+    "because a dialog was cancelled, a connection was declined or the work was refused),\n"
+    "or 130 after Ctrl-C.\n";
 
 struct Options {
   excel::Version version = excel::Version::kExcel2000;
@@ -184,7 +187,6 @@ int main(int argc, char** argv) {
   InstallServerWhenMissing(server);
   InstallControlsWhenMissing();
   addin::AddInSession session(options->version);
-  session.SetReportCubeReader(&XLServer::GetReportFileCube);
   session.SetDocumentCubeReader(&DocumentCubeName);
   addin::OutsidePrograms outside_programs;
   session.SetOutsidePrograms(&outside_programs);

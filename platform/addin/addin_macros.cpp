@@ -177,14 +177,9 @@ void AddInMacros::ExecuteXML(std::vector<Variant>& args, std::size_t& work) {
                                  sheet ? Variant(DispatchPtr(sheet)) : Variant());
   }
   if (sheet) work += sheet->Cells().Size();
-  // The commands name the worksheet's cube, else the workbook's, as for a report file read.
-  if (!named.cube.empty()) {
-    if (sheet) {
-      session_.SetCube(*sheet, named.cube);
-    } else {
-      session_.SetCube(*running_, named.cube);
-    }
-  }
+  // A report's worksheet is named to the server by the cube that lists it; a cube's properties
+  // give the workbook the cube its commands name before a worksheet is attached.
+  if (!named.cube.empty() && !sheet) session_.SetCube(*running_, named.cube);
 }
 
 // The workbook named must be the one whose modules run: they act on no other open workbook.

@@ -139,14 +139,6 @@ void AddInSession::SetCube(excel::Workbook& book, std::string cube) {
   SetValueFor(cubes_, book, std::move(cube));
 }
 
-const std::string* AddInSession::CubeOf(const excel::Worksheet& sheet) const {
-  return ValueFor(sheet_cubes_, sheet);
-}
-
-void AddInSession::SetCube(excel::Worksheet& sheet, std::string cube) {
-  SetValueFor(sheet_cubes_, sheet, std::move(cube));
-}
-
 void AddInSession::SheetActivated() {
   if (filter_bar_) server_.SetActiveWorksheet(DispatchPtr(&ActiveSheet()));
 }

@@ -62,20 +62,10 @@ public:
   const std::string* CubeOf(const excel::Workbook& book) const;
   void SetCube(excel::Workbook& book, std::string cube);
 
-  // The cube the worksheet was attached to or had a report file read with; null when the shell
-  // named it none (the workbook's cube then stands for it).
-  const std::string* CubeOf(const excel::Worksheet& sheet) const;
-  void SetCube(excel::Worksheet& sheet, std::string cube);
-  // The add-in reads which cube a report file names, as the server titles it, so that the
-  // worksheet the report is read into can be named to the server by its cube; empty for none.
-  using ReportCubeReader = std::function<std::string(const std::string& path)>;
-  void SetReportCubeReader(ReportCubeReader reader) { report_cube_reader_ = std::move(reader); }
-  std::string ReportCube(const std::string& path) const {
-    return report_cube_reader_ ? report_cube_reader_(path) : std::string();
-  }
-  // Likewise for a report or cube-properties document a saved workbook's modules hand over, and
-  // whether it is a report (which opens its cube and may add a worksheet). The document is read as
-  // the server reads it, which takes as many steps on its axes as the server's own reading.
+  // The add-in reads which cube a report or cube-properties document a saved workbook's modules
+  // hand over names, as the server titles it, and whether it is a report (which opens its cube
+  // and may add a worksheet). The document is read as the server reads it, which takes as many
+  // steps on its axes as the server's own reading.
   struct DocumentCubeName {
     std::string cube;
     bool report = false;
@@ -113,8 +103,6 @@ private:
   ole::Ref<excel::CommandBar> filter_bar_;
   std::string filter_bar_problem_;
   std::vector<std::pair<ole::Ref<excel::Workbook>, std::string>> cubes_;
-  std::vector<std::pair<ole::Ref<excel::Worksheet>, std::string>> sheet_cubes_;
-  ReportCubeReader report_cube_reader_;
   DocumentCubeReader document_cube_reader_;
   OutsidePrograms* outside_programs_ = nullptr;
 };

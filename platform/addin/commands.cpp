@@ -12,6 +12,7 @@
 #include "addin/file_question.h"
 #include "addin/outside_programs.h"
 #include "addin/sheet_table.h"
+#include "addin/window_outcomes.h"
 #include "excel/cell_ref.h"
 #include "excel/command_bar.h"
 #include "excel/formula.h"
@@ -75,17 +76,21 @@ std::string CubeName(const std::string& typed) {
   return *std::move(text);
 }
 
-// The cube the active worksheet reports on: the one it was attached to or read with, else the
-// one `open` gave the workbook; null when neither is known.
-const std::string* KnownCube(AddInSession& session) {
-  if (const std::string* cube = session.CubeOf(session.ActiveSheet())) return cube;
-  return session.CubeOf(session.ActiveWorkbook());
+// The cube the active worksheet reports on, as the server lists it, however the report came
+// there (attached, read, drilled through to, opened through a dialog, found again after it
+// moved); for a worksheet that holds no report, the one `open` gave the workbook. Empty when
+// neither is known.
+std::string KnownCube(AddInSession& session) {
+  std::string listed = session.Server().GetSheetCube(Dispatch(session.ActiveSheet()));
+  if (!listed.empty()) return listed;
+  const std::string* opened = session.CubeOf(session.ActiveWorkbook());
+  return opened ? *opened : std::string();
 }
 
-const std::string& ReportCube(AddInSession& session) {
-  const std::string* cube = KnownCube(session);
-  if (!cube) throw CommandError("no cube is open for this workbook (use: open CUBE)");
-  return *cube;
+std::string ReportCube(AddInSession& session) {
+  std::string cube = KnownCube(session);
+  if (cube.empty()) throw CommandError("no cube is open for this workbook (use: open CUBE)");
+  return cube;
 }
 
 std::string CubeArgument(AddInSession& session, Args args) {
@@ -170,21 +175,29 @@ void Attach(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
   excel::Worksheet& sheet = session.ActiveSheet();
+  const WindowOutcomes windows;
   const std::int32_t index = session.Server().AttachSheet(cube, Dispatch(sheet), true);
   if (index < 0) throw CommandError("could not lay out a crosstab of " + win::TerminalText(cube));
   if (index == 0 && !IsAttachedAt(session.Server(), sheet, index))
     throw CommandError("no cube " + win::TerminalText(cube) +
                        " is open for this workbook (use: open CUBE)");
-  session.SetCube(sheet, cube);
   session.SheetActivated();
+  windows.Check("attach");
 }
 
 void Update(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
-  CheckLayoutStatus(session, "update",
-                    session.Server().UpdateSheet(cube, Dispatch(session.ActiveSheet())),
+  const WindowOutcomes windows;
+  excel::Worksheet& sheet = session.ActiveSheet();
+  CheckLayoutStatus(session, "update", session.Server().UpdateSheet(cube, Dispatch(sheet)),
                     win::TerminalText(cube));
+  // A cube that could not be opened again, or that is closed (its open was interrupted), leaves
+  // the crosstab as it was, answered as done.
+  windows.Check("update");
+  if (!session.Server().IsSheetCubeOpen(Dispatch(sheet)))
+    throw CommandError("update: the cube " + win::TerminalText(cube) +
+                       " is not open; the crosstab keeps its numbers (use: refresh)");
 }
 
 // The whole text as a number of that base; nothing for anything else.
@@ -281,7 +294,7 @@ std::int32_t ChangedWord(std::int32_t word, Args items) {
 // connections dialog may have given it.
 void Properties(CommandContext& context, Args args) {
   AddInSession& session = context.session;
-  const std::string& cube = ReportCube(session);
+  const std::string cube = ReportCube(session);
   excel::Worksheet& sheet = session.ActiveSheet();
   std::int32_t word = 0;
   CheckStatus(session.Server().GetSheetProperties(cube, Dispatch(sheet), word),
@@ -323,8 +336,8 @@ void RecalcQueryFormulasOfReport(excel::Worksheet& sheet) {
 
 void Refresh(CommandContext& context, Args args) {
   AddInSession& session = context.session;
-  const std::string* known = KnownCube(session);
-  const std::string cube = args.empty() ? (known ? *known : "") : CubeName(args[0]);
+  const std::string cube = args.empty() ? KnownCube(session) : CubeName(args[0]);
+  const WindowOutcomes windows;
   CheckLayoutStatus(session, "refresh",
                     session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
                     "a cube that could be opened");
@@ -333,6 +346,7 @@ void Refresh(CommandContext& context, Args args) {
   for (const auto& book : session.Spreadsheet().Workbooks())
     for (const auto& sheet : book->Sheets())
       if (HoldsQueryFormula(*sheet)) RecalcQueryFormulasOfReport(*sheet);
+  windows.Check("refresh");
 }
 
 void RefreshFormulas(CommandContext& context, Args) {
@@ -348,24 +362,30 @@ constexpr std::int32_t kNoChildNodes = 43;
 void Drill(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
-  const std::string* cube = KnownCube(session);
+  const WindowOutcomes windows;
   const std::int32_t status = session.Server().ZVDrill(
-      cube ? *cube : "", Dispatch(session.ActiveSheet()), cell.row, cell.column);
+      KnownCube(session), Dispatch(session.ActiveSheet()), cell.row, cell.column);
   if (status == kNoChildNodes)
     throw CommandError("drill: nothing to drill at " + win::TerminalText(args[0]) +
                        ": no label there has categories below it (a leaf, or a cell outside the "
                        "crosstab)");
   CheckStatus(status, "an open cube");
+  windows.Check("drill");
 }
+
+constexpr const char* kNavigatorCaption = "Navigator";
 
 // The navigator may place its report on a new worksheet, which then is the active one.
 void Navigator(CommandContext& context, Args) {
   AddInSession& session = context.session;
   excel::Workbook& book = session.ActiveWorkbook();
   const std::size_t sheets = book.Sheets().size();
+  // The navigator itself is closed with Cancel (Escape) once the person is done.
+  const WindowOutcomes windows(kNavigatorCaption);
   CheckStatus(session.Server().ShowNavigator(ReportCube(session), Dispatch(session.ActiveSheet())),
               "an open cube");
   if (book.Sheets().size() != sheets) session.SheetActivated();
+  windows.Check("navigator");
 }
 
 using CellRequest = std::int32_t (XLServerDriver::*)(const std::string&, ole::DispatchPtr,
@@ -374,7 +394,7 @@ using CellRequest = std::int32_t (XLServerDriver::*)(const std::string&, ole::Di
 void DeleteAt(CommandContext& context, Args args, CellRequest request) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
-  const std::string& cube = ReportCube(session);
+  const std::string cube = ReportCube(session);
   CheckStatus(
       (session.Server().*request)(cube, Dispatch(session.ActiveSheet()), cell.row, cell.column),
       win::TerminalText(cube));
@@ -405,7 +425,7 @@ void Explain(CommandContext& context, Args args) {
       session.Server().ExplainDataOnly(Dispatch(session.ActiveSheet()), cell.column, cell.row) !=
           kNotFound)
     return;
-  const std::string& cube = ReportCube(session);
+  const std::string cube = ReportCube(session);
   if (session.Server().Explain(cube, Dispatch(session.ActiveWorkbook()), formula) == kNotFound)
     throw CommandError(win::TerminalText(args[0]) + " holds no query formula of " +
                        win::TerminalText(cube));
@@ -464,6 +484,7 @@ void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   }
   const excel::CellPos cell = sheet.ActiveCell();
   const QueryArguments query = QueryFormulaAt(sheet, cell).value_or(QueryArguments{});
+  const WindowOutcomes windows;
   const std::int32_t status =
       session.Server().DrillThrough(Dispatch(sheet), to_default, query.context, query.measure);
   // A report target may have started an outside program, or opened on a worksheet of its own,
@@ -474,6 +495,8 @@ void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   if (status == kNotFound)
     throw CommandError(command + ": nothing was drilled through from " +
                        excel::ColumnLetters(cell.column) + std::to_string(cell.row));
+  // The request answers 0 also for a target refused, a file not located, a chooser cancelled.
+  windows.Check(command);
 }
 
 void DrillThrough(CommandContext& context, Args args) { DrillThroughFrom(context, args, false); }
@@ -728,6 +751,10 @@ void WriteReport(CommandContext& context, Args args) {
 
 void SaveAs(CommandContext& context, Args) {
   AddInSession& session = context.session;
+  // The server saves nothing from a worksheet without a report, and says nothing.
+  if (!HoldsReport(session.Server(), session.ActiveSheet()))
+    throw CommandError("save-as: the active worksheet holds no report");
+  const WindowOutcomes windows;
   const std::int32_t status =
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
   if (status == 1) throw CommandError("save-as: the report file could not be written");
@@ -736,6 +763,8 @@ void SaveAs(CommandContext& context, Args) {
   if (status != 0)
     throw CommandError("save-as: the sub-cube was not saved (the data server answered status " +
                        std::to_string(status) + ")");
+  // Answered 0 also when the dialog was cancelled or the server refused the name and said why.
+  windows.Check("save-as");
 }
 
 void ReadReport(CommandContext& context, Args args) {
@@ -748,13 +777,9 @@ void ReadReport(CommandContext& context, Args args) {
   const ole::DispatchPtr into = here ? Dispatch(session.ActiveSheet()) : nullptr;
   const std::string path =
       FullPath(FileArgument(file, "read-report", {true, kReportFilter, "zvx"}));
-  // The cube the report came with names the worksheet's cube to the server from now on, also
-  // when this session never opened it.
-  std::string cube = session.ReportCube(path);
   // The server has said why in its message.
   if (session.Server().ReadZVX(Dispatch(book), into, path) != 1)
     throw CommandError("read-report: no report was read from " + win::TerminalUtf8Text(path));
-  if (!cube.empty()) session.SetCube(session.ActiveSheet(), std::move(cube));
   session.SheetActivated();
 }
 

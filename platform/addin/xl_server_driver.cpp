@@ -33,6 +33,8 @@ enum XLServerDispid : DISPID {
   kShowConnectionProperties = 16,
   kPublishToMarqen = 61,
   kGetSheetProperties = 62,
+  kGetSheetCube = 63,
+  kIsSheetCubeOpen = 64,
   kAttachSheet = 15,
   kInitCube = 25,
   kUpdateSheet = 26,
@@ -120,6 +122,14 @@ std::int32_t XLServerDriver::GetNumConnections() {
 DispatchPtr XLServerDriver::GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index) {
   const Variant sheet = InvokeHelper(kGetSheetDisp, kMethod, VT_VARIANT, cube_index, sheet_index);
   return sheet.Vt() == VT_DISPATCH ? sheet.AsDispatch() : DispatchPtr();
+}
+
+std::string XLServerDriver::GetSheetCube(DispatchPtr worksheet) {
+  return InvokeHelper(kGetSheetCube, kMethod, VT_BSTR, std::move(worksheet)).AsBStr().Text();
+}
+
+bool XLServerDriver::IsSheetCubeOpen(DispatchPtr worksheet) {
+  return InvokeHelper(kIsSheetCubeOpen, kMethod, VT_BOOL, std::move(worksheet)).AsBool();
 }
 
 std::int32_t XLServerDriver::UpdateSheet(const std::string& cube, DispatchPtr worksheet) {

@@ -48,6 +48,11 @@ public:
   std::int32_t GetNumConnections();
   // The worksheet at the index of the sheet list of the cube at the index; null for none.
   ole::DispatchPtr GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index);
+  // The name of the cube whose sheet list holds the worksheet, however its report came there;
+  // empty for a worksheet that holds no report.
+  std::string GetSheetCube(ole::DispatchPtr worksheet);
+  // Whether that cube is open; an update leaves the crosstab of a closed one as it was.
+  bool IsSheetCubeOpen(ole::DispatchPtr worksheet);
   std::int32_t UpdateSheet(const std::string& cube, ole::DispatchPtr worksheet);
   std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
                                   std::int32_t properties);

@@ -35,6 +35,11 @@ std::vector<const ModalRun*>& Runs() {
   return runs;
 }
 
+std::vector<ModalEndWatcher*>& Watchers() {
+  static std::vector<ModalEndWatcher*> watchers;
+  return watchers;
+}
+
 bool Ended(HWND window) {
   const Window* record = FindWindow(window);
   return !record || record->modal_ended;
@@ -91,6 +96,12 @@ void PopInputSource(InputSource& source) {
 
 const std::vector<const ModalRun*>& ModalRuns() { return Runs(); }
 
+ModalEndWatchScope::ModalEndWatchScope(ModalEndWatcher& watcher) : watcher_(watcher) {
+  Watchers().push_back(&watcher);
+}
+
+ModalEndWatchScope::~ModalEndWatchScope() { std::erase(Watchers(), &watcher_); }
+
 int RunModalLoop(const ModalRun& run) {
   RunScope scope(run);
   while (!Ended(run.window)) {
@@ -101,6 +112,9 @@ int RunModalLoop(const ModalRun& run) {
     if (!Ended(run.window)) EndDialog(run.window, IDCANCEL);
     win::LogUnattendedAnswer(run.request, Result(run.window));
   }
+  const bool outermost = Runs().size() == 1;
+  for (ModalEndWatcher* watcher : std::vector(Watchers()))
+    watcher->Ended(run, Result(run.window), outermost);
   return Result(run.window);
 }
 

@@ -42,6 +42,26 @@ private:
   InputSource& source_;
 };
 
+// Told of every modal window as it ends, with its result and whether no other modal window held
+// it: the caller of a request that answers the same for done and not done (a dialog cancelled, a
+// refusal shown) learns from it what happened.
+class ModalEndWatcher {
+public:
+  virtual ~ModalEndWatcher() = default;
+  virtual void Ended(const ModalRun& run, int result, bool outermost) = 0;
+};
+
+class ModalEndWatchScope {
+public:
+  explicit ModalEndWatchScope(ModalEndWatcher& watcher);
+  ~ModalEndWatchScope();
+  ModalEndWatchScope(const ModalEndWatchScope&) = delete;
+  ModalEndWatchScope& operator=(const ModalEndWatchScope&) = delete;
+
+private:
+  ModalEndWatcher& watcher_;
+};
+
 // The modal runs under way, outermost first.
 const std::vector<const ModalRun*>& ModalRuns();
 

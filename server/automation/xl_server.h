@@ -127,6 +127,11 @@ public:
   std::int32_t Open(ole::BStr& location, const ole::DispatchPtr& workbook, std::int32_t);
   void SetFormat(const ole::BStr&, const ole::DispatchPtr&, const ole::BStr&) {}
   ole::DispatchPtr GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index);
+  // The title of the workbook cube whose sheet list holds the worksheet, by which the requests
+  // that take a cube name find it; empty when no cube holds it.
+  ole::BStr GetSheetCube(const ole::DispatchPtr& worksheet);
+  // Whether that cube is open: UpdateSheet leaves the crosstab of a closed cube as it was.
+  bool IsSheetCubeOpen(const ole::DispatchPtr& worksheet);
   std::int32_t GetClientInstallType() const { return install_type_; }
   std::int32_t UpdateWBAdHocQueries(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
   std::int32_t AttachExcel8CommandBar(const ole::DispatchPtr& bar);
@@ -274,9 +279,6 @@ public:
   // null for a document of another kind or a connection that cannot be made.
   CWorkbookCube* FindReportCube(CMetaNode* document, const ole::DispatchPtr& workbook,
                                 const std::string& connection);
-  // The cube a report file names, as a workbook cube of it is titled; empty for a file that is
-  // not a report (or is read as ReadZVX would skip it).
-  static std::string GetReportFileCube(const std::string& path);
   // What reading a report or cube-properties document tells: the cube it names, titled the same
   // way (empty for a text that is neither), whether it is a report, and the steps the reader took
   // on its axes.

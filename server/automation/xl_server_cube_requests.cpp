@@ -100,10 +100,15 @@ std::int32_t XLServer::RefreshSheet(const BStr& cube_name, const DispatchPtr& wo
     held = Hold(cube);
     SetActiveWorksheet(worksheet);
   }
-  // The cube was found under another name: its query formulas on this worksheet follow it.
+  // The cube was found under another name: its query formulas on this worksheet follow it, also
+  // when the request names the cube by the name it was found under (as the add-in names a
+  // worksheet's cube by the name the server lists).
   if (!given.empty() && current != given) {
     RepointSheetQueryFormulas(given, current, worksheet, true, true, true);
   }
+  for (const auto& [former, found] : std::vector(cube_names_.begin(), cube_names_.end()))
+    if (former != given && !found.empty() && former != found && found == cube->GetTitle())
+      RepointSheetQueryFormulas(former, found, worksheet, true, true, true);
   // The prompt may have let a nested request purge the sheet: look it up again.
   CSheetManager* sheet = had_sheet ? cube->FindSheet(worksheet.Get()) : nullptr;
   if (!sheet) return 0;
@@ -217,6 +222,16 @@ BStr XLServer::GetWorkbookTitle(std::int32_t index) {
 DispatchPtr XLServer::GetSheetDisp(std::int32_t cube_index, std::int32_t sheet_index) {
   if (cube_index < 0 || cube_index >= GetNumConnections()) return {};
   return DispatchPtr(cubes_[static_cast<std::size_t>(cube_index)]->GetSheetDispatch(sheet_index));
+}
+
+BStr XLServer::GetSheetCube(const DispatchPtr& worksheet) {
+  const CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), nullptr);
+  return BStr(cube ? cube->GetTitle() : std::string());
+}
+
+bool XLServer::IsSheetCubeOpen(const DispatchPtr& worksheet) {
+  const CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), nullptr);
+  return cube && cube->IsOpen();
 }
 
 std::int32_t XLServer::RunWarning(const DispatchPtr& worksheet, const DispatchPtr& workbook,

@@ -95,6 +95,8 @@ void XLServer::DeclareMethods() {
   Method("PublishToMarqen", 61, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::PublishToMarqen);
   Method("GetSheetProperties", 62, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH, kRefI4>,
          &XLServer::GetSheetProperties);
+  Method("GetSheetCube", 63, Returns<VT_BSTR>, Params<VT_DISPATCH>, &XLServer::GetSheetCube);
+  Method("IsSheetCubeOpen", 64, Returns<VT_BOOL>, Params<VT_DISPATCH>, &XLServer::IsSheetCubeOpen);
   Method("GetDefaultSheetName", 44, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, kRefBStr>,
          &XLServer::GetDefaultSheetName);
   Method("WriteZVX", 52, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT>, &XLServer::WriteZVX);

@@ -134,29 +134,15 @@ std::string XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant&
   return {};
 }
 
-namespace {
-
 // The cube-properties node extends the report node, so both name their cube alike.
-XLServer::DocumentCubeRead ReadDocumentCube(const std::string& text, bool cube_properties_too) {
+XLServer::DocumentCubeRead XLServer::GetDocumentCube(const std::string& text) {
   XMLTranslator translator;
   const CMetaNode* document = translator.ReadXML(text);
   const std::uint64_t type = document ? document->Type() : kMetaNull;
-  XLServer::DocumentCubeRead read{{}, type == kMetaReportRoot, translator.GetAxisSteps()};
-  if (type == kMetaReportRoot || (cube_properties_too && type == kMetaCubeRoot))
+  DocumentCubeRead read{{}, type == kMetaReportRoot, translator.GetAxisSteps()};
+  if (type == kMetaReportRoot || type == kMetaCubeRoot)
     read.cube = ConnectionOf(static_cast<const CMetaReportNode&>(*document));
   return read;
-}
-
-}  // namespace
-
-std::string XLServer::GetReportFileCube(const std::string& path) {
-  std::string text;
-  if (ReadReportFile(path, text) != win::ERROR_SUCCESS) return {};
-  return ReadDocumentCube(text, false).cube;
-}
-
-XLServer::DocumentCubeRead XLServer::GetDocumentCube(const std::string& text) {
-  return ReadDocumentCube(text, true);
 }
 
 std::string XLServer::DocumentCubeName(const CMetaNode& document, const std::string& connection) {

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::int32_t kStatusNotWritten = 1;
 constexpr std::int32_t kStatusFileOpen = 3;
+// Why a name whose extension is neither a report's nor a cube file's is not saved.
+constexpr const char* kUnknownFileType = "The file type is not known (use .zvx, .mdc or .cub)";
 
 // The report file first; a second pair for the sub-cube when the cube lets one be taken and its
 // kind of file is known.
@@ -83,5 +85,10 @@ std::int32_t XLServer::SaveAs(const DispatchPtr& worksheet, const DispatchPtr& w
         win::MB_ICONEXCLAMATION);
     return kStatusNotWritten;
   }
-  return cube_file ? cube->SaveSubCube(worksheet.Get(), file) : 0;
+  if (cube_file) return cube->SaveSubCube(worksheet.Get(), file);
+  // Nothing is written under a name of no known type; the person is told rather than left
+  // believing it saved. The answer stays 0.
+  win::AfxMessageBox(FormatServerString(IDS_UNABLE_TO_SAVE_FILE, {file, kUnknownFileType}),
+                     win::MB_ICONEXCLAMATION);
+  return 0;
 }

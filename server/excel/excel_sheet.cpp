@@ -47,6 +47,16 @@ excel::XlRange CExcelSheet::Range(const CellRect& cells) {
   return worksheet_.Range(CellName(cells.left, cells.top), CellName(cells.right, cells.bottom));
 }
 
+std::int16_t CExcelSheet::UpDate(ZVDSCube* cube, const CellRect* range, bool localise) {
+  const std::int16_t status = CServerSheet::UpDate(cube, range, localise);
+  if (status != 0 || range) return status;
+  const std::int32_t rows = GetCrosstabRows(), columns = GetCrosstabCols();
+  // What fits was written: the box informs.
+  if (rows > MaxRows() || columns > MaxColumns())
+    WarnTooMuchData(rows, columns, win::MB_OK | win::MB_ICONINFORMATION);
+  return status;
+}
+
 std::int16_t CExcelSheet::SetSheet(ole::Dispatch* worksheet) {
   win::ModuleStateSwitch module(kServerModule);
   worksheet_.AttachDispatch(ole::DispatchPtr(worksheet));

@@ -47,6 +47,9 @@ public:
   const WriterVersion& Version() const { return version_; }
 
   bool IsWorksheet(ole::Dispatch* worksheet) override;
+  // The engine's update; a whole crosstab past the worksheet's last row or column keeps what
+  // fits, and the rest is told with the message the navigator gives before it places one.
+  std::int16_t UpDate(ZVDSCube* cube, const CellRect* range, bool localise) override;
   ole::Dispatch* GetWorksheetDispatch() override { return worksheet_.GetDispatch(); }
 
   // Worksheet operations of the sheet engine.

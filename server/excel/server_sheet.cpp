@@ -154,10 +154,11 @@ bool CServerSheet::CanDrillThrough(ZVDSCube* cube, std::int32_t column, std::int
   }
 }
 
-std::int32_t CServerSheet::WarnTooMuchData(std::int32_t rows, std::int32_t columns) {
+std::int32_t CServerSheet::WarnTooMuchData(std::int32_t rows, std::int32_t columns,
+                                           std::uint32_t style) {
   win::ModuleStateSwitch module(kServerModule);
   const std::string text = FormatServerString(
       IDS_TOO_MUCH_DATA, {std::to_string(rows), std::to_string(columns), std::to_string(max_rows_),
                           std::to_string(max_columns_)});
-  return win::AfxMessageBox(text, win::MB_OK);
+  return win::AfxMessageBox(text, style);
 }

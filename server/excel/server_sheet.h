@@ -12,6 +12,7 @@
 
 #include "drillthrough/drill_through_svr.h"
 #include "nodes/sheet/sheet_manager.h"
+#include "win/modal.h"
 
 class CAdvSetDefinition;
 class CMetaNode;
@@ -47,7 +48,10 @@ public:
   // label, nor from a data cell under one. True outside the crosstab (the caller decides).
   bool CanDrillThrough(ZVDSCube* cube, std::int32_t column, std::int32_t row);
   // Tells the user that a crosstab of that size does not fit the worksheet; the button pressed.
-  std::int32_t WarnTooMuchData(std::int32_t rows, std::int32_t columns);
+  // The navigator places nothing then (the plain box); after an update, what fits was written
+  // and the box only informs.
+  std::int32_t WarnTooMuchData(std::int32_t rows, std::int32_t columns,
+                               std::uint32_t style = win::MB_OK);
 
   // The area a report rebuild leaves for the next clearing; used once.
   void SetPendingClear(std::int32_t rows, std::int32_t columns) {

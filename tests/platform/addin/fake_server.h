@@ -145,6 +145,14 @@ public:
              const bool known = cube == 0 && index >= 0 && index < std::ssize(sheets);
              return known ? sheets[static_cast<std::size_t>(index)] : DispatchPtr();
            });
+    // The one cube's sheet list holds the worksheet: its name, as the first cube opened.
+    Method("GetSheetCube", 63, Returns<VT_BSTR>, Params<VT_DISPATCH>, [](const DispatchPtr& sheet) {
+      const bool listed = std::ranges::find(State().attached, sheet) != State().attached.end();
+      return BStr(listed && !State().opened.empty() ? State().opened.front() : std::string());
+    });
+    // The fake's cubes stay open once opened.
+    Method("IsSheetCubeOpen", 64, Returns<VT_BOOL>, Params<VT_DISPATCH>,
+           [](const DispatchPtr&) { return true; });
     Method("UpdateSheet", 26, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
            [](const BStr& cube, const DispatchPtr& sheet) {
              return Sheet("UpdateSheet", cube, sheet);

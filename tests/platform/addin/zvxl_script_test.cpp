@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -615,13 +616,17 @@ TEST(ZvxlScripts, UndoAfterEditingAValueRestrictionKeepsItsOldCount) {
 // it, and then its worksheet are picked by their paths, each opening its own properties to a
 // person's checks.
 TEST(ZvxlScripts, TheDrillThroughAndConnectionsTreesTakeTheTreeStep) {
-  const Outcome run = RunZvxl(
+  const Outcome chosen = RunZvxl(
       "select C3\ndrill-through\n"
       "> [Drill Through] tree 1000 select \"Zorvane Cubes/linked sales\"\n"
-      "> expect 1004 \"Linked partition of sales\"\n> cancel\n"
-      "connections\n> [Properties] tree 1017 select \"" +
-      kCube + "\"\n> check 1027 off\n> tree 1017 select \"" + kCube +
-      "/Sheet1\"\n> check 1057 on\n> cancel\n");
+      "> expect 1004 \"Linked partition of sales\"\n> cancel\n");
+  // The chooser cancelled drills through to nothing.
+  EXPECT_EQ(chosen.status, 1);
+  EXPECT_THAT(chosen.err, ::testing::EndsWith("error: line 2: drill-through: the Drill Through "
+                                              "dialog was cancelled\n"));
+  const Outcome run = RunZvxl("connections\n> [Properties] tree 1017 select \"" + kCube +
+                              "\"\n> check 1027 off\n> tree 1017 select \"" + kCube +
+                              "/Sheet1\"\n> check 1057 on\n> cancel\n");
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -675,7 +680,9 @@ TEST(ZvxlScripts, TheDimensionLinesScrollArrowsBringAnItemPastItsWidthWithinReac
 
   const Outcome run = RunZvxl(
       "navigator\n> line scroll right\n> line scroll right\n> line open 9\n>\n"
-      "> line choose 9 \"Only child of 9\"\n> line scroll first\n>\n> size 1600x500\n>\n",
+      "> line choose 9 \"Only child of 9\"\n> line scroll first\n>\n> size 1600x500\n>\n"
+      // The changed report is not placed: it is wider than the worksheet.
+      "> key Esc\n> no\n",
       wide);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string scrolled =
@@ -1459,6 +1466,47 @@ TEST(ZvxlScripts, WorkbookListsTheOpenWorkbooksAndBringsOneBack) {
   EXPECT_EQ(ExpectFactSums(run.out), 28 + 28 + 40);
 }
 
+// Every report worksheet is worked on its own cube, however its report came there: drilled
+// through to another cube, opened through the open dialog, drilled through to after a load, or
+// loaded after its cube moved and was found again.
+TEST(ZvxlScripts, UpdateAndPropertiesWorkOnEveryReportWorksheetsOwnCube) {
+  const std::string home = win::HomeFolder();
+  const std::string reports = ZVDS_SAMPLES_DIR "/sales-reports.mdc";
+  const std::string copy = home + "/copy.mdc", moved = home + "/moved-copy.mdc";
+  std::filesystem::copy_file(kCube, copy);
+  const std::string book = Quoted(home + "/reports.zvw"), moved_book = Quoted(home + "/copy.zvw");
+  // A workbook of two cubes: the report of the second is on the worksheet Two.
+  ASSERT_EQ(RunZvxl("sheet Two\nopen " + Quoted(kCube) + "\nattach\nsave " + book + "\n",
+                    "open " + Quoted(reports) + "; attach")
+                .status,
+            0);
+  ASSERT_EQ(RunZvxl("save " + moved_book + "\n", "open " + Quoted(copy) + "; attach").status, 0);
+  std::filesystem::rename(copy, moved);
+  const struct {
+    const char* name;
+    std::string first;
+    std::string script;
+  } cases[] = {
+      {"drilled through to another cube", kOpenAndAttach,
+       "select C4\ndrill-through\n"
+       "> [Drill Through] select 1000 \"Zorvane Cubes/sales-europe.cub\"\n> ok\n"},
+      {"opened through the open dialog", "sheet",
+       OpenThroughDialog(ZVDS_SAMPLES_DIR "/sales-desktop.zvx")},
+      {"drilled through to after a load", "load " + book,
+       "sheet Sheet1\nselect C4\ndrill-through\n"
+       "> [Drill Through] select 1000 \"Zorvane Reports/Regions by channel\"\n> ok\n"},
+      {"loaded after its cube moved", "sheet",
+       "load " + moved_book + "\n> ok\n> [Missing Cube] paste 1042 " + Quoted(moved) + "\n> ok\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = RunZvxl(c.script + "update\nproperties\nproperties -formulas\nupdate\n",
+                                c.first);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::ContainsRegex("\n0x[0-9A-F]{3}[ a-z-]*\n"));
+  }
+}
+
 // A cube moved away after the save: the question for its new place answered as without a person
 // rebuilds nothing, the cells keep their values and the worksheet is no report; answered with the
 // new place, it rebuilds the report.
@@ -1981,18 +2029,30 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
     return "select C4\ndrill-through\n> [Drill Through] select 1000 \"Zorvane Reports/" + item +
            "\"\n>\n> ok\n";
   };
-  const Outcome run = RunZvxl(drill("Absolute") + drill("Climbing") + "sheet\n" +
-                                  drill("Regions by channel") + "sheet\n",
-                              "open " + Quoted(cube) + "; attach");
+  const std::string first = "open " + Quoted(cube) + "; attach";
+  // A refused target opens nothing, and the script fails with the refusal.
+  const struct {
+    const char* item;
+    std::string identifier;
+  } refused[] = {{"Absolute", home + "/secret.zvx"}, {"Climbing", "..\\secret.zvx"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.item);
+    const Outcome run = RunZvxl(drill(c.item) + "sheet\n", first);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + c.identifier +
+                                              " (outside the cube's folder and the search "
+                                              "folders: refused)"));
+    EXPECT_THAT(run.err, ::testing::EndsWith(
+                             "error: line 2: drill-through: Cannot drill "
+                             "through. The target's file " +
+                             c.identifier +
+                             " lies outside the cube's folder and the drill-through search "
+                             "folders, and no file of its name is in them.\n"));
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("Sheet2")));
+  }
+  const Outcome run = RunZvxl(drill("Regions by channel") + "sheet\n", first);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home +
-                                            "/secret.zvx (outside the cube's "
-                                            "folder and the search folders: refused)"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home + "/cubes/sales-regions.zvx\n"));
-  for (const std::string& identifier : {home + "/secret.zvx", std::string("..\\secret.zvx")})
-    EXPECT_THAT(run.err, ::testing::HasSubstr("Cannot drill through. The target's file " +
-                                              identifier + " lies outside the cube's folder"));
-  EXPECT_THAT(run.out, ::testing::HasSubstr("\n* Sheet1\n[Drill Through]"));
   EXPECT_THAT(run.out, ::testing::EndsWith("\n* Sheet2\n  Sheet1\n"));
 }
 
@@ -2106,6 +2166,147 @@ TEST(ZvxlScripts, AFailingSaveIsAnErrorAndTheShellLives) {
   const Outcome run = RunZvxl("save \"\"\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: no file name was given\n"));
+}
+
+// A command the server answers as done although it did nothing fails the script and says why: a
+// dialog cancelled (also after the path typed in it did not exist), a name of no type the save
+// knows, a worksheet that holds no report.
+TEST(ZvxlScripts, ACommandThatDidNothingFailsAndSaysWhy) {
+  const std::string home = win::HomeFolder();
+  const std::string cancelled = "save-as: the Save As dialog was cancelled\n";
+  const struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"save-as\n> [Save As] cancel\n", "error: line 1: " + cancelled},
+      {"save-as\n> [Save As] type 1152 \"/no/such/folder/r\"\n> ok\n> ok\n> [Save As] cancel\n",
+       "error: line 1: " + cancelled},
+      {"save-as\n> [Save As] type 1152 " + Quoted(home + "/r3.txt") + "\n> ok\n",
+       "error: line 1: save-as: Unable to save file " + home +
+           "/r3.txt. Reason: The file type is not known (use .zvx, .mdc or .cub)\n"},
+      {"sheet Two\nsave-as\n", "error: line 2: save-as: the active worksheet holds no report\n"},
+      {"select C3\ndrill-through\n> [Drill Through] cancel\n",
+       "error: line 2: drill-through: the Drill Through dialog was cancelled\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome run = RunZvxl(c.script);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, ::testing::EndsWith(c.error));
+  }
+  EXPECT_FALSE(std::filesystem::exists(home + "/r3.txt"));
+}
+
+// A crosstab wider than the worksheet (the wide cube's 300 columns) keeps what fits and says the
+// rest does not, in the server's own words, for each version's worksheet; the navigator that
+// refuses to place it fails.
+TEST(ZvxlScripts, ACrosstabPastTheWorksheetsEdgeIsToldAndTheNavigatorsRefusalFails) {
+  const std::string wide = "open \"" ZVDS_SAMPLES_DIR "/wide.mdc\"; attach";
+  const std::string too_much = "There is too much data to write to the Excel Worksheet (";
+  for (const auto& [version, limit] : {std::pair{"95", "16384"}, std::pair{"2000", "65536"}}) {
+    SCOPED_TRACE(version);
+    const Outcome run = RunZvxl("show\n", wide, ZVXL_PROGRAM, version);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, ::testing::HasSubstr(too_much));
+    EXPECT_THAT(run.err, ::testing::HasSubstr(std::string("Excel has a maximum of ") + limit +
+                                              " rows by 256 columns."));
+    EXPECT_THAT(run.out, ::testing::HasSubstr("Child 254")) << "what fits is kept";
+  }
+  const Outcome placed =
+      RunZvxl("navigator\n> menu \"File/Place In/Current worksheet\"\nshow\n", wide);
+  EXPECT_EQ(placed.status, 1);
+  EXPECT_THAT(placed.err, ::testing::HasSubstr("error: line 1: navigator: " + too_much));
+}
+
+// A workbook saved with its cube set not to open by itself comes back with the cube closed: an
+// update keeps the old numbers and says so, and a drill or the navigator whose connection is
+// declined, or whose cube does not open, did nothing and fails.
+TEST(ZvxlScripts, AReportOfAClosedCubeIsNotWorkedAsIfItWereOpen) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/closed.mdc", book = Quoted(home + "/closed.zvw");
+  std::filesystem::copy_file(kCube, cube);
+  const Outcome saved = RunZvxl("connections\n> [Properties] tree 1017 select " + Quoted(cube) +
+                                    "\n> check 1027 off\n> ok\nsave " + book + "\n",
+                                "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const std::string declined = "declined: The connection to " + cube + " has not been opened.";
+  const struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"update\n", "error: line 1: update: the cube " + cube +
+                       " is not open; the crosstab keeps its numbers (use: refresh)\n"},
+      {"drill A3\n> cancel\n", "error: line 1: drill: " + declined},
+      {"navigator\n> cancel\n", "error: line 1: navigator: " + declined},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome run = RunZvxl(c.script, "load " + book);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, ::testing::HasSubstr(c.error));
+  }
+  std::filesystem::remove(cube);
+  const Outcome gone = RunZvxl("drill A3\n> ok\n", "load " + book);
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_THAT(gone.err, ::testing::HasSubstr("error: line 1: drill: "));
+}
+
+// Runs zvxl on a script read from a pipe, as `-` reads it: the first lines, then, once the file
+// `ready` is there, `between` is done, and the rest of the lines follow, as a person does
+// something between two commands.
+Outcome RunZvxlWithPause(const std::string& first, const std::string& lines,
+                         const std::string& ready, const std::function<void()>& between,
+                         const std::string& rest) {
+  const std::string home = win::HomeFolder();
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return {};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, pipe_ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&files, pipe_ends[1]);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, (home + "/out.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (home + "/err.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const char* arguments[] = {ZVXL_PROGRAM, "-cmd", first.c_str(), "-", nullptr};
+  pid_t zvxl = 0;
+  const int spawned = posix_spawn(&zvxl, ZVXL_PROGRAM, &files, nullptr,
+                                  const_cast<char* const*>(arguments), environ);
+  posix_spawn_file_actions_destroy(&files);
+  ::close(pipe_ends[0]);
+  if (spawned != 0) return {};
+  const auto write_all = [&](const std::string& text) {
+    return ::write(pipe_ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  if (write_all(lines)) {
+    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    between();
+    write_all(rest);
+  }
+  ::close(pipe_ends[1]);
+  int status = 0;
+  while (::waitpid(zvxl, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) ::kill(zvxl, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home + "/out.txt"),
+          ReadFile(home + "/err.txt")};
+}
+
+// A cube removed while its report is open: update cannot open it again and keeps the old numbers,
+// and says so by failing, as refresh does.
+TEST(ZvxlScripts, UpdateAfterTheCubeWasRemovedFails) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/removed.mdc", ready = home + "/ready.zvw";
+  std::filesystem::copy_file(kCube, cube);
+  const Outcome run = RunZvxlWithPause(
+      "open " + Quoted(cube) + "; attach", "save " + Quoted(ready) + "\n", ready,
+      [&] { std::filesystem::remove(cube); }, "update\nshow\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 2: update: Unable to "
+                                            "open the cube"));
 }
 
 // A FIFO where zvxl keeps its log or registry lock, or named as a workbook, must not make it wait
@@ -2726,7 +2927,9 @@ TEST(ZvxlScripts, SaveAsTellsWhenTheReportFileCannotBeWritten) {
   const Outcome refused = RunZvxl("save-as\n> [Save As] type 1152 " + Quoted(missing) +
                                   "\n> ok\n> [Save As] ok\n"
                                   "> [Save As] cancel\n");
-  ASSERT_EQ(refused.status, 0) << refused.err;
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err,
+              ::testing::EndsWith("error: line 1: save-as: the Save As dialog was cancelled\n"));
   EXPECT_THAT(refused.out, ::testing::HasSubstr("Path does not exist."));
   EXPECT_FALSE(std::filesystem::exists(missing));
 

@@ -286,6 +286,17 @@ TEST_F(SaveAsRequests, ReportsAndSubCubesGoWhereTheyMay) {
   }
 }
 
+// A name of no known type writes nothing and says so; the answer stays 0.
+TEST_F(SaveAsRequests, ANameOfNoKnownTypeIsRefusedWithAMessage) {
+  const std::filesystem::path text = home_ / "r3.txt";
+  win::ClearAskedModals();
+  EXPECT_EQ(SaveAs("[Save As] type 1152 \"" + text.string() + "\"\nok\n"), 0);
+  EXPECT_FALSE(std::filesystem::exists(text));
+  EXPECT_THAT(AskedTexts(), ::testing::ElementsAre("Unable to save file " + text.string() +
+                                                   ". Reason: The file type is not known (use "
+                                                   ".zvx, .mdc or .cub)"));
+}
+
 // A sub-cube that is not saved is told and answers the data server's status: one whose file
 // cannot be written (a folder has its name), or one the cube permits no extraction of.
 TEST_F(SaveAsRequests, ASubCubeNotSavedAnswersTheDataServersStatus) {

@@ -88,12 +88,14 @@ const char* const kMethods[] = {
     "ReadZVX",
     "PublishToMarqen",
     "GetSheetProperties",
+    "GetSheetCube",
+    "IsSheetCubeOpen",
 };
 
 using XLServerTest = ServerFixture;
 
 TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
-  ASSERT_EQ(std::size(kMethods), 62u);
+  ASSERT_EQ(std::size(kMethods), 64u);
   for (std::size_t i = 0; i < std::size(kMethods); ++i) {
     ole::DISPID dispid = ole::DISPID_UNKNOWN;
     EXPECT_EQ(server_->GetIDsOfNames(kMethods[i], dispid), ole::S_OK) << kMethods[i];
