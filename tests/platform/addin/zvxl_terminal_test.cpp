@@ -343,7 +343,7 @@ TEST(ZvxlTerminal, RefreshBringsAnotherWorkbooksQueryFormulasToAChangedFile) {
   const std::string cube = home + "/changed.mdc", book = home + "/notes.zvw";
   std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/sales.mdc", cube);
   const std::string formula = "enter B2 \"=ZVQuery(GetWB(), \"\"" + cube +
-                              "\"\", \"\"0!0 1!1 2!3 4!4 5!6\"\", \"\"1!9 0!:\"\", "
+                              "\"\", \"\"0!0 1!1 2!3 4!4 5!6\"\", \"\"1!7 0!;\"\", "
                               "\"\"stale\"\", \"\"EUR\"\")\"";
   {
     Terminal saving("open \"" + cube + "\"; attach; sheet Notes; " + formula + "; save \"" + book +
