@@ -50,6 +50,9 @@ std::int32_t XLServer::AttachSheet(const BStr& cube_name, const DispatchPtr& wor
   CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
   if (!cube) return 0;
   ReopenIfFileChanged(*cube, worksheet.Get());
+  // A cube whose open did not finish (refused, cancelled, interrupted) has nothing to lay out: it
+  // is answered as no cube, and keeps its workbook for the next open.
+  if (update && !cube->IsOpen()) return 0;
   // The add-in is told 0 for a version without writers, as it always was.
   const std::int32_t index = cube->AddSheet(worksheet.Get(), update);
   return index == CWorkbookCube::kNoWriterForVersion ? 0 : index;

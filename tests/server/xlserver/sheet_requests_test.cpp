@@ -135,6 +135,20 @@ TEST_F(SheetRequests, AFailedAttachLetsTheWorkbookGoOnlyWhenNoOtherSheetWritesIn
   EXPECT_EQ(cube_->GetNumSheets(), 1);
 }
 
+// A cube whose open did not finish (here never asked) lays nothing out: every attach answers it as
+// no cube, the worksheet stays in no list, and the cube keeps its workbook for the next open.
+TEST_F(SheetRequests, AnAttachToACubeNotOpenAnswersNoCubeEveryTime) {
+  const BStr unopened(SamplePath("sales-europe.cub"));
+  CallLong("InitCube", {unopened, Book()});
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_EQ(CallLong("AttachSheet", {unopened, Sheet(), Variant::Bool(true)}), 0);
+    CWorkbookCube* cube = server_->FindCube(unopened.Text(), Book().Get());
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetNumSheets(), 0);
+  }
+}
+
 // A crosstab the data server refuses to retrieve is not laid out: the attach fails with the
 // worksheet left as it was (and the cube still the workbook's, for its query formulas), and an
 // update or a refresh answers the refusal with the former crosstab kept; each says why once.
