@@ -17,14 +17,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "zvds/zvds.h"
+#include "zvxl_process.h"
 
 namespace {
+
+using zvxl_process::Fail;
 
 constexpr std::uint32_t kRoot = 60, kSideRoot = 61, kSide = 62, kRevenue = 64;
 constexpr std::uint32_t kFirstChild = 100, kLeavesPerChild = 16;
@@ -53,18 +55,6 @@ CREATE TABLE fact (big_id INTEGER, side_id INTEGER, revenue REAL);
 INSERT INTO fact VALUES (1000000, 62, 1.5), (1000017, 62, 2.5);
 )sql";
 
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "%s\n", why.c_str());
-  std::exit(1);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 double ChildSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
@@ -82,21 +72,10 @@ double SelfSeconds() {
 class BigCube {
 public:
   explicit BigCube(std::uint32_t children) : children_(children) {
-    char folder[] = "/tmp/zvxl-bench-XXXXXX";
-    if (!mkdtemp(folder)) Fail("No folder for the benchmark.");
-    folder_ = folder;
-    home_ = folder_ + "/home";
-    setenv("ZVXL_HOME", home_.c_str(), 1);
-    std::filesystem::create_directory(home_);
-    cube_ = folder_ + "/big.mdc";
     std::string sql = kCubeSql;
     for (std::size_t at; (at = sql.find("@CHILDREN@")) != std::string::npos;)
       sql.replace(at, 10, std::to_string(children));
-    sqlite3* db = nullptr;
-    sqlite3_open(cube_.c_str(), &db);
-    const std::string all = ReadFile(ZVDS_SCHEMA_PATH) + "BEGIN;" + sql + "COMMIT;";
-    if (sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail("No cube.");
-    sqlite3_close(db);
+    cube_ = scratch_.MakeCube("big.mdc", sql);
     handle_ = zvdsInitialEx(0, init_answer_);
     for (std::uint32_t row = 0; row <= children; ++row)
       for (const std::uint32_t column : {kSideRoot, kSide})
@@ -113,10 +92,7 @@ public:
     }
     expressions_ = std::move(cells);
   }
-  ~BigCube() {
-    zvdsFinal(handle_);
-    std::filesystem::remove_all(folder_);
-  }
+  ~BigCube() { zvdsFinal(handle_); }
 
   // The data server's own work for the layout's labels and cells.
   void Server() {
@@ -142,15 +118,7 @@ public:
   }
 
   // zvxl opening the cube and laying out its crosstab, then `then`; what it printed.
-  std::string Zvxl(const std::string& then) {
-    for (const auto& entry : std::filesystem::directory_iterator(home_))
-      if (entry.path().filename() != "cache") std::filesystem::remove_all(entry.path());
-    const std::string command = "ZVXL_HOME='" + home_ + "' '" ZVXL_PROGRAM "' -c 'open \"" + cube_ +
-                                "\"; attach" + then + "' >'" + folder_ + "/out.txt'";
-    const int status = std::system(command.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("zvxl failed: " + command);
-    return ReadFile(folder_ + "/out.txt");
-  }
+  std::string Zvxl(const std::string& then) { return scratch_.Zvxl(cube_, then); }
 
   // The rows zvxl shows after the layout, and after the drill up: the root and its children,
   // then the root alone.
@@ -167,26 +135,19 @@ public:
 
 private:
   std::uint32_t children_;
-  std::string folder_, home_, cube_;
+  zvxl_process::Scratch scratch_;
+  std::string cube_;
   std::vector<std::uint8_t> expressions_;
   std::uint8_t init_answer_[ZVDS_INIT_ANSWER_SIZE] = {};
   std::uint32_t handle_ = 0;
 };
 
-BigCube& Cube(std::uint32_t leaves) {
-  static std::map<std::uint32_t, std::unique_ptr<BigCube>> cubes;
-  auto& cube = cubes[leaves];
-  if (!cube) {
-    cube = std::make_unique<BigCube>(leaves / kLeavesPerChild);
-    cube->Check();
-  }
-  return *cube;
-}
-
 // Processor times (the machine is shared): the data server's in this process, zvxl's of its
 // finished processes. The drill's is the second run's time beyond the first's.
 void BM_BigDimension_OverDataServer(benchmark::State& state) {
-  BigCube& cube = Cube(static_cast<std::uint32_t>(state.range(0)));
+  // Made and let go within the run: the data server is still whole when the cube is closed.
+  BigCube cube(static_cast<std::uint32_t>(state.range(0)) / kLeavesPerChild);
+  cube.Check();
   double server = 0, attach = 0, attach_and_drill = 0;
   for (auto _ : state) {
     double start = SelfSeconds();

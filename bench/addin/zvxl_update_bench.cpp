@@ -33,23 +33,13 @@
 #include <vector>
 
 #include "flat_crosstab.h"
+#include "zvxl_process.h"
 #include "zvds/zvds.h"
 
 using namespace flat_crosstab;
+using zvxl_process::Fail;
 
 namespace {
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "%s\n", why.c_str());
-  std::exit(1);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The cell's number as the server's records carry it; nothing for a cell without a value.
 std::optional<double> Value(const ZVDS_RESULT& result) {
@@ -67,27 +57,12 @@ std::optional<double> Value(const ZVDS_RESULT& result) {
 class Bench {
 public:
   Bench() {
-    char folder[] = "/tmp/zvxl-bench-XXXXXX";
-    if (!mkdtemp(folder)) Fail("No folder for the benchmark.");
-    folder_ = folder;
-    home_ = folder_ + "/home";
-    // The data server's column images go where zvxl's do, and nowhere outside the folder.
-    setenv("ZVXL_HOME", home_.c_str(), 1);
-    std::filesystem::create_directory(home_);
-    cube_ = folder_ + "/flat.mdc";
     std::string sql = kCubeSql;
     sql.replace(sql.find("@LAST@"), 6, std::to_string(kFacts - 1));
-    sqlite3* db = nullptr;
-    sqlite3_open(cube_.c_str(), &db);
-    const std::string all = ReadFile(ZVDS_SCHEMA_PATH) + "BEGIN;" + sql + "COMMIT;";
-    if (sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail("No cube.");
-    sqlite3_close(db);
+    cube_ = scratch_.MakeCube("flat.mdc", sql);
     handle_ = zvdsInitialEx(0, init_answer_);
   }
-  ~Bench() {
-    zvdsFinal(handle_);
-    std::filesystem::remove_all(folder_);
-  }
+  ~Bench() { zvdsFinal(handle_); }
 
   // The data server's side: open, answer every cell, close.
   void Server() {
@@ -102,19 +77,11 @@ public:
   }
 
   // The column images of the cube, so that the next open reads the cube file.
-  void ForgetImage() { std::filesystem::remove_all(home_ + "/cache"); }
+  void ForgetImage() { std::filesystem::remove_all(scratch_.Home() + "/cache"); }
 
   // zvxl's side: a new process, a fresh home but for its column images, the cube opened and its
   // crosstab laid out.
-  std::string Zvxl(const char* then) {
-    for (const auto& entry : std::filesystem::directory_iterator(home_))
-      if (entry.path().filename() != "cache") std::filesystem::remove_all(entry.path());
-    const std::string command = "ZVXL_HOME='" + home_ + "' '" ZVXL_PROGRAM "' -c 'open \"" + cube_ +
-                                "\"; attach" + then + "' >'" + folder_ + "/out.txt'";
-    const int status = std::system(command.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("zvxl failed: " + command);
-    return ReadFile(folder_ + "/out.txt");
-  }
+  std::string Zvxl(const char* then) { return scratch_.Zvxl(cube_, then); }
 
   // Every data cell zvxl printed against the data server's answer for it.
   void Check() {
@@ -149,8 +116,7 @@ public:
   }
 
 private:
-  std::string folder_;
-  std::string home_;
+  zvxl_process::Scratch scratch_;
   std::string cube_;
   Crosstab crosstab_;
   std::vector<ZVDS_RESULT> results_;
