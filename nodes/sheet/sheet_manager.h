@@ -659,6 +659,7 @@ protected:
   void WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise);
   // Indents a single-level row axis by parentage.
   void IndentYLabels(ZVDSCube* cube);
+  void AppendLevelLabels(CLabelNode* parent, std::vector<CLabelNode*>& labels);
 
   // The data block's leaf range for a worksheet range (or the writer's query range without one,
   // `visible` choosing which), each bound at least 0.
