@@ -10,7 +10,11 @@
 #include "excel/workbook.h"
 #include "excel/worksheet.h"
 #include "nodes/cube/zvds_cube.h"
+#include "ole/class_registry.h"
+#include "pump/data_pump.h"
+#include "server/automation/zvxlsrv_app.h"
 #include "server/excel/excel_sheets.h"
+#include "win/modal.h"
 #include "xmltr/translator/xml_translator.h"
 #include "zvds/zvds.h"
 
@@ -46,6 +50,34 @@ std::uint32_t Session() {
   return handle;
 }
 
+// A spreadsheet with one workbook whose data pump is attached to the server, as the add-in
+// attaches it; the pump's class is withdrawn again with the spreadsheet. The pump's blocks travel
+// over the clipboard, which takes a block only from the owner of a window.
+class Spreadsheet {
+public:
+  Spreadsheet() {
+    win::SetMainWindow(kOwnerWindow);
+    Check(pump::RegisterDataPumpClass(*app_, cookie_) == ole::S_OK);
+    ole::DispatchPtr pump;
+    Check(ole::CoCreateInstance(pump::kDataPumpClsid, pump) == ole::S_OK);
+    ServerApp().DataPump().AttachDispatch(pump);
+  }
+  ~Spreadsheet() {
+    ServerApp().DataPump().ReleaseDispatch();
+    ole::CoRevokeClassObject(cookie_);
+    win::SetMainWindow(win::kNoWindow);
+  }
+  Spreadsheet(const Spreadsheet&) = delete;
+  Spreadsheet& operator=(const Spreadsheet&) = delete;
+  excel::Worksheet* Worksheet() { return book_->Sheets().front().Get(); }
+
+private:
+  static constexpr win::HWND kOwnerWindow = 41;
+  ole::Ref<excel::Application> app_ = ole::MakeRef<excel::Application>(excel::Version::kExcel97);
+  ole::Ref<excel::Workbook> book_ = app_->AddWorkbook();
+  std::uint32_t cookie_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,10 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzCube cube(ZVXL_FUZZ_CUBE);
   std::uint16_t connection = 0;
   Check(cube.Open(Session(), connection, "", "") == 0);
-  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel97);
-  const ole::Ref<excel::Workbook> book = app->AddWorkbook();
+  Spreadsheet spreadsheet;
   CExcel8Sheet sheet(&cube);
-  Check(sheet.Attach(book->Sheets().front().Get(), &cube, false) == 0);
+  Check(sheet.Attach(spreadsheet.Worksheet(), &cube, false) == 0);
   const std::string before = sheet.GetReportXML(&cube, nullptr);
   if (sheet.ApplyReportXML(&cube, document) != 0) {
     Check(sheet.GetReportXML(&cube, nullptr) == before);
