@@ -118,8 +118,10 @@ public:
 
   // Levels, positions and leaves.
 
-  // 1 plus the first child's; the root answers its first child's (0 without children).
+  // 1 plus the first branch's; the root answers its first branch's (0 without children).
   virtual std::int32_t GetNumLevels();
+  // The child whose branch gives the depth below this label: the first that takes a place.
+  CLabelNode* GetFirstBranch() const;
   // The label on `level` whose leaves contain leaf `index`; started on a root with current -1
   // and before -1. With `exact` only a label whose first leaf is `index`.
   virtual CLabelNode* GetNode(std::int32_t level, std::int32_t index, bool suppress,

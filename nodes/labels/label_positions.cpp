@@ -4,6 +4,7 @@
 
 #include "nodes/labels/label_node.h"
 #include "nodes/labels/rank_node.h"
+#include "nodes/sets/set_node.h"
 
 namespace {
 
@@ -115,30 +116,31 @@ void CollectAtPosition(CLabelNode& label, std::int32_t current, std::int32_t lev
   }
 }
 
-// The child whose branch gives the depth below a label or a root: the first, passing over empty
-// subset instances (subset nodes without children), which hold no level of their own, while other
-// labels follow them.
-CLabelNode* FirstBranch(const CLabelNode& label) {
+}  // namespace
+
+// Empty subset instances hold no level of their own while other labels follow them: one that
+// takes no place, or one without children, is passed over.
+CLabelNode* CLabelNode::GetFirstBranch() const {
   CLabelNode* first = nullptr;
   BaseTypeNode* node = nullptr;
-  for (std::int32_t i = 0; label.GetChild(i, node) == kStatusOk; ++i) {
+  for (std::int32_t i = 0; GetChild(i, node) == kStatusOk; ++i) {
     auto* child = dynamic_cast<CLabelNode*>(node);
     if (!child) continue;
     if (!first) first = child;
-    if (child->GetType() != BaseTypeNode::kSetNode || child->GetFirstChildLabel()) return child;
+    if (child->GetType() != kSetNode) return child;
+    auto* subset = dynamic_cast<CSetNode*>(child);
+    if (child->GetFirstChildLabel() && (!subset || subset->IsBranchVisible())) return child;
   }
   return first;
 }
 
-}  // namespace
-
 std::int32_t CLabelNode::GetNumLevels() {
-  CLabelNode* first = FirstBranch(*this);
+  CLabelNode* first = GetFirstBranch();
   return first ? 1 + first->GetNumLevels() : 1;
 }
 
 std::int32_t CLabelRoot::GetNumLevels() {
-  CLabelNode* first = FirstBranch(*this);
+  CLabelNode* first = GetFirstBranch();
   return first ? first->GetNumLevels() : 0;
 }
 

@@ -1,9 +1,23 @@
 // The subset node: construction, and the walks that pass through it without taking a level.
+#include <algorithm>
+
 #include "nodes/sets/set_node.h"
 
 namespace {
 
 constexpr std::uint32_t kNoCategory = 0xFFFFFFFF;
+
+// A subset node without members (its deepest member is itself).
+bool IsEmptyInstance(CSetNode& node) { return node.GetEndOfSet() == &node; }
+
+// Real labels hang below the node's dummies: its first child is a dummy, and so is each first
+// child down to one that is not.
+bool CarriesLabelsBelowDummies(const CLabelNode& node) {
+  CLabelNode* child = node.GetFirstChildLabel();
+  if (!child || child->GetType() != BaseTypeNode::kDummy) return false;
+  while (child && child->GetType() == BaseTypeNode::kDummy) child = child->GetFirstChildLabel();
+  return child != nullptr;
+}
 
 // A walk that passes through: the children get the same current level; nothing on the target.
 template <class Call>
@@ -54,8 +68,8 @@ CLabelNode* CSetNode::MakeNode(BaseTypeNode* parent, Type kind, bool before,
 std::int32_t CSetNode::GetLevel() const { return GetParent() ? GetParent()->GetLevel() : 0; }
 
 std::int32_t CSetNode::GetNumLevels() {
-  const std::vector<CLabelNode*> children = GetChildLabels();
-  return children.empty() ? 0 : children.front()->GetNumLevels();
+  CLabelNode* first = GetFirstBranch();
+  return first ? first->GetNumLevels() : 0;
 }
 
 std::string CSetNode::GetExtendedCatTitle() {
@@ -190,20 +204,26 @@ std::int32_t CSetNode::GetLeaves(NodeArray& leaves, bool suppress, bool all_rank
   return IsBranchVisible() ? CLabelNode::GetLeaves(leaves, suppress, all_ranks, include_hidden) : 0;
 }
 
+// An empty instance among labels that take a place takes none: it has no member to hold a
+// payload, and a payload right below it would stand a level too high. Where nothing beside it
+// takes a place, the first one stands for the branch: its payload takes its place, and without
+// one it keeps the nearest label above it a leaf (on an axis's top level there is none, and the
+// axis has no labels).
 bool CSetNode::IsBranchVisible() {
   CLabelNode* parent = GetParentLabel();
-  if (!parent || GetEndOfSet() != this) return true;
-  // Alone under a label it keeps that label a leaf; on an axis's top level there is no label to
-  // keep, and the axis takes it as having no labels.
-  if (parent->GetChildLabels().size() == 1 && !dynamic_cast<CLabelRoot*>(parent)) return true;
-  // Otherwise an empty instance shows only when real labels hang below its dummies.
-  CLabelNode* node = this;
-  for (;;) {
-    const std::vector<CLabelNode*> children = node->GetChildLabels();
-    if (children.empty()) return false;
-    if (children.front()->GetType() != kDummy) return true;
-    node = children.front();
+  if (!parent || !IsEmptyInstance(*this)) return true;
+  if (CarriesLabelsBelowDummies(*this)) return true;
+  const std::vector<CLabelNode*> siblings = parent->GetChildLabels();
+  const bool crowded = std::ranges::any_of(siblings, [](CLabelNode* sibling) {
+    auto* subset = dynamic_cast<CSetNode*>(sibling);
+    return !subset || !IsEmptyInstance(*subset) || CarriesLabelsBelowDummies(*subset);
+  });
+  if (crowded || siblings.front() != this) return false;
+  if (GetFirstChildLabel()) return true;
+  for (CLabelNode* above = parent; above; above = above->GetParentLabel()) {
+    if (above->GetType() != kSetNode) return !dynamic_cast<CLabelRoot*>(above);
   }
+  return false;
 }
 
 std::int32_t CSetNode::CountLevelsInSet() {

@@ -135,7 +135,9 @@ public:
   std::int32_t CountLevelsInSet() override;
   void ConvertSubsetToLabels(CLabelNode* target) override;
   void GetAllSetLabelNodes(NodeArray& nodes) override;
-  // False for an empty instance among siblings that carries no real label below its dummies.
+  // False for an empty instance that takes no place: beside labels that do (unless real labels
+  // hang below its dummies), after another empty instance, or alone on an axis's top level
+  // without a payload.
   bool IsBranchVisible();
 
   // Moves the payload into `scratch` (emptied first, when given) and destroys the members.

@@ -236,13 +236,26 @@ void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNo
     GetCategoryText(connection, format_id, ZVDS_TEXT_FORMAT, format);
 }
 
+// The labels on a subset's level are its members, and those of a subset placed at the top of the
+// axis are labels of level 0 in their own right; a subset node that takes no place has none.
+void CSheetManager::AppendLevelLabels(CLabelNode* parent, std::vector<CLabelNode*>& labels) {
+  for (CLabelNode* label : parent->GetChildLabels()) {
+    if (label->GetType() != BaseTypeNode::kSetNode) {
+      labels.push_back(label);
+    } else if (IsLabelShown(label, GetSuppressRows(), false)) {
+      AppendLevelLabels(label, labels);
+    }
+  }
+}
+
 void CSheetManager::IndentYLabels(ZVDSCube* cube) {
   CLabelRoot* root = GetRootNode(kRowAxis);
   if (root->GetNumLevels() != 1 || !GetIndent()) return;
   const std::int32_t leaves = root->CountLeaves(GetSuppressRows(), false);
   std::vector<std::string> indent(leaves, "@");
 
-  const std::vector<CLabelNode*> labels = root->GetChildLabels();
+  std::vector<CLabelNode*> labels;
+  AppendLevelLabels(root, labels);
   std::vector<ZVDSCategory*> categories;
   std::vector<std::int32_t> shown_index;  // per label: its number among the shown ones, or -1
   std::int32_t shown = 0;

@@ -660,6 +660,7 @@ protected:
   std::int16_t WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise);
   // Indents a single-level row axis by parentage.
   void IndentYLabels(ZVDSCube* cube);
+  void AppendLevelLabels(CLabelNode* parent, std::vector<CLabelNode*>& labels);
 
   // The data block's leaf range for a worksheet range (or the writer's query range without one,
   // `visible` choosing which), each bound at least 0.

@@ -360,10 +360,10 @@ void CServerSheet::ResolveSetLocations(CMetaNode* sets, CMetaNode* axis) {
 void CServerSheet::SetSetLocationIds(CMetaNode* node,
                                      const std::unordered_map<std::string, std::string>& ids) {
   for (CMetaNode* child = node->m_pFirstChild; child; child = child->m_pNext) {
-    if (child->Type() != kMetaSetLoc) {
-      SetSetLocationIds(child, ids);
-      continue;
-    }
+    // A location holds the subsets nested below it too: below its members, or right below it
+    // when the subset is empty.
+    SetSetLocationIds(child, ids);
+    if (child->Type() != kMetaSetLoc) continue;
     auto* location = static_cast<CMetaSetLocNode*>(child);
     if (const auto found = ids.find(location->m_strSetName); found != ids.end()) {
       location->m_strSetKey = found->second;

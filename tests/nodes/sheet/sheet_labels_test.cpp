@@ -8,6 +8,7 @@
 #include "common/zvq_args.h"
 #include "nodes/support/grid_sheet.h"
 #include "nodes/support/sheet_fixture.h"
+#include "nodes/support/subsets.h"
 #include "nodes/support/test_cube.h"
 #include "win/locale.h"
 
@@ -113,6 +114,21 @@ TEST_F(SheetLabels, SingleLevelRowAxisIsIndentedByParentage) {
   std::vector<std::string> formats;
   for (std::int32_t row = 2; row <= 5; ++row) formats.push_back(sheet_.Cell(row, 1)->format);
   EXPECT_EQ(formats, (std::vector<std::string>{"@", "__@", "__@", "@"}));
+}
+
+// A subset's members are labels of the level like the others: each row is indented by the
+// parentage of its own label, counted in the order the rows are written.
+TEST_F(SheetLabels, RowsOfASubsetAreIndentedLikeTheLabelsBesideThem) {
+  ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+  sheet_.SetIndent(true);
+  const auto months = EvaluatedSubset(*cube_, "Months", "TIME", {"MONTHS", "2023"});
+  ASSERT_EQ(sheet_.InsertSetAt(0, 0, months.get(), Root(kRowAxis), false, true), 0);
+  ASSERT_EQ(Update(), 0);
+  std::vector<std::string> rows;
+  for (std::int32_t row = 2; row <= 6; ++row)
+    rows.push_back(sheet_.Shown(row, 1) + " " + sheet_.Cell(row, 1)->format);
+  EXPECT_EQ(rows, (std::vector<std::string>{"All months @", "2023 @", "Time @", "2023 __@",
+                                            "2024 __@"}));
 }
 
 }  // namespace

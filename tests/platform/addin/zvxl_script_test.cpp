@@ -1699,6 +1699,32 @@ TEST(ZvxlScripts, AReportFileRebuildsTheCrosstabInANewSession) {
   EXPECT_EQ(ReadFile(second), ReadFile(first));
 }
 
+// A report whose subset places nothing stands first in both nest groups of its columns (regions
+// by product lines): read from a report file, and from the report module of the workbook it was
+// saved in, it lays out the regions by the product lines.
+TEST(ZvxlScripts, AReportWithAnEmptySubsetFirstInItsNestGroupsLaysOut) {
+  const std::string crosstab =
+      "Filter: Time | All products | World | All channels | Revenue\n"
+      "   A     B         C         D         E              F         G\n"
+      "1        Europe                        North America\n"
+      "2        Camping   Hiking    Winter    Camping        Hiking    Winter\n"
+      "3  Time  302462.5  396037.5  204562.5       299737.5  398062.5   150450\n"
+      "4  2023  163312.5    201950    107025       159887.5    203850  80062.5\n"
+      "5  2024    139150  194087.5   97537.5         139850  194212.5  70387.5\n";
+  std::string report = ReadFile(ZVXL_REPORT_SEEDS "/empty_subset_first_in_both_groups.xml");
+  report.replace(report.find("SAMPLES/"), 8, ZVDS_SAMPLES_DIR "/");
+  const std::string file = win::HomeFolder() + "/empty.zvx";
+  const std::string book = win::HomeFolder() + "/empty.zvw";
+  std::ofstream(file) << report;
+  const Outcome read =
+      RunZvxl("read-report " + Quoted(file) + "\nshow\nsave " + Quoted(book) + "\n", "");
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, crosstab);
+  const Outcome loaded = RunZvxl("load " + Quoted(book) + "\nshow\n", "");
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(loaded.out, crosstab);
+}
+
 // A zvxl that never opened the cube works a report read from a file through the cube the report
 // came with: it drills, sets the worksheet's properties and updates it (query formulas on that
 // cube) and shows the facts' sums.

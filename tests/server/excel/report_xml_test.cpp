@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/connection_string.h"
 #include "nodes/labels/rank_node.h"
@@ -315,6 +317,79 @@ TEST_F(ReportXML, AnAdvancedSubsetWithoutALevelIsReadAsPlacingNothing) {
       EXPECT_EQ(read->GetyNumRows(), c.rows) << reading;
       text = Write(*read);
       EXPECT_EQ(text.find("<Level RefId="), std::string::npos) << reading;
+    }
+  }
+}
+
+// A document of the sales cube whose axes hold the given nest groups (each the "Category"
+// elements of one group), with a subset of the product lines (key 2) and an advanced subset
+// without a level (key 3), which places no member.
+std::string EmptySubsetReport(const std::vector<std::string>& columns,
+                              const std::vector<std::string>& rows) {
+  const auto axis = [](const char* identifier, const std::vector<std::string>& groups) {
+    std::string text = std::string("<ReportAxis Identifier='") + identifier + "'>";
+    for (const std::string& group : groups)
+      text += "<NestGroup>" + group + "<NestLevel/></NestGroup>";
+    return text + "</ReportAxis>";
+  };
+  return "<?xml version='1.0' standalone='yes'?><Document><ZorvaneReport><ZVDSConnection>"
+         "<DataPool><Dimension DimIdx='0' Code='TIME'/><Dimension DimIdx='1' Code='PROD'/>"
+         "<Dimension DimIdx='2' Code='REG'/><Dimension DimIdx='3' Code='CHAN'/>"
+         "<Dimension DimIdx='4' Code='MEAS'/><ZVDSID CatId='301' DimIdx='2' Code='EU'/>"
+         "<ZVDSID CatId='302' DimIdx='2' Code='NA'/><ZVDSID CatId='100' DimIdx='0' Code='TIME'/>"
+         "<ZVDSID CatId='101' DimIdx='0' Code='2023'/><ZVDSID CatId='102' DimIdx='0' Code='2024'/>"
+         "<ZVDSID CatId='200' DimIdx='1' Code='PROD'/><ZVDSID CatId='501' DimIdx='4' Code='REV'/>"
+         "</DataPool><Filter RefIds='501'/></ZVDSConnection><ReportSpecification>" +
+         axis("col", columns) + axis("row", rows) +
+         "<ReportSettings><StandardReporting><QueryList>"
+         "<ParentageQuery Type='1' RefId='200' Key='2' Name='Lines'/>"
+         "<AdvancedSubset Dimension='1' Key='3' Name='None'/></QueryList></StandardReporting>"
+         "<Ranking/></ReportSettings></ReportSpecification></ZorvaneReport></Document>";
+}
+
+// Wherever a subset that places nothing stands in the nest groups of either axis, the crosstab
+// is the one laid out without it (where it is alone in every group, the axis has no labels), with
+// suppression too; written and read again, the report lays out the same crosstab.
+TEST_F(ReportXML, AnEmptySubsetInTheNestGroupsTakesNoPlace) {
+  const std::string none = "<Category QueryKey='3'/>";
+  const std::string regions = "<Category RefId='301'/><Category RefId='302'/>";
+  const std::string lines = "<Category QueryKey='2'/>";
+  const std::string years = "<Category RefId='100'/><Category RefId='101'/><Category RefId='102'/>";
+  const struct {
+    const char* where;
+    std::vector<std::string> groups, without;
+  } cases[] = {
+      {"first in the first group", {none + regions, lines}, {regions, lines}},
+      {"first in both groups", {none + regions, none + lines}, {regions, lines}},
+      {"last in both groups", {regions + none, lines + none}, {regions, lines}},
+      {"alone in the first group", {none, lines}, {lines}},
+      {"alone in the second group", {regions, none}, {regions}},
+      {"alone in both groups", {none, none}, {}},
+  };
+  const auto lay_out = [&](const std::string& text, bool suppress) {
+    if (const auto used = Sheet().Cells().UsedRect()) Sheet().Cells().Erase(*used);
+    auto sheet = NewSheet();
+    EXPECT_EQ(sheet->Attach(&Sheet(), cube_.get(), false), 0);
+    EXPECT_EQ(Apply(text, *sheet), 0);
+    sheet->SetSuppressColumns(suppress);
+    sheet->SetSuppressRows(suppress);
+    EXPECT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+    return std::pair{Print(), Write(*sheet)};
+  };
+  for (const auto& c : cases) {
+    for (const bool columns : {true, false}) {
+      SCOPED_TRACE(std::string(c.where) + (columns ? " of the columns" : " of the rows"));
+      const std::vector<std::string> other{years};
+      const auto document = [&](const std::vector<std::string>& groups) {
+        return columns ? EmptySubsetReport(groups, other) : EmptySubsetReport(other, groups);
+      };
+      for (const bool suppress : {false, true}) {
+        const std::string expected = lay_out(document(c.without), suppress).first;
+        const auto [shown, written] = lay_out(document(c.groups), suppress);
+        EXPECT_EQ(shown, expected) << suppress;
+        EXPECT_EQ(written.find("QueryKey=\"\""), std::string::npos) << written;
+        EXPECT_EQ(lay_out(written, suppress).first, expected) << suppress;
+      }
     }
   }
 }
