@@ -1,6 +1,7 @@
 #include "zvds/sqlite_db.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace zvds {
 
@@ -28,12 +29,24 @@ void StartSqlite() {
   }();
 }
 
+// SQLite's no-follow flag refuses a link anywhere in the path, where only the file itself is
+// meant: the folders it lies in are taken as the file system resolves them (a home folder
+// reached through a link), and the file's own name is still opened without following it.
+std::string WithResolvedFolders(const std::string& path) {
+  const std::filesystem::path file(path);
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::canonical(file.has_parent_path() ? file.parent_path() : ".", error);
+  return error || !file.has_filename() ? path : (folder / file.filename()).string();
+}
+
 }  // namespace
 
 bool Database::Open(const std::string& path, int flags, std::string& error) {
   StartSqlite();
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  const std::string opened = flags & SQLITE_OPEN_NOFOLLOW ? WithResolvedFolders(path) : path;
+  const int rc = sqlite3_open_v2(opened.c_str(), &db, flags, nullptr);
   db_.reset(db);
   if (rc != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

@@ -272,6 +272,12 @@ TEST_F(Remote, LinksAreNeitherFollowedNorListed) {
     EXPECT_EQ(cube.connection, 0);
     EXPECT_EQ(zvdsGetError(0), ZVDS_E_ACCESS_DENIED);
   }
+  // A folder reached through a link is no link in the cube's place: the cube opens.
+  std::filesystem::create_directory_symlink(folder, folder.parent_path() / "linked-folder");
+  {
+    OpenCube cube(session, (folder.parent_path() / "linked-folder" / "sales.mdc").string());
+    EXPECT_NE(cube.connection, 0) << Explanation(0);
+  }
   EXPECT_EQ(zvdsUnpackMDC((folder / "linked-packed.mdc").c_str()), ZVDS_E_ACCESS_DENIED);
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "linked-packed.mdc"));
   const std::filesystem::path servers = std::filesystem::path(std::getenv("ZVXL_HOME"));
