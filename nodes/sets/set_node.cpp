@@ -1,7 +1,7 @@
 // The subset node: construction, and the walks that pass through it without taking a level.
-#include <algorithm>
-
 #include "nodes/sets/set_node.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "win/exception.h"
 #include "win/interrupt.h"
-#include "win/work_meter.h"
 #include "win/modal.h"
 #include "win/module_state.h"
 #include "win/wait_cursor.h"
+#include "win/work_meter.h"
 
 namespace {
 

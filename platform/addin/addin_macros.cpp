@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "addin/addin_session.h"
@@ -244,12 +245,29 @@ MacroOutcome AddInMacros::OpenWorkbook(excel::Workbook& book) {
   return outcome;
 }
 
+namespace {
+
+// The start of every query formula's function name.
+constexpr const char* kQueryFormula = "=ZVQ";
+
+}  // namespace
+
 void RecalcQueryFormulas(excel::Worksheet& sheet) {
   DispatchDriver worksheet{DispatchPtr(&sheet)};
   const Variant used = worksheet.GetProperty(excel::dispid::kUsedRange, VT_VARIANT);
   DispatchDriver range(used.AsDispatch());
-  range.InvokeHelper(excel::dispid::kReplace, DISPATCH_METHOD, VT_VARIANT, "=ZVQ", "=ZVQ",
-                     excel::xlPart, Variant::Missing(), Variant::Bool(true));
+  range.InvokeHelper(excel::dispid::kReplace, DISPATCH_METHOD, VT_VARIANT, kQueryFormula,
+                     kQueryFormula, excel::xlPart, Variant::Missing(), Variant::Bool(true));
+}
+
+bool HoldsQueryFormula(const excel::Worksheet& sheet) {
+  const std::optional<excel::Rect> used = sheet.Cells().UsedRect();
+  bool found = false;
+  if (used)
+    sheet.Cells().ForEach(*used, [&found](excel::CellPos, const excel::Cell& cell) {
+      found = found || cell.formula.str().find(kQueryFormula) != std::string::npos;
+    });
+  return found;
 }
 
 }  // namespace addin

@@ -58,5 +58,8 @@ private:
 // Has the worksheet's query formulas calculated again, as the modules' RecalcZVQs does: each is
 // replaced by itself.
 void RecalcQueryFormulas(excel::Worksheet& sheet);
+// Whether a formula of the worksheet holds what that replacement looks for; a worksheet without
+// one is left alone, protected or not.
+bool HoldsQueryFormula(const excel::Worksheet& sheet);
 
 }  // namespace addin

@@ -307,18 +307,6 @@ void Properties(CommandContext& context, Args args) {
               win::TerminalText(cube));
 }
 
-// Whether a formula of the worksheet holds what the replacement below looks for; a worksheet
-// without one is left alone, protected or not.
-bool HoldsQueryFormula(const excel::Worksheet& sheet) {
-  const std::optional<excel::Rect> used = sheet.Cells().UsedRect();
-  bool found = false;
-  if (used)
-    sheet.Cells().ForEach(*used, [&found](excel::CellPos, const excel::Cell& cell) {
-      found = found || cell.formula.str().find("=ZVQ") != std::string::npos;
-    });
-  return found;
-}
-
 // Query formulas are calculated again by a replacement over the worksheet. A worksheet the server
 // protected, as it protects every worksheet it adds, has no password: it is unprotected for the
 // replacement and protected again, as the server's writers do.

@@ -367,10 +367,9 @@ std::string WithLineFeeds(std::string_view text) {
 }  // namespace
 
 Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text, std::string name) {
-  const std::string lines =
-      text.find("\r\n") == std::string_view::npos ? std::string() : WithLineFeeds(text);
-  Ref<Workbook> book =
-      WorkbookReader(app, lines.empty() ? text : std::string_view(lines), std::move(name)).Read();
+  std::string lines;
+  if (text.find("\r\n") != std::string_view::npos) text = lines = WithLineFeeds(text);
+  Ref<Workbook> book = WorkbookReader(app, text, std::move(name)).Read();
   book->SetSaved(true);
   return book;
 }
