@@ -123,58 +123,25 @@ Section ReadSection(std::string_view format) {
   return section;
 }
 
-std::string Grouped(const std::string& digits) {
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
-// The magnitude as the section's digits, point and fraction.
-std::string Digits(double magnitude, const Section& section) {
-  const int decimals = section.fraction_zeros + section.fraction_optional;
-  // Halves round away from zero, as the spreadsheet shows them, not to even as printf does.
-  const double scale = std::pow(10.0, decimals);
-  if (std::isfinite(magnitude * scale)) magnitude = std::round(magnitude * scale) / scale;
-  std::vector<char> buffer(static_cast<std::size_t>(decimals) + 340);
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, magnitude);
-  std::string fixed = buffer.data();
-  const std::size_t point = fixed.find('.');
-  std::string integer = fixed.substr(0, point);
-  std::string fraction = point == std::string::npos ? "" : fixed.substr(point + 1);
-
-  if (integer == "0" && section.integer_zeros == 0) integer.clear();
-  if (static_cast<int>(integer.size()) < section.integer_zeros)
-    integer.insert(0, section.integer_zeros - integer.size(), '0');
-  if (section.grouping) integer = Grouped(integer);
-
-  std::size_t keep = fraction.size();
-  while (keep > static_cast<std::size_t>(section.fraction_zeros) && fraction[keep - 1] == '0')
-    --keep;
-  const std::size_t dropped = fraction.size() - keep;
-  fraction.resize(keep);
-  const std::size_t blanks = std::min<std::size_t>(dropped, section.fraction_spaces);
-  fraction.append(blanks, ' ');
-  return section.has_point ? integer + "." + fraction : integer;
-}
-
 // The characters of a column of the standard width, which General fills.
 constexpr int kGeneralWidth = 11;
 
+// The significant digits the spreadsheet keeps of a number.
+constexpr int kKeptDigits = 15;
+
 // A number's magnitude as significant digits d1d2d3... (no trailing zeros) standing for
-// d1.d2d3... x 10^exponent.
+// d1.d2d3... x 10^exponent; no digits for zero.
 struct Decimal {
   std::string digits;
   int exponent = 0;
 };
 
-// The magnitude rounded to the 15 significant digits the spreadsheet keeps.
-Decimal DecimalOf(double value) {
-  char text[32];
+// The magnitude written with `precision` digits after the first, rounded to nearest.
+Decimal Written(double value, int precision) {
+  // A double has at most 767 significant digits.
+  char text[800];
   const auto end = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                 std::chars_format::scientific, 14).ptr;
+                                 std::chars_format::scientific, precision).ptr;
   const std::string_view written(text, end - text);
   const std::size_t mark = written.find('e');
   Decimal decimal;
@@ -188,6 +155,7 @@ Decimal DecimalOf(double value) {
 
 // Rounded to `keep` significant digits, halves away from zero as the digits stand.
 Decimal Rounded(Decimal decimal, int keep) {
+  if (keep < 0) return {};
   if (static_cast<int>(decimal.digits.size()) <= keep) return decimal;
   const bool up = decimal.digits[keep] >= '5';
   decimal.digits.resize(keep);
@@ -203,6 +171,58 @@ Decimal Rounded(Decimal decimal, int keep) {
   }
   decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
   return decimal;
+}
+
+// The magnitude as the spreadsheet keeps it: rounded to 15 significant digits, halves away from
+// zero. One more digit decides, unless it is a 5 that may stand for a half exactly: then every
+// digit of the double does.
+Decimal DecimalOf(double value) {
+  const Decimal near = Written(value, kKeptDigits);
+  const bool maybe_half =
+      static_cast<int>(near.digits.size()) == kKeptDigits + 1 && near.digits.back() == '5';
+  return Rounded(maybe_half ? Written(value, 770) : near, kKeptDigits);
+}
+
+// The digit at 10^place.
+char DigitAt(const Decimal& decimal, int place) {
+  const int index = decimal.exponent - place;
+  return index >= 0 && index < static_cast<int>(decimal.digits.size()) ? decimal.digits[index]
+                                                                       : '0';
+}
+
+std::string Grouped(const std::string& digits) {
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// The magnitude as the section's digits, point and fraction: the kept digits rounded to the
+// section's decimals, halves away from zero, so that no digit shows that the number lacks.
+std::string Digits(Decimal magnitude, const Section& section) {
+  const int decimals = section.fraction_zeros + section.fraction_optional;
+  magnitude = Rounded(magnitude, magnitude.exponent + decimals + 1);
+  std::string integer;
+  for (int place = std::max(magnitude.exponent, 0); place >= 0; --place)
+    integer += DigitAt(magnitude, place);
+  std::string fraction;
+  for (int place = -1; place >= -decimals; --place) fraction += DigitAt(magnitude, place);
+
+  if (integer == "0" && section.integer_zeros == 0) integer.clear();
+  if (static_cast<int>(integer.size()) < section.integer_zeros)
+    integer.insert(0, section.integer_zeros - integer.size(), '0');
+  if (section.grouping) integer = Grouped(integer);
+
+  std::size_t keep = fraction.size();
+  while (keep > static_cast<std::size_t>(section.fraction_zeros) && fraction[keep - 1] == '0')
+    --keep;
+  const std::size_t dropped = fraction.size() - keep;
+  fraction.resize(keep);
+  const std::size_t blanks = std::min<std::size_t>(dropped, section.fraction_spaces);
+  fraction.append(blanks, ' ');
+  return section.has_point ? integer + "." + fraction : integer;
 }
 
 // How many significant digits the number shows in digits within `width` characters; 0 when its
@@ -251,12 +271,13 @@ std::string FormatNumber(double value, std::string_view format, std::size_t limi
   }
   const Section section = ReadSection(chosen);
   if (chosen.empty() && sections.size() > 1) return "";
-  if (chosen.empty() || chosen == "General" || section.exponent || section.text)
+  if (chosen.empty() || chosen == "General" || section.exponent || section.text ||
+      !std::isfinite(value))
     return GeneralNumber(value);
 
-  double magnitude = std::fabs(value);
-  if (section.percent) magnitude *= 100;
-  magnitude /= std::pow(1000.0, section.scale_thousands);
+  Decimal magnitude = DecimalOf(value);
+  if (!magnitude.digits.empty())
+    magnitude.exponent += (section.percent ? 2 : 0) - 3 * section.scale_thousands;
   const std::string digits = section.has_digits ? Digits(magnitude, section) : "";
   if (digits.find_first_not_of("0.,") == std::string::npos) sign = false;
   // Each part is no longer than the format: only their sum needs the bound.
@@ -293,14 +314,15 @@ std::string GeneralNumber(double value) {
   const int width = kGeneralWidth - static_cast<int>(sign.size());
   const int fixed_digits = FixedDigits(decimal.exponent, width);
   const int scientific_digits = ScientificDigits(decimal.exponent, width);
-  const int digits = static_cast<int>(decimal.digits.size());
-  // Digits while they fit and show as much of the number as the scientific form would.
-  if (fixed_digits > 0 &&
-      std::min(digits, fixed_digits) >= std::min(digits, scientific_digits)) {
-    const Decimal rounded = Rounded(decimal, fixed_digits);
-    if (rounded.exponent < width) return sign + FixedText(rounded);
+  const Decimal scientific = Rounded(decimal, scientific_digits);
+  // Digits while they fit and show as much of the number as the scientific form would, each
+  // rounded to what it shows before they are compared.
+  if (fixed_digits > 0) {
+    const Decimal fixed = Rounded(decimal, fixed_digits);
+    if (fixed.exponent < width && fixed.digits.size() >= scientific.digits.size())
+      return sign + FixedText(fixed);
   }
-  return sign + ScientificText(Rounded(decimal, scientific_digits));
+  return sign + ScientificText(scientific);
 }
 
 std::string DisplayedText(const Cell& cell, std::size_t limit) {

@@ -3,11 +3,11 @@
 #include "server/excel/navigator_host_wnd.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/cell_text.h"
 #include "common/safe_array_setters.h"
 #include "dialogs/settings.h"
+#include "excel/number_format.h"
 #include "nodes/sheet/undo_sheet.h"
 #include "ole/safe_array.h"
 #include "server/automation/server_module.h"
@@ -24,10 +24,11 @@ namespace {
 constexpr std::uint32_t kMbIconExclamation = 0x30;
 constexpr std::uint32_t kWsThickFrame = 0x00040000;
 
-// The text of a value in the grid.
-std::string NumberText(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
+// A percentage in the grid: hundredths with two decimals, without the sign, shifted and rounded
+// as the worksheet shows it.
+std::string PercentText(double value) {
+  std::string text = excel::FormatNumber(value, "0.00%");
+  text.pop_back();
   return text;
 }
 
@@ -199,10 +200,10 @@ void CNavigatorHostWnd::WriteOutZVQ(const std::vector<CResult>& values,
     if (index >= values.size()) return std::string();
     const CResult& result = values[index];
     if (result.status != CELL_VALUE) return ZVError(result.status);
-    if (result.whole_number) return NumberText("%.0f", result.value);
+    if (result.whole_number) return excel::FormatNumber(result.value, "0");
     const bool scaled =
         percent || is_percentile(row_leaves, leaf_row) || is_percentile(column_leaves, leaf_column);
-    return NumberText("%.2f", scaled ? result.value * 100 : result.value);
+    return scaled ? PercentText(result.value) : excel::FormatNumber(result.value, "0.00");
   });
 }
 

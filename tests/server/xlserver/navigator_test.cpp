@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "excel/excel_testing.h"
+#include "excel/number_format.h"
 #include "nodes/cube/zvds_category.h"
 #include "ole/handle_table.h"
 #include "recording_navigator.h"
@@ -82,9 +84,7 @@ protected:
   }
   // A worksheet value as the navigator shows it.
   std::string ValueText(std::int32_t row, std::int32_t column) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", report_->Cells().Find({row, column})->value.AsR8());
-    return text;
+    return excel::FormatNumber(report_->Cells().Find({row, column})->value.AsR8(), "0.00");
   }
   // Runs the navigator over the first worksheet: the body inside its modal loop, then the
   // person's choice.
@@ -206,6 +206,26 @@ TEST_F(Navigator, OpensOnTheWorksheetsCrosstabAndRendersTheViewport) {
             0);
   EXPECT_EQ(cube_root, cube_->GetHandle());
   EXPECT_NE(subset_root, 0);
+}
+
+// A value shows in the grid as the worksheet's formats show it: its 15 significant digits rounded
+// to two decimals, halves away from zero, so 2.675 (a double a little below it) shows 2.68.
+TEST_F(Navigator, ShowsAValueRoundedAsTheWorksheetDoes) {
+  const std::filesystem::path copy = std::filesystem::path(std::getenv("ZVXL_HOME")) / "d.mdc";
+  std::filesystem::copy_file(SamplePath("sales.mdc"), copy);
+  ChangeCubeFile(copy,
+                 "UPDATE measure SET value_kind = 3, scale = 0 WHERE category_id = 501;"
+                 "UPDATE fact SET revenue_cents = CASE WHEN time_id = 111 AND product_id = 210"
+                 " AND region_id = 303 AND channel_id = 401 THEN 2.675 ELSE 0 END;");
+  name_ = BStr(copy.string());
+  CallLong("InitCube", {name_, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&name_), Book(), 1}), 0);
+  report_ = book_->AddSheet();
+  ASSERT_EQ(CallLong("AttachSheet", {name_, ole::DispatchPtr(report_), Variant::Bool(true)}), 0);
+  Show([&](RecordingNavigator& nav) {
+    ReportRows(nav);
+    EXPECT_EQ(nav.Cell(1, 1), "2.68");  // all products in all years
+  });
 }
 
 TEST_F(Navigator, TheViewportGetsOnlyTheCellsItShows) {

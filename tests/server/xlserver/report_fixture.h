@@ -2,6 +2,11 @@
 // for the first workbook: what a worksheet needs before it can be attached as a report.
 #pragma once
 
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
 #include "ole/class_registry.h"
 #include "pump/data_pump.h"
 #include "server/automation/zvxlsrv_app.h"
@@ -9,6 +14,15 @@
 #include "server_fixture.h"
 
 namespace xlserver_test {
+
+// Runs the statements on the cube file and marks it changed, as a rebuild of the cube does.
+inline void ChangeCubeFile(const std::filesystem::path& file, const std::string& statements) {
+  const std::string change = statements + " UPDATE cube SET stamp = stamp + 1;";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
 
 class ReportFixture : public ServerFixture {
 protected:

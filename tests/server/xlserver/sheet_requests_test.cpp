@@ -45,15 +45,6 @@ void ExpectScaled(const std::vector<double>& shown, const std::vector<double>& o
     EXPECT_DOUBLE_EQ(shown[i], original[i] * factor) << i;
 }
 
-// Runs the statements on the cube file and marks it changed, as a rebuild of the cube does.
-void ChangeCubeFile(const std::filesystem::path& file, const std::string& statements) {
-  const std::string change = statements + " UPDATE cube SET stamp = stamp + 1;";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-}
-
 class SheetRequests : public ReportFixture {
 protected:
   excel::Worksheet& Worksheet() { return *book_->Sheets().front(); }
