@@ -809,6 +809,15 @@ CellBatch::Answers::Answers(const CellBatch& batch)
 
 ZVDS_RESULT CellBatch::Answers::Of(std::size_t cell) { return batch_.Answer(cell, *this); }
 
+// An amount answered as a double in its display currency, by the exact ratio of the rates;
+// nothing where that ratio cannot be used.
+std::optional<double> CellBatch::ConvertedValue(const Amount& amount,
+                                                const Conversion& conversion) {
+  if (conversion.numerator == conversion.denominator) return amount.value;
+  return amount.exact ? ConvertedAmount(amount.units, amount.scale, conversion)
+                      : ConvertedAmount(amount.value, conversion);
+}
+
 ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
   const std::uint32_t measure = measures_[cell];
   if (measure == kNone) return Record(ZVDS_CELL_MISSING, ZVDS_VALUE_DOUBLE, 0);
@@ -830,8 +839,9 @@ ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
   const Conversion& conversion = conversions_[cell];
   const double value = amount.value * conversion.factor;
   if (!integer) {
-    if (!std::isfinite(value)) return result.status = ZVDS_CELL_OVERFLOW, result;
-    PutDouble(result, value);
+    const double converted = ConvertedValue(amount, conversion).value_or(value);
+    if (!std::isfinite(converted)) return result.status = ZVDS_CELL_OVERFLOW, result;
+    PutDouble(result, converted);
     return result;
   }
   // Exactly where the amount is, so that a half of the last digit always rounds the same way;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -58,6 +59,7 @@ private:
     std::int16_t scale = 0;
   };
   static Amount Difference(const Amount& a, const Amount& b);
+  static std::optional<double> ConvertedValue(const Amount& amount, const Conversion& conversion);
 
 public:
   // Answers the cells of a run batch one after another, working each measure out once per cell,

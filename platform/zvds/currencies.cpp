@@ -1,7 +1,9 @@
 #include "zvds/currencies.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -81,6 +83,33 @@ void SetRatio(Conversion& conversion, DecimalRate shown, DecimalRate stored) {
   conversion.denominator = static_cast<std::int64_t>(reduced_denominator);
 }
 
+using Unsigned = unsigned __int128;
+
+int BitLength(Unsigned value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? 128 - std::countl_zero(high)
+                   : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+}
+
+// numerator / denominator x 2^exponent, rounded once to the nearest double; nothing for a
+// denominator too wide to divide so.
+std::optional<double> NearestDouble(Wide numerator, Wide denominator, int exponent) {
+  if (numerator == 0) return 0.0;
+  Unsigned dividend = numerator < 0 ? -static_cast<Unsigned>(numerator) : numerator;
+  const auto divisor = static_cast<Unsigned>(denominator);
+  // At least 55 bits of quotient, so that the remainder only tells whether anything is left
+  // below the bit that rounds: ORed in at the lowest bit, it keeps a near-half from passing as
+  // a half.
+  const int width = 56 + BitLength(divisor);
+  if (width > 128) return std::nullopt;
+  const int shift = std::max(0, width - BitLength(dividend));
+  dividend <<= shift;
+  Unsigned quotient = dividend / divisor;
+  if (dividend % divisor != 0) quotient |= 1;
+  const double magnitude = std::ldexp(static_cast<double>(quotient), exponent - shift);
+  return numerator < 0 ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 std::uint32_t DisplayCurrency(const CubeModel& model, const DisplayCurrencies& chosen,
@@ -116,6 +145,27 @@ std::optional<std::int64_t> ConvertedUnits(std::int64_t units, int shift,
   if (quotient > INT64_MAX) return std::nullopt;
   const auto magnitude = static_cast<std::int64_t>(quotient);
   return *numerator < 0 ? -magnitude : magnitude;
+}
+
+std::optional<double> ConvertedAmount(std::int64_t units, int scale, const Conversion& conversion) {
+  if (conversion.numerator == 0) return std::nullopt;
+  const auto numerator = Product(units, conversion.numerator);
+  if (!numerator) return std::nullopt;
+  const auto dividend = Shifted(*numerator, std::max(-scale, 0));
+  const auto divisor = Shifted(conversion.denominator, std::max(scale, 0));
+  if (!dividend || !divisor) return std::nullopt;
+  return NearestDouble(*dividend, *divisor, 0);
+}
+
+std::optional<double> ConvertedAmount(double amount, const Conversion& conversion) {
+  if (conversion.numerator == 0 || !std::isfinite(amount)) return std::nullopt;
+  // The double's value exactly: its 53-bit significand times a power of two.
+  int exponent = 0;
+  const auto significand =
+      static_cast<std::int64_t>(std::ldexp(std::frexp(amount, &exponent), 53));
+  const auto numerator = Product(significand, conversion.numerator);
+  if (!numerator) return std::nullopt;
+  return NearestDouble(*numerator, conversion.denominator, exponent - 53);
 }
 
 }  // namespace zvds

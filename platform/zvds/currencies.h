@@ -36,4 +36,11 @@ Conversion CurrencyConversion(const CubeModel& model, const DisplayCurrencies& c
 std::optional<std::int64_t> ConvertedUnits(std::int64_t units, int shift,
                                            const Conversion& conversion);
 
+// An amount that is not a scaled integer converted by the same exact ratio and rounded once, to
+// the nearest double, so that a product landing on a half of a shown digit is that half: units /
+// 10^scale, or a double as its binary value stands. Nothing when the conversion has no exact
+// ratio or the product does not fit 128 bits.
+std::optional<double> ConvertedAmount(std::int64_t units, int scale, const Conversion& conversion);
+std::optional<double> ConvertedAmount(double amount, const Conversion& conversion);
+
 }  // namespace zvds

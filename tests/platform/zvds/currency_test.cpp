@@ -121,4 +121,46 @@ TEST(CurrencyHalves, RoundAwayFromZeroInEveryCell) {
   EXPECT_GT(halves, 50);
 }
 
+// Doubles and 64-bit integers convert by the exact ratio of the rates as written, as scaled
+// integers do, rounded once: a product that is a half of a cent answers that half, which is then
+// shown rounded away from zero, and not the double below it. The default currency's rate is not 1.
+TEST(CurrencyHalves, DoublesAndWholeNumbersAnswerTheExactProduct) {
+  constexpr std::uint32_t kPound = 605, kDiscount = 506, kRetail = 401, kOnline = 402;
+  const std::string path = CopyOfSample("sales.mdc", "exact.mdc");
+  RunSql(path,
+         "UPDATE currency SET rate = 1.25 WHERE id = 600;"
+         "UPDATE currency SET rate = 14.325 WHERE id = 602;"
+         "INSERT INTO currency (id, code, name, country, symbol, own_symbol, decimals, rate) "
+         "VALUES (605, 'GBP', 'Pound', 'United Kingdom', 'L', 0, 2, 1.071875);"
+         "UPDATE measure SET flags = 0 WHERE category_id IN (503, 506);"
+         "UPDATE fact SET revenue_cents = 375,"
+         " discount = CASE channel_id WHEN 401 THEN 3.75 ELSE -131.25 END,"
+         " units = CASE channel_id WHEN 401 THEN 1650 ELSE -1650 END;");
+  Session session;
+  OpenCube cube(session, path);
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube.connection, kDiscount, kKrone), ZVDS_OK);
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube.connection, kRevenue, kKrone), ZVDS_OK);
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube.connection, kUnits, kPound), ZVDS_OK);
+  const struct {
+    std::uint32_t channel, measure;
+    double converted;
+  } cases[] = {
+      {kRetail, kDiscount, 42.975},   // 3.75 x 14.325 / 1.25
+      {kOnline, kDiscount, -1504.125},
+      {kRetail, kUnits, 1414.875},    // 1650 x 1.071875 / 1.25
+      {kOnline, kUnits, -1414.875},
+  };
+  // One fact row: a month, a product, a country and a channel.
+  const auto row = [&](std::uint32_t channel, std::uint32_t measure) {
+    return XQuery(cube.connection, {}, {{111, 210, kNorway, channel, measure}})[0];
+  };
+  for (const auto& c : cases) {
+    const ZVDS_RESULT result = row(c.channel, c.measure);
+    ASSERT_EQ(result.status, ZVDS_CELL_VALUE);
+    EXPECT_EQ(DoubleOf(result), c.converted) << c.measure << " in channel " << c.channel;
+  }
+  EXPECT_EQ(Int32Of(row(kRetail, kRevenue)), 4298);  // the scaled integer beside it, in cents
+}
+
 }  // namespace
