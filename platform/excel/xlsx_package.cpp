@@ -55,7 +55,7 @@ bool WritePart(zipFile out, const std::string& name, const zip_fileinfo& date,
 
 }  // namespace
 
-std::string ErrorCellsOf(std::string sheet_xml) {
+std::string ValueCellsOf(std::string sheet_xml) {
   std::string out;
   out.reserve(sheet_xml.size());
   std::size_t from = 0;
@@ -69,7 +69,7 @@ std::string ErrorCellsOf(std::string sheet_xml) {
         std::string_view(sheet_xml).substr(value).starts_with(std::string(name) + "</v>");
     out.append(sheet_xml, from, at - from);
     if (own_text) {
-      out.append(" t=\"e\"><v>").append(name);
+      out.append(name.starts_with('#') ? " t=\"e\"><v>" : "><v>").append(name);
       from = value + name.size();
     } else {
       out.append(kFormulaCell);
@@ -90,7 +90,7 @@ bool FinishXlsxPackage(const std::string& from, const std::string& to) {
   int status = unzGoToFirstFile(in.get());
   for (; status == UNZ_OK; status = unzGoToNextFile(in.get())) {
     if (!ReadPart(in.get(), name, date, content)) return false;
-    if (name.starts_with(kWorksheetParts)) content = ErrorCellsOf(std::move(content));
+    if (name.starts_with(kWorksheetParts)) content = ValueCellsOf(std::move(content));
     if (!WritePart(out.get(), name, date, content)) return false;
   }
   return status == UNZ_END_OF_LIST_OF_FILE && zipClose(out.release(), nullptr) == ZIP_OK;

@@ -18,6 +18,7 @@
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
 #include "excel/xlsx_package.h"
+#include "ole/number_text.h"
 #include "win/ascii_case.h"
 #include "win/code_page.h"
 #include "win/home.h"
@@ -197,29 +198,33 @@ private:
     }
   }
 
-  // The value a formula cell shows is written, not the formula. An error value is handed to the
-  // library as the formula of that error alone ("=#N/A"), the library having no error cells;
-  // FinishXlsxPackage makes it an error value. A number beyond a double's range, which
-  // the format cannot hold, is written as #NUM!, as the spreadsheet shows an overflow.
+  // The value a formula cell shows is written, not the formula. An error value and a number
+  // are handed to the library as the formula of their text alone ("=#N/A", "=0.1"), the library
+  // having no error cells and cutting a number to 16 digits; FinishXlsxPackage makes them
+  // values. A number beyond a double's range, which the format cannot hold, is written as
+  // #NUM!, as the spreadsheet shows an overflow.
   lxw_error WriteValue(lxw_worksheet* out, lxw_row_t row, lxw_col_t column,
                        const CellValue& value, lxw_format* format, const std::string& where) {
     switch (value.Vt()) {
       case VT_R8:
+        // The shortest text that reads back as the number.
         if (std::isfinite(value.AsR8()))
-          return worksheet_write_number(out, row, column, value.AsR8(), format);
+          return WriteOwnText(out, row, column, ole::FormatDouble(value.AsR8()), format);
         return WriteValue(out, row, column, ErrorValue(kErrNum), format, where);
       case VT_BSTR: {
         const std::string text = BoundedText(value.Text(), "the text in " + where);
         return worksheet_write_string(out, row, column, text.c_str(), format);
       }
       case VT_BOOL: return worksheet_write_boolean(out, row, column, value.AsBool(), format);
-      case VT_ERROR: {
-        const std::string name = ShownText(value);
-        return worksheet_write_formula_str(out, row, column, ("=" + name).c_str(), format,
-                                           name.c_str());
-      }
+      case VT_ERROR: return WriteOwnText(out, row, column, ShownText(value), format);
       default: return worksheet_write_blank(out, row, column, format);
     }
+  }
+
+  static lxw_error WriteOwnText(lxw_worksheet* out, lxw_row_t row, lxw_col_t column,
+                                const std::string& text, lxw_format* format) {
+    return worksheet_write_formula_str(out, row, column, ("=" + text).c_str(), format,
+                                       text.c_str());
   }
 
   static std::string BoundedText(std::string_view windows1252, const std::string& what) {

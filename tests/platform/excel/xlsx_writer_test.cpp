@@ -151,6 +151,30 @@ TEST_F(XlsxWriterTest, EveryKindOfCellAndLookReadsBackAsTheWorkbookHeldIt) {
   EXPECT_EQ(HomeFiles(), std::vector<std::string>{"out"});
 }
 
+// Every number reads back as the very double the cell held, the largest one and the smallest
+// included, in a number format or not.
+TEST_F(XlsxWriterTest, NumbersReadBackAsTheSameDoubles) {
+  const double numbers[] = {210.60000000000605,
+                            0.1 + 0.2,
+                            std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::denorm_min(),
+                            -1.0 / 3,
+                            123456789012345678.0};
+  for (std::size_t i = 0; i < std::size(numbers); ++i)
+    Put("A" + std::to_string(i + 1), Variant(numbers[i]), i == 0 ? "#,##0.00" : "");
+
+  SaveXlsxFile(*book_, "numbers.xlsx");
+
+  EXPECT_EQ(ReadBack(Home("numbers.xlsx")),
+            "sheet Sheet1\n"
+            "A1 n 210.60000000000605 | #,##0.00 | plain | -,-,-,- | -\n"
+            "A2 n 0.30000000000000004 | General | plain | -,-,-,- | -\n"
+            "A3 n 1.7976931348623157e+308 | General | plain | -,-,-,- | -\n"
+            "A4 n -5e-324 | General | plain | -,-,-,- | -\n"
+            "A5 n -0.3333333333333333 | General | plain | -,-,-,- | -\n"
+            "A6 n 123456789012345680 | General | plain | -,-,-,- | -\n");
+}
+
 TEST_F(XlsxWriterTest, WhatTheFormatCannotHoldIsRefusedAndTheFileStaysAsItWas) {
   const std::string kLongest(32767, 'x');
   const struct {
