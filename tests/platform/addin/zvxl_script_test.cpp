@@ -1684,6 +1684,21 @@ TEST(ZvxlScripts, AWorkbookHandingOverAnAxisTooLargeAgainAndAgainEndsOnTheWorkBo
                                             ": the macros did more than 4194304 steps of work"));
 }
 
+// A workbook's Auto_Open that purges the server's cubes drops only its own workbook's: the cube
+// Book1 opened and has not attached yet stays open for it.
+TEST(ZvxlScripts, AWorkbooksPurgeLeavesAnotherWorkbooksCubeOpen) {
+  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  const ole::Ref<excel::Workbook> stranger = app->AddWorkbook();
+  stranger->Modules() = {{"Module1", "Sub Auto_Open()\r\n Run \"Purge\"\r\nEnd Sub\r\n", false}};
+  const std::string book = win::HomeFolder() + "/stranger.zvw";
+  excel::SaveWorkbookFile(*stranger, book);
+
+  const Outcome run = RunZvxl("load " + Quoted(book) + "\nworkbook Book1\nattach\nshow\n",
+                              "open " + Quoted(kCube));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kDefaultCrosstab);
+}
+
 // A drilled report written to a file by one zvxl and read by another over its default crosstab
 // shows the same crosstab and writes the same file again.
 TEST(ZvxlScripts, AReportFileRebuildsTheCrosstabInANewSession) {
