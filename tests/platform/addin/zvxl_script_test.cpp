@@ -2045,7 +2045,8 @@ TEST(ZvxlScripts, AReportFileThatCannotBeReadIsAFailingCommand) {
 
 // A cube handed around may name any file as a drill target: one by an absolute path, or by a path
 // that climbs out of the cube's folder, is refused with a message and opens nothing, and the
-// chooser shows the file each target would open; the report beside the cube opens.
+// chooser shows the file each target would open; the report beside the cube opens, also through a
+// link beside it.
 TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
   const std::string home = win::HomeFolder();
   std::filesystem::create_directories(home + "/cubes");
@@ -2055,6 +2056,8 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
   const std::string report = ReadFile(ZVDS_SAMPLES_DIR "/sales-regions.zvx");
   std::ofstream(home + "/cubes/sales-regions.zvx") << report;
   std::ofstream(home + "/secret.zvx") << report;
+  std::ofstream(home + "/cubes/renamed.zvx") << report;
+  std::filesystem::create_symlink("renamed.zvx", home + "/cubes/alias.zvx");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
   const std::string sql =
@@ -2062,7 +2065,8 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
       "description, properties, open_text, info) VALUES "
       "(2, 2, 2, 501, NULL, '" + home + "/secret.zvx', 'Absolute', 'Report=Absolute' || char(28), "
       "'', ''), "
-      "(3, 2, 2, 501, NULL, '..\\secret.zvx', 'Climbing', 'Report=Climbing' || char(28), '', '')";
+      "(3, 2, 2, 501, NULL, '..\\secret.zvx', 'Climbing', 'Report=Climbing' || char(28), '', ''), "
+      "(4, 2, 2, 501, NULL, 'alias.zvx', 'Linked', 'Report=Linked' || char(28), '', '')";
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
       << sqlite3_errmsg(db);
   sqlite3_close(db);
@@ -2091,10 +2095,17 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
                              "folders, and no file of its name is in them.\n"));
     EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("Sheet2")));
   }
-  const Outcome run = RunZvxl(drill("Regions by channel") + "sheet\n", first);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home + "/cubes/sales-regions.zvx\n"));
-  EXPECT_THAT(run.out, ::testing::EndsWith("\n* Sheet2\n  Sheet1\n"));
+  const struct {
+    const char* item;
+    const char* file;
+  } opened[] = {{"Regions by channel", "sales-regions.zvx"}, {"Linked", "renamed.zvx"}};
+  for (const auto& c : opened) {
+    SCOPED_TRACE(c.item);
+    const Outcome run = RunZvxl(drill(c.item) + "sheet\n", first);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home + "/cubes/" + c.file + "\n"));
+    EXPECT_THAT(run.out, ::testing::EndsWith("\n* Sheet2\n  Sheet1\n"));
+  }
 }
 
 // A query formula typed beside the crosstab drills through by its own context and measure: the
