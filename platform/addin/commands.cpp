@@ -975,7 +975,7 @@ public:
 
 private:
   CommandContext& context_;
-  const WindowOutcomes outcomes_;
+  WindowOutcomes outcomes_;  // changed by the windows' ends it watches
 };
 
 void RunWatched(CommandContext& context, const Command& command, Args args) {
