@@ -117,9 +117,9 @@ std::int16_t CDrillTarget::SetLinkInfo(const std::uint32_t* cell_context) {
   std::uint16_t link_length = 0;
   std::uint16_t info_length = 0;
   auto ask = [&] {
-    return zvdsGetDrillLink(connection_, measure_id_, cell_context, type_, identifier_.c_str(),
-                            link_size, link.data(), &link_length, info_size, info.data(),
-                            &info_length);
+    return zvdsGetDrillLink(connection_, measure_id_, cell_context, type_,
+                            listed_identifier_.c_str(), link_size, link.data(), &link_length,
+                            info_size, info.data(), &info_length);
   };
   std::uint16_t status = ask();
   if (status != ZVDS_OK && link_length > kLinkBufferSize) {
@@ -132,8 +132,14 @@ std::int16_t CDrillTarget::SetLinkInfo(const std::uint32_t* cell_context) {
     info_size = info_length;
     status = ask();
   }
-  if (status == ZVDS_OK)
-    link_ = std::make_unique<CLinkInfo>(link.data(), info.data(), preferences_);
+  if (status == ZVDS_OK) {
+    // The data server knows the target by the identifier it listed (the file found may be named
+    // otherwise, through a link); the link leads to the file found.
+    std::string text = link.data();
+    if (text.starts_with(listed_identifier_))
+      text.replace(0, listed_identifier_.size(), identifier_);
+    link_ = std::make_unique<CLinkInfo>(text, info.data(), preferences_);
+  }
   return static_cast<std::int16_t>(status);
 }
 

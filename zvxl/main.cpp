@@ -36,7 +36,8 @@ namespace {
 constexpr std::size_t kHeapInHugePages = 64 << 20;
 
 constexpr const char* kUsage =
-    "usage: zvxl [-excel 95|97|2000] [-cmd COMMANDS] [-c COMMANDS | SCRIPT | -]\n"
+    "usage: zvxl [-h] [-excel 95|97|2000] [-cmd COMMANDS] [-c COMMANDS | SCRIPT | -]\n"
+    "  -h            print this help and leave\n"
     "  -excel V      the spreadsheet version to start (default 2000)\n"
     "  -cmd TEXT     run these commands first, then go on as asked\n"
     "  -c TEXT       run these commands and leave\n"
@@ -47,6 +48,7 @@ constexpr const char* kUsage =
     "or 130 after Ctrl-C.\n";
 
 struct Options {
+  bool help = false;
   excel::Version version = excel::Version::kExcel2000;
   std::string first_commands;
   std::optional<std::string> commands;
@@ -65,7 +67,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
-    if (arg == "-excel" && has_value) {
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+    } else if (arg == "-excel" && has_value) {
       const auto version = VersionNamed(argv[++i]);
       if (!version) return std::nullopt;
       options.version = *version;
@@ -174,6 +178,11 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << kUsage;
     return 2;
+  }
+  // Asked for, the help is the answer: standard output, success.
+  if (options->help) {
+    std::cout << kUsage;
+    return 0;
   }
   ShowStatusLineOnTerminal();
   win::GrowHeapInHugePages(kHeapInHugePages);

@@ -123,7 +123,10 @@ Variant AddInMacros::RunMacro(std::string_view name, std::vector<Variant> args,
     }
     CheckArgumentCount(name, args, 0);
     if (is("IsInstalled")) return Variant(std::int32_t{1});
-    if (is("Purge")) return Variant(session_.Server().PurgeConnections());
+    // Only the cubes of the workbook whose modules run: another workbook's cube that is open but
+    // not attached yet is that workbook's to keep.
+    if (is("Purge"))
+      return Variant(session_.Server().PurgeWorkbookConnections(DispatchPtr(running_)));
     // The query functions are registered by name, not linked to a file of the add-in, so there
     // is no link to bring up to date.
     if (is("UpdateLinksToZVQ")) return Variant(std::int32_t{0});

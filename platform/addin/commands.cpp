@@ -34,6 +34,14 @@ namespace {
 
 using Args = std::span<const std::string>;
 
+// What tells whether a command did its work (see WindowOutcomes).
+enum class Windows {
+  kTell,       // its windows: a box that only tells, a question or dialog cancelled fails it
+  kNavigator,  // the same, but the navigator's own window is closed with Cancel once done
+  kOwnAnswer,  // the request's own answer: a cube's connection, a workbook opened, whatever
+               // was told on the way (a sub-cube's parent not found, a workbook's own boxes)
+};
+
 struct Command {
   const char* name;
   const char* arguments;
@@ -44,6 +52,7 @@ struct Command {
   // The arguments name files or cubes and reach the command as typed (UTF-8); every other
   // command's arguments are the system's text (Windows-1252).
   bool names_files = false;
+  Windows windows = Windows::kTell;
 };
 
 // Status of a request that found no workbook cube, cube or report sheet.
@@ -161,9 +170,12 @@ bool HoldsReport(XLServerDriver& server, excel::Worksheet& sheet) {
 }
 
 // The answer of a request that lays the active worksheet's crosstab out again: refused for a
-// report, the crosstab was not laid out, and the server's message said why.
-void CheckLayoutStatus(AddInSession& session, const char* command, std::int32_t status,
+// report, the crosstab was not laid out, and the server's message (a cube that did not open)
+// says why.
+void CheckLayoutStatus(CommandContext& context, const char* command, std::int32_t status,
                        const std::string& what) {
+  AddInSession& session = context.session;
+  if (status != 0) context.windows->Check(command);
   if (status != 0 && HoldsReport(session.Server(), session.ActiveSheet()))
     throw CommandError(std::string(command) +
                        ": the crosstab was not laid out (the server answered status " +
@@ -175,26 +187,23 @@ void Attach(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
   excel::Worksheet& sheet = session.ActiveSheet();
-  const WindowOutcomes windows;
   const std::int32_t index = session.Server().AttachSheet(cube, Dispatch(sheet), true);
   if (index < 0) throw CommandError("could not lay out a crosstab of " + win::TerminalText(cube));
   if (index == 0 && !IsAttachedAt(session.Server(), sheet, index))
     throw CommandError("no cube " + win::TerminalText(cube) +
                        " is open for this workbook (use: open CUBE)");
   session.SheetActivated();
-  windows.Check("attach");
 }
 
 void Update(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
-  const WindowOutcomes windows;
   excel::Worksheet& sheet = session.ActiveSheet();
-  CheckLayoutStatus(session, "update", session.Server().UpdateSheet(cube, Dispatch(sheet)),
+  CheckLayoutStatus(context, "update", session.Server().UpdateSheet(cube, Dispatch(sheet)),
                     win::TerminalText(cube));
   // A cube that could not be opened again, or that is closed (its open was interrupted), leaves
   // the crosstab as it was, answered as done.
-  windows.Check("update");
+  context.windows->Check("update");
   if (!session.Server().IsSheetCubeOpen(Dispatch(sheet)))
     throw CommandError("update: the cube " + win::TerminalText(cube) +
                        " is not open; the crosstab keeps its numbers (use: refresh)");
@@ -325,8 +334,7 @@ void RecalcQueryFormulasOfReport(excel::Worksheet& sheet) {
 void Refresh(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = args.empty() ? KnownCube(session) : CubeName(args[0]);
-  const WindowOutcomes windows;
-  CheckLayoutStatus(session, "refresh",
+  CheckLayoutStatus(context, "refresh",
                     session.Server().RefreshSheet(cube, Dispatch(session.ActiveSheet())),
                     "a cube that could be opened");
   // Query formulas outside the crosstab show what they showed when the workbook was saved until
@@ -334,7 +342,6 @@ void Refresh(CommandContext& context, Args args) {
   for (const auto& book : session.Spreadsheet().Workbooks())
     for (const auto& sheet : book->Sheets())
       if (HoldsQueryFormula(*sheet)) RecalcQueryFormulasOfReport(*sheet);
-  windows.Check("refresh");
 }
 
 void RefreshFormulas(CommandContext& context, Args) {
@@ -350,7 +357,6 @@ constexpr std::int32_t kNoChildNodes = 43;
 void Drill(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
-  const WindowOutcomes windows;
   const std::int32_t status = session.Server().ZVDrill(
       KnownCube(session), Dispatch(session.ActiveSheet()), cell.row, cell.column);
   if (status == kNoChildNodes)
@@ -358,7 +364,6 @@ void Drill(CommandContext& context, Args args) {
                        ": no label there has categories below it (a leaf, or a cell outside the "
                        "crosstab)");
   CheckStatus(status, "an open cube");
-  windows.Check("drill");
 }
 
 constexpr const char* kNavigatorCaption = "Navigator";
@@ -368,38 +373,43 @@ void Navigator(CommandContext& context, Args) {
   AddInSession& session = context.session;
   excel::Workbook& book = session.ActiveWorkbook();
   const std::size_t sheets = book.Sheets().size();
-  // The navigator itself is closed with Cancel (Escape) once the person is done.
-  const WindowOutcomes windows(kNavigatorCaption);
   CheckStatus(session.Server().ShowNavigator(ReportCube(session), Dispatch(session.ActiveSheet())),
               "an open cube");
   if (book.Sheets().size() != sheets) session.SheetActivated();
-  windows.Check("navigator");
 }
 
 using CellRequest = std::int32_t (XLServerDriver::*)(const std::string&, ole::DispatchPtr,
                                                      std::int32_t, std::int32_t);
 
-void DeleteAt(CommandContext& context, Args args, CellRequest request) {
+// A report refuses the request at a cell that holds none of its labels.
+void DeleteAt(CommandContext& context, Args args, CellRequest request, const char* command) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
   const std::string cube = ReportCube(session);
-  CheckStatus(
-      (session.Server().*request)(cube, Dispatch(session.ActiveSheet()), cell.row, cell.column),
-      win::TerminalText(cube));
+  excel::Worksheet& sheet = session.ActiveSheet();
+  const std::int32_t status =
+      (session.Server().*request)(cube, Dispatch(sheet), cell.row, cell.column);
+  if (status != 0 && HoldsReport(session.Server(), sheet))
+    throw CommandError(std::string(command) + ": nothing was removed: " +
+                       win::TerminalText(args[0]) + " holds no label of the crosstab");
+  CheckStatus(status, win::TerminalText(cube));
 }
 
 void DeleteLevel(CommandContext& context, Args args) {
-  DeleteAt(context, args, &XLServerDriver::DeleteLevel);
+  DeleteAt(context, args, &XLServerDriver::DeleteLevel, "delete-level");
 }
 
 void DeleteCategory(CommandContext& context, Args args) {
-  DeleteAt(context, args, &XLServerDriver::DeleteCategory);
+  DeleteAt(context, args, &XLServerDriver::DeleteCategory, "delete-category");
   // The server's request at a cell answers success but changes nothing by its design.
   throw CommandError("the server removes no category at a cell: the crosstab is unchanged");
 }
 
+// The dialog shows the workbook's cubes; without one it does not open, and says nothing.
 void Connections(CommandContext& context, Args) {
   context.session.Server().ShowConnectionProperties(Dispatch(context.session.ActiveWorkbook()));
+  if (!context.windows->Shown())
+    throw CommandError("connections: no cube is open for this workbook (use: open CUBE)");
 }
 
 // The query formula in the cell, explained by the cube of the active worksheet; a crosstab cell
@@ -472,7 +482,6 @@ void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   }
   const excel::CellPos cell = sheet.ActiveCell();
   const QueryArguments query = QueryFormulaAt(sheet, cell).value_or(QueryArguments{});
-  const WindowOutcomes windows;
   const std::int32_t status =
       session.Server().DrillThrough(Dispatch(sheet), to_default, query.context, query.measure);
   // A report target may have started an outside program, or opened on a worksheet of its own,
@@ -483,18 +492,33 @@ void DrillThroughFrom(CommandContext& context, Args args, bool to_default) {
   if (status == kNotFound)
     throw CommandError(command + ": nothing was drilled through from " +
                        excel::ColumnLetters(cell.column) + std::to_string(cell.row));
-  // The request answers 0 also for a target refused, a file not located, a chooser cancelled.
-  windows.Check(command);
+  // The request answers 0 also for a target refused, a file not located, a chooser cancelled:
+  // the windows tell.
 }
 
 void DrillThrough(CommandContext& context, Args args) { DrillThroughFrom(context, args, false); }
 
 void DrillDefault(CommandContext& context, Args args) { DrillThroughFrom(context, args, true); }
 
+// Whether a cell of the selection holds a query formula, as each crosstab cell converted does.
+bool SelectionHoldsQueryFormula(const excel::Worksheet& sheet) {
+  bool holds = false;
+  for (const excel::Rect& area : sheet.SelectionAreas())
+    sheet.Cells().ForEach(area, [&](excel::CellPos, const excel::Cell& cell) {
+      holds = holds || cell.formula.str().starts_with("=ZVQuery(");
+    });
+  return holds;
+}
+
+// The server converts the selected cells inside the crosstab and answers done for any others.
 void Convert(CommandContext& context, Args) {
   AddInSession& session = context.session;
-  if (session.Server().ConvertToQuery(Dispatch(session.ActiveSheet())) == kNotFound)
+  excel::Worksheet& sheet = session.ActiveSheet();
+  if (session.Server().ConvertToQuery(Dispatch(sheet)) == kNotFound)
     throw CommandError("the active worksheet is not a report of an open cube");
+  if (!SelectionHoldsQueryFormula(sheet))
+    throw CommandError("convert: the selection holds no cell of the crosstab's values; nothing "
+                       "was converted");
 }
 
 // The filter bar as a person sees it: the filter line of a report worksheet (one popup per
@@ -728,6 +752,9 @@ void Load(CommandContext& context, Args args) {
 void WriteReport(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   excel::Worksheet& sheet = session.ActiveSheet();
+  // The server writes nothing for a worksheet without a report, and blames the file.
+  if (!HoldsReport(session.Server(), sheet))
+    throw CommandError("write-report: the active worksheet holds no report");
   const std::string typed =
       FileArgument(args, "write-report", {false, kReportFilter, "zvx", sheet.Name()});
   const std::int32_t status = session.Server().WriteZVX(Dispatch(sheet), FullPath(typed));
@@ -742,7 +769,6 @@ void SaveAs(CommandContext& context, Args) {
   // The server saves nothing from a worksheet without a report, and says nothing.
   if (!HoldsReport(session.Server(), session.ActiveSheet()))
     throw CommandError("save-as: the active worksheet holds no report");
-  const WindowOutcomes windows;
   const std::int32_t status =
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
   if (status == 1) throw CommandError("save-as: the report file could not be written");
@@ -751,8 +777,8 @@ void SaveAs(CommandContext& context, Args) {
   if (status != 0)
     throw CommandError("save-as: the sub-cube was not saved (the data server answered status " +
                        std::to_string(status) + ")");
-  // Answered 0 also when the dialog was cancelled or the server refused the name and said why.
-  windows.Check("save-as");
+  // Answered 0 also when the dialog was cancelled or the server refused the name and said why:
+  // the windows tell.
 }
 
 void ReadReport(CommandContext& context, Args args) {
@@ -830,7 +856,7 @@ constexpr Command kCommands[] = {
     {"open", "[CUBE]",
      "open a cube file for the active workbook (left out: a cube or a report picked in the "
      "server's open dialog)",
-     0, 1, Open, true},
+     0, 1, Open, true, Windows::kOwnAnswer},
     {"attach", "[CUBE]", "attach the active worksheet to the cube and lay out its crosstab", 0, 1,
      Attach, true},
     {"update", "[CUBE]", "bring the active worksheet's crosstab up to date", 0, 1, Update, true},
@@ -851,7 +877,7 @@ constexpr Command kCommands[] = {
     {"navigator", "",
      "explore the active worksheet's crosstab in the navigator and place the result on it or on a "
      "new worksheet",
-     0, 0, Navigator},
+     0, 0, Navigator, false, Windows::kNavigator},
     {"connections", "",
      "show the workbook's cubes and worksheets and edit their properties (a dialog)", 0, 0,
      Connections},
@@ -882,7 +908,7 @@ constexpr Command kCommands[] = {
      "other spreadsheets)",
      0, 1, Save, true},
     {"load", "[FILE]", "open a saved workbook (left out: picked in a file dialog)", 0, 1, Load,
-     true},
+     true, Windows::kOwnAnswer},
     {"write-report", "[FILE]",
      "write the active worksheet's report to a report file (left out: picked in a file dialog)", 0,
      1, WriteReport, true},
@@ -933,19 +959,47 @@ void Help(CommandContext& context, Args args) {
   if (command->run == Properties) ListPropertyBits(context.out);
 }
 
+// The command's windows are watched while it runs; the context knows them for that time only.
+class WatchedWindows {
+public:
+  WatchedWindows(CommandContext& context, const Command& command)
+      : context_(context),
+        outcomes_(command.windows == Windows::kNavigator ? kNavigatorCaption : "") {
+    context_.windows = &outcomes_;
+  }
+  ~WatchedWindows() { context_.windows = nullptr; }
+  WatchedWindows(const WatchedWindows&) = delete;
+  WatchedWindows& operator=(const WatchedWindows&) = delete;
+
+  const WindowOutcomes& Outcomes() const { return outcomes_; }
+
+private:
+  CommandContext& context_;
+  WindowOutcomes outcomes_;  // changed by the windows' ends it watches
+};
+
+void RunWatched(CommandContext& context, const Command& command, Args args) {
+  const WatchedWindows windows(context, command);
+  command.run(context, args);
+  if (command.windows != Windows::kOwnAnswer) windows.Outcomes().Check(command.name);
+}
+
 }  // namespace
 
+// One rule for every command: one that did nothing because a window said so (a box that only
+// tells, a question or dialog cancelled) fails, also where the server answered it as done.
 void RunCommand(CommandContext& context, const std::vector<std::string>& words) {
   const Command* command = FindCommand(words.at(0));
   if (!command)
     throw CommandError("unknown command " + win::TerminalUtf8Text(words[0]) + " (try: help)");
   if (words.size() - 1 < command->min_args || words.size() - 1 > command->max_args)
     throw CommandError(std::string("usage: ") + command->name + " " + command->arguments);
-  if (command->names_files) return command->run(context, Args(words.begin() + 1, words.end()));
+  if (command->names_files)
+    return RunWatched(context, *command, Args(words.begin() + 1, words.end()));
   std::vector<std::string> texts;
   for (auto word = words.begin() + 1; word != words.end(); ++word)
     texts.push_back(win::Utf8ToWindows1252(*word));
-  command->run(context, texts);
+  RunWatched(context, *command, texts);
 }
 
 }  // namespace addin

@@ -9,6 +9,7 @@
 namespace addin {
 
 class AddInSession;
+class WindowOutcomes;
 
 struct CommandContext {
   AddInSession& session;
@@ -16,6 +17,8 @@ struct CommandContext {
   bool quit = false;
   // A person answers at a terminal: quit asks before changes not saved are dropped.
   bool at_terminal = false;
+  // While a command runs: what the windows it opened were answered.
+  const WindowOutcomes* windows = nullptr;
 };
 
 // Runs one command, its name first; raises CommandError, or the platform's exception of a

@@ -1,7 +1,7 @@
-// What the windows a request opened were answered. The server answers some requests the same
+// What the windows a command opened were answered. The server answers some requests the same
 // whether they did their work or not (a dialog cancelled, a connection declined, a refusal it
-// showed in a box), as the add-in it was made for shows the person nothing more; a command tells
-// by the windows what happened, so that one that did nothing fails in a script.
+// showed in a box), as the add-in it was made for shows the person nothing more; every command
+// tells by the windows what happened, so that one that did nothing fails in a script.
 #pragma once
 
 #include <optional>
@@ -21,9 +21,12 @@ public:
   void Ended(const ui::ModalRun& run, int result, bool outermost) override;
 
   // Raises the command's error when a window said it did nothing: a box that only tells (OK
-  // alone) says why, a question or dialog answered Cancel says what was declined. Windows
-  // inside another window belong to it (the file dialog's own "Path does not exist.").
+  // alone) says why, a question or dialog answered Cancel says what was declined, unless a
+  // dialog accepted after it took that up. Windows inside another window belong to it (the file
+  // dialog's own "Path does not exist.").
   void Check(const std::string& command) const;
+  // Whether a window opened outside any other.
+  bool Shown() const { return shown_; }
 
 private:
   void EndedOutermost(const ui::ModalRun& run, int result);
@@ -32,6 +35,7 @@ private:
   std::optional<std::string> reason_;
   // The refusal told last inside the command's own window.
   std::optional<std::string> told_inside_;
+  bool shown_ = false;
   ui::ModalEndWatchScope scope_;
 };
 

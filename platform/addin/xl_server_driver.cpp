@@ -35,6 +35,7 @@ enum XLServerDispid : DISPID {
   kGetSheetProperties = 62,
   kGetSheetCube = 63,
   kIsSheetCubeOpen = 64,
+  kPurgeWorkbookConnections = 65,
   kAttachSheet = 15,
   kInitCube = 25,
   kUpdateSheet = 26,
@@ -53,7 +54,6 @@ enum XLServerDispid : DISPID {
   kSetActiveWorksheet = 42,
   kSetInactiveWorksheet = 43,
   kConvertToQuery = 45,
-  kPurgeConnections = 46,
   kExplainDataOnly = 47,
   kWriteZVX = 52,
   kLoadPopup = 53,
@@ -186,8 +186,8 @@ std::string XLServerDriver::GetFileNameAtIndex(std::int32_t index) {
   return InvokeHelper(kGetFileNameAtIndex, kMethod, VT_BSTR, index).AsBStr().Text();
 }
 
-std::int32_t XLServerDriver::PurgeConnections() {
-  return Status(InvokeHelper(kPurgeConnections, kMethod, VT_I4));
+std::int32_t XLServerDriver::PurgeWorkbookConnections(DispatchPtr workbook) {
+  return Status(InvokeHelper(kPurgeWorkbookConnections, kMethod, VT_I4, std::move(workbook)));
 }
 
 void XLServerDriver::AppendXML(Variant strings) {

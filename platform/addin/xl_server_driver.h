@@ -77,7 +77,9 @@ public:
   std::int32_t Save(ole::DispatchPtr workbook);
   // The path of a module file of the last Save; empty past the last.
   std::string GetFileNameAtIndex(std::int32_t index);
-  std::int32_t PurgeConnections();
+  // The workbook's cubes that no worksheet or formula of it uses are closed; another
+  // workbook's stay.
+  std::int32_t PurgeWorkbookConnections(ole::DispatchPtr workbook);
   // A piece of a document, as an array of texts of the spreadsheet version's kind.
   void AppendXML(ole::Variant strings);
   // The document gathered rebuilt for the workbook, on the worksheet when one is given.

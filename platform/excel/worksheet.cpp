@@ -11,6 +11,7 @@
 #include "excel/workbook.h"
 #include "ole/coercion.h"
 #include "ole/number_text.h"
+#include "win/ascii_case.h"
 
 namespace excel {
 
@@ -20,6 +21,15 @@ namespace {
 
 constexpr std::size_t kMaxSheetName = 31;
 constexpr std::string_view kForbiddenInSheetName = ":\\/?*[]";
+
+// As the spreadsheet names a worksheet: besides the characters above, no apostrophe at either end
+// (it quotes names with one in references) and not the name of the sheet it keeps for its change
+// history; so a workbook can be copied to other programs too.
+bool IsValidSheetName(std::string_view name) {
+  return !name.empty() && name.size() <= kMaxSheetName &&
+         name.find_first_of(kForbiddenInSheetName) == std::string_view::npos &&
+         name.front() != '\'' && name.back() != '\'' && !win::SameName(name, "History");
+}
 
 }  // namespace
 
@@ -75,10 +85,7 @@ void Worksheet::HandlerProperty(std::string name, DISPID dispid) {
 }
 
 void Worksheet::SetName(const std::string& name) {
-  if (name.empty() || name.size() > kMaxSheetName ||
-      name.find_first_of(kForbiddenInSheetName) != std::string::npos) {
-    Raise("\"" + name + "\" is not a valid sheet name.");
-  }
+  if (!IsValidSheetName(name)) Raise("\"" + name + "\" is not a valid sheet name.");
   if (auto other = book_->SheetNamed(name); other && other.Get() != this) {
     Raise("Another sheet is already named \"" + name + "\".");
   }

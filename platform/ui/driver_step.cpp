@@ -27,6 +27,7 @@
 #include "ui/window_api.h"
 #include "ui/window_model.h"
 #include "ui/window_table.h"
+#include "win/ascii_case.h"
 
 namespace ui {
 
@@ -187,10 +188,27 @@ std::string Type(HWND control, const std::string& text, bool paste) {
   return "";
 }
 
-// The button's click, or for OK and Cancel without a button the keyboard's command.
-std::string Press(HWND window, int id) {
-  const HWND button = GetDlgItem(window, id);
-  if (button == kNoWindow && id != IDOK && id != IDCANCEL) return "no button " + std::to_string(id);
+// The push button shown with the word (its mnemonic left out, case aside), as a person finds it.
+HWND ButtonShowing(HWND window, std::string_view word) {
+  for (HWND control : Controls(window)) {
+    const std::uint32_t kind = GetStyle(control) & BS_TYPEMASK;
+    if (FindState<ButtonState>(control) && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) &&
+        IsWindowVisible(control) && win::SameName(WithoutMnemonic(GetWindowText(control)), word))
+      return control;
+  }
+  return kNoWindow;
+}
+
+// The click on the button of the word's id, or for OK and Cancel without one the keyboard's
+// command. Yes and No have no key: without their ids, the button shown with the word (a dialog's
+// Yes may be its OK).
+std::string Press(HWND window, std::string_view word, int id) {
+  HWND button = GetDlgItem(window, id);
+  if (button == kNoWindow && id != IDOK && id != IDCANCEL) {
+    button = ButtonShowing(window, word);
+    if (button == kNoWindow) return "no button " + std::string(word);
+    id = GetDlgCtrlID(button);
+  }
   if (button != kNoWindow && !(IsWindowVisible(button) && IsWindowEnabled(button)))
     return "button " + std::to_string(id) + " cannot be pressed";
   PressButton(window, id);
@@ -539,16 +557,16 @@ const std::map<std::string, Step>& Steps() {
         }}},
       {"ok",
        {0, "ok   the OK button", false, false,
-        [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDOK); }}},
+        [](HWND window, HWND, const Words&) -> std::string { return Press(window, "OK", IDOK); }}},
       {"cancel",
        {0, "cancel   the Cancel button (or Escape)", false, false,
-        [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDCANCEL); }}},
+        [](HWND window, HWND, const Words&) -> std::string { return Press(window, "Cancel", IDCANCEL); }}},
       {"yes",
        {0, "yes   the Yes button", false, false,
-        [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDYES); }}},
+        [](HWND window, HWND, const Words&) -> std::string { return Press(window, "Yes", IDYES); }}},
       {"no",
        {0, "no   the No button", false, false,
-        [](HWND window, HWND, const Words&) -> std::string { return Press(window, IDNO); }}},
+        [](HWND window, HWND, const Words&) -> std::string { return Press(window, "No", IDNO); }}},
   };
   return steps;
 }

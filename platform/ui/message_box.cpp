@@ -55,15 +55,21 @@ public:
 
   std::int32_t Run() {
     if (!Create()) return 0;
-    const ModalRun run{m_hWnd, request_, [this] {
-                         PressButton(m_hWnd, win::DefaultMessageBoxButton(request_.style));
-                       }};
+    const ModalRun run{m_hWnd, request_, [this] { PressButton(m_hWnd, UnattendedAnswer()); }};
     const int result = RunModalLoop(run);
     DestroyWindow();
     return result;
   }
 
 private:
+  // Without a person the box takes the answer that changes nothing (Cancel, No, Abort), else its
+  // one button: its default may be Yes to replacing a file.
+  std::int32_t UnattendedAnswer() const {
+    for (const std::int32_t id : {win::IDCANCEL, win::IDNO, win::IDABORT})
+      if (std::ranges::find(buttons_, id) != buttons_.end()) return id;
+    return buttons_.front();
+  }
+
   std::int32_t EscapeAnswer() const {
     if (std::ranges::find(buttons_, win::IDCANCEL) != buttons_.end()) return win::IDCANCEL;
     return buttons_.size() == 1 && buttons_[0] == win::IDOK ? win::IDOK : 0;

@@ -147,6 +147,9 @@ public:
   // Asks nothing and does nothing: always 1.
   std::int32_t InitialiseAttachSheet(const ole::DispatchPtr&, bool) { return 1; }
   std::int32_t PurgeConnections();
+  // PurgeConnections for the cubes of one workbook only: the add-in's "Purge" run by a workbook's
+  // own modules, which must not close another workbook's cube it has not attached yet.
+  std::int32_t PurgeWorkbookConnections(const ole::DispatchPtr& workbook);
   std::int32_t OverWriteWarning(const ole::DispatchPtr& worksheet,
                                 const ole::DispatchPtr& workbook);
   std::int32_t OnUnprotectSheet(const ole::DispatchPtr& worksheet,
@@ -367,6 +370,8 @@ private:
   // The cube list's own reference to a cube, which a request holds while it may run a nested
   // request (a prompt), so that a purge cannot delete the cube under it.
   CubeRef Hold(CWorkbookCube* cube);
+  // Deletes the cubes not in use, of the workbook only when one is given; answers how many.
+  std::int32_t PurgeCubes(ole::Dispatch* workbook);
   // The cube found by name for the worksheet's workbook, with its sheet manager; either null.
   std::pair<CWorkbookCube*, CSheetManager*> FindCubeAndSheet(const std::string& name,
                                                              ole::Dispatch* worksheet);

@@ -179,10 +179,16 @@ std::int32_t XLServer::SetCrossTabParams(const BStr& cube_name, const DispatchPt
   return 0;
 }
 
-std::int32_t XLServer::PurgeConnections() {
+std::int32_t XLServer::PurgeConnections() { return PurgeCubes(nullptr); }
+
+std::int32_t XLServer::PurgeWorkbookConnections(const DispatchPtr& workbook) {
+  return workbook ? PurgeCubes(workbook.Get()) : 0;
+}
+
+std::int32_t XLServer::PurgeCubes(ole::Dispatch* workbook) {
   const auto before = cubes_.size();
-  std::erase_if(cubes_, [this](const CubeRef& cube) {
-    if (cube->IsInUse()) return false;
+  std::erase_if(cubes_, [this, workbook](const CubeRef& cube) {
+    if ((workbook && !cube->IsWorkbook(workbook)) || cube->IsInUse()) return false;
     std::erase_if(cube_names_, [&](const auto& entry) { return entry.second == cube->GetTitle(); });
     return true;
   });

@@ -79,6 +79,8 @@ void XLServer::DeclareMethods() {
          &XLServer::SetInactiveWorksheet);
   Method("ConvertToQuery", 45, Returns<VT_I4>, Params<VT_DISPATCH>, &XLServer::ConvertToQuery);
   Method("PurgeConnections", 46, Returns<VT_I4>, Params<>, &XLServer::PurgeConnections);
+  Method("PurgeWorkbookConnections", 65, Returns<VT_I4>, Params<VT_DISPATCH>,
+         &XLServer::PurgeWorkbookConnections);
   Method("ExplainDataOnly", 47, Returns<VT_I4>, Params<VT_DISPATCH, VT_I4, VT_I4>,
          &XLServer::ExplainDataOnly);
   Method("OverWriteWarning", 48, Returns<VT_I4>, Params<VT_DISPATCH, VT_DISPATCH>,

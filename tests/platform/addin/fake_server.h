@@ -219,10 +219,11 @@ public:
       return index >= 0 && index < std::ssize(files) ? BStr(files[static_cast<std::size_t>(index)])
                                                      : BStr();
     });
-    Method("PurgeConnections", 46, Returns<VT_I4>, Params<>, [] {
-      Record("PurgeConnections()");
-      return 0;
-    });
+    Method("PurgeWorkbookConnections", 65, Returns<VT_I4>, Params<VT_DISPATCH>,
+           [](const DispatchPtr& book) {
+             Record("PurgeWorkbookConnections(" + Name(book) + ")");
+             return 0;
+           });
     Method("AppendXML", 57, Returns<VT_EMPTY>, Params<VT_VARIANT>, [](const Variant& strings) {
       std::string texts;
       const SafeArray& array = strings.AsArray();

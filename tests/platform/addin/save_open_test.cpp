@@ -88,7 +88,7 @@ TEST_F(SaveOpenTest, ALoadRunsAutoOpenWhichHandsTheDocumentsToTheServer) {
   State().calls.clear();
   ASSERT_EQ(Run("load \"" + Copy("copy.zvw") + "\"\n"), 0) << err_.str();
   EXPECT_THAT(State().calls,
-              ::testing::IsSupersetOf({"PurgeConnections()", "AppendXML(BSTR:<Cube/>|)",
+              ::testing::IsSupersetOf({"PurgeWorkbookConnections(copy.zvw)", "AppendXML(BSTR:<Cube/>|)",
                                        "ExecuteXML(copy.zvw,none)", "AppendXML(BSTR:<Report/>|)",
                                        "ExecuteXML(copy.zvw,Report)"}));
 }

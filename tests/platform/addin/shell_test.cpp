@@ -417,6 +417,8 @@ private:
 };
 
 constexpr const char* kQuestion = "Do you want to save the changes you made to 'Book1'?";
+// Cancel there did nothing, and quit says so.
+const std::string kDeclined = std::string("error: quit: declined: ") + kQuestion + "\n";
 
 // A session with a shell of its own, for a run that ends the shell.
 struct OwnShell {
@@ -427,17 +429,18 @@ struct OwnShell {
 };
 
 // At the prompt quit, and Ctrl-D with it, asks about each workbook holding changes as the
-// spreadsheet asks before it closes one: Cancel stays, No leaves it, Yes saves it (one never
-// saved asks for its file), and a save that did not happen stays too.
+// spreadsheet asks before it closes one: Cancel stays (quit fails, declined), No leaves it, Yes
+// saves it (one never saved asks for its file), and a save that did not happen stays too.
 TEST_F(ShellTest, QuitAtThePromptAsksToSaveTheChangesFirst) {
   const struct {
     const char* what;
     std::vector<std::string> input;  // the parts the person ends with Ctrl-D
     bool stayed;                     // `show` ran after the first question
     bool saved;                      // book.zvw was written
-    const char* error;
+    std::string error;
   } cases[] = {
-      {"cancel stays", {"enter A1 kept\nquit\ncancel\nshow\nquit\nno\n"}, true, false, ""},
+      {"cancel stays", {"enter A1 kept\nquit\ncancel\nshow\nquit\nno\n"}, true, false,
+       kDeclined},
       {"no leaves", {"enter A1 kept\nquit\nno\nshow\n"}, false, false, ""},
       {"yes saves in the file chosen",
        {"enter A1 kept\nquit\nyes\ntype 1152 \"book.zvw\"\nok\nshow\n"}, false, true, ""},
@@ -445,9 +448,9 @@ TEST_F(ShellTest, QuitAtThePromptAsksToSaveTheChangesFirst) {
        {"enter A1 kept\nquit\nyes\ncancel\nshow\nquit\nno\n"}, true, false,
        "error: quit: no file was chosen\n"},
       {"Ctrl-D asks as quit does", {"enter A1 kept\n", "cancel\nshow\n", "no\n"}, true, false,
-       ""},
+       kDeclined},
       {"Ctrl-D at the question is its Cancel", {"enter A1 kept\nquit\n", "show\nquit\nno\n"},
-       true, false, ""},
+       true, false, kDeclined},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -498,7 +501,7 @@ TEST_F(ShellTest, QuitAsksNothingWhereNobodyAnswers) {
   std::istream in(&terminal);
   EXPECT_EQ(shell_.RunInteractive(in), 0);
   EXPECT_THAT(out_.str(), HasSubstr(kQuestion));
-  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(err_.str(), kDeclined);
 
   OwnShell own;
   std::istringstream script("enter A1 kept\nquit\nshow\n");

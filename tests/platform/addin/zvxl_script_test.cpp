@@ -627,7 +627,9 @@ TEST(ZvxlScripts, TheDrillThroughAndConnectionsTreesTakeTheTreeStep) {
   const Outcome run = RunZvxl("connections\n> [Properties] tree 1017 select \"" + kCube +
                               "\"\n> check 1027 off\n> tree 1017 select \"" + kCube +
                               "/Sheet1\"\n> check 1057 on\n> cancel\n");
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: connections: the Properties dialog was "
+                                           "cancelled\n"));
 }
 
 // A dimension expanded in the navigator's tree shows its categories; one dragged onto a row
@@ -1684,6 +1686,21 @@ TEST(ZvxlScripts, AWorkbookHandingOverAnAxisTooLargeAgainAndAgainEndsOnTheWorkBo
                                             ": the macros did more than 4194304 steps of work"));
 }
 
+// A workbook's Auto_Open that purges the server's cubes drops only its own workbook's: the cube
+// Book1 opened and has not attached yet stays open for it.
+TEST(ZvxlScripts, AWorkbooksPurgeLeavesAnotherWorkbooksCubeOpen) {
+  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  const ole::Ref<excel::Workbook> stranger = app->AddWorkbook();
+  stranger->Modules() = {{"Module1", "Sub Auto_Open()\r\n Run \"Purge\"\r\nEnd Sub\r\n", false}};
+  const std::string book = win::HomeFolder() + "/stranger.zvw";
+  excel::SaveWorkbookFile(*stranger, book);
+
+  const Outcome run = RunZvxl("load " + Quoted(book) + "\nworkbook Book1\nattach\nshow\n",
+                              "open " + Quoted(kCube));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kDefaultCrosstab);
+}
+
 // A drilled report written to a file by one zvxl and read by another over its default crosstab
 // shows the same crosstab and writes the same file again.
 TEST(ZvxlScripts, AReportFileRebuildsTheCrosstabInANewSession) {
@@ -2030,7 +2047,8 @@ TEST(ZvxlScripts, AReportFileThatCannotBeReadIsAFailingCommand) {
 
 // A cube handed around may name any file as a drill target: one by an absolute path, or by a path
 // that climbs out of the cube's folder, is refused with a message and opens nothing, and the
-// chooser shows the file each target would open; the report beside the cube opens.
+// chooser shows the file each target would open; the report beside the cube opens, also through a
+// link beside it.
 TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
   const std::string home = win::HomeFolder();
   std::filesystem::create_directories(home + "/cubes");
@@ -2040,6 +2058,8 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
   const std::string report = ReadFile(ZVDS_SAMPLES_DIR "/sales-regions.zvx");
   std::ofstream(home + "/cubes/sales-regions.zvx") << report;
   std::ofstream(home + "/secret.zvx") << report;
+  std::ofstream(home + "/cubes/renamed.zvx") << report;
+  std::filesystem::create_symlink("renamed.zvx", home + "/cubes/alias.zvx");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
   const std::string sql =
@@ -2047,7 +2067,8 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
       "description, properties, open_text, info) VALUES "
       "(2, 2, 2, 501, NULL, '" + home + "/secret.zvx', 'Absolute', 'Report=Absolute' || char(28), "
       "'', ''), "
-      "(3, 2, 2, 501, NULL, '..\\secret.zvx', 'Climbing', 'Report=Climbing' || char(28), '', '')";
+      "(3, 2, 2, 501, NULL, '..\\secret.zvx', 'Climbing', 'Report=Climbing' || char(28), '', ''), "
+      "(4, 2, 2, 501, NULL, 'alias.zvx', 'Linked', 'Report=Linked' || char(28), '', '')";
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
       << sqlite3_errmsg(db);
   sqlite3_close(db);
@@ -2076,10 +2097,17 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
                              "folders, and no file of its name is in them.\n"));
     EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("Sheet2")));
   }
-  const Outcome run = RunZvxl(drill("Regions by channel") + "sheet\n", first);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home + "/cubes/sales-regions.zvx\n"));
-  EXPECT_THAT(run.out, ::testing::EndsWith("\n* Sheet2\n  Sheet1\n"));
+  const struct {
+    const char* item;
+    const char* file;
+  } opened[] = {{"Regions by channel", "sales-regions.zvx"}, {"Linked", "renamed.zvx"}};
+  for (const auto& c : opened) {
+    SCOPED_TRACE(c.item);
+    const Outcome run = RunZvxl(drill(c.item) + "sheet\n", first);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("File:  " + home + "/cubes/" + c.file + "\n"));
+    EXPECT_THAT(run.out, ::testing::EndsWith("\n* Sheet2\n  Sheet1\n"));
+  }
 }
 
 // A query formula typed beside the crosstab drills through by its own context and measure: the
@@ -2171,6 +2199,32 @@ TEST(ZvxlScripts, TheConnectionsDialogPutsTheFilterNoteOnTheWorksheet) {
   const Outcome unwarned = RunZvxl(show_filter + "show\n");
   ASSERT_EQ(unwarned.status, 0) << unwarned.err;
   EXPECT_THAT(unwarned.out, ::testing::EndsWith(noted));
+}
+
+// A window's buttons answer to the words they show: the Overwrite Worksheet question's Yes (its
+// OK) writes the note, its No (its Cancel) leaves the Properties dialog open.
+TEST(ZvxlScripts, TheOverwriteQuestionTakesYesAndNo) {
+  const std::string show_filter =
+      "connections\n> check \"Show filter information on the worksheet\" on\n> ok\n";
+  const Outcome yes = RunZvxl(show_filter + "> [Overwrite Worksheet] yes\nshow\n");
+  ASSERT_EQ(yes.status, 0) << yes.err;
+  EXPECT_THAT(yes.out, ::testing::HasSubstr("Note A1:\n  Filter Information:\n"));
+  const Outcome no = RunZvxl(show_filter + "> [Overwrite Worksheet] no\n> [Properties] cancel\n");
+  EXPECT_EQ(no.status, 1);
+  EXPECT_THAT(no.err, ::testing::EndsWith(
+                          "error: line 1: connections: the Properties dialog was cancelled\n"));
+}
+
+// A question no line of a script answers takes the answer that changes nothing: the file the save
+// dialog met is not replaced (the question's default is Yes).
+TEST(ZvxlScripts, AnUnansweredQuestionReplacesNoFile) {
+  const std::string file = win::HomeFolder() + "/kept.zvx";
+  std::ofstream(file) << "the earlier file";
+  const Outcome run = RunZvxl("write-report\n> type 1152 " + Quoted(file) + "\n> ok\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("already exists"));
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: write-report: no file was chosen\n"));
+  EXPECT_EQ(ReadFile(file), "the earlier file");
 }
 
 TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
@@ -2321,18 +2375,22 @@ Outcome RunZvxlWithPause(const std::string& first, const std::string& lines,
           ReadFile(home + "/err.txt")};
 }
 
-// A cube removed while its report is open: update cannot open it again and keeps the old numbers,
-// and says so by failing, as refresh does.
-TEST(ZvxlScripts, UpdateAfterTheCubeWasRemovedFails) {
+// A cube removed while its report is open: update and refresh cannot open it again and keep the
+// old numbers, and say so by failing with the server's reason.
+TEST(ZvxlScripts, UpdateOrRefreshAfterTheCubeWasRemovedFailsWithTheReason) {
   const std::string home = win::HomeFolder();
   const std::string cube = home + "/removed.mdc", ready = home + "/ready.zvw";
-  std::filesystem::copy_file(kCube, cube);
-  const Outcome run = RunZvxlWithPause(
-      "open " + Quoted(cube) + "; attach", "save " + Quoted(ready) + "\n", ready,
-      [&] { std::filesystem::remove(cube); }, "update\nshow\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 2: update: Unable to "
-                                            "open the cube"));
+  for (const std::string command : {"update", "refresh"}) {
+    SCOPED_TRACE(command);
+    std::filesystem::remove(ready);
+    std::filesystem::copy_file(kCube, cube);
+    const Outcome run = RunZvxlWithPause(
+        "open " + Quoted(cube) + "; attach", "save " + Quoted(ready) + "\n", ready,
+        [&] { std::filesystem::remove(cube); }, command + "\nshow\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 2: " + command +
+                                              ": Unable to open the cube. Reason: "));
+  }
 }
 
 // A FIFO where zvxl keeps its log or registry lock, or named as a workbook, must not make it wait
@@ -2435,7 +2493,7 @@ TEST(ZvxlScripts, AWindowLineThatFailsOrFindsNoWindowEndsTheScriptWithItsLine) {
     const char* script;
     const char* error;
   } cases[] = {
-      {"open \"/no/such/cube.mdc\"\n> yes\nshow\n", "error: line 2: no button 6\n"},
+      {"open \"/no/such/cube.mdc\"\n> yes\nshow\n", "error: line 2: no button Yes\n"},
       {"open \"/no/such/cube.mdc\"\n> [Rank] ok\n",
        "error: line 2: the window open is [Zorvane for Excel]\n"},
       {"show\n> ok\n", "error: line 2: no window is open\n"},
@@ -2463,7 +2521,7 @@ TEST(ZvxlScripts, APreferenceCheckedAndAcceptedIsCheckedInTheNextSession) {
   const Outcome next = RunZvxl(
       "preferences\n"
       "> [Zorvane for Excel Options] expect \"Generate queries\" on\n"
-      "> cancel\n",
+      "> ok\n",
       "sheet");
   ASSERT_EQ(next.status, 0) << next.err;
   EXPECT_THAT(next.out, ::testing::HasSubstr("Generate queries"));
@@ -2472,7 +2530,7 @@ TEST(ZvxlScripts, APreferenceCheckedAndAcceptedIsCheckedInTheNextSession) {
 // A page chosen in a dialog is drawn at once, before the next step.
 TEST(ZvxlScripts, APageChosenIsDrawnAtOnce) {
   const Outcome run = RunZvxl(
-      "preferences\n> [Zorvane for Excel Options] page \"Drill Through\"\n> cancel\n", "sheet");
+      "preferences\n> [Zorvane for Excel Options] page \"Drill Through\"\n> ok\n", "sheet");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::HasSubstr("  12320 pages: General | Formatting | Suppression | "
                                             ">Drill Through | Rank\n"));
@@ -2674,10 +2732,10 @@ void SetInstallationValue(const std::string& key, const std::string& name,
 TEST(ZvxlScripts, BooksOpensTheInstallationsBookOrSaysItCannot) {
   zvtest::ScopedHome fresh;
   const Outcome missing = RunZvxl("books\n", "sheet");
-  ASSERT_EQ(missing.status, 0) << missing.err;
-  EXPECT_THAT(
-      missing.err,
-      ::testing::HasSubstr("An error occurred while starting Zorvane for Excel on-line books."));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.err,
+              ::testing::EndsWith("error: line 1: books: An error occurred while starting Zorvane "
+                                  "for Excel on-line books.\n"));
 
   const std::string program = InstallZvxl();
   SetInstallationValue("Rendition Locations", "Documentation", "/opt/zvxl/doc");
@@ -2685,6 +2743,68 @@ TEST(ZvxlScripts, BooksOpensTheInstallationsBookOrSaysItCannot) {
   ASSERT_EQ(found.status, 0) << found.err;
   EXPECT_THAT(found.err, ::testing::Not(::testing::HasSubstr("An error occurred")));
   EXPECT_THAT(found.err, ::testing::HasSubstr("/opt/zvxl/doc/zvxl_disc.pdf"));
+}
+
+// Every command that did nothing fails with the reason its window gave, or with its own where the
+// server showed nothing; a window that only shows something fails nothing.
+TEST(ZvxlScripts, ACommandThatDidNothingFailsWithTheReason) {
+  const std::string options = "Zorvane for Excel Options";
+  const struct {
+    std::string script;
+    std::string first;
+    std::string error;  // "" where the command succeeds
+  } cases[] = {
+      {"tour\n", "sheet", "line 1: tour: An error occurred while starting the Quick Tour."},
+      {"web\n", "sheet",
+       "line 1: web: An error occurred while starting the Valtrane On the Web HTML file."},
+      {"connections\n", "sheet",
+       "line 1: connections: no cube is open for this workbook (use: open CUBE)"},
+      {"connections\n> cancel\n", kOpenAndAttach,
+       "line 1: connections: the Properties dialog was cancelled"},
+      {"preferences\n> cancel\n", kOpenAndAttach,
+       "line 1: preferences: the " + options + " dialog was cancelled"},
+      {"preferences\n> ok\n", kOpenAndAttach, ""},
+      {"select F20\nconvert\n", kOpenAndAttach,
+       "line 2: convert: the selection holds no cell of the crosstab's values; nothing was "
+       "converted"},
+      {"select B3:C4\nconvert\n", kOpenAndAttach, ""},
+      {"delete-level F20\n", kOpenAndAttach,
+       "line 1: delete-level: nothing was removed: F20 holds no label of the crosstab"},
+      {"sheet Sheet2\nwrite-report r.zvx\n", kOpenAndAttach,
+       "line 2: write-report: the active worksheet holds no report"},
+      {"about\n", "sheet", ""},
+      {"explain B3\n", kOpenAndAttach, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome run = RunZvxl(c.script, c.first);
+    if (c.error.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_THAT(run.err, ::testing::EndsWith("error: " + c.error + "\n"));
+    }
+  }
+}
+
+// Help asked for is the answer: on standard output, with success; a usage error still fails.
+TEST(ZvxlScripts, DashHPrintsTheOptions) {
+  const std::string home = win::HomeFolder();
+  const auto run = [&](const std::string& option) {
+    const std::string command = "'" + std::string(ZVXL_PROGRAM) + "' " + option + " >'" + home +
+                                "/out.txt' 2>'" + home + "/err.txt'";
+    const int status = std::system(command.c_str());
+    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home + "/out.txt"),
+                   ReadFile(home + "/err.txt")};
+  };
+  const Outcome help = run("-h");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.out, ::testing::StartsWith("usage: zvxl "));
+  EXPECT_EQ(help.err, "");
+  const Outcome wrong = run("-x");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err, help.out);
 }
 
 // The navigator's Help menu offers the installation's books for printing and web links, and opens
@@ -2808,7 +2928,7 @@ TEST(ZvxlScripts, TheOptionsSheetsButtonsAreReachedByTabAndItsSpinByItsArrows) {
   const Outcome run = RunZvxl("preferences\n" + tabs +
                                   "> key F1\n> whats-this\n> click Cancel\n> scroll 1024 up\n"
                                   "> expect 1026 \"2\"\n> ok\npreferences\n> expect 1026 \"2\"\n"
-                                  "> cancel\n",
+                                  "> ok\n",
                               "sheet", program);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.err, ::testing::HasSubstr(kButtonHelp + kButtonHelp));

@@ -120,7 +120,7 @@ TEST(ZvxlTerminal, AMessageBoxTakesThePromptUntilThePersonAnswersIt) {
 
   terminal.Type("yes");  // not a button of this box: the person is told and asked again
   ASSERT_TRUE(terminal.WaitForPrompt("[Zorvane for Excel]> ")) << terminal.Screen();
-  EXPECT_NE(terminal.Screen().find("error: no button 6"), std::string::npos) << terminal.Screen();
+  EXPECT_NE(terminal.Screen().find("error: no button Yes"), std::string::npos) << terminal.Screen();
 
   terminal.Type("ok");
   // The cube was not found: the person is asked where it is, and cancels.
@@ -259,6 +259,23 @@ TEST(ZvxlTerminal, ASaveAtQuitAfterCtrlCIsReportedDone) {
   EXPECT_NE(terminal.Screen().find("error: interrupted after quit, which had finished"),
             std::string::npos)
       << terminal.Screen();
+}
+
+// Cancel at the save question, also after a Ctrl-C there, leaves nothing done: quit says it was
+// declined, not that it finished, and the session goes on.
+TEST(ZvxlTerminal, CancelAtQuitAfterCtrlCIsReportedDeclined) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("enter A1 kept");
+  terminal.Type("quit");
+  ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
+  terminal.Interrupt();
+  terminal.Type("cancel");
+  ASSERT_TRUE(terminal.WaitFor("error: quit: declined: Do you want to save the changes you made "
+                               "to 'Book1'?"))
+      << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  EXPECT_EQ(terminal.Screen().find("which had finished"), std::string::npos) << terminal.Screen();
 }
 
 // A workbook just loaded holds nothing of the person's, though its Auto_Open rebuilt its report:

@@ -191,8 +191,6 @@ TEST_F(XlsxWriterTest, WhatTheFormatCannotHoldIsRefusedAndTheFileStaysAsItWas) {
        "the number format of Sheet1!A1 is longer than 255 characters"},
       {"a number format with a control character", [this] { At("A1").number_format = "0\x01"; },
        "the number format of Sheet1!A1 holds a control character"},
-      {"a sheet name in apostrophes", [this] { SheetObject().SetName("'Q1'"); },
-       "the sheet name \"'Q1'\" is refused"},
       {"a sheet name with a line break", [this] { SheetObject().SetName("Q1\nQ2"); },
        "the sheet name \"Q1\nQ2\" holds a control character"},
   };
@@ -218,6 +216,19 @@ TEST_F(XlsxWriterTest, WhatTheFormatCannotHoldIsRefusedAndTheFileStaysAsItWas) {
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the earlier file");
     }
     EXPECT_EQ(HomeFiles(), std::vector<std::string>{"kept.xlsx"});
+  }
+}
+
+// The names the format refuses are refused as a worksheet is named, so every workbook can be
+// copied; the names beside them are written.
+TEST_F(XlsxWriterTest, EveryNameAWorksheetTakesIsWritten) {
+  for (const char* refused : {"'Q1'", "'Q1", "Q1'", "History", "hISTORY"})
+    EXPECT_THROW(SheetObject().SetName(refused), DispatchException) << refused;
+  for (const char* taken : {"Q'1", "Histories", "My History", "Q1 "}) {
+    SCOPED_TRACE(taken);
+    SheetObject().SetName(taken);
+    SaveXlsxFile(*book_, "named.xlsx");
+    EXPECT_THAT(ReadBack(Home("named.xlsx")), HasSubstr("sheet " + std::string(taken) + "\n"));
   }
 }
 

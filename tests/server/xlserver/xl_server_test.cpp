@@ -90,12 +90,13 @@ const char* const kMethods[] = {
     "GetSheetProperties",
     "GetSheetCube",
     "IsSheetCubeOpen",
+    "PurgeWorkbookConnections",
 };
 
 using XLServerTest = ServerFixture;
 
 TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
-  ASSERT_EQ(std::size(kMethods), 64u);
+  ASSERT_EQ(std::size(kMethods), 65u);
   for (std::size_t i = 0; i < std::size(kMethods); ++i) {
     ole::DISPID dispid = ole::DISPID_UNKNOWN;
     EXPECT_EQ(server_->GetIDsOfNames(kMethods[i], dispid), ole::S_OK) << kMethods[i];
@@ -195,6 +196,19 @@ TEST_F(XLServerTest, PurgeConnectionsDropsTheCubesNoWorkbookUses) {
   EXPECT_EQ(CallLong("PurgeConnections", {}), 2);
   EXPECT_EQ(CallLong("GetNumConnections", {}), 1);
   EXPECT_EQ(CallLong("PurgeConnections", {}), 0);
+}
+
+// A workbook's purge leaves another workbook's cube alone, in use or not.
+TEST_F(XLServerTest, PurgeWorkbookConnectionsDropsOnlyThatWorkbooksUnusedCubes) {
+  SetVersion(excel::Version::kExcel97);
+  CallLong("InitCube", {BStr("sales.mdc"), Book()});
+  CallLong("InitCube", {BStr("staff.mdc"), OtherBook()});
+  CallLong("InitCube", {BStr("sales.mdc"), OtherBook()});
+  other_book_->Sheets().front()->Enter({1, 1}, Variant("=ZVQuery(GetWB(), \"staff.mdc\")"));
+  EXPECT_EQ(CallLong("PurgeWorkbookConnections", {OtherBook()}), 1);
+  EXPECT_EQ(CallLong("GetNumConnections", {}), 2);
+  EXPECT_NE(server_->FindCube("sales.mdc", Book().Get()), nullptr);
+  EXPECT_EQ(CallLong("PurgeWorkbookConnections", {OtherBook()}), 0);
 }
 
 TEST_F(XLServerTest, SetCrossTabParamsTellsWhenNoCubeHasTheName) {
