@@ -266,7 +266,7 @@ private:
     if (book_->Sheets().size() == kMaxSheets) Fail("there are too many sheets");
     sheet_ = book_->AddSheet().Get();
     try {
-      sheet_->SetName(fields[1]);
+      sheet_->SetStoredName(fields[1]);
     } catch (const DispatchException& e) {
       Fail(e.Description());
     }

@@ -22,13 +22,17 @@ namespace {
 constexpr std::size_t kMaxSheetName = 31;
 constexpr std::string_view kForbiddenInSheetName = ":\\/?*[]";
 
+bool HasSheetNameCharacters(std::string_view name) {
+  return !name.empty() && name.size() <= kMaxSheetName &&
+         name.find_first_of(kForbiddenInSheetName) == std::string_view::npos;
+}
+
 // As the spreadsheet names a worksheet: besides the characters above, no apostrophe at either end
 // (it quotes names with one in references) and not the name of the sheet it keeps for its change
 // history; so a workbook can be copied to other programs too.
 bool IsValidSheetName(std::string_view name) {
-  return !name.empty() && name.size() <= kMaxSheetName &&
-         name.find_first_of(kForbiddenInSheetName) == std::string_view::npos &&
-         name.front() != '\'' && name.back() != '\'' && !win::SameName(name, "History");
+  return HasSheetNameCharacters(name) && name.front() != '\'' && name.back() != '\'' &&
+         !win::SameName(name, "History");
 }
 
 }  // namespace
@@ -86,6 +90,15 @@ void Worksheet::HandlerProperty(std::string name, DISPID dispid) {
 
 void Worksheet::SetName(const std::string& name) {
   if (!IsValidSheetName(name)) Raise("\"" + name + "\" is not a valid sheet name.");
+  Rename(name);
+}
+
+void Worksheet::SetStoredName(const std::string& name) {
+  if (!HasSheetNameCharacters(name)) Raise("\"" + name + "\" is not a valid sheet name.");
+  Rename(name);
+}
+
+void Worksheet::Rename(const std::string& name) {
   if (auto other = book_->SheetNamed(name); other && other.Get() != this) {
     Raise("Another sheet is already named \"" + name + "\".");
   }

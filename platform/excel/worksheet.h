@@ -27,9 +27,12 @@ public:
   void Delete();
 
   const std::string& Name() const { return name_; }
-  // Raises for an empty name, one over 31 characters, one holding : \ / ? * [ ] or one that
-  // another sheet of the workbook has.
+  // Raises for an empty name, one over 31 characters, one holding : \ / ? * [ ], one beginning or
+  // ending with an apostrophe, "History", or one that another sheet of the workbook has.
   void SetName(const std::string& name);
+  // A name read from a workbook file: files saved before the apostrophes and "History" were
+  // refused may hold them, and still open (their xlsx copy says why it cannot be made).
+  void SetStoredName(const std::string& name);
   std::int32_t MaxRows() const { return excel::MaxRows(GetVersion()); }
 
   CellStore& Cells() { return cells_; }
@@ -78,6 +81,8 @@ private:
   void ProtectMember(const ole::Variant& password, const ole::Variant& contents);
   void HandlerProperty(std::string name, ole::DISPID dispid);
   void SetContent(CellPos pos, CellValue value, std::string formula);
+  // Raises for a name another sheet of the workbook has.
+  void Rename(const std::string& name);
   void Changed();
 
   Workbook* book_;

@@ -167,6 +167,17 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
   EXPECT_THROW(app_->OpenWorkbook("missing.xls"), DispatchException);
 }
 
+// Worksheet names the spreadsheet reserves were once taken by a rename and saved: such a file still
+// opens with its names, though no sheet can be given them now.
+TEST_F(WorkbookFileTest, AnOlderFileKeepsTheSheetNamesNowReserved) {
+  Write("old.xls", Sealed("ZVXL-WORKBOOK\t1\nsheet\tHistory\t0\t\t1\nsheet\t'Q1'\t0\t\t1\n"));
+  const auto book = app_->OpenWorkbook("old.xls");
+  ASSERT_EQ(book->Sheets().size(), 2u);
+  EXPECT_EQ(book->Sheets()[0]->Name(), "History");
+  EXPECT_EQ(book->Sheets()[1]->Name(), "'Q1'");
+  EXPECT_THROW(book->Sheets()[0]->SetName("History"), DispatchException);
+}
+
 TEST_F(WorkbookFileTest, AModuleOfAnOlderFileIsTheUsersOwn) {
   Write("old.xls", Sealed("ZVXL-WORKBOOK\t1\nsheet\tS\t0\t\t1\nmodule\tMine\tSub A()\n"));
   const auto book = app_->OpenWorkbook("old.xls");
