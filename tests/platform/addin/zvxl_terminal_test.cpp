@@ -37,7 +37,8 @@ public:
   // zvxl runs `first` before its prompt, with the variables of `environment` ("NAME=VALUE ...").
   explicit Terminal(const std::string& first = "", const std::string& environment = "")
       : socket_(win::HomeFolder() + "/tmux.socket") {
-    std::string zvxl = "env ZVXL_HOME=" + win::HomeFolder() + " " + environment + " " ZVXL_PROGRAM;
+    std::string zvxl =
+        "env ZVXL_HOME=" + win::HomeFolder() + " " + environment + " " ZVXL_PROGRAM;
     if (!first.empty()) zvxl += " -cmd " + Quote(first);
     // The pane stays when zvxl ends, so that its last screen and exit status can be read.
     Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl) + " \\; set-option remain-on-exit on");
@@ -313,7 +314,8 @@ TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
   ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
   std::string doubling = "BEGIN;";
   for (int i = 0; i < 10; ++i) doubling += "INSERT INTO fact SELECT * FROM fact;";
-  EXPECT_EQ(sqlite3_exec(db, (doubling + "COMMIT;").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, (doubling + "COMMIT;").c_str(), nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(db);
 
   Terminal terminal("enter A1 kept", "ZVDS_THREADS=1");
