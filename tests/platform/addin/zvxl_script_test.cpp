@@ -864,6 +864,21 @@ TEST(ZvxlScripts, TheNavigatorsKeysExtendDeleteAndUndo) {
   EXPECT_THAT(run.out, ::testing::EndsWith(kDefaultCrosstab));
 }
 
+// Undo of a filter change, by the grid's Ctrl+Z as by the menu and the toolbar: the dimension line
+// shows the filter restored, the one the next step starts from.
+TEST(ZvxlScripts, EveryUndoOfAFilterChangeShowsTheFilterRestored) {
+  for (const char* undo : {"key Ctrl+Z", "menu \"Edit/Undo\"", "click 104 32805"}) {
+    SCOPED_TRACE(undo);
+    const Outcome run = RunZvxl("navigator\n> line choose 3 \"Europe\"\n> cell 0 0\n>\n> " +
+                                std::string(undo) + "\n>\n> key Esc\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t line = run.out.rfind("  750 line: ");
+    ASSERT_NE(line, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(line, run.out.find('\n', line) - line),
+              "  750 line: 1 Time | 2 All products | 3 World | 4 All channels | 5 Revenue");
+  }
+}
+
 TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   const Outcome run = RunZvxl("drill A3\ndrill C1\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
