@@ -71,9 +71,10 @@ public:
     return true;
   }
 
-  // Waits until the screen's last non-empty line ends with the prompt; false after 20 s.
-  bool WaitForPrompt(const std::string& prompt) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Waits until the screen's last non-empty line ends with the prompt; false after `limit`.
+  bool WaitForPrompt(const std::string& prompt,
+                     std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       std::string screen = Screen();
       while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
@@ -357,20 +358,22 @@ TEST(ZvxlTerminal, CtrlCDuringALongUpdateLeavesNoNumbersWithoutTheirLabels) {
   EXPECT_EQ(sqlite3_exec(db, groups.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
+  // Laying out and saving such a crosstab takes 20 s or more in the sanitizers' build.
+  const std::chrono::seconds long_work(120);
   Terminal terminal("open \"" + cube + "\"; attach; properties +suppress-rows");
-  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
   for (const int after_ms : {150, 300, 450}) {
     SCOPED_TRACE(after_ms);
     const std::string book = win::HomeFolder() + "/tall" + std::to_string(after_ms) + ".zvw";
     terminal.Type("update");
     std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
     terminal.Interrupt();
-    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
     terminal.Type("save \"" + book + "\"");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + long_work;
     while (!std::filesystem::exists(book) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
 
     const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
     const ole::Ref<excel::Workbook> saved = excel::ReadWorkbookFile(*app, book);
