@@ -21,6 +21,7 @@ public:
   // The selection as the view keeps it: anchor row and column, end row and column.
   virtual void FireDeleteCategories(std::int32_t top, std::int32_t left, std::int32_t bottom,
                                     std::int32_t right) = 0;
+  // Undo as the menu's item does it: the dimension line then shows the filter restored.
   virtual void FireUndo() = 0;
   // The host answers the drop region and the set of drop types it allows; both start at 0.
   virtual void FireOLEDragOverGrid(std::int32_t row, std::int32_t col, std::int32_t& region,

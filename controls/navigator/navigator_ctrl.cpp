@@ -317,7 +317,7 @@ void CZVNavigatorCtrl::FireDeleteCategories(std::int32_t top, std::int32_t left,
   FireEvent(kNavDeleteCategories, {ctrl_id_, top, left, bottom, right});
 }
 
-void CZVNavigatorCtrl::FireUndo() { FireEvent(kNavUndo, {ctrl_id_}); }
+void CZVNavigatorCtrl::FireUndo() { dialog_.UndoAndReloadLine(); }
 
 void CZVNavigatorCtrl::FireOLEDragOverGrid(std::int32_t row, std::int32_t col, std::int32_t& region,
                                            std::int32_t& drop_types) {

@@ -17,7 +17,6 @@
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sheet/sheet_manager.h"
 #include "ole/safe_array.h"
-#include "win/interrupt.h"
 #include "win/module_state.h"
 
 namespace {
@@ -119,7 +118,7 @@ void CSheetManager::FormZVQFtns(const CellRect*, const std::string& cube_title,
   }
 }
 
-std::int16_t CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise) {
+void CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise) {
   win::ModuleStateSwitch module(kNodesModule);
   SetGridlines();
   CLabelRoot* column_root = GetRootNode(kColumnAxis);
@@ -151,7 +150,7 @@ std::int16_t CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, b
   LabelWriter columns(true, cube, localise, x_row, x_column, row_leaves + y_row - 1, column_levels,
                       column_leaves);
   x_num_columns_ = x_num_rows_ = 0;
-  if (!WriteAxisLabels(columns, column_root)) return kStatusInterrupted;
+  WriteAxisLabels(columns, column_root);
   SetStatusBar("Updating worksheet");
   if (column_first < column_end) {
     WriteOutLabelSafeArray(x_row, x_column, 0, column_first, column_levels, column_end,
@@ -163,7 +162,7 @@ std::int16_t CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, b
   LabelWriter rows(false, cube, localise, y_row, y_column, column_leaves + row_levels, row_levels,
                    row_leaves);
   y_num_columns_ = y_num_rows_ = 0;
-  if (!WriteAxisLabels(rows, row_root)) return kStatusInterrupted;
+  WriteAxisLabels(rows, row_root);
   ClearYLabelFormats();
   SetStatusBar("Updating worksheet");
   if (row_first < row_end) {
@@ -171,20 +170,17 @@ std::int16_t CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, b
     ApplyYLabelFormats(y_row, y_column, row_first, 0, row_end, row_levels, rows.formats);
   }
   IndentYLabels(cube);
-  return kStatusOk;
 }
 
-bool CSheetManager::WriteAxisLabels(LabelWriter& writer, CLabelRoot* root) {
+void CSheetManager::WriteAxisLabels(LabelWriter& writer, CLabelRoot* root) {
   const std::vector<CLabelNode*> labels = root->GetChildLabels();
   const std::int32_t count = static_cast<std::int32_t>(labels.size());
-  if (count == 0) return true;
+  if (count == 0) return;
   const std::int32_t step = count / std::min(count, kProgressSteps);
   const NODES_STRING_ID progress =
       writer.column_axis ? IDS_COMPILING_COLUMN_LABELS : IDS_COMPILING_ROW_LABELS;
   std::int32_t shown = -1;
   for (std::int32_t i = 0; i < count; ++i) {
-    // An axis of many thousand labels takes its time: Ctrl-C stops it between two of them.
-    if (win::InterruptRequested()) return false;
     WriteLabel(writer, 0, labels[i]);
     if (i % step != 0) continue;
     const std::int32_t percent = 100 * (i + 1) / count;
@@ -192,7 +188,6 @@ bool CSheetManager::WriteAxisLabels(LabelWriter& writer, CLabelRoot* root) {
     shown = percent;
     SetStatusBar(FormatNodesString(progress, {std::to_string(percent)}).c_str());
   }
-  return true;
 }
 
 void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNode* label) {

@@ -656,8 +656,7 @@ protected:
                    const std::vector<ZVDS_RESULT>& records, std::vector<CResult>& values,
                    std::vector<std::string>& formulas, ZVDSCube* cube, bool localise);
   // Writes both label blocks (or the labels inside `range`) and recounts the block sizes.
-  // kStatusInterrupted when Ctrl-C stopped it between two labels (see WriteAxisLabels).
-  std::int16_t WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise);
+  void WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise);
   // Indents a single-level row axis by parentage.
   void IndentYLabels(ZVDSCube* cube);
   void AppendLevelLabels(CLabelNode* parent, std::vector<CLabelNode*>& labels);
@@ -719,8 +718,7 @@ private:
   // Copies the parts operator= and TakeSheet share.
   void CopySettings(const CSheetManager& other);
   // The labels of one axis, level-0 label after level-0 label, with progress on the status bar.
-  // False when Ctrl-C was asked for: it stops before the next level-0 label.
-  bool WriteAxisLabels(LabelWriter& writer, CLabelRoot* root);
+  void WriteAxisLabels(LabelWriter& writer, CLabelRoot* root);
   // One label and its subtree; `level` is the label's level (its subset containers take none).
   void WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNode* label);
   // The definitions of the list of one kind.

@@ -102,7 +102,9 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   if (status == kStatusOk) status = InsertRankOrdinals2(values, range);
   if (status == kStatusOk) status = SetUpRankZVQs(formulas, range);
   // Ctrl-C before anything is written: the worksheet keeps the crosstab it had, as when updates
-  // are not automatic, and the next update writes the layout.
+  // are not automatic, and the next update writes the layout. This is the last look: once the
+  // worksheet is cleared the write goes to its end, since numbers without their labels (or the
+  // labels of one axis alone) are no crosstab to keep or save.
   if (win::InterruptRequested()) return kStatusInterrupted;
   if (status != kStatusOk) {
     // The data server's refusals have been shown by the cube; a failure of the engine's own is
@@ -115,9 +117,7 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   if (!range) ClearSheet();
   if (columns->GetNumLevels() > 0 && rows->GetNumLevels() > 0)
     WriteOutZVQ(values, formulas, range, localise);
-  // Ctrl-C while the labels are written leaves the values and the labels so far; the next
-  // update writes the crosstab whole.
-  if (WriteLabels(cube, range, localise) != kStatusOk) return kStatusInterrupted;
+  WriteLabels(cube, range, localise);
   updated_ = true;
   hold.Release();
   if (!range) AutoSizeCols(0, GetCrosstabCols());

@@ -33,8 +33,8 @@ constexpr const char* kMacroNames[] = {
 // bound is a few seconds of reading too.
 constexpr std::size_t kBytesPerStep = 16;
 // The server's update of a report handed over counts too, by the cells it asked and weighed for
-// suppression: 16 of them take about what a reader's step does.
-constexpr std::uint64_t kCellsPerStep = 16;
+// suppression: two of them take about what a reader's step does (measured: docs/decisions.md).
+constexpr std::uint64_t kCellsPerStep = 2;
 
 // Adds to `work` the steps of what the server counted while it lived, also when the call it
 // guards fails.

@@ -347,26 +347,28 @@ TEST_F(SheetUpdate, CtrlCEndsTheUpdateBeforeAnythingIsWritten) {
   }
 }
 
-// Ctrl-C while the labels are written (the status bar says "Updating worksheet" once the column
-// labels are done): the update stops before the next row label and says so, with nothing shown and
-// the worksheet given back; the next update writes the crosstab whole.
-TEST_F(SheetUpdate, CtrlCStopsTheLabelsBetweenTwoLabels) {
+// Ctrl-C once the worksheet is cleared (while the column labels are compiled, or between the two
+// axes' labels) stops nothing: numbers without their labels are no crosstab, so the write goes to
+// its end. The request stays for whoever reports it, not taken as a stop.
+TEST_F(SheetUpdate, CtrlCOnceTheWorksheetIsClearedFinishesTheWrite) {
   ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
   ASSERT_EQ(Update(), 0);
   const std::string whole = sheet_.Print();
-  const std::size_t logged = sheet_.log.size();
-  sheet_.interrupt_at_status = "Updating worksheet";
-  EXPECT_EQ(Update(), kStatusInterrupted);
-  win::ClearInterrupt();
-  sheet_.interrupt_at_status.clear();
-  for (std::size_t i = logged; i < sheet_.log.size(); ++i)
-    EXPECT_FALSE(sheet_.log[i].starts_with("WriteOutLabelSafeArray rows")) << sheet_.log[i];
-  EXPECT_TRUE(sheet_.messages.empty());
-  EXPECT_FALSE(sheet_.is_protected);
-  EXPECT_TRUE(sheet_.screen_updating);
-  EXPECT_EQ(sheet_.status_bar, "");
-  ASSERT_EQ(Update(), 0);
-  EXPECT_EQ(sheet_.Print(), whole);
+  for (const char* status : {"Compiling column labels 100%", "Updating worksheet"}) {
+    SCOPED_TRACE(status);
+    sheet_.ClearSheet();
+    sheet_.interrupt_at_status = status;
+    EXPECT_EQ(Update(), 0);
+    sheet_.interrupt_at_status.clear();
+    EXPECT_TRUE(win::InterruptPending());
+    EXPECT_FALSE(win::InterruptTaken());
+    win::ClearInterrupt();
+    EXPECT_EQ(sheet_.Print(), whole);
+    EXPECT_TRUE(sheet_.messages.empty());
+    EXPECT_FALSE(sheet_.is_protected);
+    EXPECT_TRUE(sheet_.screen_updating);
+    EXPECT_EQ(sheet_.status_bar, "");
+  }
 }
 
 TEST_F(SheetUpdate, ClosedCubeChangesNothing) {

@@ -866,6 +866,21 @@ TEST(ZvxlScripts, TheNavigatorsKeysExtendDeleteAndUndo) {
   EXPECT_THAT(run.out, ::testing::EndsWith(kDefaultCrosstab));
 }
 
+// Undo of a filter change, by the grid's Ctrl+Z as by the menu and the toolbar: the dimension line
+// shows the filter restored, the one the next step starts from.
+TEST(ZvxlScripts, EveryUndoOfAFilterChangeShowsTheFilterRestored) {
+  for (const char* undo : {"key Ctrl+Z", "menu \"Edit/Undo\"", "click 104 32805"}) {
+    SCOPED_TRACE(undo);
+    const Outcome run = RunZvxl("navigator\n> line choose 3 \"Europe\"\n> cell 0 0\n>\n> " +
+                                std::string(undo) + "\n>\n> key Esc\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t line = run.out.rfind("  750 line: ");
+    ASSERT_NE(line, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(line, run.out.find('\n', line) - line),
+              "  750 line: 1 Time | 2 All products | 3 World | 4 All channels | 5 Revenue");
+  }
+}
+
 TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   const Outcome run = RunZvxl("drill A3\ndrill C1\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -3285,13 +3300,10 @@ TEST(ZvxlScripts, ABigDimensionLaysOutAndDrillsUpInTimeThatFollowsItsLabels) {
 
 // A workbook whose Auto_Open hands ExecuteXML a report of about 1,000 x 1,000 suppressed cells
 // 100 times (once for every pair of its 10 worksheets). Reading the report is cheap and the
-// worksheet shows a few cells, but each update asks the data server for the whole grid: that work
-// counts against the macros' bound, which ends the load half way.
+// worksheet shows a few cells, but each update asks the data server for the whole grid, a tenth
+// of a second of work or more: that work counts against the macros' bound as what it costs, so
+// the load ends after a few rebuilds, within seconds.
 TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWorkBound) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Reaching the bound takes its whole worth of data-server work: minutes under the sanitizers.
-  GTEST_SKIP() << "the bound's worth of work outlasts the run's time limit under the sanitizers";
-#endif
   zvtest::ScopedHome fresh;
   const std::string n =
       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) ";
@@ -3316,7 +3328,7 @@ TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWork
     std::string& text = module.text;
     const std::size_t at = text.find(execute);
     if (at == std::string::npos) continue;
-    text.insert(at + execute.size(), " Next v\r\n Next w\r\n");
+    text.insert(at + execute.size(), " MsgBox \"rebuilt\"\r\n Next v\r\n Next w\r\n");
     // The run of the report's pieces, which hand it over again each time.
     const std::size_t dims = text.find(" Dim lIndex As Long\r\n") + 21;
     const std::size_t pieces = text.find(" Run \"", dims);
@@ -3332,6 +3344,12 @@ TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWork
   const Outcome run = RunZvxl("load " + Quoted(book) + "\n", "");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_THAT(run.err, ::testing::HasSubstr("the macros did more than 4194304 steps of work"));
+  // Each rebuild weighs a million cells: the bound comes within ten of them.
+  std::size_t rebuilt = 0;
+  for (std::size_t at = 0; (at = run.err.find(": rebuilt -> ", at)) != std::string::npos; ++at)
+    ++rebuilt;
+  EXPECT_GE(rebuilt, 1u);
+  EXPECT_LE(rebuilt, 10u);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "excel/application.h"
+#include "excel/cell_store.h"
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
+#include "excel/worksheet.h"
 #include "win/home.h"
 
 namespace {
@@ -69,9 +71,10 @@ public:
     return true;
   }
 
-  // Waits until the screen's last non-empty line ends with the prompt; false after 20 s.
-  bool WaitForPrompt(const std::string& prompt) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Waits until the screen's last non-empty line ends with the prompt; false after `limit`.
+  bool WaitForPrompt(const std::string& prompt,
+                     std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       std::string screen = Screen();
       while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
@@ -350,6 +353,58 @@ TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
   EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   const std::string screen = terminal.Screen();
   EXPECT_EQ(screen.find("error:"), screen.rfind("error:")) << screen;
+}
+
+// Ctrl-C while a suppressed update of a crosstab of 65,535 rows works (here at a few moments of
+// it) leaves a crosstab whole: the one before when the update stopped before writing, else the new
+// one with every label. A save then keeps no numbers without their labels.
+TEST(ZvxlTerminal, CtrlCDuringALongUpdateLeavesNoNumbersWithoutTheirLabels) {
+  const std::string cube = win::HomeFolder() + "/tall.mdc";
+  std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/sales.mdc", cube);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  const std::string n =
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 65530) ";
+  const std::string groups =
+      "BEGIN;" + n +
+      "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
+      "SELECT 30000 + i, 1, 100, 10 + i, 11, 'G' || i, 'Group ' || i FROM n;" +
+      n +
+      "INSERT INTO fact SELECT 30000 + i, 210, 303, 401, 100 * (i % 7), 50, 1, 0 FROM n;"
+      "UPDATE cube SET stamp = stamp + 1; COMMIT;";
+  EXPECT_EQ(sqlite3_exec(db, groups.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  // Laying out and saving such a crosstab takes 20 s or more in the sanitizers' build.
+  const std::chrono::seconds long_work(120);
+  Terminal terminal("open \"" + cube + "\"; attach; properties +suppress-rows");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
+  for (const int after_ms : {150, 300, 450}) {
+    SCOPED_TRACE(after_ms);
+    const std::string book = win::HomeFolder() + "/tall" + std::to_string(after_ms) + ".zvw";
+    terminal.Type("update");
+    std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+    terminal.Interrupt();
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
+    terminal.Type("save \"" + book + "\"");
+    const auto deadline = std::chrono::steady_clock::now() + long_work;
+    while (!std::filesystem::exists(book) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
+
+    const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+    const ole::Ref<excel::Workbook> saved = excel::ReadWorkbookFile(*app, book);
+    const excel::CellStore& cells = saved->Sheets().front()->Cells();
+    std::int32_t numbers = 0, unlabelled = 0;
+    cells.ForEach(*cells.UsedRect(), [&](excel::CellPos pos, const excel::Cell& cell) {
+      if (pos.column != 2 || pos.row == 1 || !cell.HasContent()) return;
+      ++numbers;
+      const excel::Cell* label = cells.Find({pos.row, 1});
+      if (!label || !label->HasContent()) ++unlabelled;
+    });
+    EXPECT_GT(numbers, 50000);
+    EXPECT_EQ(unlabelled, 0) << numbers << " rows of numbers";
+  }
 }
 
 // Two workbooks over one cube file that changes while both are open: a refresh in one brings the
