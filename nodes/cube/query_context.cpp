@@ -167,15 +167,18 @@ std::uint32_t CQueryContext::GetMeasureID() const {
   return 0;
 }
 
-std::string CQueryContext::GetMeasureCurrency(ZVDSCube* cube) const {
-  if (!cube) return {};
+std::uint32_t CQueryContext::GetMeasureShown(ZVDSCube* cube) const {
+  if (!cube) return 0;
   for (ZVDSCategory* category : categories_) {
     // A folder or the measures root shows the values of the first measure below it.
-    const std::uint32_t measure = cube->MeasureShownBy(category);
-    std::uint32_t currency_id = 0;
-    if (measure == 0) continue;
-    if (cube->GetDisplayCurrency(measure, currency_id) != kStatusOk) return {};
-    return cube->GetCurrencyCode(currency_id);
+    if (const std::uint32_t measure = cube->MeasureShownBy(category)) return measure;
   }
-  return {};
+  return 0;
+}
+
+std::string CQueryContext::GetMeasureCurrency(ZVDSCube* cube) const {
+  const std::uint32_t measure = GetMeasureShown(cube);
+  std::uint32_t currency_id = 0;
+  if (measure == 0 || cube->GetDisplayCurrency(measure, currency_id) != kStatusOk) return {};
+  return cube->GetCurrencyCode(currency_id);
 }

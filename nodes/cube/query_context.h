@@ -54,8 +54,10 @@ public:
 
   // The ID of the first category that is a measure (a measures dimension root counts); 0 if none.
   std::uint32_t GetMeasureID() const;
-  // The code of the display currency of the measure the context's values are of (a folder or
-  // the measures root standing for the first measure below it); empty when there is none.
+  // The ID of the measure the context's values are of (a folder or the measures root standing
+  // for the first measure below it); 0 when there is none.
+  std::uint32_t GetMeasureShown(ZVDSCube* cube) const;
+  // The code of that measure's display currency; empty when there is none.
   std::string GetMeasureCurrency(ZVDSCube* cube) const;
 
 private:
