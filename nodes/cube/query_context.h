@@ -47,9 +47,9 @@ public:
   std::uint16_t Set(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);
   // The first `count` IDs, their categories looked up in the cube.
   std::uint16_t Set(const std::uint32_t* ids, std::int32_t count, ZVDSCube* cube);
-  // Puts the category in place of the one of its dimension; a measure also sets the format.
+  // Puts the category in place of the one of its dimension.
   std::uint16_t SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube);
-  // Reads the encoded text again (after the cube's tree changed) and refreshes the format.
+  // Reads the encoded text again (after the cube's tree changed).
   std::uint16_t Update(ZVDSCube* cube);
 
   // The ID of the first category that is a measure (a measures dimension root counts); 0 if none.
@@ -62,10 +62,8 @@ public:
 
 private:
   void Clear();
-  // The cube's dimension roots, the measures root replaced by its first measure, whose format
-  // goes to `format` when one is given.
-  std::uint16_t SetDefaultQueryContext(ZVDSCube* cube, std::vector<ZVDSCategory*>& categories,
-                                       std::string* format);
+  // The cube's dimension roots, the measures root replaced by its first measure.
+  std::uint16_t SetDefaultQueryContext(ZVDSCube* cube, std::vector<ZVDSCategory*>& categories);
   std::uint16_t SetFromCategories(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);
 
   std::vector<ZVDSCategory*> categories_;

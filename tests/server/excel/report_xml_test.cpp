@@ -466,6 +466,22 @@ TEST_F(ReportXML, ALabelOverAnEmptySubsetShowsItsOwnNumbers) {
   }
 }
 
+// A report rebuilt from its saved form shows its context measure in that measure's format, as the
+// sheet that saved it did, whatever measure a fresh sheet starts with.
+TEST_F(ReportXML, ARebuiltReportKeepsItsMeasuresFormat) {
+  for (const std::uint32_t measure : {nodes_test::kUnits, nodes_test::kMarginPercent}) {
+    SCOPED_TRACE(measure);
+    auto source = NewSheet();
+    ASSERT_EQ(source->Init(cube_.get(), true), 0);
+    ASSERT_EQ(source->SetInQueryContext(Cat(measure), cube_.get()), 0);
+    const std::string format = source->GetPointerToQueryContext()->GetFormat();
+    auto read = NewSheet();
+    ASSERT_EQ(Apply(Write(*source), *read), 0);
+    EXPECT_EQ(read->GetPointerToQueryContext()->GetFormat(), format);
+    EXPECT_NE(format, NewSheet()->GetPointerToQueryContext()->GetFormat());
+  }
+}
+
 // Each suppression kind is saved and applied as the sheet's two bits.
 TEST_F(ReportXML, SuppressionKindsRoundTrip) {
   for (const auto& [rows, columns] : {std::pair{false, false}, std::pair{true, false},
