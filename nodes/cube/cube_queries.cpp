@@ -145,17 +145,14 @@ std::uint16_t ZVDSCube::AddAdHocQuery(const std::string& context, const std::str
   std::uint16_t status = zvdsSetQueryContext(connection_, query_context.GetQueryContext());
   if (status != ZVDS_OK) return status;
 
+  // The currency goes to the measure the cell shows: the cell's own category of the measures
+  // dimension, else the context's, a folder or the root standing for the first measure below it.
   std::vector<std::uint32_t> measure_ids;
   DecodeQuery(measure, measure_ids);
   std::uint32_t measure_id = 0;
-  for (const std::uint32_t id : measure_ids) {
-    ZVDSCategory* category = id ? GetCategoryNodeFromID(id) : nullptr;
-    if (category && category->IsMeasure(true)) {
-      measure_id = id;
-      break;
-    }
-  }
-  if (measure_id == 0) measure_id = query_context.GetMeasureID();
+  for (auto id = measure_ids.begin(); measure_id == 0 && id != measure_ids.end(); ++id)
+    measure_id = *id ? MeasureShownBy(GetCategoryNodeFromID(*id)) : 0;
+  if (measure_id == 0) measure_id = query_context.GetMeasureShown(this);
 
   std::uint32_t noted_currency = 0;
   status = GetDisplayCurrency(measure_id, noted_currency);

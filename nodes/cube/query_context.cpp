@@ -9,9 +9,9 @@
 namespace {
 
 // A measure's number format: its text of kind 5, empty when it has none.
-std::string MeasureFormat(ZVDSCube* cube, const ZVDSCategory* measure) {
+std::string MeasureFormat(ZVDSCube* cube, std::uint32_t measure_id) {
   std::string format;
-  GetCategoryText(cube->GetConnection(), measure->GetCategoryID(), ZVDS_TEXT_FORMAT, format);
+  GetCategoryText(cube->GetConnection(), measure_id, ZVDS_TEXT_FORMAT, format);
   return format;
 }
 
@@ -48,7 +48,7 @@ CQueryContext::CQueryContext(ZVDSCube* cube) {
   win::ModuleStateSwitch module(kNodesModule);
   if (!cube || !cube->IsOpen()) return;
   std::vector<ZVDSCategory*> categories;
-  if (SetDefaultQueryContext(cube, categories, &format_) == kStatusOk) {
+  if (SetDefaultQueryContext(cube, categories) == kStatusOk) {
     SetFromCategories(categories, cube);
   }
 }
@@ -65,25 +65,23 @@ void CQueryContext::Clear() {
 }
 
 std::uint16_t CQueryContext::SetDefaultQueryContext(ZVDSCube* cube,
-                                                    std::vector<ZVDSCategory*>& categories,
-                                                    std::string* format) {
+                                                    std::vector<ZVDSCategory*>& categories) {
   NodeArray roots;
   cube->BaseTypeNode::CountChildren(BaseTypeNode::kCategory, &roots);
   if (roots.empty()) return kStatusFailure;
   for (BaseTypeNode* node : roots) {
     auto* root = static_cast<ZVDSCategory*>(node);
     if (root->IsMeasure(false)) {
-      if (ZVDSCategory* measure = FirstMeasure(root)) {
-        if (format) *format = MeasureFormat(cube, measure);
-        root = measure;
-      }
+      if (ZVDSCategory* measure = FirstMeasure(root)) root = measure;
     }
     categories.push_back(root);
   }
   return kStatusOk;
 }
 
-// The categories as they stand, their IDs and the encoded text made from them.
+// The categories as they stand, their IDs, the encoded text made from them and the format of
+// the measure they show. However the context was made (chosen, read from a saved report, read
+// again after the tree changed), its cells take that measure's format.
 std::uint16_t CQueryContext::SetFromCategories(const std::vector<ZVDSCategory*>& categories,
                                                ZVDSCube* cube) {
   categories_ = categories;
@@ -93,6 +91,7 @@ std::uint16_t CQueryContext::SetFromCategories(const std::vector<ZVDSCategory*>&
     ids_.push_back(measure ? measure->GetCategoryID() : category ? category->GetCategoryID() : 0);
   }
   ids_.push_back(0);
+  if (const std::uint32_t measure = GetMeasureShown(cube)) format_ = MeasureFormat(cube, measure);
   return cube->EncodeQuery(ids_.data(), encoded_);
 }
 
@@ -103,9 +102,7 @@ std::uint16_t CQueryContext::Set(std::string_view encoded, ZVDSCube* cube) {
   if (!cube->IsOpen()) return kStatusOk;
 
   std::vector<ZVDSCategory*> categories;
-  if (const std::uint16_t status = SetDefaultQueryContext(cube, categories, nullptr)) {
-    return status;
-  }
+  if (const std::uint16_t status = SetDefaultQueryContext(cube, categories)) return status;
   std::vector<std::uint32_t> decoded;
   if (const std::uint16_t status = cube->DecodeQuery(encoded, decoded)) return status;
 
@@ -147,17 +144,12 @@ std::uint16_t CQueryContext::SetInQueryContext(ZVDSCategory* category, ZVDSCube*
   for (ZVDSCategory*& entry : categories) {
     if (entry && entry->GetDimensionID() == category->GetDimensionID()) entry = category;
   }
-  if (category->IsMeasure(true) && cube) format_ = MeasureFormat(cube, category);
   return Set(categories, cube);
 }
 
 std::uint16_t CQueryContext::Update(ZVDSCube* cube) {
   const std::string encoded = encoded_;
-  const std::uint16_t status = Set(encoded, cube);
-  for (ZVDSCategory* category : categories_) {
-    if (category && category->IsMeasure(true)) format_ = MeasureFormat(cube, category);
-  }
-  return status;
+  return Set(encoded, cube);
 }
 
 std::uint32_t CQueryContext::GetMeasureID() const {
@@ -167,15 +159,18 @@ std::uint32_t CQueryContext::GetMeasureID() const {
   return 0;
 }
 
-std::string CQueryContext::GetMeasureCurrency(ZVDSCube* cube) const {
-  if (!cube) return {};
+std::uint32_t CQueryContext::GetMeasureShown(ZVDSCube* cube) const {
+  if (!cube) return 0;
   for (ZVDSCategory* category : categories_) {
     // A folder or the measures root shows the values of the first measure below it.
-    const std::uint32_t measure = cube->MeasureShownBy(category);
-    std::uint32_t currency_id = 0;
-    if (measure == 0) continue;
-    if (cube->GetDisplayCurrency(measure, currency_id) != kStatusOk) return {};
-    return cube->GetCurrencyCode(currency_id);
+    if (const std::uint32_t measure = cube->MeasureShownBy(category)) return measure;
   }
-  return {};
+  return 0;
+}
+
+std::string CQueryContext::GetMeasureCurrency(ZVDSCube* cube) const {
+  const std::uint32_t measure = GetMeasureShown(cube);
+  std::uint32_t currency_id = 0;
+  if (measure == 0 || cube->GetDisplayCurrency(measure, currency_id) != kStatusOk) return {};
+  return cube->GetCurrencyCode(currency_id);
 }

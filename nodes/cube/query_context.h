@@ -47,23 +47,23 @@ public:
   std::uint16_t Set(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);
   // The first `count` IDs, their categories looked up in the cube.
   std::uint16_t Set(const std::uint32_t* ids, std::int32_t count, ZVDSCube* cube);
-  // Puts the category in place of the one of its dimension; a measure also sets the format.
+  // Puts the category in place of the one of its dimension.
   std::uint16_t SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube);
-  // Reads the encoded text again (after the cube's tree changed) and refreshes the format.
+  // Reads the encoded text again (after the cube's tree changed).
   std::uint16_t Update(ZVDSCube* cube);
 
   // The ID of the first category that is a measure (a measures dimension root counts); 0 if none.
   std::uint32_t GetMeasureID() const;
-  // The code of the display currency of the measure the context's values are of (a folder or
-  // the measures root standing for the first measure below it); empty when there is none.
+  // The ID of the measure the context's values are of (a folder or the measures root standing
+  // for the first measure below it); 0 when there is none.
+  std::uint32_t GetMeasureShown(ZVDSCube* cube) const;
+  // The code of that measure's display currency; empty when there is none.
   std::string GetMeasureCurrency(ZVDSCube* cube) const;
 
 private:
   void Clear();
-  // The cube's dimension roots, the measures root replaced by its first measure, whose format
-  // goes to `format` when one is given.
-  std::uint16_t SetDefaultQueryContext(ZVDSCube* cube, std::vector<ZVDSCategory*>& categories,
-                                       std::string* format);
+  // The cube's dimension roots, the measures root replaced by its first measure.
+  std::uint16_t SetDefaultQueryContext(ZVDSCube* cube, std::vector<ZVDSCategory*>& categories);
   std::uint16_t SetFromCategories(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);
 
   std::vector<ZVDSCategory*> categories_;

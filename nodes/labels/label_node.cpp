@@ -133,7 +133,13 @@ std::string CLabelNode::GetDimCode(bool quote) const { return Quoted(dimension_c
 std::string CLabelNode::GetCatCode(bool quote) const { return Quoted(category_code_, quote); }
 std::string CLabelNode::GetCatLabel(bool quote) const { return Quoted(GetTitle(), quote); }
 
+const std::string& CLabelNode::GetXCode() const {
+  const CLabelNode* above = LabelAboveSubset();
+  return above ? above->GetXCode() : xcode_;
+}
+
 std::uint32_t CLabelNode::GetCatID() const {
+  if (const CLabelNode* above = LabelAboveSubset()) return above->GetCatID();
   const CLabelNode* parent = GetParentLabel();
   return GetType() == kDummy && parent ? parent->GetCatID() : category_id_;
 }
@@ -165,6 +171,15 @@ void CLabelNode::ChangeToType(Type kind) {
 }
 
 CLabelNode* CLabelNode::GetParentLabel() const { return dynamic_cast<CLabelNode*>(GetParent()); }
+
+// A subset node has no category or XCode of its own: padding below an empty one stands for the
+// label the subset keeps a leaf.
+const CLabelNode* CLabelNode::LabelAboveSubset() const {
+  const CLabelNode* above = GetType() == kDummy ? GetParentLabel() : nullptr;
+  if (!above || above->GetType() != kSetNode) return nullptr;
+  while (above && above->GetType() == kSetNode) above = above->GetParentLabel();
+  return above && above->GetParent() ? above : nullptr;
+}
 
 std::vector<CLabelNode*> CLabelNode::GetChildLabels() const {
   std::vector<CLabelNode*> labels;

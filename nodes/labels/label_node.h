@@ -66,8 +66,9 @@ public:
   std::string GetDimCode(bool quote) const;
   std::string GetCatCode(bool quote) const;
   std::string GetCatLabel(bool quote) const;
-  const std::string& GetXCode() const { return xcode_; }
-  // A dummy with a parent answers its parent's.
+  // A dummy right below an empty subset answers the XCode of the label above the subset.
+  const std::string& GetXCode() const;
+  // A dummy with a parent answers its parent's; right below an empty subset, the label's above.
   std::uint32_t GetCatID() const;
   std::uint32_t GetStoredCatID() const { return category_id_; }
   bool IsCommon() const { return common_; }
@@ -94,6 +95,10 @@ public:
 
   // The parent when it is a label; null for a root.
   CLabelNode* GetParentLabel() const;
+  // For a dummy right below a subset node (an empty instance kept as a leaf and padded to the
+  // axis's depth), the label above that node, which the dummy repeats; null for anything else and
+  // on the axis's top level.
+  const CLabelNode* LabelAboveSubset() const;
   // The children that are labels, in order (own list).
   std::vector<CLabelNode*> GetChildLabels() const;
   // The first of GetChildLabels(), found without listing the others.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nodes/cube/query_context.h"
+#include "nodes/cube/zvds_result.h"
 #include "nodes/support/test_cube.h"
 #include "win/locale.h"
 #include "zvds/zvds_testing.h"
@@ -66,6 +67,30 @@ class CubeCurrencies : public CubeTest {
 protected:
   void SetUp() override { zvds::testing::ResetFaults(); }
   void TearDown() override { zvds::testing::ResetFaults(); }
+
+  // The sales cube with a folder of measures (520) after the sales measures, its first measure
+  // (521) kept in Canadian dollars.
+  std::unique_ptr<TestCube> OpenWithFolder() {
+    const auto path = std::filesystem::path(std::getenv("ZVXL_HOME")) / "folders.mdc";
+    std::filesystem::copy_file(SamplePath("sales.mdc"), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO level VALUES (46, 5, 2, 'MM', 'Detail');"
+                           "INSERT INTO category (id, dimension_id, parent_id, position, level_id, "
+                           "code, label) VALUES (520, 5, 500, 7, 45, 'CANADA', 'In Canada'), "
+                           "(521, 5, 520, 1, 46, 'CREV', 'Revenue'), (522, 5, 520, 2, 46, 'CCOST', "
+                           "'Cost');"
+                           "INSERT INTO measure (category_id, value_kind, scale, currency_id, "
+                           "fact_column) VALUES (521, 1, 2, 603, 'revenue_cents'), "
+                           "(522, 1, 2, 603, 'cost_cents');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return Open(path.string());
+  }
 
   UserLocale user_{0x0409};
 };
@@ -218,28 +243,10 @@ TEST_F(CubeCurrencies, DisplayCurrencyOfAMeasure) {
   EXPECT_EQ(currency, 602u);
 }
 
-// A folder of measures after the sales measures, its first measure kept in Canadian dollars: a
-// cell of the folder, or of the measures root, shows the first measure below it, and so does a
+// A cell of the folder, or of the measures root, shows the first measure below it, and so does a
 // context that holds it.
 TEST_F(CubeCurrencies, AFolderOrTheMeasuresRootStandsForItsFirstMeasure) {
-  const auto path = std::filesystem::path(std::getenv("ZVXL_HOME")) / "folders.mdc";
-  std::filesystem::copy_file(SamplePath("sales.mdc"), path);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "INSERT INTO level VALUES (46, 5, 2, 'MM', 'Detail');"
-                         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, "
-                         "code, label) VALUES (520, 5, 500, 7, 45, 'CANADA', 'In Canada'), "
-                         "(521, 5, 520, 1, 46, 'CREV', 'Revenue'), (522, 5, 520, 2, 46, 'CCOST', "
-                         "'Cost');"
-                         "INSERT INTO measure (category_id, value_kind, scale, currency_id, "
-                         "fact_column) VALUES (521, 1, 2, 603, 'revenue_cents'), "
-                         "(522, 1, 2, 603, 'cost_cents');",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK)
-      << sqlite3_errmsg(db);
-  sqlite3_close(db);
-  auto cube = Open(path.string());
+  auto cube = OpenWithFolder();
   const struct {
     std::uint32_t category;
     std::uint32_t measure;
@@ -257,6 +264,41 @@ TEST_F(CubeCurrencies, AFolderOrTheMeasuresRootStandsForItsFirstMeasure) {
     EXPECT_EQ(cube->MeasureShownBy(category), c.measure);
     const CQueryContext context(std::vector<ZVDSCategory*>{category}, cube.get());
     EXPECT_EQ(context.GetMeasureCurrency(cube.get()), c.currency);
+  }
+}
+
+// A query formula in another currency whose cell or context names the folder or the measures
+// root converts the measure that stands for, not the context's measure, and answers what the
+// formula naming that measure answers.
+TEST_F(CubeCurrencies, AFormulaOfAFolderOrTheMeasuresRootConvertsItsFirstMeasure) {
+  auto cube = OpenWithFolder();
+  const auto item = [&cube](const char* dimension, const char* category) {
+    std::string encoded;
+    EXPECT_EQ(cube->EncodeQuery(dimension, category, encoded), 0);
+    return encoded;
+  };
+  const struct {
+    const char* context_measure;
+    const char* cell_measure;  // none: the context's
+    const char* currency;
+    const char* stands_for;
+  } cases[] = {
+      {"COST", "MEAS", "USD", "REV"},
+      {"COST", "CANADA", "EUR", "CREV"},
+      {"MEAS", nullptr, "USD", "REV"},
+      {"CANADA", nullptr, "EUR", "CREV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.context_measure) + " " + (c.cell_measure ? c.cell_measure : "-"));
+    const std::string norway = item("REG", "NO"), year = item("TIME", "2024");
+    CResult named, result;
+    ASSERT_EQ(cube->ZVQ(norway, year + " " + item("MEAS", c.stands_for), c.currency, &named), 0);
+    ASSERT_EQ(named.status, CELL_VALUE);
+    const std::string key = c.cell_measure ? year + " " + item("MEAS", c.cell_measure) : year;
+    ASSERT_EQ(cube->ZVQ(norway + " " + item("MEAS", c.context_measure), key, c.currency, &result),
+              0);
+    EXPECT_EQ(result.status, CELL_VALUE);
+    EXPECT_DOUBLE_EQ(result.value, named.value);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/connection_string.h"
+#include "common/zvq_args.h"
 #include "nodes/labels/rank_node.h"
 #include "nodes/sets/adv_set_definition.h"
 #include "nodes/sets/find_set_definition.h"
@@ -322,14 +323,18 @@ TEST_F(ReportXML, AnAdvancedSubsetWithoutALevelIsReadAsPlacingNothing) {
 }
 
 // A document of the sales cube whose axes hold the given nest groups (each the "Category"
-// elements of one group), with a subset of the product lines (key 2) and an advanced subset
-// without a level (key 3), which places no member.
+// elements of one group, followed by its levels), with a subset of the product lines (key 2) and
+// advanced subsets of products (key 3) and of regions (key 4) without a level, which place no
+// member.
 std::string EmptySubsetReport(const std::vector<std::string>& columns,
-                              const std::vector<std::string>& rows) {
-  const auto axis = [](const char* identifier, const std::vector<std::string>& groups) {
+                              const std::vector<std::string>& rows, int levels = 1) {
+  const auto axis = [levels](const char* identifier, const std::vector<std::string>& groups) {
     std::string text = std::string("<ReportAxis Identifier='") + identifier + "'>";
-    for (const std::string& group : groups)
-      text += "<NestGroup>" + group + "<NestLevel/></NestGroup>";
+    for (const std::string& group : groups) {
+      text += "<NestGroup>" + group;
+      for (int level = 0; level < levels; ++level) text += "<NestLevel/>";
+      text += "</NestGroup>";
+    }
     return text + "</ReportAxis>";
   };
   return "<?xml version='1.0' standalone='yes'?><Document><ZorvaneReport><ZVDSConnection>"
@@ -338,12 +343,18 @@ std::string EmptySubsetReport(const std::vector<std::string>& columns,
          "<Dimension DimIdx='4' Code='MEAS'/><ZVDSID CatId='301' DimIdx='2' Code='EU'/>"
          "<ZVDSID CatId='302' DimIdx='2' Code='NA'/><ZVDSID CatId='100' DimIdx='0' Code='TIME'/>"
          "<ZVDSID CatId='101' DimIdx='0' Code='2023'/><ZVDSID CatId='102' DimIdx='0' Code='2024'/>"
-         "<ZVDSID CatId='200' DimIdx='1' Code='PROD'/><ZVDSID CatId='501' DimIdx='4' Code='REV'/>"
+         "<ZVDSID CatId='107' DimIdx='0' Code='2024Q1'/>"
+         "<ZVDSID CatId='108' DimIdx='0' Code='2024Q2'/>"
+         "<ZVDSID CatId='200' DimIdx='1' Code='PROD'/><ZVDSID CatId='201' DimIdx='1' Code='CAMP'/>"
+         "<ZVDSID CatId='202' DimIdx='1' Code='HIKE'/><ZVDSID CatId='203' DimIdx='1' Code='WINT'/>"
+         "<ZVDSID CatId='206' DimIdx='1' Code='BOOT'/><ZVDSID CatId='207' DimIdx='1' Code='PACK'/>"
+         "<ZVDSID CatId='501' DimIdx='4' Code='REV'/>"
          "</DataPool><Filter RefIds='501'/></ZVDSConnection><ReportSpecification>" +
          axis("col", columns) + axis("row", rows) +
          "<ReportSettings><StandardReporting><QueryList>"
          "<ParentageQuery Type='1' RefId='200' Key='2' Name='Lines'/>"
-         "<AdvancedSubset Dimension='1' Key='3' Name='None'/></QueryList></StandardReporting>"
+         "<AdvancedSubset Dimension='1' Key='3' Name='None'/>"
+         "<AdvancedSubset Dimension='2' Key='4' Name='Nowhere'/></QueryList></StandardReporting>"
          "<Ranking/></ReportSettings></ReportSpecification></ZorvaneReport></Document>";
 }
 
@@ -391,6 +402,83 @@ TEST_F(ReportXML, AnEmptySubsetInTheNestGroupsTakesNoPlace) {
         EXPECT_EQ(lay_out(written, suppress).first, expected) << suppress;
       }
     }
+  }
+}
+
+// A subset that places nothing as the only child of a label, on an axis where another label has
+// a level below it: the label is a leaf whose cells and query formulas show its own numbers
+// (Camping x 2023: 323200), whichever axis and dimension the subset is of.
+TEST_F(ReportXML, ALabelOverAnEmptySubsetShowsItsOwnNumbers) {
+  const auto over = [](const char* label, const char* key) {
+    return std::string("<Category RefId='") + label + "'><Category QueryKey='" + key +
+           "'/></Category>";
+  };
+  const std::string winter = "<Category RefId='203'/>", in_2023 = "<Category RefId='101'/>";
+  const std::pair camping{"PROD", "CAMP"}, year{"TIME", "2023"};
+  const std::string hiking =
+      "<Category RefId='202'><Category RefId='206'/><Category RefId='207'/></Category>";
+  const std::string quarters =
+      "<Category RefId='102'><Category RefId='107'/><Category RefId='108'/></Category>";
+  const std::string columns_shown =
+      " | Camping | Hiking |  | Winter\n"
+      " |  | Boots | Packs\n"
+      "2023 | 323200 | 202100 | 203700 | 187087.5\n";
+  const struct {
+    const char* where;
+    std::vector<std::string> columns, rows;
+    std::string shown;
+    std::int32_t row, column;  // Camping x 2023
+    std::vector<std::pair<const char*, const char*>> key;
+  } cases[] = {
+      {"a product subset below Camping", {over("201", "3") + hiking + winter}, {in_2023},
+       columns_shown, 3, 2, {camping, camping, year}},
+      {"a region subset below Camping", {over("201", "4") + hiking + winter}, {in_2023},
+       columns_shown, 3, 2, {camping, camping, year}},
+      {"a region subset below 2023", {"<Category RefId='201'/>"},
+       {"<Category RefId='100'/>" + over("101", "4") + quarters},
+       " |  | Camping\n"
+       "Time |  | 602200\n"
+       "2023 |  | 323200\n"
+       "2024 | Q1 2024 | 72275\n"
+       " | Q2 2024 | 74200\n",
+       3, 3, {camping, year, year}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    if (const auto used = Sheet().Cells().UsedRect()) Sheet().Cells().Erase(*used);
+    auto sheet = NewSheet();
+    ASSERT_EQ(sheet->Attach(&Sheet(), cube_.get(), false), 0);
+    ASSERT_EQ(Apply(EmptySubsetReport(c.columns, c.rows, 2), *sheet), 0);
+    sheet->UpdateInRankFlags();
+    ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+    EXPECT_EQ(Print(), c.shown);
+    // Its query formula names the label on each of the axis's levels, as a padded label does.
+    sheet->SetQueriesProperty(true);
+    ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+    const excel::Cell* cell = Sheet().Cells().Find({c.row, c.column});
+    ASSERT_NE(cell, nullptr);
+    std::string key;
+    ASSERT_TRUE(ParseZVQ(cell->formula, ZVQ_LABEL_KEY, key, true)) << cell->formula;
+    std::string expected;
+    for (const auto& [dimension, category] : c.key)
+      expected += (expected.empty() ? "" : " ") + Item(dimension, category);
+    EXPECT_EQ(key, expected);
+  }
+}
+
+// A report rebuilt from its saved form shows its context measure in that measure's format, as the
+// sheet that saved it did, whatever measure a fresh sheet starts with.
+TEST_F(ReportXML, ARebuiltReportKeepsItsMeasuresFormat) {
+  for (const std::uint32_t measure : {nodes_test::kUnits, nodes_test::kMarginPercent}) {
+    SCOPED_TRACE(measure);
+    auto source = NewSheet();
+    ASSERT_EQ(source->Init(cube_.get(), true), 0);
+    ASSERT_EQ(source->SetInQueryContext(Cat(measure), cube_.get()), 0);
+    const std::string format = source->GetPointerToQueryContext()->GetFormat();
+    auto read = NewSheet();
+    ASSERT_EQ(Apply(Write(*source), *read), 0);
+    EXPECT_EQ(read->GetPointerToQueryContext()->GetFormat(), format);
+    EXPECT_NE(format, NewSheet()->GetPointerToQueryContext()->GetFormat());
   }
 }
 
