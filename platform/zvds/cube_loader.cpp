@@ -23,14 +23,20 @@ namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
+// A cube file held open for a load, and the path it was found at.
+struct HeldCube {
+  std::string path;
+  int file = -1;
+};
+
 // One pass over the tables of a cube file; the first broken rule ends it with its explanation.
 class CubeLoader {
 public:
-  // `file_size` is the file's size in bytes as found before opening it; `path` the file, when the
+  // `file_size` is the file's size in bytes as found before opening it; `held` the file, when the
   // cube is one, for the connections that read the facts.
   CubeLoader(Database& db, CubeModel& model, std::uint64_t file_size,
-             const std::string* path = nullptr, const FactLoading& facts = {})
-      : db_(db), model_(model), file_size_(file_size), path_(path), facts_(facts) {}
+             const HeldCube* held = nullptr, const FactLoading& facts = {})
+      : db_(db), model_(model), file_size_(file_size), held_(held), facts_(facts) {}
 
   std::uint16_t Load(std::string& explanation);
 
@@ -83,7 +89,7 @@ private:
   Database& db_;
   CubeModel& model_;
   std::uint64_t file_size_;
-  const std::string* path_;
+  const HeldCube* held_;
   FactLoading facts_;
   std::uint16_t status_ = ZVDS_OK;
   std::string explanation_;
@@ -786,9 +792,9 @@ bool CubeLoader::LoadFacts() {
   source.workers = facts_.workers;
   source.progress = facts_.progress;
   source.image = facts_.image;
-  if (path_) {
-    source.connect = [path = *path_](Database& db, std::string& error) {
-      return db.OpenReadOnly(path, error);
+  if (held_) {
+    source.connect = [held = *held_](Database& db, std::string& error) {
+      return db.OpenReadOnly(held.path, held.file, error);
     };
   }
   std::string explanation;
@@ -807,16 +813,13 @@ std::uint16_t CubeLoader::Load(std::string& explanation) {
   return status_;
 }
 
-// Checks the file before SQLite opens it and answers its size. No link is followed, here or by
-// SQLite, and a FIFO put in place of the file cannot stall the open.
-std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
+// Checks the file held before SQLite opens it and answers its size.
+std::uint16_t CheckFileHead(const std::string& path, int file, std::uint64_t& size,
                             std::string& explanation) {
-  win::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info{};
-  if (!file || ::fstat(file.get(), &info) != 0) {
-    const int error = errno;
-    explanation = "Cannot open " + path + ": " + OpenErrorText(error) + ".";
-    return StatusOfOpenError(error);
+  if (::fstat(file, &info) != 0) {
+    explanation = "Cannot read " + path + ".";
+    return ZVDS_E_READ_FAILED;
   }
   if (!S_ISREG(info.st_mode)) {
     explanation = path + " is not a file.";
@@ -828,7 +831,7 @@ std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
   }
   size = static_cast<std::uint64_t>(info.st_size);
   std::string head(kSqliteMagic.size(), '\0');
-  const ssize_t got = ::pread(file.get(), head.data(), head.size(), 0);
+  const ssize_t got = ::pread(file, head.data(), head.size(), 0);
   if (got < 0) {
     explanation = "Cannot read " + path + ".";
     return ZVDS_E_READ_FAILED;
@@ -847,23 +850,42 @@ std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
 
 }  // namespace
 
-std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
-                           const FactLoading& facts) {
+std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file,
+                           std::string& explanation) {
+  file = win::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file) return ZVDS_OK;
+  const int error = errno;
+  explanation = "Cannot open " + path + ": " + OpenErrorText(error) + ".";
+  return StatusOfOpenError(error);
+}
+
+std::uint16_t LoadHeldCubeFile(const std::string& path, int file, CubeModel& model,
+                               std::string& explanation, const FactLoading& facts) {
   std::uint64_t size = 0;
-  if (const auto status = CheckFileHead(path, size, explanation)) return status;
+  if (const auto status = CheckFileHead(path, file, size, explanation)) return status;
+  // Resolved once, so that every connection finds the files SQLite keeps beside the cube in the
+  // same folder, whatever a link on the way points to meanwhile.
+  const HeldCube held{WithResolvedFolders(path), file};
   Database db;
   std::string error;
-  if (!db.OpenReadOnly(path, error)) {
+  if (!db.OpenReadOnly(held.path, held.file, error)) {
     explanation = "Cannot open " + path + ": " + error + ".";
     return ZVDS_E_NOT_A_CUBE;
   }
   CubeModel loaded;
-  if (const auto status = CubeLoader(db, loaded, size, &path, facts).Load(explanation)) {
+  if (const auto status = CubeLoader(db, loaded, size, &held, facts).Load(explanation)) {
     explanation = path + ": " + explanation;
     return status;
   }
   model = std::move(loaded);
   return ZVDS_OK;
+}
+
+std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
+                           const FactLoading& facts) {
+  win::UniqueFd file;
+  if (const auto status = HoldCubeFile(path, file, explanation)) return status;
+  return LoadHeldCubeFile(path, file.get(), model, explanation, facts);
 }
 
 std::uint16_t LoadCubeBytes(const std::string& bytes, CubeModel& model, std::string& explanation) {

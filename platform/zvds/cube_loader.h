@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "win/home.h"
 #include "zvds/cube_model.h"
 #include "zvds/worker_pool.h"
 
@@ -55,6 +56,15 @@ struct FactLoading {
 // status with the explanation (UTF-8); the file is never written.
 std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
                            const FactLoading& facts = {});
+
+// Opens the cube file `path` for a load, without following a link in its own name and without
+// waiting on a FIFO put in its place. ZVDS_OK, or a status with the explanation.
+std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file, std::string& explanation);
+
+// As LoadCubeFile, for the file `HoldCubeFile` opened at `path`: every connection of the load
+// reads that file, whatever `path` names meanwhile (a cube rebuilt and renamed into place).
+std::uint16_t LoadHeldCubeFile(const std::string& path, int file, CubeModel& model,
+                               std::string& explanation, const FactLoading& facts = {});
 
 // The same for the bytes of a cube file held in memory (a sub-cube before it is written).
 std::uint16_t LoadCubeBytes(const std::string& bytes, CubeModel& model, std::string& explanation);
