@@ -120,7 +120,10 @@ bool CubeLoader::ForEachRow(std::string_view sql, std::string_view kinds, Row ro
   for (std::uint64_t rows = 1;; ++rows) {
     const int rc = stmt.Step();
     if (rc == SQLITE_DONE) return true;
-    if (rc != SQLITE_ROW) return Corrupt("The cube file is damaged: " + db_.LastError() + ".");
+    if (rc != SQLITE_ROW) {
+      std::string text;
+      return Fail(StepFailure(db_.get(), text), std::move(text));
+    }
     if (rows > max_rows) return Corrupt("A table of the cube file gives more rows than it holds.");
     if (!CheckKinds(stmt, kinds) || !row(stmt)) return false;
   }
@@ -848,7 +851,43 @@ std::uint16_t CheckFileHead(const std::string& path, int file, std::uint64_t& si
   return ZVDS_OK;
 }
 
+// SQLite opens the files it keeps beside a cube in WAL mode by their names (following no link)
+// when it first reads, and would wait for a writer on a FIFO put in place of one: each that is
+// there must be a file that can be read, checked before, so that a refusal names it and says why.
+std::uint16_t CheckFilesBeside(const std::string& path, const std::string& resolved,
+                               std::string& explanation) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string beside = resolved + suffix;
+    const std::string named = path + suffix + ", which SQLite reads beside the cube file";
+    win::UniqueFd file(::open(beside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info{};
+    if (!file && errno == ENOENT) continue;
+    if (!file || ::fstat(file.get(), &info) != 0) {
+      const int error = errno;
+      explanation = "Cannot open " + named + ": " + OpenErrorText(error) + ".";
+      return StatusOfOpenError(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      explanation = named + ", is not a file.";
+      return ZVDS_E_READ_FAILED;
+    }
+  }
+  return ZVDS_OK;
+}
+
 }  // namespace
+
+std::uint16_t StepFailure(sqlite3* db, std::string& explanation) {
+  const int code = sqlite3_extended_errcode(db) & 0xFF;
+  if (code != SQLITE_CANTOPEN && code != SQLITE_IOERR && code != SQLITE_PERM) {
+    explanation = "The cube file is damaged: " + std::string(sqlite3_errmsg(db)) + ".";
+    return ZVDS_E_CORRUPT_CUBE;
+  }
+  const int error = sqlite3_system_errno(db);
+  explanation = "The cube file cannot be read: " + std::string(sqlite3_errmsg(db)) +
+                (error ? " (" + OpenErrorText(error) + ")" : "") + ".";
+  return error ? StatusOfOpenError(error) : std::uint16_t{ZVDS_E_READ_FAILED};
+}
 
 std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file,
                            std::string& explanation) {
@@ -866,6 +905,7 @@ std::uint16_t LoadHeldCubeFile(const std::string& path, int file, CubeModel& mod
   // Resolved once, so that every connection finds the files SQLite keeps beside the cube in the
   // same folder, whatever a link on the way points to meanwhile.
   const HeldCube held{WithResolvedFolders(path), file};
+  if (const auto status = CheckFilesBeside(path, held.path, explanation)) return status;
   Database db;
   std::string error;
   if (!db.OpenReadOnly(held.path, held.file, error)) {

@@ -2,6 +2,8 @@
 // trust the model. A foreign, packed, truncated or corrupt file gives a status and an explanation.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,6 +53,11 @@ struct FactLoading {
   // the image until its Finish.
   FactImageWriter* image = nullptr;
 };
+
+// The status and explanation of a statement SQLite could not step on `db`: a file it could not open
+// or read (it opens the "-wal" and "-shm" files beside a cube at the first read) is no damaged
+// cube, and the system's reason is told.
+std::uint16_t StepFailure(sqlite3* db, std::string& explanation);
 
 // `path` is in the file system's encoding (UTF-8). Answers ZVDS_OK with the model filled, or a
 // status with the explanation (UTF-8); the file is never written.
