@@ -889,8 +889,7 @@ std::uint16_t StepFailure(sqlite3* db, std::string& explanation) {
   return error ? StatusOfOpenError(error) : std::uint16_t{ZVDS_E_READ_FAILED};
 }
 
-std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file,
-                           std::string& explanation) {
+std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file, std::string& explanation) {
   file = win::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file) return ZVDS_OK;
   const int error = errno;

@@ -35,7 +35,7 @@ thread_local const HeldFile* held = nullptr;
 bool IsHeld(const char* path) { return held && *held->path == path; }
 
 int OpenHeld(const char* path, int flags, int mode) {
-  // SQLite keeps the descriptors of standard input and output free of database files.
+  // SQLite keeps descriptors 0 to 2 (standard input, output and error) free of database files.
   return IsHeld(path) ? ::fcntl(held->descriptor, F_DUPFD_CLOEXEC, 3) : ::open(path, flags, mode);
 }
 

@@ -2188,11 +2188,12 @@ TEST(ZvxlScripts, ACubeWhoseNameIsALinkIsRefusedWithTheReason) {
   std::filesystem::create_symlink(kCube, link);
   const Outcome run = RunZvxl("open \"" + link + "\"\n", "");
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, ::testing::HasSubstr("message box \"Zorvane for Excel\" (owner 0x1, style "
-                                            "0x0): Cannot open " + link +
-                                            ": it is a symbolic link, and the data server follows "
-                                            "none. -> 1\n"));
-  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: could not open the cube " + link + "\n"));
+  const std::string told = "message box \"Zorvane for Excel\" (owner 0x1, style 0x0): Cannot " +
+                           ("open " + link) +
+                           ": it is a symbolic link, and the data server follows none. -> 1\n";
+  EXPECT_THAT(run.err, ::testing::HasSubstr(told));
+  EXPECT_THAT(run.err,
+              ::testing::EndsWith("error: line 1: could not open the cube " + link + "\n"));
 }
 
 TEST(ZvxlScripts, AttachingACubeThatIsNotOpenIsAnError) {

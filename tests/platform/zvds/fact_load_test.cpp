@@ -603,7 +603,6 @@ TEST_F(FactLoad, TheCacheFolderDropsTheLeastRecentlyUsedImagesAtItsLimit) {
   EXPECT_TRUE(Same(answers.records, OpenFromTable(many, cells).records));
 }
 
-
 // A job that rebuilds a cube and renames it into place, again and again, while it is opened (two
 // files taking turns, as hard links, so that the path also comes back to a file it named before):
 // every open answers as one of the files or tells that the file kept changing, and the image kept
@@ -645,8 +644,8 @@ TEST_F(FactLoad, ACubeRenamedIntoPlaceWhileItOpensIsReadAsOneFile) {
         EXPECT_NE(answers.explanation.find(zvds::kChangedWhileRead), std::string::npos)
             << answers.explanation;
       } else {
-        mixed += !Same(answers.records, alone[0].records) &&
-                 !Same(answers.records, alone[1].records);
+        mixed +=
+            !Same(answers.records, alone[0].records) && !Same(answers.records, alone[1].records);
       }
     }
     stop = true;

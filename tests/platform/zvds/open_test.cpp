@@ -300,16 +300,20 @@ TEST(Open, AFileBesideAWalModeCubeThatCannotBeReadIsNamed) {
       {"-wal", "link", ZVDS_E_ACCESS_DENIED,
        "-wal, which SQLite reads beside the cube file: it is a symbolic link, and the data server "
        "follows none."},
-      {"-shm", "link", ZVDS_E_ACCESS_DENIED, "-shm, which SQLite reads beside the cube file: it is"},
-      {"-wal", "fifo", ZVDS_E_READ_FAILED, "-wal, which SQLite reads beside the cube file, is not a file."},
+      {"-shm", "link", ZVDS_E_ACCESS_DENIED,
+       "-shm, which SQLite reads beside the cube file: it is"},
+      {"-wal", "fifo", ZVDS_E_READ_FAILED,
+       "-wal, which SQLite reads beside the cube file, is not a file."},
       {"-shm", "fifo", ZVDS_E_READ_FAILED, "-shm, which SQLite reads beside the cube file, is not"},
-      {"-wal", "folder", ZVDS_E_READ_FAILED, "-wal, which SQLite reads beside the cube file, is not"},
+      {"-wal", "folder", ZVDS_E_READ_FAILED,
+       "-wal, which SQLite reads beside the cube file, is not"},
   };
   Session session;
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.suffix) + " " + c.put);
-    const std::string cube = CopyOfSample("sales.mdc", "beside-" + std::to_string(++number) + ".mdc");
+    const std::string cube =
+        CopyOfSample("sales.mdc", "beside-" + std::to_string(++number) + ".mdc");
     zvtest::WalWriter writer(cube);
     ASSERT_TRUE(writer.Ready());
     ASSERT_TRUE(writer.Run("UPDATE fact SET units = units + 1;"));
