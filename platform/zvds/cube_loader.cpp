@@ -23,14 +23,20 @@ namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
+// A cube file held open for a load, and the path it was found at.
+struct HeldCube {
+  std::string path;
+  int file = -1;
+};
+
 // One pass over the tables of a cube file; the first broken rule ends it with its explanation.
 class CubeLoader {
 public:
-  // `file_size` is the file's size in bytes as found before opening it; `path` the file, when the
+  // `file_size` is the file's size in bytes as found before opening it; `held` the file, when the
   // cube is one, for the connections that read the facts.
   CubeLoader(Database& db, CubeModel& model, std::uint64_t file_size,
-             const std::string* path = nullptr, const FactLoading& facts = {})
-      : db_(db), model_(model), file_size_(file_size), path_(path), facts_(facts) {}
+             const HeldCube* held = nullptr, const FactLoading& facts = {})
+      : db_(db), model_(model), file_size_(file_size), held_(held), facts_(facts) {}
 
   std::uint16_t Load(std::string& explanation);
 
@@ -83,7 +89,7 @@ private:
   Database& db_;
   CubeModel& model_;
   std::uint64_t file_size_;
-  const std::string* path_;
+  const HeldCube* held_;
   FactLoading facts_;
   std::uint16_t status_ = ZVDS_OK;
   std::string explanation_;
@@ -114,7 +120,10 @@ bool CubeLoader::ForEachRow(std::string_view sql, std::string_view kinds, Row ro
   for (std::uint64_t rows = 1;; ++rows) {
     const int rc = stmt.Step();
     if (rc == SQLITE_DONE) return true;
-    if (rc != SQLITE_ROW) return Corrupt("The cube file is damaged: " + db_.LastError() + ".");
+    if (rc != SQLITE_ROW) {
+      std::string text;
+      return Fail(StepFailure(db_.get(), text), std::move(text));
+    }
     if (rows > max_rows) return Corrupt("A table of the cube file gives more rows than it holds.");
     if (!CheckKinds(stmt, kinds) || !row(stmt)) return false;
   }
@@ -786,9 +795,9 @@ bool CubeLoader::LoadFacts() {
   source.workers = facts_.workers;
   source.progress = facts_.progress;
   source.image = facts_.image;
-  if (path_) {
-    source.connect = [path = *path_](Database& db, std::string& error) {
-      return db.OpenReadOnly(path, error);
+  if (held_) {
+    source.connect = [held = *held_](Database& db, std::string& error) {
+      return db.OpenReadOnly(held.path, held.file, error);
     };
   }
   std::string explanation;
@@ -807,16 +816,13 @@ std::uint16_t CubeLoader::Load(std::string& explanation) {
   return status_;
 }
 
-// Checks the file before SQLite opens it and answers its size. No link is followed, here or by
-// SQLite, and a FIFO put in place of the file cannot stall the open.
-std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
+// Checks the file held before SQLite opens it and answers its size.
+std::uint16_t CheckFileHead(const std::string& path, int file, std::uint64_t& size,
                             std::string& explanation) {
-  win::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info{};
-  if (!file || ::fstat(file.get(), &info) != 0) {
-    const int error = errno;
-    explanation = "Cannot open " + path + ": " + OpenErrorText(error) + ".";
-    return StatusOfOpenError(error);
+  if (::fstat(file, &info) != 0) {
+    explanation = "Cannot read " + path + ".";
+    return ZVDS_E_READ_FAILED;
   }
   if (!S_ISREG(info.st_mode)) {
     explanation = path + " is not a file.";
@@ -828,7 +834,7 @@ std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
   }
   size = static_cast<std::uint64_t>(info.st_size);
   std::string head(kSqliteMagic.size(), '\0');
-  const ssize_t got = ::pread(file.get(), head.data(), head.size(), 0);
+  const ssize_t got = ::pread(file, head.data(), head.size(), 0);
   if (got < 0) {
     explanation = "Cannot read " + path + ".";
     return ZVDS_E_READ_FAILED;
@@ -845,25 +851,80 @@ std::uint16_t CheckFileHead(const std::string& path, std::uint64_t& size,
   return ZVDS_OK;
 }
 
+// SQLite opens the files it keeps beside a cube in WAL mode by their names (following no link)
+// when it first reads, and would wait for a writer on a FIFO put in place of one: each that is
+// there must be a file that can be read, checked before, so that a refusal names it and says why.
+std::uint16_t CheckFilesBeside(const std::string& path, const std::string& resolved,
+                               std::string& explanation) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string beside = resolved + suffix;
+    const std::string named = path + suffix + ", which SQLite reads beside the cube file";
+    win::UniqueFd file(::open(beside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info{};
+    if (!file && errno == ENOENT) continue;
+    if (!file || ::fstat(file.get(), &info) != 0) {
+      const int error = errno;
+      explanation = "Cannot open " + named + ": " + OpenErrorText(error) + ".";
+      return StatusOfOpenError(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      explanation = named + ", is not a file.";
+      return ZVDS_E_READ_FAILED;
+    }
+  }
+  return ZVDS_OK;
+}
+
 }  // namespace
 
-std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
-                           const FactLoading& facts) {
+std::uint16_t StepFailure(sqlite3* db, std::string& explanation) {
+  const int code = sqlite3_extended_errcode(db) & 0xFF;
+  if (code != SQLITE_CANTOPEN && code != SQLITE_IOERR && code != SQLITE_PERM) {
+    explanation = "The cube file is damaged: " + std::string(sqlite3_errmsg(db)) + ".";
+    return ZVDS_E_CORRUPT_CUBE;
+  }
+  const int error = sqlite3_system_errno(db);
+  explanation = "The cube file cannot be read: " + std::string(sqlite3_errmsg(db)) +
+                (error ? " (" + OpenErrorText(error) + ")" : "") + ".";
+  return error ? StatusOfOpenError(error) : std::uint16_t{ZVDS_E_READ_FAILED};
+}
+
+std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file, std::string& explanation) {
+  file = win::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file) return ZVDS_OK;
+  const int error = errno;
+  explanation = "Cannot open " + path + ": " + OpenErrorText(error) + ".";
+  return StatusOfOpenError(error);
+}
+
+std::uint16_t LoadHeldCubeFile(const std::string& path, int file, CubeModel& model,
+                               std::string& explanation, const FactLoading& facts) {
   std::uint64_t size = 0;
-  if (const auto status = CheckFileHead(path, size, explanation)) return status;
+  if (const auto status = CheckFileHead(path, file, size, explanation)) return status;
+  // Resolved once, so that every connection finds the files SQLite keeps beside the cube in the
+  // same folder, whatever a link on the way points to meanwhile.
+  const HeldCube held{WithResolvedFolders(path), file};
+  if (const auto status = CheckFilesBeside(path, held.path, explanation)) return status;
   Database db;
   std::string error;
-  if (!db.OpenReadOnly(path, error)) {
+  if (!db.OpenReadOnly(held.path, held.file, error)) {
     explanation = "Cannot open " + path + ": " + error + ".";
     return ZVDS_E_NOT_A_CUBE;
   }
   CubeModel loaded;
-  if (const auto status = CubeLoader(db, loaded, size, &path, facts).Load(explanation)) {
+  if (const auto status = CubeLoader(db, loaded, size, &held, facts).Load(explanation)) {
     explanation = path + ": " + explanation;
     return status;
   }
   model = std::move(loaded);
   return ZVDS_OK;
+}
+
+std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
+                           const FactLoading& facts) {
+  win::UniqueFd file;
+  if (const auto status = HoldCubeFile(path, file, explanation)) return status;
+  return LoadHeldCubeFile(path, file.get(), model, explanation, facts);
 }
 
 std::uint16_t LoadCubeBytes(const std::string& bytes, CubeModel& model, std::string& explanation) {

@@ -2,10 +2,13 @@
 // trust the model. A foreign, packed, truncated or corrupt file gives a status and an explanation.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "win/home.h"
 #include "zvds/cube_model.h"
 #include "zvds/worker_pool.h"
 
@@ -51,10 +54,24 @@ struct FactLoading {
   FactImageWriter* image = nullptr;
 };
 
+// The status and explanation of a statement SQLite could not step on `db`: a file it could not open
+// or read (it opens the "-wal" and "-shm" files beside a cube at the first read) is no damaged
+// cube, and the system's reason is told.
+std::uint16_t StepFailure(sqlite3* db, std::string& explanation);
+
 // `path` is in the file system's encoding (UTF-8). Answers ZVDS_OK with the model filled, or a
 // status with the explanation (UTF-8); the file is never written.
 std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
                            const FactLoading& facts = {});
+
+// Opens the cube file `path` for a load, without following a link in its own name and without
+// waiting on a FIFO put in its place. ZVDS_OK, or a status with the explanation.
+std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file, std::string& explanation);
+
+// As LoadCubeFile, for the file `HoldCubeFile` opened at `path`: every connection of the load
+// reads that file, whatever `path` names meanwhile (a cube rebuilt and renamed into place).
+std::uint16_t LoadHeldCubeFile(const std::string& path, int file, CubeModel& model,
+                               std::string& explanation, const FactLoading& facts = {});
 
 // The same for the bytes of a cube file held in memory (a sub-cube before it is written).
 std::uint16_t LoadCubeBytes(const std::string& bytes, CubeModel& model, std::string& explanation);

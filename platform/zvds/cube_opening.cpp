@@ -20,6 +20,10 @@ std::chrono::milliseconds moment{500};
 
 bool last_open_mapped_image = false;
 
+// A file that changes while it is read this many times in a row (a job that rebuilds it and
+// renames it into place, again and again) is not opened.
+constexpr int kReadsOfAChangingFile = 3;
+
 // The status line while the fact table is read and then its image written: "Reading the facts of
 // sales.mdc: 40%", "Writing the column image of sales.mdc: 40%", each percentage once; cleared at
 // the end when it was shown.
@@ -53,14 +57,15 @@ private:
   bool shown_ = false;
 };
 
-}  // namespace
-
-std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
-                           WorkerPool& workers, FactRows rows) {
+// Reads the file held open as `file` once. `identified` tells whether its key, taken from that
+// file before it was read, is known; `unchanged` then whether the file at `path` still has it.
+std::uint16_t ReadHeldCube(const std::string& path, int file, CubeModel& model,
+                           std::string& explanation, WorkerPool& workers, FactRows rows,
+                           bool& identified, bool& unchanged) {
   last_open_mapped_image = false;
   FactImageKey key;
-  const bool keyed =
-      rows == FactRows::kRead && FactImageKeyOf(path, key) && ReadFromFileAlone(key);
+  identified = rows == FactRows::kRead && FactImageKeyOf(path, file, key);
+  const bool keyed = identified && ReadFromFileAlone(key);
   FactProgress progress(path);
   FactLoading facts;
   facts.rows = rows;
@@ -81,28 +86,44 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
     };
     facts.image = &image.emplace(key);
   }
-  if (const auto status = LoadCubeFile(path, model, explanation, facts)) return status;
-  // A file changed while it was read may not pair with the image's facts, nor be kept in one.
+  if (const auto status = LoadHeldCubeFile(path, file, model, explanation, facts)) return status;
+  // The connections all read the file held, but SQLite takes a writer's changes in place (and
+  // the "-wal" file beside it) as each reads: a file changed while it was read is read again,
+  // and neither pairs with the image's facts nor is kept in one.
   FactImageKey after;
-  const bool unchanged = keyed && FactImageKeyOf(path, after) && after == key;
+  unchanged = identified && FactImageKeyOf(path, after) && after == key;
   if (image && !mapped) {
     progress.Begin("Writing the column image of ");
     image->Finish(model, workers, unchanged, std::ref(progress));
   }
-  // Ctrl-C after the facts were read (while their image was written, which then is not kept):
-  // the open stops before it is done.
-  if (win::InterruptRequested()) {
-    explanation = path + ": " + kLoadInterrupted;  // as the loader names the file
-    return ZVDS_E_CANCELLED;
-  }
-  if (mapped && !unchanged) {
-    facts.from_image = nullptr;
-    facts.image = nullptr;
-    mapped = false;
-    if (const auto status = LoadCubeFile(path, model, explanation, facts)) return status;
-  }
   last_open_mapped_image = mapped;
   return ZVDS_OK;
+}
+
+}  // namespace
+
+std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
+                           WorkerPool& workers, FactRows rows) {
+  for (int read = 1;; ++read) {
+    win::UniqueFd file;
+    if (const auto status = HoldCubeFile(path, file, explanation)) return status;
+    bool identified = false, unchanged = false;
+    if (const auto status = ReadHeldCube(path, file.get(), model, explanation, workers, rows,
+                                         identified, unchanged))
+      return status;
+    // Ctrl-C after the facts were read (while their image was written, which then is not kept):
+    // the open stops before it is done.
+    if (win::InterruptRequested()) {
+      explanation = path + ": " + kLoadInterrupted;  // as the loader names the file
+      return ZVDS_E_CANCELLED;
+    }
+    if (!identified || unchanged) return ZVDS_OK;
+    if (read == kReadsOfAChangingFile) {
+      last_open_mapped_image = false;
+      explanation = path + ": " + kChangedWhileRead;
+      return ZVDS_E_READ_FAILED;
+    }
+  }
 }
 
 bool CubeFileChanged(const std::string& path, const FactImageKey& opened, std::uint32_t stamp) {

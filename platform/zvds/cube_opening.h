@@ -13,8 +13,14 @@
 
 namespace zvds {
 
+inline constexpr const char* kChangedWhileRead =
+    "The cube file changed each time it was read; open it again once it is no longer being "
+    "written.";
+
 // As LoadCubeFile: ZVDS_OK with the model filled, or a status with the explanation (UTF-8). A
-// cube whose fact rows are skipped (they live in a cluster table) has no image.
+// cube whose fact rows are skipped (they live in a cluster table) has no image. A file that
+// changed while it was read is read again, a few times at most: then ZVDS_E_READ_FAILED with
+// kChangedWhileRead.
 std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::string& explanation,
                            WorkerPool& workers, FactRows rows = FactRows::kRead);
 

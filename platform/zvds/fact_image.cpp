@@ -676,14 +676,21 @@ bool ReadWalKey(const std::string& path, WalKey& wal) {
 }  // namespace
 
 bool FactImageKeyOf(const std::string& path, FactImageKey& key) {
+  // The counter is read from the file whose identity is taken, never through a link.
+  char* absolute = ::realpath(path.c_str(), nullptr);
+  if (!absolute) return false;
+  win::UniqueFd file(::open(absolute, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  std::free(absolute);
+  return file && FactImageKeyOf(path, file.get(), key);
+}
+
+bool FactImageKeyOf(const std::string& path, int file, FactImageKey& key) {
   char* absolute = ::realpath(path.c_str(), nullptr);
   if (!absolute) return false;
   key.path = absolute;
   std::free(absolute);
-  // The counter is read from the file whose identity is taken, never through a link.
-  win::UniqueFd file(::open(key.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
-  if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   key.size = static_cast<std::uint64_t>(info.st_size);
   key.modified_seconds = info.st_mtim.tv_sec;
   key.modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
@@ -694,7 +701,7 @@ bool FactImageKeyOf(const std::string& path, FactImageKey& key) {
   // it is no cube, and its open fails on its own.
   unsigned char counter[4] = {};
   key.change_counter = 0;
-  if (ReadAt(file.get(), reinterpret_cast<char*>(counter), sizeof counter, kChangeCounterAt))
+  if (ReadAt(file, reinterpret_cast<char*>(counter), sizeof counter, kChangeCounterAt))
     key.change_counter = std::uint32_t{counter[0]} << 24 | std::uint32_t{counter[1]} << 16 |
                          std::uint32_t{counter[2]} << 8 | counter[3];
   return ReadWalKey(key.path, key.wal) && key.path.size() <= kMaxPath;

@@ -49,6 +49,8 @@ struct FactImageKey {
 // The key of a cube file by its path; false when the file cannot be found, or its "-wal" or
 // "-shm" file is there but cannot be read.
 bool FactImageKeyOf(const std::string& path, FactImageKey& key);
+// The key of the cube file held open as `file`, found at `path`: the file a load reads.
+bool FactImageKeyOf(const std::string& path, int file, FactImageKey& key);
 
 // Whether SQLite reads the cube file's content from the file alone: no "-wal" file holds changes
 // a writer committed. Only then may an image, keyed by the file alone, stand for its facts.

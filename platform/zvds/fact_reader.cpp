@@ -307,8 +307,10 @@ bool FactTableReader::PlanRanges() {
 bool FactTableReader::CountRows(std::size_t& rows) {
   std::string error;
   Statement count = source_.db->Prepare("SELECT count(*) FROM fact", error);
-  if (!count || count.Step() != SQLITE_ROW)
-    return Fail(ZVDS_E_CORRUPT_CUBE, "The cube file is damaged: " + source_.db->LastError() + ".");
+  if (!count || count.Step() != SQLITE_ROW) {
+    std::string text;
+    return Fail(StepFailure(source_.db->get(), text), std::move(text));
+  }
   if (count.Int(0) > static_cast<std::int64_t>(kMaxFactRows))
     return Fail(ZVDS_E_CUBE_TOO_LARGE,
                 "The cube has more than " + std::to_string(kMaxFactRows) + " fact rows.");
@@ -451,10 +453,9 @@ void FactTableReader::ReadRows(Statement& stmt, Range& range) {
     const int rc = stmt.Step();
     if (rc == SQLITE_DONE) return;
     if (rc != SQLITE_ROW) {
-      RowFailure(range, ZVDS_E_CORRUPT_CUBE,
-                 "The cube file is damaged: " +
-                     std::string(sqlite3_errmsg(sqlite3_db_handle(stmt.get()))) + ".",
-                 false);
+      std::string text;
+      const std::uint16_t status = StepFailure(sqlite3_db_handle(stmt.get()), text);
+      RowFailure(range, status, std::move(text), false);
       return;
     }
     // Only a file changed while it is read gives more rows than its span or count.

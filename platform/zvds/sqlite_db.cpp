@@ -1,5 +1,8 @@
 #include "zvds/sqlite_db.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -19,19 +22,50 @@ void Statement::BindText(int index, std::string_view text) {
 
 namespace {
 
+// The file a connection opened on this thread is to read, whatever its path names by then.
+// SQLite's unix layer opens and looks up a database file by its path, more than once while a
+// connection opens; its system calls, which it lets a program replace, answer this file for its
+// path on this thread and go to the file system otherwise.
+struct HeldFile {
+  const std::string* path;
+  int descriptor;
+};
+thread_local const HeldFile* held = nullptr;
+
+bool IsHeld(const char* path) { return held && *held->path == path; }
+
+int OpenHeld(const char* path, int flags, int mode) {
+  // SQLite keeps descriptors 0 to 2 (standard input, output and error) free of database files.
+  return IsHeld(path) ? ::fcntl(held->descriptor, F_DUPFD_CLOEXEC, 3) : ::open(path, flags, mode);
+}
+
+int StatHeld(const char* path, struct stat* info) {
+  return IsHeld(path) ? ::fstat(held->descriptor, info) : ::stat(path, info);
+}
+
+int LstatHeld(const char* path, struct stat* info) {
+  return IsHeld(path) ? ::fstat(held->descriptor, info) : ::lstat(path, info);
+}
+
 // SQLite counts the memory it takes under one lock for every allocation, on which threads that
 // read facts side by side would queue; nothing here reads the count. The setting holds only when
-// it comes before SQLite starts in the process, so it is made before the first connection.
+// it comes before SQLite starts in the process, so it is made before the first connection. A
+// layer without the replaceable calls opens no held file (ReadsHeldFile then refuses it).
 void StartSqlite() {
   [[maybe_unused]] static const int started = [] {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    return sqlite3_initialize();
+    const int rc = sqlite3_initialize();
+    if (sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr); vfs && vfs->iVersion >= 3) {
+      vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenHeld));
+      vfs->xSetSystemCall(vfs, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&StatHeld));
+      vfs->xSetSystemCall(vfs, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&LstatHeld));
+    }
+    return rc;
   }();
 }
 
-// SQLite's no-follow flag refuses a link anywhere in the path, where only the file itself is
-// meant: the folders it lies in are taken as the file system resolves them (a home folder
-// reached through a link), and the file's own name is still opened without following it.
+}  // namespace
+
 std::string WithResolvedFolders(const std::string& path) {
   const std::filesystem::path file(path);
   std::error_code error;
@@ -40,13 +74,10 @@ std::string WithResolvedFolders(const std::string& path) {
   return error || !file.has_filename() ? path : (folder / file.filename()).string();
 }
 
-}  // namespace
-
 bool Database::Open(const std::string& path, int flags, std::string& error) {
   StartSqlite();
   sqlite3* db = nullptr;
-  const std::string opened = flags & SQLITE_OPEN_NOFOLLOW ? WithResolvedFolders(path) : path;
-  const int rc = sqlite3_open_v2(opened.c_str(), &db, flags, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   db_.reset(db);
   if (rc != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -77,9 +108,37 @@ void Database::Restrict() {
 }
 
 bool Database::OpenReadOnly(const std::string& path, std::string& error) {
-  // No shared cache, no links followed, no writes: opening never changes the file. A connection
-  // is used by one thread at a time, so SQLite's own locking of each call is left out.
-  if (!Open(path,
+  return OpenOutside(WithResolvedFolders(path), error);
+}
+
+bool Database::OpenReadOnly(const std::string& path, int file, std::string& error) {
+  const std::string resolved = WithResolvedFolders(path);
+  const HeldFile pin{&resolved, file};
+  held = &pin;
+  const bool opened = OpenOutside(resolved, error) && ReadsHeldFile(error);
+  held = nullptr;
+  return opened;
+}
+
+// While the file is held: SQLite took it by the path held (not another spelling of it), and the
+// file it opened is the one held, as it finds it by that path.
+bool Database::ReadsHeldFile(std::string& error) {
+  const char* name = sqlite3_db_filename(db_.get(), "main");
+  int moved = 1;
+  if (name && *held->path == name &&
+      sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+      !moved)
+    return true;
+  error = "it was replaced while it was opened";
+  db_.reset();
+  return false;
+}
+
+// No shared cache, no links followed in the file's own name, no writes: opening never changes
+// the file. A connection is used by one thread at a time, so SQLite's own locking of each call is
+// left out.
+bool Database::OpenOutside(const std::string& resolved, std::string& error) {
+  if (!Open(resolved,
             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_PRIVATECACHE |
                 SQLITE_OPEN_NOMUTEX,
             error))
@@ -89,7 +148,8 @@ bool Database::OpenReadOnly(const std::string& path, std::string& error) {
 }
 
 bool Database::OpenForWriting(const std::string& path, std::string& error) {
-  return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, error);
+  return Open(WithResolvedFolders(path),
+              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, error);
 }
 
 bool Database::OpenBytes(const std::string& bytes, std::string& error) {

@@ -43,6 +43,10 @@ public:
   // Opens an existing file read-only, restricted as a file from outside; false with the reason
   // in `error`.
   bool OpenReadOnly(const std::string& path, std::string& error);
+  // The same for the file held open as `file`, found at `path` when it was opened: SQLite reads
+  // that very file whatever `path` names by now (a file renamed into place), and finds the files
+  // it keeps beside it ("-wal", "-shm") by `path`. Every connection of one load reads one file so.
+  bool OpenReadOnly(const std::string& path, int file, std::string& error);
   // Creates (or opens) a file for writing.
   bool OpenForWriting(const std::string& path, std::string& error);
   // The bytes of a cube file, opened read-only in memory and restricted as a file from outside.
@@ -60,6 +64,8 @@ public:
 
 private:
   bool Open(const std::string& path, int flags, std::string& error);
+  bool OpenOutside(const std::string& resolved, std::string& error);
+  bool ReadsHeldFile(std::string& error);
   void Restrict();
 
   struct Close {
@@ -67,6 +73,11 @@ private:
   };
   std::unique_ptr<sqlite3, Close> db_;
 };
+
+// The path with its folders resolved as the file system finds them now and its own name as given:
+// SQLite's no-follow flag refuses a link anywhere in a path, where only the file's own name is
+// meant (a cube in a home folder reached through a link opens).
+std::string WithResolvedFolders(const std::string& path);
 
 // A name as a quoted SQL identifier, so that a column name read from a file is never SQL.
 std::string QuoteIdentifier(std::string_view name);

@@ -33,6 +33,14 @@ excel::XlApplication ApplicationOf(Dispatch* workbook, std::int32_t version) {
           static_cast<excel::Version>(version)};
 }
 
+// The data server answers 320 (a cube that is there but may not be read, as one whose own name is
+// a link) without a message of its own: its explanation says why.
+void ShowAccessDenied(const CWorkbookCube& cube) {
+  std::array<char, 1024> explanation{};
+  zvdsExplain(cube.GetConnection(), explanation.data(), explanation.size());
+  win::AfxMessageBox(explanation.data(), win::MB_OK);
+}
+
 }  // namespace
 
 bool XLServer::IsCubeFileThere(const std::string& location) {
@@ -63,7 +71,10 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
     // A cube file that is there but does not open (damaged, foreign, of a later format) was
     // named in the open's message: asking where the cube is now would offer to look elsewhere
     // for a file that was found.
-    if (IsCubeFileThere(path)) return 0;
+    if (IsCubeFileThere(path)) {
+      if (status == ZVDS_E_ACCESS_DENIED) ShowAccessDenied(*cube);
+      return 0;
+    }
   }
   // The cube is not where the workbook knew it (or no location was given): ask the user.
   std::string found = path;
@@ -82,11 +93,7 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
   if (!cube || !cube->IsOpen()) {
     status = OpenCube(found, workbook.Get(), cube);
     held = Hold(cube);
-    if (status == ZVDS_E_ACCESS_DENIED) {
-      std::array<char, 1024> explanation{};
-      zvdsExplain(cube->GetConnection(), explanation.data(), explanation.size());
-      win::AfxMessageBox(explanation.data(), win::MB_OK);
-    }
+    if (status == ZVDS_E_ACCESS_DENIED) ShowAccessDenied(*cube);
   }
   if (status != 0) {
     location = BStr("");

@@ -2250,6 +2250,21 @@ TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
               ::testing::EndsWith("error: line 2: could not open the cube /no/such/cube.mdc\n"));
 }
 
+// The data server refuses a cube whose own name is a link (one in a folder on its path is
+// followed): the person is told why.
+TEST(ZvxlScripts, ACubeWhoseNameIsALinkIsRefusedWithTheReason) {
+  const std::string link = win::HomeFolder() + "/link.mdc";
+  std::filesystem::create_symlink(kCube, link);
+  const Outcome run = RunZvxl("open \"" + link + "\"\n", "");
+  EXPECT_EQ(run.status, 1);
+  const std::string told = "message box \"Zorvane for Excel\" (owner 0x1, style 0x0): Cannot " +
+                           ("open " + link) +
+                           ": it is a symbolic link, and the data server follows none. -> 1\n";
+  EXPECT_THAT(run.err, ::testing::HasSubstr(told));
+  EXPECT_THAT(run.err,
+              ::testing::EndsWith("error: line 1: could not open the cube " + link + "\n"));
+}
+
 TEST(ZvxlScripts, AttachingACubeThatIsNotOpenIsAnError) {
   const Outcome run = RunZvxl("sheet Two\nattach \"/no/such/cube.mdc\"\n");
   EXPECT_EQ(run.status, 1);

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cell_fixture.h"
@@ -20,6 +23,7 @@
 #include "win/status_line.h"
 #include "zvds/crc32.h"
 #include "zvds/cube_loader.h"
+#include "zvds/cube_opening.h"
 #include "zvds/fact_image.h"
 #include "zvds/worker_pool.h"
 #include "zvds/zvds_testing.h"
@@ -597,6 +601,65 @@ TEST_F(FactLoad, TheCacheFolderDropsTheLeastRecentlyUsedImagesAtItsLimit) {
   EXPECT_FALSE(fs::exists(ImageOf(many)));
   ::unsetenv("ZVDS_CACHE_MB");
   EXPECT_TRUE(Same(answers.records, OpenFromTable(many, cells).records));
+}
+
+// A job that rebuilds a cube and renames it into place, again and again, while it is opened (two
+// files taking turns, as hard links, so that the path also comes back to a file it named before):
+// every open answers as one of the files or tells that the file kept changing, and the image kept
+// for the path is that of the file it names.
+TEST_F(FactLoad, ACubeRenamedIntoPlaceWhileItOpensIsReadAsOneFile) {
+  const std::string files[] = {
+      ManyFacts("first.mdc"),
+      ManyFacts("second.mdc", "UPDATE fact SET units = units * 1000, revenue_cents = 7;")};
+  const std::string cube = fs::path(files[0]).replace_filename("in-place.mdc");
+  const auto put = [&](const std::string& file) {
+    const std::string next = cube + ".next";
+    std::error_code error;
+    fs::remove(next, error);
+    fs::create_hard_link(file, next, error);
+    fs::rename(next, cube, error);
+  };
+  const auto cells = EveryCell(files[0], 4);
+  zvds::testing::SetScanThreads(8);
+  std::vector<Answers> alone;
+  for (const std::string& file : files) {
+    put(file);
+    alone.push_back(OpenFromTable(cube, cells));
+    ASSERT_FALSE(alone.back().records.empty()) << alone.back().explanation;
+  }
+  ASSERT_FALSE(Same(alone[0].records, alone[1].records));
+  std::size_t mixed = 0, refused = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      for (unsigned turn = 0; !stop; ++turn) {
+        put(files[turn % 2]);
+        std::this_thread::sleep_for(std::chrono::microseconds(turn * 7919 % 3000));
+      }
+    });
+    for (int open = 0; open < 10; ++open) {
+      const Answers answers = Open(cube, cells);
+      if (answers.records.empty()) {
+        ++refused;
+        EXPECT_NE(answers.explanation.find(zvds::kChangedWhileRead), std::string::npos)
+            << answers.explanation;
+      } else {
+        mixed +=
+            !Same(answers.records, alone[0].records) && !Same(answers.records, alone[1].records);
+      }
+    }
+    stop = true;
+    writer.join();
+    for (int file = 0; file < 2; ++file) {
+      put(files[file]);
+      for (int again = 0; again < 2; ++again) {
+        const Answers answers = Open(cube, cells);
+        EXPECT_TRUE(Same(answers.records, alone[file].records))
+            << "round " << round << ", file " << file << (answers.mapped ? ", from the image" : "");
+      }
+    }
+  }
+  EXPECT_EQ(mixed, 0u) << "of 30 opens (" << refused << " told that the file kept changing)";
 }
 
 }  // namespace

@@ -286,6 +286,56 @@ TEST_F(Remote, LinksAreNeitherFollowedNorListed) {
   EXPECT_EQ(zvdsGetDBMSList(0, dbms, server, list, 1023), ZVDS_E_UNKNOWN_SERVER);
 }
 
+// SQLite reads the "-wal" and "-shm" files beside a cube in WAL mode by their names: one that is a
+// link or no file is refused by its name and why, not as a damaged cube, and a FIFO is not waited
+// on.
+TEST(Open, AFileBesideAWalModeCubeThatCannotBeReadIsNamed) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* suffix;
+    const char* put;  // what takes the file's place
+    std::uint16_t status;
+    const char* words;
+  } cases[] = {
+      {"-wal", "link", ZVDS_E_ACCESS_DENIED,
+       "-wal, which SQLite reads beside the cube file: it is a symbolic link, and the data server "
+       "follows none."},
+      {"-shm", "link", ZVDS_E_ACCESS_DENIED,
+       "-shm, which SQLite reads beside the cube file: it is"},
+      {"-wal", "fifo", ZVDS_E_READ_FAILED,
+       "-wal, which SQLite reads beside the cube file, is not a file."},
+      {"-shm", "fifo", ZVDS_E_READ_FAILED, "-shm, which SQLite reads beside the cube file, is not"},
+      {"-wal", "folder", ZVDS_E_READ_FAILED,
+       "-wal, which SQLite reads beside the cube file, is not"},
+  };
+  Session session;
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.suffix) + " " + c.put);
+    const std::string cube =
+        CopyOfSample("sales.mdc", "beside-" + std::to_string(++number) + ".mdc");
+    zvtest::WalWriter writer(cube);
+    ASSERT_TRUE(writer.Ready());
+    ASSERT_TRUE(writer.Run("UPDATE fact SET units = units + 1;"));
+    const std::string beside = cube + c.suffix;
+    fs::rename(beside, beside + ".kept");
+    const std::string put = c.put;
+    if (put == "link") fs::create_symlink(beside + ".kept", beside);
+    if (put == "fifo") {
+      ASSERT_EQ(::mkfifo(beside.c_str(), 0644), 0);
+    }
+    if (put == "folder") fs::create_directory(beside);
+    {
+      OpenCube open(session, cube);
+      EXPECT_EQ(open.connection, 0);
+      EXPECT_EQ(zvdsGetError(0), c.status);
+      EXPECT_NE(Explanation(0).find(cube + c.words), std::string::npos) << Explanation(0);
+    }
+    fs::remove(beside);
+    fs::rename(beside + ".kept", beside);
+  }
+}
+
 TEST(Open, InjectedFailuresAndStaleStamps) {
   Session session;
   zvds::testing::FailNextCall(320, "The cube is locked by its owner.");
