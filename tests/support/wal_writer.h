@@ -4,7 +4,8 @@
 // that the descriptors the test's own code opens and closes on the files drop none of its locks.
 #pragma once
 
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,24 +13,29 @@
 
 namespace zvtest {
 
+// The writer is a program of its own (tests/support/wal_writer_main.cpp), started with
+// posix_spawn: a child forked from the test would run SQLite in a copy of a process whose other
+// threads (the data server's loaders) may have held a lock at the fork, and hang on it.
 class WalWriter {
 public:
   // Switches the file to WAL mode; the writer copies nothing back into it by itself.
   explicit WalWriter(const std::string& path) {
     int to_child[2], from_child[2];
-    if (::pipe(to_child) != 0) return;
-    if (::pipe(from_child) != 0) {
+    if (::pipe2(to_child, O_CLOEXEC) != 0) return;
+    if (::pipe2(from_child, O_CLOEXEC) != 0) {
       ::close(to_child[0]);
       ::close(to_child[1]);
       return;
     }
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::close(to_child[1]);
-      ::close(from_child[0]);
-      ::alarm(120);
-      ::_exit(Serve(path, to_child[0], from_child[1]));
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
+    const std::string program = ZVXL_WAL_WRITER;
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()),
+                          nullptr};
+    if (::posix_spawn(&child_, program.c_str(), &actions, nullptr, argv, environ) != 0) child_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
     ::close(to_child[0]);
     ::close(from_child[1]);
     to_ = to_child[1];
@@ -54,23 +60,6 @@ public:
   }
 
 private:
-  // The child: each statement list as it comes (ended by a zero byte), answered by '1' when it
-  // ran and '0' when it failed, until the test closes its end.
-  static int Serve(const std::string& path, int in, int out) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-              sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;",
-                           nullptr, nullptr, nullptr) == SQLITE_OK;
-    std::string sql;
-    for (char c = ok ? '1' : '0'; ::write(out, &c, 1) == 1 && ok;) {
-      sql.clear();
-      while (::read(in, &c, 1) == 1 && c != '\0') sql += c;
-      if (c != '\0') break;
-      c = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? '1' : '0';
-    }
-    sqlite3_close(db);
-    return 0;
-  }
   bool Answer() {
     char answer = '0';
     return ::read(from_, &answer, 1) == 1 && answer == '1';
