@@ -155,7 +155,7 @@ int RunShell(addin::Shell& shell, const Options& options) {
   if (options.script && *options.script != "-") {
     std::ifstream file(*options.script);
     if (!file) {
-      std::cerr << "zvxl: cannot read " << *options.script << std::endl;
+      std::cerr << "zvxl: cannot read " << win::TerminalUtf8Text(*options.script) << std::endl;
       return 1;
     }
     return shell.RunScript(file);
