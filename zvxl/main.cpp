@@ -16,6 +16,7 @@
 #include "addin/line_reader.h"
 #include "addin/outside_programs.h"
 #include "addin/shell.h"
+#include "excel/xlsx_writer.h"
 #include "flyout/flyout_module.h"
 #include "line/line_module.h"
 #include "navigator/navigator_module.h"
@@ -44,7 +45,7 @@ constexpr const char* kUsage =
     "Without SCRIPT or -c, commands are read from a prompt. Commands: zvxl -c help\n"
     "Exit status: 0, or 1 after the first command that failed (also one that did nothing\n"
     "because a dialog was cancelled, a connection was declined or the work was refused),\n"
-    "or 130 after Ctrl-C.\n";
+    "or 130 after Ctrl-C (143 after SIGTERM, 129 after SIGHUP).\n";
 
 struct Options {
   excel::Version version = excel::Version::kExcel2000;
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   ShowStatusLineOnTerminal();
+  excel::RemoveStaleXlsxWork();
   win::GrowHeapInHugePages(kHeapInHugePages);
   InProcessServer server;
   ole::SetServerStarter([&server](const ole::CLSID&, const std::string& command_line) {

@@ -1,4 +1,5 @@
-// zvxl and the files a person names: saves it refuses, and a script it cannot read.
+// zvxl and the files a person names: saves it refuses, a script it cannot read, saves that SIGTERM
+// or SIGHUP comes during, and the work folders killed saves left behind.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,6 +67,17 @@ int WaitForZvxl(pid_t zvxl) {
 
 int RunZvxl(const std::vector<std::string>& arguments) { return WaitForZvxl(StartZvxl(arguments)); }
 
+// Whether an entry of the home folder has a name the test asks about.
+bool HomeHolds(const std::function<bool(const std::string&)>& wanted) {
+  for (const auto& entry : fs::directory_iterator(Home()))
+    if (wanted(entry.path().filename().string())) return true;
+  return false;
+}
+
+bool IsTemporary(const std::string& name) { return name.ends_with(".tmp"); }
+bool IsCopysTemporary(const std::string& name) { return name.starts_with(".copy.zvw."); }
+bool IsWorkFolder(const std::string& name) { return name.starts_with("xlsx-"); }
+
 // A person's file that nobody may write, and a FIFO in place of a file, are refused with the
 // reason, and stay as they were.
 TEST(ZvxlFiles, ASaveRefusesAReadOnlyFileAndOneThatIsNotAFile) {
@@ -100,6 +112,76 @@ TEST(ZvxlFiles, AScriptThatCannotBeReadIsNamedEscaped) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_EQ(ReadFile(Home() / "err.txt"),
             "zvxl: cannot read " + Home().string() + "/\\x1B]0;title\\x07\\xE2\\x80\\xAE.zvxl\n");
+}
+
+// A workbook of many cells, whose save takes a while.
+void SaveBigWorkbook(const fs::path& path) {
+  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  const ole::Ref<excel::Workbook> book = app->AddWorkbook();
+  excel::CellStore& cells = book->Sheets().front()->Cells();
+  for (std::int32_t row = 1; row <= 50000; ++row)
+    for (std::int32_t column = 1; column <= 8; ++column)
+      cells.At({row, column}).value = excel::CellText("a text of a cell " + std::to_string(row));
+  excel::SaveWorkbookFile(*book, path.string());
+}
+
+// SIGTERM or SIGHUP while a workbook is saved, in either format, is taken as Ctrl-C is: the save
+// ends with no temporary file or work folder left, and zvxl ends with the status of a program
+// that signal ended.
+TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
+  const fs::path big = Home() / "big.zvw";
+  SaveBigWorkbook(big);
+  const struct {
+    int signal;
+    std::string file;
+    std::function<bool(const std::string&)> under_way;
+  } cases[] = {
+      {SIGTERM, "copy.zvw", IsCopysTemporary},
+      {SIGHUP, "copy.zvw", IsCopysTemporary},
+      {SIGTERM, "copy.xlsx", IsWorkFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal) + " " + c.file);
+    const fs::path copy = Home() / c.file;
+    // Saves again and again, so that the signal comes during one of them however late it comes.
+    std::string script = "load \"" + big.string() + "\"\n";
+    for (int save = 0; save < 5; ++save) script += "save \"" + copy.string() + "\"\n";
+    const pid_t zvxl = StartZvxl({"-c", script});
+    ASSERT_GT(zvxl, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!HomeHolds(c.under_way) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(zvxl, c.signal);
+    const int status = WaitForZvxl(zvxl);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
+    EXPECT_FALSE(HomeHolds(IsTemporary));
+    EXPECT_FALSE(HomeHolds(IsWorkFolder));
+    EXPECT_THAT(ReadFile(Home() / "err.txt"), HasSubstr("save, which had finished"));
+    fs::remove(copy);
+  }
+}
+
+// A start removes the work folders of saves that were killed, and only those: not one a live
+// save holds, nor one made a moment ago, nor anything else.
+TEST(ZvxlFiles, AStartRemovesTheWorkFoldersOfKilledSaves) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  const auto make = [&](const std::string& name, bool stale) {
+    fs::create_directory(Home() / name);
+    std::ofstream(Home() / name / "book.xlsx") << "left behind";
+    if (stale) fs::last_write_time(Home() / name, old);
+  };
+  make("xlsx-Killed", true);
+  make("xlsx-Locked", true);
+  make("xlsx-Recent", false);
+  make("xlsx-other-name", true);
+  const win::UniqueFd held(::open((Home() / "xlsx-Locked").c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);  // a save in another process
+
+  const int status = RunZvxl({"-c", "sheet"});
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(Home() / "err.txt");
+  EXPECT_FALSE(fs::exists(Home() / "xlsx-Killed"));
+  for (const char* kept : {"xlsx-Locked", "xlsx-Recent", "xlsx-other-name"})
+    EXPECT_EQ(ReadFile(Home() / kept / "book.xlsx"), "left behind") << kept;
 }
 
 }  // namespace

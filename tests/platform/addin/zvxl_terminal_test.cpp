@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,14 @@ public:
 
   // Ctrl-D, as the person presses it at the start of a line.
   void EndInput() { Tmux("send-keys C-d"); }
+
+  // The signal sent to zvxl, as the system sends it at a shutdown or a hangup.
+  void Signal(int signal) {
+    ::kill(std::stoi(Tmux("display-message -p '#{pane_pid}'")), signal);
+  }
+
+  // zvxl's exit status once it has ended by itself; empty when a signal ended it.
+  std::string ExitStatus() { return Tmux("display-message -p '#{pane_dead_status}'"); }
 
   // Waits until zvxl has ended; false after 20 s.
   bool WaitForEnd() {
@@ -361,6 +370,31 @@ TEST(ZvxlTerminal, RefreshBringsAnotherWorkbooksQueryFormulasToAChangedFile) {
 
   terminal.Type("refresh; workbook notes.zvw; sheet Notes; show");
   EXPECT_TRUE(terminal.WaitFor("2  558000\n")) << terminal.Screen();
+}
+
+// SIGTERM or SIGHUP ends zvxl at its prompt or at a window's, without a question about the changes
+// nobody will answer any more, with the status of a program that signal ended.
+TEST(ZvxlTerminal, SigtermOrSighupEndsZvxlWithoutAsking) {
+  const struct {
+    int signal;
+    std::string command;  // leaves the prompt it names
+    std::string prompt;
+    std::string status;
+  } cases[] = {
+      {SIGTERM, "", "zvxl> ", "143\n"},
+      {SIGHUP, "open \"/no/such/cube.mdc\"", "[Zorvane for Excel]> ", "129\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    Terminal terminal("enter A1 changed");
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+    if (!c.command.empty()) terminal.Type(c.command);
+    ASSERT_TRUE(terminal.WaitForPrompt(c.prompt)) << terminal.Screen();
+    terminal.Signal(c.signal);
+    ASSERT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+    EXPECT_EQ(terminal.ExitStatus(), c.status) << terminal.Screen();
+    EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos) << terminal.Screen();
+  }
 }
 
 }  // namespace
