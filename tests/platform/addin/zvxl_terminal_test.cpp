@@ -60,13 +60,8 @@ public:
   // Ctrl-D, as the person presses it at the start of a line.
   void EndInput() { Tmux("send-keys C-d"); }
 
-  // The signal sent to zvxl, as the system sends it at a shutdown or a hangup.
-  void Signal(int signal) {
-    ::kill(std::stoi(Tmux("display-message -p '#{pane_pid}'")), signal);
-  }
-
-  // zvxl's exit status once it has ended by itself; empty when a signal ended it.
-  std::string ExitStatus() { return Tmux("display-message -p '#{pane_dead_status}'"); }
+  // The process in the pane.
+  int PanePid() { return std::stoi(Tmux("display-message -p '#{pane_pid}'")); }
 
   // Waits until zvxl has ended; false after 20 s.
   bool WaitForEnd() {
@@ -384,15 +379,28 @@ TEST(ZvxlTerminal, SigtermOrSighupEndsZvxlWithoutAsking) {
       {SIGTERM, "", "zvxl> ", "143\n"},
       {SIGHUP, "open \"/no/such/cube.mdc\"", "[Zorvane for Excel]> ", "129\n"},
   };
+  // A parent in the pane keeps zvxl's exit status, negative for a signal that ended it: tmux,
+  // its parent otherwise, does not always learn it.
+  const std::string keeper = win::HomeFolder() + "/keeper.py";
+  const std::string status_file = win::HomeFolder() + "/status";
+  std::ofstream(keeper) << "import subprocess, sys\n"
+                           "code = subprocess.call(sys.argv[2:])\n"
+                           "open(sys.argv[1], 'w').write(f'{code}\\n')\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
-    Terminal terminal("enter A1 changed");
+    std::filesystem::remove(status_file);
+    Terminal terminal("enter A1 changed", "python3 " + keeper + " " + status_file);
     ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
     if (!c.command.empty()) terminal.Type(c.command);
     ASSERT_TRUE(terminal.WaitForPrompt(c.prompt)) << terminal.Screen();
-    terminal.Signal(c.signal);
+    // zvxl is the keeper's one child.
+    const std::string children = Contents("/proc/" + std::to_string(terminal.PanePid()) +
+                                          "/task/" + std::to_string(terminal.PanePid()) +
+                                          "/children");
+    ASSERT_FALSE(children.empty());
+    ::kill(std::stoi(children), c.signal);
     ASSERT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
-    EXPECT_EQ(terminal.ExitStatus(), c.status) << terminal.Screen();
+    EXPECT_EQ(Contents(status_file), c.status) << terminal.Screen();
     EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos) << terminal.Screen();
   }
 }
