@@ -16,6 +16,7 @@
 #include "addin/line_reader.h"
 #include "addin/outside_programs.h"
 #include "addin/shell.h"
+#include "excel/xlsx_writer.h"
 #include "flyout/flyout_module.h"
 #include "line/line_module.h"
 #include "navigator/navigator_module.h"
@@ -45,7 +46,7 @@ constexpr const char* kUsage =
     "Without SCRIPT or -c, commands are read from a prompt. Commands: zvxl -c help\n"
     "Exit status: 0, or 1 after the first command that failed (also one that did nothing\n"
     "because a dialog was cancelled, a connection was declined or the work was refused),\n"
-    "or 130 after Ctrl-C.\n";
+    "or 130 after Ctrl-C (143 after SIGTERM, 129 after SIGHUP).\n";
 
 struct Options {
   bool help = false;
@@ -159,7 +160,7 @@ int RunShell(addin::Shell& shell, const Options& options) {
   if (options.script && *options.script != "-") {
     std::ifstream file(*options.script);
     if (!file) {
-      std::cerr << "zvxl: cannot read " << *options.script << std::endl;
+      std::cerr << "zvxl: cannot read " << win::TerminalUtf8Text(*options.script) << std::endl;
       return 1;
     }
     return shell.RunScript(file);
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   ShowStatusLineOnTerminal();
+  excel::RemoveStaleXlsxWork();
   win::GrowHeapInHugePages(kHeapInHugePages);
   InProcessServer server;
   ole::SetServerStarter([&server](const ole::CLSID&, const std::string& command_line) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 
 #include "win/interrupt.h"
 
@@ -17,13 +18,18 @@ namespace {
 // Scopes begun and not yet ended; they begin and end on the main thread.
 int open_scopes = 0;
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<int> ending_signal{0};
+
 // The pipe that wakes a wait for input: the handler writes a byte into it after each request.
 // Made with the first scope and kept for the process's life, so the handler never sees it closed.
 int wake_read = -1;
 std::atomic<int> wake_write{-1};
 
-void AskToStop(int) {
+void AskToStop(int signal) {
   const int saved = errno;
+  if (signal != SIGINT) ending_signal.store(signal);
   win::RequestInterrupt();
   const int fd = wake_write.load(std::memory_order_relaxed);
   if (fd >= 0) {
@@ -50,8 +56,6 @@ void EmptyWakePipe() {
 
 InterruptScope::InterruptScope() {
   if (open_scopes++ == 0) win::ClearInterrupt();
-  sigaction(SIGINT, nullptr, &former_);
-  if (former_.sa_handler == SIG_IGN) return;
   MakeWakePipe();
   struct sigaction action {};
   action.sa_handler = AskToStop;
@@ -59,20 +63,29 @@ InterruptScope::InterruptScope() {
   // Calls under way (the data server's reads, a file being written) go on; the work stops at its
   // next point where stopping is safe.
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    sigaction(kStopSignals[i], nullptr, &former_[i]);
+    if (former_[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
+  }
 }
 
 InterruptScope::~InterruptScope() {
-  sigaction(SIGINT, &former_, nullptr);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    sigaction(kStopSignals[i], &former_[i], nullptr);
   // A request belongs to the work of the scope: none is left for what comes after it.
   if (--open_scopes == 0) win::ClearInterrupt();
 }
 
 bool InterruptScope::Interrupted() const { return win::InterruptRequested(); }
 
+int EndingSignal() { return ending_signal.load(); }
+
 bool WaitForInput(int fd) {
   // A request counted after this look has its byte in the pipe, or about to be.
   const std::uint32_t seen = win::InterruptCount();
+  // The handler notes the signal before it counts the request: one counted after this look
+  // ends the wait below.
+  if (EndingSignal()) return false;
   EmptyWakePipe();
   pollfd waits[2] = {{fd, POLLIN, 0}, {wake_read, POLLIN, 0}};
   while (win::InterruptCount() == seen) {

@@ -7,11 +7,14 @@
 
 namespace addin {
 
+// SIGTERM and SIGHUP are taken as Ctrl-C is, so that a save under way finishes or stops with its
+// temporaries gone; then zvxl ends (EndingSignal) instead of going on.
 class InterruptScope {
 public:
-  // Takes SIGINT over until the scope ends, when the former handling comes back (SIGINT that was
-  // ignored, as in a job started in the background, stays ignored). The outermost scope starts
-  // and ends with no request pending; one begun inside it keeps a request already made.
+  // Takes SIGINT, SIGTERM and SIGHUP over until the scope ends, when the former handling comes
+  // back (a signal that was ignored, as SIGINT in a job started in the background, stays
+  // ignored). The outermost scope starts and ends with no request pending; one begun inside it
+  // keeps a request already made.
   InterruptScope();
   ~InterruptScope();
   InterruptScope(const InterruptScope&) = delete;
@@ -21,12 +24,16 @@ public:
   bool Interrupted() const;
 
 private:
-  struct sigaction former_ {};
+  struct sigaction former_[3] {};  // SIGINT's, SIGTERM's and SIGHUP's
 };
 
-// Waits until the descriptor has input; false when Ctrl-C came first, after the wait began. The
-// handler lets other calls go on (SA_RESTART) and may run on any thread, so it also wakes this
-// wait through a pipe of its own.
+// SIGTERM or SIGHUP once either came while a scope was open, for the rest of the process's life;
+// 0 before.
+int EndingSignal();
+
+// Waits until the descriptor has input; false when Ctrl-C came first, after the wait began, or
+// once SIGTERM or SIGHUP came: nobody is to answer any more. The handler lets other calls go on
+// (SA_RESTART) and may run on any thread, so it also wakes this wait through a pipe of its own.
 bool WaitForInput(int fd);
 
 }  // namespace addin

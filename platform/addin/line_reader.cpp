@@ -53,7 +53,7 @@ bool PromptForLine(std::istream& in, std::ostream& out, std::string_view prompt,
     out << prompt << std::flush;
     const std::uint32_t seen = win::InterruptCount();
     if (ReadLine(in, line)) return true;
-    if (win::InterruptCount() == seen) return false;
+    if (win::InterruptCount() == seen || EndingSignal()) return false;
     out << "\n";
   }
 }

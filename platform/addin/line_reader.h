@@ -20,7 +20,8 @@ inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 bool ReadLine(std::istream& in, std::string& line);
 
 // Shows the prompt and reads the person's next line. Ctrl-C drops the line typed so far and shows
-// the prompt again on a line of its own, as a shell does. False at the end of the input.
+// the prompt again on a line of its own, as a shell does. False at the end of the input, and once
+// SIGTERM or SIGHUP came.
 bool PromptForLine(std::istream& in, std::ostream& out, std::string_view prompt,
                    std::string& line);
 

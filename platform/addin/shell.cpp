@@ -35,6 +35,11 @@ std::string QuotedWord(std::string_view line, std::size_t& pos) {
 
 }  // namespace
 
+int StoppedStatus() {
+  const int ending = EndingSignal();
+  return ending ? 128 + ending : kInterruptedStatus;
+}
+
 std::vector<std::vector<std::string>> SplitCommands(std::string_view line) {
   if (line.find('\0') != std::string_view::npos)
     throw CommandError("the line holds a NUL byte, which no name or text may hold");
@@ -118,14 +123,14 @@ int Shell::RunScript(std::istream& in) {
     }
     if (!error.empty()) {
       err_ << "error: line " << number << ": " << error << std::endl;
-      status = win::InterruptPending() ? kInterruptedStatus : 1;
+      status = win::InterruptPending() ? StoppedStatus() : 1;
       break;
     }
   }
   // Ctrl-C while the next line was awaited.
   if (status == 0 && win::InterruptPending()) {
     err_ << "error: interrupted" << std::endl;
-    status = kInterruptedStatus;
+    status = StoppedStatus();
   }
   front_.ReadScript(nullptr);
   return status;
@@ -136,9 +141,10 @@ int Shell::RunInteractive(std::istream& in) {
   front_.ReadTerminal(&in);
   context_.at_terminal = true;
   std::string line;
-  while (!context_.quit) {
+  while (!context_.quit && !EndingSignal()) {
     if (!PromptForLine(in, context_.out, kPrompt, line)) {
       context_.out << "\n";
+      if (EndingSignal()) break;
       // Ctrl-D leaves as quit does; once the input has ended for good, nobody is there to ask.
       if (!InputResumes(in)) break;
       in.clear();  // Ctrl-D at a terminal ends one read, not the terminal
@@ -150,7 +156,7 @@ int Shell::RunInteractive(std::istream& in) {
   }
   context_.at_terminal = false;
   front_.ReadTerminal(nullptr);
-  return 0;
+  return EndingSignal() ? StoppedStatus() : 0;
 }
 
 }  // namespace addin

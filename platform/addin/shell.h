@@ -20,6 +20,10 @@ class AddInSession;
 // The exit status of a script Ctrl-C stopped: the one a shell gives a program SIGINT ended.
 inline constexpr int kInterruptedStatus = 130;
 
+// The exit status after a stop: kInterruptedStatus, or the one of a program SIGTERM or SIGHUP
+// ended when either asked for the stop.
+int StoppedStatus();
+
 // The commands of one line, each as its words as typed (UTF-8); raises CommandError for a quote
 // left open, a NUL byte or a line that is not well-formed UTF-8.
 std::vector<std::vector<std::string>> SplitCommands(std::string_view line);
@@ -31,12 +35,14 @@ public:
   // Runs the text's lines; stops at the first error, which is reported with its line number. A
   // command that fails in any way is an error, never the end of the shell. Ctrl-C stops the
   // command under way where stopping is safe, and the script there.
-  // Answers the exit status: 0, 1 after an error, kInterruptedStatus after Ctrl-C.
+  // Answers the exit status: 0, 1 after an error, StoppedStatus() after Ctrl-C, SIGTERM or
+  // SIGHUP.
   int RunScript(std::istream& in);
   // Prompts for lines until quit, which end of input stands for; errors are reported and the
   // shell goes on. Here quit asks to save each workbook holding changes, and Cancel stays.
   // Ctrl-C at the prompt clears the line; during a command it stops the command where stopping
-  // is safe, and the prompt comes back with every workbook kept.
+  // is safe, and the prompt comes back with every workbook kept. SIGTERM or SIGHUP stops the
+  // same way and then ends the shell without asking (StoppedStatus()).
   int RunInteractive(std::istream& in);
   bool QuitRequested() const { return context_.quit; }
 

@@ -1,5 +1,6 @@
 #include "addin/window_front.h"
 
+#include "addin/interrupt.h"
 #include "addin/line_reader.h"
 #include "ui/driver_step.h"
 #include "ui/menu.h"
@@ -132,7 +133,8 @@ bool WindowFront::StepFromScript(const ui::ModalRun& run) {
 }
 
 bool WindowFront::CancelAtEnd(const ui::ModalRun& run) {
-  const bool resumes = InputResumes(*terminal_);
+  // After SIGTERM or SIGHUP nobody is to answer any more.
+  const bool resumes = InputResumes(*terminal_) && !EndingSignal();
   terminal_->clear();  // Ctrl-D at a terminal ends one read, not the terminal
   const std::string failure = ui::RunDriverStep(run.window, {"cancel"});
   if (!failure.empty()) err_ << "error: " << win::TerminalText(failure) << std::endl;

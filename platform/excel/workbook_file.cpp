@@ -389,9 +389,15 @@ void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
   const std::uint32_t status = std::filesystem::path(path).is_absolute()
                                    ? win::WriteFileAtomically(path, content, win::kSharedFileMode)
                                    : win::WriteHomeFileAtomically(path, content);
-  if (status != win::ERROR_SUCCESS) {
-    Raise("The workbook could not be saved as " + path + " (error " + std::to_string(status) +
-          ").");
+  switch (status) {
+    case win::ERROR_SUCCESS: return;
+    case win::ERROR_FILE_READ_ONLY: Raise("'" + path + "' is read-only.");
+    case win::ERROR_BAD_FILE_TYPE:
+      Raise("The workbook could not be saved as " + path +
+            ": it is not a regular file (a link, a FIFO, a device or a folder).");
+    default:
+      Raise("The workbook could not be saved as " + path + " (error " + std::to_string(status) +
+            ").");
   }
 }
 

@@ -1,6 +1,10 @@
 #include "excel/xlsx_writer.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -8,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -123,16 +128,24 @@ struct Look {
   friend auto operator<=>(const Look&, const Look&) = default;
 };
 
+constexpr std::string_view kWorkFolderPrefix = "xlsx-";
+
 // A private folder in the home folder for the library's work files and the file it writes;
-// removed with everything in it.
+// removed with everything in it. It is held locked while in use, so that another process can
+// tell one a killed save left.
 class ScratchFolder {
 public:
   ScratchFolder() {
     const std::string home = win::HomeFolder();
     if (home.empty()) Refuse("the home folder cannot be used");
-    std::string pattern = home + "/xlsx-XXXXXX";
+    std::string pattern = home + "/" + std::string(kWorkFolderPrefix) + "XXXXXX";
     if (!::mkdtemp(pattern.data())) Refuse("no work folder could be made in the home folder");
     path_ = pattern;
+    lock_ = win::UniqueFd(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!lock_ || ::flock(lock_.get(), LOCK_EX) != 0) {
+      ::rmdir(path_.c_str());
+      Refuse("the work folder could not be locked");
+    }
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -145,7 +158,20 @@ public:
 
 private:
   std::string path_;
+  win::UniqueFd lock_;
 };
+
+// A work folder of this user that no process holds locked, unchanged for a minute (which covers
+// the moment between making a folder and locking it).
+bool IsStaleWorkFolder(const std::filesystem::path& folder) {
+  constexpr std::time_t kQuietSeconds = 60;
+  const win::UniqueFd opened(
+      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  return opened && ::fstat(opened.get(), &info) == 0 && info.st_uid == ::geteuid() &&
+         std::time(nullptr) - info.st_mtime >= kQuietSeconds &&
+         ::flock(opened.get(), LOCK_EX | LOCK_NB) == 0;
+}
 
 // Builds the library's workbook from ours and has it write the file.
 class XlsxWriter {
@@ -272,6 +298,23 @@ bool IsXlsxFileName(std::string_view path) {
   constexpr std::string_view kExtension = ".xlsx";
   return path.size() > kExtension.size() &&
          win::SameName(path.substr(path.size() - kExtension.size()), kExtension);
+}
+
+void RemoveStaleXlsxWork() {
+  namespace fs = std::filesystem;
+  const std::string home = win::HomeFolder();
+  if (home.empty()) return;
+  std::error_code error;
+  for (fs::directory_iterator entry(home, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    // mkdtemp's pattern: the prefix and six characters.
+    if (name.size() == kWorkFolderPrefix.size() + 6 && name.starts_with(kWorkFolderPrefix) &&
+        IsStaleWorkFolder(entry->path())) {
+      std::error_code ignored;
+      fs::remove_all(entry->path(), ignored);
+    }
+  }
 }
 
 void SaveXlsxFile(const Workbook& book, const std::string& path) {

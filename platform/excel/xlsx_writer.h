@@ -21,4 +21,8 @@ bool IsXlsxFileName(std::string_view path);
 // hold, or the file that could not be written; the file stays as it was then.
 void SaveXlsxFile(const Workbook& book, const std::string& path);
 
+// Removes the work folders that killed saves left in the home folder: a saving process holds its
+// folder locked, so only folders no live process owns go.
+void RemoveStaleXlsxWork();
+
 }  // namespace excel

@@ -25,6 +25,7 @@ inline constexpr std::uint32_t ERROR_INVALID_NAME = 123;
 inline constexpr std::uint32_t ERROR_NOT_LOCKED = 158;
 inline constexpr std::uint32_t ERROR_BAD_PATHNAME = 161;
 inline constexpr std::uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr std::uint32_t ERROR_BAD_FILE_TYPE = 222;
 inline constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
 inline constexpr std::uint32_t ERROR_MORE_DATA = 234;
 inline constexpr std::uint32_t ERROR_NO_MORE_ITEMS = 259;
@@ -38,5 +39,6 @@ inline constexpr std::uint32_t ERROR_KEY_DELETED = 1018;
 inline constexpr std::uint32_t ERROR_CLIPBOARD_NOT_OPEN = 1418;
 inline constexpr std::uint32_t ERROR_INVALID_MSGBOX_STYLE = 1438;
 inline constexpr std::uint32_t ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+inline constexpr std::uint32_t ERROR_FILE_READ_ONLY = 6009;
 
 }  // namespace win

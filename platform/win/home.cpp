@@ -139,9 +139,11 @@ std::uint32_t InjectedAtomicWriteFault() {
   return atomic_write_faults.status;
 }
 
-// Writes, flushes and closes the temporary file; the file is closed in every case.
-std::uint32_t FillTemporary(UniqueFd file, std::string_view content) {
+// Writes the temporary file, gives it its final mode, flushes and closes it; the file is closed
+// in every case.
+std::uint32_t FillTemporary(UniqueFd file, std::string_view content, unsigned mode) {
   std::uint32_t status = WriteAll(file.get(), content);
+  if (status == ERROR_SUCCESS && ::fchmod(file.get(), mode) != 0) status = StatusFromErrno(errno);
   if (status == ERROR_SUCCESS && ::fsync(file.get()) != 0) status = StatusFromErrno(errno);
   if (status == ERROR_SUCCESS) status = InjectedAtomicWriteFault();
   if (::close(file.release()) != 0 && status == ERROR_SUCCESS) status = StatusFromErrno(errno);
@@ -186,36 +188,54 @@ void RemoveStaleTemporaries(int folder, const std::string& leaf) {
   ::closedir(listing);
 }
 
-// The mode a shared file's replacement gets: the replaced file's permission bits. Without one,
-// the temporary was created through the umask from 0666 and keeps what it was given.
-std::uint32_t SharedFileMode(int folder, const std::string& leaf, int temporary, unsigned& mode) {
+// What the umask leaves of 0666, read without changing the umask: setting it to learn it would
+// widen the files other threads create meanwhile. 0600 when it cannot be read.
+unsigned NewSharedFileMode() {
+  unsigned umask = 0;
+  bool found = false;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (!found && std::fgets(line, sizeof line, status))
+      found = std::sscanf(line, "Umask: %o", &umask) == 1;
+    std::fclose(status);
+  }
+  return found ? 0666 & ~umask : 0600;
+}
+
+// Refuses to replace what is there unless it is a regular file, not reached through a link: a
+// FIFO or a device would be swapped for a plain file. A shared file (a person's workbook, report
+// or sub-cube) that nobody may write is read-only to the system too, whoever runs it; the mode
+// its replacement gets is the replaced file's.
+std::uint32_t CheckTarget(int folder, const std::string& leaf, unsigned& mode) {
   struct stat info {};
-  if (::fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-    if (::fstat(temporary, &info) != 0) return StatusFromErrno(errno);
+  if (::fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return StatusFromErrno(errno);
+    if (mode == kSharedFileMode) mode = NewSharedFileMode();
+    return ERROR_SUCCESS;
+  }
+  if (!S_ISREG(info.st_mode)) return ERROR_BAD_FILE_TYPE;
+  if (mode != kSharedFileMode) return ERROR_SUCCESS;
+  if ((info.st_mode & 0222) == 0) return ERROR_FILE_READ_ONLY;
   mode = info.st_mode & 0777;
   return ERROR_SUCCESS;
 }
 
 std::uint32_t ReplaceAt(int folder, const std::string& leaf, std::string_view content,
                         unsigned mode) {
+  if (const std::uint32_t status = CheckTarget(folder, leaf, mode)) return status;
   RemoveStaleTemporaries(folder, leaf);
-  // Created empty through the umask when shared, so that its mode tells what the umask leaves;
-  // no byte is written before the mode is set.
-  const mode_t created = mode == kSharedFileMode ? 0666 : 0600;
+  // Private until it is written: whoever opened it meanwhile would keep reading or writing it.
   std::string temporary;
   UniqueFd file;
   for (int attempt = 0; attempt < 8 && !file; ++attempt) {
     temporary = "." + leaf + "." + RandomHex() + ".tmp";
     file = UniqueFd(::openat(folder, temporary.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created));
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file && errno != EEXIST) break;
   }
   if (!file) return StatusFromErrno(errno);
   ::flock(file.get(), LOCK_EX);
-  std::uint32_t status =
-      mode == kSharedFileMode ? SharedFileMode(folder, leaf, file.get(), mode) : ERROR_SUCCESS;
-  if (status == ERROR_SUCCESS && ::fchmod(file.get(), mode) != 0) status = StatusFromErrno(errno);
-  if (status == ERROR_SUCCESS) status = FillTemporary(std::move(file), content);
+  std::uint32_t status = FillTemporary(std::move(file), content, mode);
   if (status == ERROR_SUCCESS && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
     status = StatusFromErrno(errno);
   }

@@ -62,18 +62,21 @@ std::uint32_t OpenRegularFile(const std::string& path, UniqueFd& file);
 
 // Replaces the home file `name` by `content` as a whole: a temporary file beside it is written,
 // flushed to disk and renamed over it, so that the old file stays intact on any failure. Stale
-// temporaries of the same file that killed writers left are removed first.
+// temporaries of the same file that killed writers left are removed first. Only a regular file is
+// replaced: a link, a FIFO, a device or a folder in its place answers ERROR_BAD_FILE_TYPE.
 std::uint32_t WriteHomeFileAtomically(std::string_view name, std::string_view content);
 
 // Renames a home file to another name in the home folder, replacing a file of that name.
 std::uint32_t RenameHomeFile(std::string_view from, std::string_view to);
 
 // The mode of a file a person keeps and may share (a workbook, a report, a sub-cube): the
-// permission bits of the file it replaces, or for a new file what the umask leaves of 0666.
+// permission bits of the file it replaces, or for a new file what the umask leaves of 0666. Such
+// a file that nobody may write is not replaced (ERROR_FILE_READ_ONLY).
 inline constexpr unsigned kSharedFileMode = ~0u;
 
 // The same atomic replacement for a file the caller names by its path (a profile file beside the
-// program); the file's folder must exist. The new file gets `mode`.
+// program); the file's folder must exist. The new file gets `mode`; its temporary stays 0600
+// until it is written.
 std::uint32_t WriteFileAtomically(const std::string& path, std::string_view content,
                                   unsigned mode = 0600);
 

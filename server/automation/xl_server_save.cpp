@@ -255,7 +255,9 @@ std::int32_t FileErrorCause(std::uint32_t status) {
     case win::ERROR_DIRECTORY:
     case win::ERROR_FILENAME_EXCED_RANGE: return 3;
     case win::ERROR_TOO_MANY_OPEN_FILES: return 4;
-    case win::ERROR_ACCESS_DENIED: return 5;
+    case win::ERROR_ACCESS_DENIED:
+    case win::ERROR_BAD_FILE_TYPE:
+    case win::ERROR_FILE_READ_ONLY: return 5;
     case win::ERROR_DISK_FULL: return 13;
     default: return 1;
   }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,9 @@ public:
 
   // Ctrl-D, as the person presses it at the start of a line.
   void EndInput() { Tmux("send-keys C-d"); }
+
+  // The process in the pane.
+  int PanePid() { return std::stoi(Tmux("display-message -p '#{pane_pid}'")); }
 
   // Waits until zvxl has ended; false after 20 s.
   bool WaitForEnd() {
@@ -433,6 +437,44 @@ TEST(ZvxlTerminal, RefreshBringsAnotherWorkbooksQueryFormulasToAChangedFile) {
 
   terminal.Type("refresh; workbook notes.zvw; sheet Notes; show");
   EXPECT_TRUE(terminal.WaitFor("2  558000\n")) << terminal.Screen();
+}
+
+// SIGTERM or SIGHUP ends zvxl at its prompt or at a window's, without a question about the changes
+// nobody will answer any more, with the status of a program that signal ended.
+TEST(ZvxlTerminal, SigtermOrSighupEndsZvxlWithoutAsking) {
+  const struct {
+    int signal;
+    std::string command;  // leaves the prompt it names
+    std::string prompt;
+    std::string status;
+  } cases[] = {
+      {SIGTERM, "", "zvxl> ", "143\n"},
+      {SIGHUP, "open \"/no/such/cube.mdc\"", "[Zorvane for Excel]> ", "129\n"},
+  };
+  // A parent in the pane keeps zvxl's exit status, negative for a signal that ended it: tmux,
+  // its parent otherwise, does not always learn it.
+  const std::string keeper = win::HomeFolder() + "/keeper.py";
+  const std::string status_file = win::HomeFolder() + "/status";
+  std::ofstream(keeper) << "import subprocess, sys\n"
+                           "code = subprocess.call(sys.argv[2:])\n"
+                           "open(sys.argv[1], 'w').write(f'{code}\\n')\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    std::filesystem::remove(status_file);
+    Terminal terminal("enter A1 changed", "python3 " + keeper + " " + status_file);
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+    if (!c.command.empty()) terminal.Type(c.command);
+    ASSERT_TRUE(terminal.WaitForPrompt(c.prompt)) << terminal.Screen();
+    // zvxl is the keeper's one child.
+    const std::string children = Contents("/proc/" + std::to_string(terminal.PanePid()) +
+                                          "/task/" + std::to_string(terminal.PanePid()) +
+                                          "/children");
+    ASSERT_FALSE(children.empty());
+    ::kill(std::stoi(children), c.signal);
+    ASSERT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
+    EXPECT_EQ(Contents(status_file), c.status) << terminal.Screen();
+    EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos) << terminal.Screen();
+  }
 }
 
 }  // namespace

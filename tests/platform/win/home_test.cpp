@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -273,6 +277,144 @@ TEST_F(HomeFileTest, AWriteRemovesStaleTemporariesOfItsFileOnly) {
     EXPECT_EQ(Slurp(home_ / kept), "left behind");
   }
   EXPECT_TRUE(fs::is_symlink(home_ / ".x.ini.0000000000000bbb.tmp"));
+}
+
+// A user who watches a folder opens each new file the moment it appears and keeps it. Run as root,
+// the watcher becomes such a user and tries; run as anyone else, it judges by the permission bits
+// it finds. Writes the temporaries it saw and those it could have opened to `report`, once the
+// file "done" appears.
+int WatchTemporaries(const fs::path& folder, int ready, int report) {
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return 1;
+  const bool other_user = ::geteuid() == 0;
+  if (other_user && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 1;
+  // The folder itself must be open to the watcher, or every look would fail whatever the modes.
+  if (other_user && !win::UniqueFd(::open((folder / "public").c_str(), O_RDONLY))) return 1;
+  if (::write(ready, "", 1) != 1) return 1;
+  const win::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+  int seen = 0, open_to_others = 0;
+  alignas(inotify_event) char events[4096];
+  for (;;) {
+    const ssize_t got = ::read(watch, events, sizeof events);
+    if (got <= 0) return 1;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const std::string name = event->len ? event->name : "";
+      if (name == "done") {
+        const std::string line = std::to_string(seen) + " " + std::to_string(open_to_others);
+        return ::write(report, line.data(), line.size()) > 0 ? 0 : 1;
+      }
+      if (!name.starts_with(".")) continue;
+      ++seen;
+      struct stat info {};
+      const bool opened =
+          other_user
+              ? win::UniqueFd(::openat(dir.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW))
+                    .get() >= 0
+              : ::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    (info.st_mode & 077) != 0;
+      open_to_others += opened;
+    }
+  }
+}
+
+// Replacing a private file, under any umask, never lets another user open its temporary: whoever
+// held it open would read the file, or write into it before it is renamed into place.
+TEST_F(HomeFileTest, NoTemporaryOfAPrivateFileIsOpenToOthers) {
+  zvtest::ScopedHome own;
+  const fs::path folder = own.path();
+  fs::permissions(folder, fs::perms(0755));
+  WriteText(folder / "public", "");
+  fs::permissions(folder / "public", fs::perms(0644));
+  const fs::path book = folder / "book.zvw";
+  WriteText(book, "private");
+  fs::permissions(book, fs::perms(0600));
+  int ready[2], report[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t watcher = ::fork();
+  ASSERT_GE(watcher, 0);
+  if (watcher == 0) {
+    ::alarm(60);
+    ::_exit(WatchTemporaries(folder, ready[1], report[1]));
+  }
+  ::close(ready[1]);
+  ::close(report[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  constexpr int kSaves = 300;
+  for (const mode_t mask : {022, 0}) {
+    const mode_t former = ::umask(mask);
+    for (int save = 0; save < kSaves; ++save)
+      ASSERT_EQ(win::WriteFileAtomically(book.string(), "the workbook", win::kSharedFileMode),
+                win::ERROR_SUCCESS);
+    ::umask(former);
+  }
+  WriteText(folder / "done", "");
+  char line[64] = {};
+  const ssize_t got = ::read(report[0], line, sizeof line - 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(watcher, &status, 0), watcher);
+  ::close(ready[0]);
+  ::close(report[0]);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_GT(got, 0);
+  int seen = 0, open_to_others = 0;
+  ASSERT_EQ(std::sscanf(line, "%d %d", &seen, &open_to_others), 2) << line;
+  EXPECT_EQ(seen, 2 * kSaves);
+  EXPECT_EQ(open_to_others, 0);
+  EXPECT_EQ(ModeOf(book), 0600u);
+  EXPECT_EQ(Slurp(book), "the workbook");
+}
+
+// Only a regular file is replaced: a FIFO, a device or a folder would become a plain file, and a
+// link would be cut. A person's file that nobody may write stays as it is, even for root.
+TEST_F(HomeFileTest, RefusesToReplaceWhatIsNotAWritableRegularFile) {
+  zvtest::ScopedHome own;
+  home_ = own.path();
+  const fs::path elsewhere = home_ / "elsewhere";
+  WriteText(elsewhere, "kept");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    unsigned mode;
+    std::uint32_t status;
+  };
+  const auto read_only = [](mode_t bits) {
+    return [bits](const fs::path& path) {
+      WriteText(path, "kept");
+      fs::permissions(path, fs::perms(bits));
+    };
+  };
+  const Case cases[] = {
+      {"fifo", [](const fs::path& path) { ::mkfifo(path.c_str(), 0600); }, win::kSharedFileMode,
+       win::ERROR_BAD_FILE_TYPE},
+      {"fifo at home", [](const fs::path& path) { ::mkfifo(path.c_str(), 0600); }, 0600,
+       win::ERROR_BAD_FILE_TYPE},
+      {"folder", [](const fs::path& path) { fs::create_directory(path); }, win::kSharedFileMode,
+       win::ERROR_BAD_FILE_TYPE},
+      {"link", [&](const fs::path& path) { fs::create_symlink(elsewhere, path); },
+       win::kSharedFileMode, win::ERROR_BAD_FILE_TYPE},
+      {"0444", read_only(0444), win::kSharedFileMode, win::ERROR_FILE_READ_ONLY},
+      {"0400", read_only(0400), win::kSharedFileMode, win::ERROR_FILE_READ_ONLY},
+      {"0604", read_only(0604), win::kSharedFileMode, win::ERROR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = home_ / c.name;
+    c.make(target);
+    const fs::file_status before = fs::symlink_status(target);
+    EXPECT_EQ(win::WriteFileAtomically(target.string(), "new", c.mode), c.status);
+    EXPECT_EQ(fs::symlink_status(target).type(), before.type());
+    EXPECT_EQ(fs::symlink_status(target).permissions(), before.permissions());
+    if (c.status == win::ERROR_SUCCESS) EXPECT_EQ(Slurp(target), "new");
+  }
+  EXPECT_EQ(Slurp(elsewhere), "kept");
+  EXPECT_EQ(Slurp(home_ / "0444"), "kept");
+  // Nothing but the targets is left behind.
+  for (const auto& entry : fs::directory_iterator(home_))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 TEST_F(HomeFileTest, ReplacesAFileGivenByPath) {

@@ -1,0 +1,187 @@
+// zvxl and the files a person names: saves it refuses, a script it cannot read, saves that SIGTERM
+// or SIGHUP comes during, and the work folders killed saves left behind.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "excel/application.h"
+#include "excel/workbook.h"
+#include "excel/workbook_file.h"
+#include "excel/worksheet.h"
+#include "win/home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+fs::path Home() { return win::HomeFolder(); }
+
+// Starts zvxl with the arguments, its output and errors going to out.txt and err.txt in the home.
+pid_t StartZvxl(std::vector<std::string> arguments) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, (Home() / "out.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (Home() / "err.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  arguments.insert(arguments.begin(), ZVXL_PROGRAM);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t zvxl = 0;
+  if (posix_spawn(&zvxl, ZVXL_PROGRAM, &files, nullptr, argv.data(), environ) != 0) zvxl = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return zvxl;
+}
+
+// The wait status of zvxl, killed when it has not ended within a minute.
+int WaitForZvxl(pid_t zvxl) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  while (::waitpid(zvxl, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) ::kill(zvxl, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return status;
+}
+
+int RunZvxl(const std::vector<std::string>& arguments) { return WaitForZvxl(StartZvxl(arguments)); }
+
+// Whether an entry of the home folder has a name the test asks about.
+bool HomeHolds(const std::function<bool(const std::string&)>& wanted) {
+  for (const auto& entry : fs::directory_iterator(Home()))
+    if (wanted(entry.path().filename().string())) return true;
+  return false;
+}
+
+bool IsTemporary(const std::string& name) { return name.ends_with(".tmp"); }
+bool IsCopysTemporary(const std::string& name) { return name.starts_with(".copy.zvw."); }
+bool IsWorkFolder(const std::string& name) { return name.starts_with("xlsx-"); }
+
+// A person's file that nobody may write, and a FIFO in place of a file, are refused with the
+// reason, and stay as they were.
+TEST(ZvxlFiles, ASaveRefusesAReadOnlyFileAndOneThatIsNotAFile) {
+  const fs::path read_only = Home() / "read-only.zvw";
+  std::ofstream(read_only) << "the user's";
+  fs::permissions(read_only, fs::perms(0444));
+  const fs::path fifo = Home() / "fifo.zvw";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const struct {
+    fs::path file;
+    std::string reason;
+  } cases[] = {
+      {read_only, "save: '" + read_only.string() + "' is read-only."},
+      {fifo, "save: The workbook could not be saved as " + fifo.string() +
+                 ": it is not a regular file (a link, a FIFO, a device or a folder)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const int status = RunZvxl({"-c", "enter A1 new; save \"" + c.file.string() + "\""});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_THAT(ReadFile(Home() / "err.txt"), HasSubstr(c.reason));
+  }
+  EXPECT_EQ(ReadFile(read_only), "the user's");
+  EXPECT_EQ(fs::status(read_only).permissions(), fs::perms(0444));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A script's name reaches the terminal as every name does: no byte of it steers the terminal.
+TEST(ZvxlFiles, AScriptThatCannotBeReadIsNamedEscaped) {
+  const std::string name = (Home() / "\x1b]0;title\x07\xe2\x80\xae.zvxl").string();
+  const int status = RunZvxl({name});
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(ReadFile(Home() / "err.txt"),
+            "zvxl: cannot read " + Home().string() + "/\\x1B]0;title\\x07\\xE2\\x80\\xAE.zvxl\n");
+}
+
+// A workbook of many cells, whose save takes a while.
+void SaveBigWorkbook(const fs::path& path) {
+  const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
+  const ole::Ref<excel::Workbook> book = app->AddWorkbook();
+  excel::CellStore& cells = book->Sheets().front()->Cells();
+  for (std::int32_t row = 1; row <= 50000; ++row)
+    for (std::int32_t column = 1; column <= 8; ++column)
+      cells.At({row, column}).value = excel::CellText("a text of a cell " + std::to_string(row));
+  excel::SaveWorkbookFile(*book, path.string());
+}
+
+// SIGTERM or SIGHUP while a workbook is saved, in either format, is taken as Ctrl-C is: the save
+// ends with no temporary file or work folder left, and zvxl ends with the status of a program
+// that signal ended.
+TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
+  const fs::path big = Home() / "big.zvw";
+  SaveBigWorkbook(big);
+  const struct {
+    int signal;
+    std::string file;
+    std::function<bool(const std::string&)> under_way;
+  } cases[] = {
+      {SIGTERM, "copy.zvw", IsCopysTemporary},
+      {SIGHUP, "copy.zvw", IsCopysTemporary},
+      {SIGTERM, "copy.xlsx", IsWorkFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal) + " " + c.file);
+    const fs::path copy = Home() / c.file;
+    // Saves again and again, so that the signal comes during one of them however late it comes.
+    std::string script = "load \"" + big.string() + "\"\n";
+    for (int save = 0; save < 5; ++save) script += "save \"" + copy.string() + "\"\n";
+    const pid_t zvxl = StartZvxl({"-c", script});
+    ASSERT_GT(zvxl, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!HomeHolds(c.under_way) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(zvxl, c.signal);
+    const int status = WaitForZvxl(zvxl);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
+    EXPECT_FALSE(HomeHolds(IsTemporary));
+    EXPECT_FALSE(HomeHolds(IsWorkFolder));
+    EXPECT_THAT(ReadFile(Home() / "err.txt"), HasSubstr("save, which had finished"));
+    fs::remove(copy);
+  }
+}
+
+// A start removes the work folders of saves that were killed, and only those: not one a live
+// save holds, nor one made a moment ago, nor anything else.
+TEST(ZvxlFiles, AStartRemovesTheWorkFoldersOfKilledSaves) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  const auto make = [&](const std::string& name, bool stale) {
+    fs::create_directory(Home() / name);
+    std::ofstream(Home() / name / "book.xlsx") << "left behind";
+    if (stale) fs::last_write_time(Home() / name, old);
+  };
+  make("xlsx-Killed", true);
+  make("xlsx-Locked", true);
+  make("xlsx-Recent", false);
+  make("xlsx-other-name", true);
+  const win::UniqueFd held(::open((Home() / "xlsx-Locked").c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);  // a save in another process
+
+  const int status = RunZvxl({"-c", "sheet"});
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(Home() / "err.txt");
+  EXPECT_FALSE(fs::exists(Home() / "xlsx-Killed"));
+  for (const char* kept : {"xlsx-Locked", "xlsx-Recent", "xlsx-other-name"})
+    EXPECT_EQ(ReadFile(Home() / kept / "book.xlsx"), "left behind") << kept;
+}
+
+}  // namespace
