@@ -210,8 +210,12 @@ CTreeNodeData* CZVTreeCtrl::InsertNode(std::int32_t node_id, const std::string& 
     return inserted;
   }
   auto place = parent->children.end();
-  for (auto it = parent->children.begin(); it != parent->children.end(); ++it)
-    if (it->get() == after) place = it + 1;
+  // Without a node to follow it goes last, found without a look at its siblings.
+  if (after) {
+    const auto found =
+        std::ranges::find(parent->children, after, &std::unique_ptr<CTreeNodeData>::get);
+    if (found != parent->children.end()) place = found + 1;
+  }
   parent->children.insert(place, std::move(node));
   return inserted;
 }

@@ -805,6 +805,8 @@ private:
   // Marks the sheet changed and updates the whole crosstab.
   void Commit(ZVDSCube* cube, bool localise = false);
   // Where a drop of `kind` on a cell inserts.
+  // Appends the instances of the common labels among `labels` on the axis.
+  void AddCommonInstances(int axis, LevelNodes& labels);
   struct DropPlace;
   DropPlace PlaceOfDrop(std::int32_t kind, std::int32_t column, std::int32_t row);
   // Inserts the categories (or, without them, the subset) where the drop places them; 3 when the

@@ -191,7 +191,11 @@ void CNavigatorHostWnd::OnGetNodeInfo(std::int32_t node, const ole::Variant& tex
 // The grid
 
 void CNavigatorHostWnd::OnGetData() {
+  // The grid asks again for what it shows, as each scroll does: once the report is first drawn
+  // that is no step to undo, and a snapshot of the whole report per scroll is not taken.
+  restoring_ = !undo_.empty();
   Redraw();
+  restoring_ = false;
   Resize();
 }
 

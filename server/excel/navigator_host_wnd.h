@@ -166,7 +166,8 @@ private:
   std::int32_t subset_viewer_id_ = 0;
   std::int32_t undo_limit_ = 0;
   std::vector<std::unique_ptr<CUndoSheet>> undo_;
-  // While Undo redraws the state it restored, which is no step of its own.
+  // While a redraw is no step of its own: Undo's of the state it restored, the grid's of what it
+  // shows.
   bool restoring_ = false;
   ole::Ref<CNavigatorEventSink> sink_;
   ole::HandleRegistration<CNavigatorHostWnd> handle_{this};
