@@ -241,6 +241,7 @@ void CNavigatorHostWnd::OnUnhide() {
 
 void CNavigatorHostWnd::OnTranspose() {
   TransposeLabels(cube_);
+  control_.SetDirty(true);
   Redraw();
   Resize();
 }

@@ -881,16 +881,19 @@ TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   EXPECT_EQ(ExpectFactSums(run.out), 42);
 }
 
-// A changed report asks before Escape drops it: Cancel keeps the navigator open, No closes it
-// and the worksheet keeps its crosstab.
+// A changed report asks before Escape drops it, whatever step changed it: Cancel keeps the
+// navigator open, No closes it and the worksheet keeps its crosstab.
 TEST(ZvxlScripts, EscapeFromAChangedNavigatorAnsweredNoLeavesTheWorksheetAsItWas) {
-  const Outcome run = RunZvxl(
-      "navigator\n> dblclick 2 0\n> key Esc\n> [Zorvane for Excel] cancel\n"
-      "> [Navigator] key Esc\n> [Zorvane for Excel] no\nshow\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out, ::testing::HasSubstr("[Zorvane for Excel]\n  Do you want to save the "
-                                            "changes that you have made to the report?\n"));
-  EXPECT_THAT(run.out, ::testing::EndsWith(std::string("\n") + kDefaultCrosstab));
+  for (const char* step : {"dblclick 2 0", "menu \"Explore/Swap Rows and Columns\""}) {
+    SCOPED_TRACE(step);
+    const Outcome run = RunZvxl(std::string("navigator\n> ") + step +
+                                "\n> key Esc\n> [Zorvane for Excel] cancel\n"
+                                "> [Navigator] key Esc\n> [Zorvane for Excel] no\nshow\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("[Zorvane for Excel]\n  Do you want to save the "
+                                              "changes that you have made to the report?\n"));
+    EXPECT_THAT(run.out, ::testing::EndsWith(std::string("\n") + kDefaultCrosstab));
+  }
 }
 
 // The months of 2023 alone (Time drilled to its lowest level, the other rows hidden), ranked by
