@@ -10,6 +10,7 @@
 #include "ui/messages.h"
 #include "ui/metrics.h"
 #include "ui/window_api.h"
+#include "win/interrupt.h"
 
 namespace {
 
@@ -209,8 +210,8 @@ CTreeNodeData* CZVTreeCtrl::InsertNode(std::int32_t node_id, const std::string& 
     root_ = std::move(node);
     return inserted;
   }
-  auto place = parent->children.end();
   // Without a node to follow it goes last, found without a look at its siblings.
+  auto place = parent->children.end();
   if (after) {
     const auto found =
         std::ranges::find(parent->children, after, &std::unique_ptr<CTreeNodeData>::get);
@@ -236,6 +237,11 @@ void CZVTreeCtrl::FireExpandChildren(CTreeNodeData& node) {
   if (node.children_requested) return;
   node.children_requested = true;
   FireEvent(kTreeExpandChildren, {ctrl_id_, node.node_id});
+  // A list Ctrl-C stopped came without children: the node stays closed, to be asked again.
+  if (win::InterruptTaken() && node.children.size() == 1 && node.children.front()->IsPlaceholder()) {
+    node.children_requested = false;
+    node.expanded = false;
+  }
 }
 
 void CZVTreeCtrl::Expand(CTreeNodeData& node, bool expand) {

@@ -11,6 +11,7 @@
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sets/set_node.h"
 #include "nodes/sheet/sheet_manager.h"
+#include "win/interrupt.h"
 #include "win/wait_cursor.h"
 
 namespace {
@@ -33,7 +34,6 @@ std::int32_t ChildIndexOf(const CLabelNode* label) {
   return parent ? parent->GetChildIndex(label) : 0;
 }
 
-}  // namespace
 // The labels of an axis found by their place as CLabelNode::GetNode finds them, each label's
 // children with the leaves they cover summed once, so that the labels of a long selection cost a
 // search per level each rather than a walk of the axis each.
@@ -88,6 +88,7 @@ private:
   std::unordered_map<const CLabelNode*, Counted> counted_;
 };
 
+}  // namespace
 
 // Where a drop inserts: beside the label at the position, or a new level below the label at the
 // position (under every label of that level, or with `local` under that label alone).
@@ -392,9 +393,9 @@ std::int16_t CSheetManager::DropOnto(std::int32_t kind, std::int32_t column, std
 std::int16_t CSheetManager::GetSelectedNodes(const CellRect& range, ZVDSCube*,
                                              LevelNodes& column_labels, LevelNodes& row_labels,
                                              bool common) {
-  const auto select = [&](int axis, std::int32_t level, std::int32_t index, bool with_parent) {
   AxisPlaces column_places(*GetRootNode(kColumnAxis), AxisSuppress(kColumnAxis));
   AxisPlaces row_places(*GetRootNode(kRowAxis), AxisSuppress(kRowAxis));
+  const auto select = [&](int axis, std::int32_t level, std::int32_t index, bool with_parent) {
     CLabelNode* label = (axis == kColumnAxis ? column_places : row_places).At(level, index);
     if (!label || (with_parent && !label->GetParent())) return;
     (axis == kColumnAxis ? column_labels : row_labels).push_back({level, label});
@@ -405,6 +406,7 @@ std::int16_t CSheetManager::GetSelectedNodes(const CellRect& range, ZVDSCube*,
   if (!cells) return kDone;
   for (std::int32_t column = cells->left; column <= cells->right; ++column) {
     for (std::int32_t row = cells->top; row <= cells->bottom; ++row) {
+      if (win::InterruptRequested()) return kStatusInterrupted;
       const CellPositions cell = PositionsOfCell(column, row);
       if (cell.region == kColumnLabels || cell.region == kRowLabels) {
         select(cell.axis, cell.level, cell.index, false);
@@ -414,15 +416,13 @@ std::int16_t CSheetManager::GetSelectedNodes(const CellRect& range, ZVDSCube*,
       }
     }
   }
-  return kDone;
-}
   if (common) {
     AddCommonInstances(kColumnAxis, column_labels);
     AddCommonInstances(kRowAxis, row_labels);
   }
+  return kDone;
+}
 
-std::int16_t CSheetManager::HideSelectionRange(const CellRect& range, ZVDSCube* cube) {
-  LevelNodes columns, rows;
 void CSheetManager::AddCommonInstances(int axis, LevelNodes& labels) {
   CLabelRoot::LevelLabels targets, instances;
   for (const LevelNodeStruct& entry : labels) targets.emplace_back(entry.level, entry.label);
@@ -430,6 +430,8 @@ void CSheetManager::AddCommonInstances(int axis, LevelNodes& labels) {
   for (const auto& [level, label] : instances) labels.push_back({level, label});
 }
 
+std::int16_t CSheetManager::HideSelectionRange(const CellRect& range, ZVDSCube* cube) {
+  LevelNodes columns, rows;
   if (GetSelectedNodes(range, cube, columns, rows, false) != kDone) return kNothingDone;
   {
     win::WaitCursor wait;

@@ -8,6 +8,7 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "nodes/cube/node_status.h"
 #include "ole/ole_exception.h"
+#include "win/interrupt.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ std::int32_t OwnFlags(const ZVDSCategory& node) {
   return flags;
 }
 
-}  // namespace
 // Whether the node has two category children or more; a long list of children is not walked
 // for each of them that is listed.
 bool HasTwoCategories(BaseTypeNode& node) {
@@ -46,6 +46,7 @@ bool HasCategories(const ZVDSCategory& node) {
   return record.child_count > 0 || record.step_child_count > 0;
 }
 
+}  // namespace
 
 ZVDSCategory* CSheetManager::NodeOfID(std::int32_t id) {
   ZVDSCategory* node = ole::HandleTable::Instance().Find<ZVDSCategory>(id);
@@ -105,7 +106,14 @@ std::int32_t CSheetManager::GetChildren(std::int32_t id, NodeInfoList& nodes) {
   nodes = {};
   NodeArray children;
   node->CountChildren(BaseTypeNode::kCategory, &children);
-  for (BaseTypeNode* child : children) AddNodeInfo(nodes, AsCategory(child), 0);
+  for (BaseTypeNode* child : children) {
+    // Ctrl-C stops a long list before it is answered: the tree asks again at the next expand.
+    if (win::InterruptRequested()) {
+      nodes = {};
+      return kStatusInterrupted;
+    }
+    AddNodeInfo(nodes, AsCategory(child), 0);
+  }
   return 0;
 }
 

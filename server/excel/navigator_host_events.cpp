@@ -204,45 +204,49 @@ void CNavigatorHostWnd::OnCursorCellChange(std::int32_t id, std::int32_t row, st
 }
 
 void CNavigatorHostWnd::OnDrill(std::int32_t row, std::int32_t column) {
-  CSheetManager::Drill(column, row, cube_);
+  Interruptible([&] { CSheetManager::Drill(column, row, cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnDrillToLowest(std::int32_t row, std::int32_t column) {
-  DrillToLeaf(row, column, cube_);
+  Interruptible([&] { DrillToLeaf(row, column, cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnHideRange(bool selected, const CellRect& selection) {
   if (const std::optional<CellRect> range = ClipToCrossTabRect(selection)) {
-    if (selected)
-      HideSelectionRange(*range, cube_);
-    else
-      HideUnSelectionRange(*range, cube_);
+    Interruptible([&] {
+      if (selected)
+        HideSelectionRange(*range, cube_);
+      else
+        HideUnSelectionRange(*range, cube_);
+    });
   }
   Resize();
 }
 
 void CNavigatorHostWnd::OnDeleteCategories(const CellRect& selection) {
   if (const std::optional<CellRect> range = ClipToCrossTabRect(selection))
-    DeleteCategoryRange(*range, cube_);
+    Interruptible([&] { DeleteCategoryRange(*range, cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnDeleteLevels(std::int32_t top, std::int32_t left) {
-  DeleteLevel(left, top, cube_);
+  Interruptible([&] { DeleteLevel(left, top, cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnUnhide() {
-  UnHide(cube_);
+  Interruptible([&] { UnHide(cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnTranspose() {
-  TransposeLabels(cube_);
-  control_.SetDirty(true);
-  Redraw();
+  Interruptible([&] {
+    TransposeLabels(cube_);
+    control_.SetDirty(true);
+    Redraw();
+  });
   Resize();
 }
 
@@ -463,7 +467,7 @@ void CNavigatorHostWnd::OnUndo() {
 
 void CNavigatorHostWnd::OnRank(std::int32_t row, std::int32_t column) {
   if (const win::HWND parent = NavigatorParent(); parent != win::kNoWindow)
-    CSheetManager::Rank(parent, column, row, cube_);
+    Interruptible([&] { CSheetManager::Rank(parent, column, row, cube_); });
   Resize();
 }
 

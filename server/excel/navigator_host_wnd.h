@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -145,6 +146,9 @@ private:
   void Resize();
   // An undo snapshot of the crosstab as it stands.
   std::unique_ptr<CUndoSheet> Snapshot();
+  // Runs a step that changes the report; one that Ctrl-C stopped leaves the report as it was
+  // before it, shown whole, and the request standing for whoever reports the step.
+  void Interruptible(const std::function<void()>& step);
   // Sends a tree answer of the engine when its status is 0.
   void SendTree(std::int32_t status, std::int32_t id1, std::int32_t id2, std::int32_t node,
                 const NodeInfoList& nodes);

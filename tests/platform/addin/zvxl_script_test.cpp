@@ -3166,9 +3166,6 @@ TEST(ZvxlScripts, ABigDimensionLaysOutAndDrillsUpInTimeThatFollowsItsLabels) {
   EXPECT_LT(many, 16 * few) << few << " s for 512 groups, " << many << " s for 4096";
 }
 
-// A workbook whose Auto_Open hands ExecuteXML a report of about 1,000 x 1,000 suppressed cells
-// 100 times (once for every pair of its 10 worksheets). Reading the report is cheap and the
-// worksheet shows a few cells, but each update asks the data server for the whole grid: that work
 // The navigator's steps over a dimension of many categories take time that grows with the
 // categories they touch, not with their square: a Find all of half the leaves of groups not yet
 // loaded, the dimension viewer's expand and the dimension line's list of a root with thousands of
@@ -3219,6 +3216,9 @@ TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCateg
   }
 }
 
+// A workbook whose Auto_Open hands ExecuteXML a report of about 1,000 x 1,000 suppressed cells
+// 100 times (once for every pair of its 10 worksheets). Reading the report is cheap and the
+// worksheet shows a few cells, but each update asks the data server for the whole grid: that work
 // counts against the macros' bound, which ends the load half way.
 TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWorkBound) {
 #if defined(__SANITIZE_ADDRESS__)
