@@ -230,7 +230,8 @@ std::vector<NavigatorStep> NavigatorSteps(std::uint32_t leaves) {
 void BM_NavigatorStep(benchmark::State& state) {
   const auto leaves = static_cast<std::uint32_t>(state.range(0));
   const NavigatorStep step = NavigatorSteps(leaves).at(static_cast<std::size_t>(state.range(1)));
-  BigCube cube(step.grouped ? leaves / kLeavesPerChild : leaves - 1, step.grouped ? kLeavesPerChild : 0);
+  BigCube cube(step.grouped ? leaves / kLeavesPerChild : leaves - 1,
+               step.grouped ? kLeavesPerChild : 0);
   state.SetLabel(step.name);
   double seconds = 0;
   for (auto _ : state) {

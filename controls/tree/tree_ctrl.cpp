@@ -238,7 +238,8 @@ void CZVTreeCtrl::FireExpandChildren(CTreeNodeData& node) {
   node.children_requested = true;
   FireEvent(kTreeExpandChildren, {ctrl_id_, node.node_id});
   // A list Ctrl-C stopped came without children: the node stays closed, to be asked again.
-  if (win::InterruptTaken() && node.children.size() == 1 && node.children.front()->IsPlaceholder()) {
+  if (win::InterruptTaken() && node.children.size() == 1 &&
+      node.children.front()->IsPlaceholder()) {
     node.children_requested = false;
     node.expanded = false;
   }

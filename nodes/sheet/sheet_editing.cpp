@@ -41,7 +41,9 @@ class AxisPlaces {
 public:
   AxisPlaces(CLabelNode& root, bool suppress) : root_(root), suppress_(suppress) {}
 
-  CLabelNode* At(std::int32_t level, std::int32_t index) { return Find(root_, level, index, -1, -1); }
+  CLabelNode* At(std::int32_t level, std::int32_t index) {
+    return Find(root_, level, index, -1, -1);
+  }
 
 private:
   // The children a walk passes through, and the leaves covered up to the end of each.
@@ -66,8 +68,8 @@ private:
     return at->second;
   }
 
-  CLabelNode* Find(CLabelNode& label, std::int32_t level, std::int32_t index,
-                   std::int32_t current, std::int32_t before) {
+  CLabelNode* Find(CLabelNode& label, std::int32_t level, std::int32_t index, std::int32_t current,
+                   std::int32_t before) {
     // A subset's instance finds its own way.
     if (label.GetType() == BaseTypeNode::kSetNode)
       return label.GetNode(level, index, suppress_, current, before, false);

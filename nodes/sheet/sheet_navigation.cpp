@@ -4,9 +4,9 @@
 // before anything is read through it.
 #include <algorithm>
 
+#include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sheet/sheet_manager.h"
-#include "nodes/cube/node_status.h"
 #include "ole/ole_exception.h"
 #include "win/interrupt.h"
 

@@ -366,9 +366,12 @@ TEST_F(Navigator, CtrlCDuringAStepLeavesTheNavigatorAsItWas) {
     const std::string before = Shown(nav);
     const std::vector<Variant> row_2023{2, 0, 2, 0};
     const std::pair<ole::DISPID, std::vector<Variant>> steps[] = {
-        {kEvDrill, {2, 0}},           {kEvDrillToLowest, {1, 0}},
-        {kEvHideSelected, row_2023},  {kEvHideUnselected, row_2023},
-        {kEvDeleteCategories, row_2023}, {kEvDeleteLevels, {2, 0, 2, 0}},
+        {kEvDrill, {2, 0}},
+        {kEvDrillToLowest, {1, 0}},
+        {kEvHideSelected, row_2023},
+        {kEvHideUnselected, row_2023},
+        {kEvDeleteCategories, row_2023},
+        {kEvDeleteLevels, {2, 0, 2, 0}},
         {kEvTranspose, {}},
     };
     for (const auto& [event, args] : steps) {
