@@ -14,6 +14,7 @@
 #include "server/excel/navigator_host_wnd.h"
 #include "server/excel/workbook_cube.h"
 #include "ui/messages.h"
+#include "win/interrupt.h"
 #include "win/module_state.h"
 
 namespace {
@@ -196,6 +197,8 @@ void CNavigatorHostWnd::OnGetData() {
   restoring_ = !undo_.empty();
   Redraw();
   restoring_ = false;
+  // A scroll Ctrl-C stopped still shows what the grid shows, whole.
+  if (win::InterruptTaken()) RedrawWhole();
   Resize();
 }
 

@@ -234,8 +234,12 @@ void CNavigatorHostWnd::Interruptible(const std::function<void()>& step) {
   step();
   if (!win::InterruptTaken()) return;
   CSheetManager::operator=(*before);
-  // The report restored is drawn whole, which a standing request would stop; the request is
-  // taken again afterwards, so that the step is reported stopped.
+  RedrawWhole();
+}
+
+void CNavigatorHostWnd::RedrawWhole() {
+  // A standing request would stop this drawing too; it is taken again afterwards, so that the
+  // step is reported stopped.
   win::ClearInterrupt();
   restoring_ = true;
   Redraw();

@@ -149,6 +149,9 @@ private:
   // Runs a step that changes the report; one that Ctrl-C stopped leaves the report as it was
   // before it, shown whole, and the request standing for whoever reports the step.
   void Interruptible(const std::function<void()>& step);
+  // Draws the report as it stands after Ctrl-C stopped a drawing of it, and takes the request
+  // again.
+  void RedrawWhole();
   // Sends a tree answer of the engine when its status is 0.
   void SendTree(std::int32_t status, std::int32_t id1, std::int32_t id2, std::int32_t node,
                 const NodeInfoList& nodes);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "excel/excel_testing.h"
@@ -374,9 +375,15 @@ TEST_F(Navigator, CtrlCDuringAStepLeavesTheNavigatorAsItWas) {
         {kEvDeleteLevels, {2, 0, 2, 0}},
         {kEvTranspose, {}},
     };
+    // Ctrl-C once, when the step first clears the grid to draw its report.
+    const auto interrupt_once = [&nav] {
+      nav.on_clear = [&nav, asked = false]() mutable {
+        if (!std::exchange(asked, true)) win::RequestInterrupt();
+      };
+    };
     for (const auto& [event, args] : steps) {
       SCOPED_TRACE(event);
-      nav.on_clear = [] { win::RequestInterrupt(); };
+      interrupt_once();
       Fire(nav, event, args);
       nav.on_clear = nullptr;
       EXPECT_TRUE(win::InterruptTaken());
@@ -384,6 +391,14 @@ TEST_F(Navigator, CtrlCDuringAStepLeavesTheNavigatorAsItWas) {
       EXPECT_EQ(Shown(nav), before);
       EXPECT_FALSE(Verify(nav, 17));
     }
+    // A scroll's redraw stopped is drawn whole all the same.
+    const auto grid = nav.grid;
+    interrupt_once();
+    Fire(nav, kEvGetData, {0, -1, -1, -1, -1});
+    nav.on_clear = nullptr;
+    EXPECT_TRUE(win::InterruptTaken());
+    win::ClearInterrupt();
+    EXPECT_EQ(nav.grid, grid);
     const std::size_t lists = nav.CallsOf(kNavPopulate).size();
     win::RequestInterrupt();
     Fire(nav, kEvGetChildren, {kNavDimensionViewerId, 0, Handle(kProducts)});
