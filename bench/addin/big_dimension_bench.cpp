@@ -7,18 +7,29 @@
 // labels, answering the crosstab's cells, closing it. Layout and drill should cost a steady
 // multiple of the baseline at both sizes; a walk of the tree for each label makes the multiple
 // grow with the dimension.
+//
+// The navigator's steps at 16 384 and 65 536 leaves: each step's processor time is that of a zvxl
+// process that opens the navigator and takes the step beyond one that opens it and leaves. Find
+// all searches the leaves in groups of 16 (half of them match); the other steps work a root whose
+// leaves are its own children, all on the rows: its tree's expand, the dimension line's list of
+// it, a rank of the rows, a drill up and down of the root, and Hide Selected and Unselected of
+// half the rows, selected with Shift+PageDown (whose own time is given too). A step should cost
+// about four times as much at four times the leaves.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zvds/zvds.h"
@@ -31,8 +42,8 @@ using zvxl_process::Fail;
 constexpr std::uint32_t kRoot = 60, kSideRoot = 61, kSide = 62, kRevenue = 64;
 constexpr std::uint32_t kFirstChild = 100, kLeavesPerChild = 16;
 
-// @CHILDREN@ children of the root, 16 leaves each; a second dimension of one child; one measure
-// and two facts.
+// @CHILDREN@ children of the root, @LEAVES@ leaves each (none: the children are the leaves),
+// named Even and Odd by turns; a second dimension of one child; one measure and two facts.
 constexpr const char* kCubeSql = R"sql(
 INSERT INTO cube (label, stamp) VALUES ('Big dimension', 1);
 INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
@@ -47,12 +58,14 @@ INSERT INTO category (id, dimension_id, parent_id, level_id, code, label) VALUES
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @CHILDREN@ - 1)
 INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
 SELECT 100 + i, 2, 60, i, 21, 'G' || i, 'Group ' || i FROM n;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @CHILDREN@ * 16 - 1)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @CHILDREN@ * @LEAVES@ - 1)
 INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
-SELECT 1000000 + i, 2, 100 + i / 16, i % 16, 22, 'L' || i, 'Leaf ' || i FROM n;
+SELECT 1000000 + i, 2, 100 + i / @LEAVES@, i % @LEAVES@, 22, 'L' || i,
+  CASE i % 2 WHEN 0 THEN 'Even ' ELSE 'Odd ' END || i FROM n WHERE @LEAVES@ > 0;
 INSERT INTO measure (category_id, value_kind, fact_column) VALUES (64, 3, 'revenue');
 CREATE TABLE fact (big_id INTEGER, side_id INTEGER, revenue REAL);
-INSERT INTO fact VALUES (1000000, 62, 1.5), (1000017, 62, 2.5);
+INSERT INTO fact SELECT id, 62, 1.5 + id % 2 FROM category
+WHERE id IN (100, 101, 1000000, 1000017) AND NOT EXISTS (SELECT 1 FROM category c WHERE c.parent_id = category.id);
 )sql";
 
 double ChildSeconds() {
@@ -71,10 +84,12 @@ double SelfSeconds() {
 
 class BigCube {
 public:
-  explicit BigCube(std::uint32_t children) : children_(children) {
+  explicit BigCube(std::uint32_t children, std::uint32_t leaves = kLeavesPerChild)
+      : children_(children) {
     std::string sql = kCubeSql;
-    for (std::size_t at; (at = sql.find("@CHILDREN@")) != std::string::npos;)
-      sql.replace(at, 10, std::to_string(children));
+    for (const auto& [name, value] : {std::pair{"@CHILDREN@", children}, {"@LEAVES@", leaves}})
+      for (std::size_t at; (at = sql.find(name)) != std::string::npos;)
+        sql.replace(at, std::string_view(name).size(), std::to_string(value));
     cube_ = scratch_.MakeCube("big.mdc", sql);
     handle_ = zvdsInitialEx(0, init_answer_);
     for (std::uint32_t row = 0; row <= children; ++row)
@@ -118,7 +133,9 @@ public:
   }
 
   // zvxl opening the cube and laying out its crosstab, then `then`; what it printed.
-  std::string Zvxl(const std::string& then) { return scratch_.Zvxl(cube_, then); }
+  std::string Zvxl(const std::string& then, const std::string& lines = "") {
+    return scratch_.Zvxl(cube_, then, lines);
+  }
 
   // The rows zvxl shows after the layout, and after the drill up: the root and its children,
   // then the root alone.
@@ -173,9 +190,71 @@ void BM_BigDimension_OverDataServer(benchmark::State& state) {
 
 }  // namespace
 
+// A navigator step: the lines it takes after `navigator`, on which cube, and the lines of the
+// run it is measured beyond.
+struct NavigatorStep {
+  const char* name;
+  bool grouped;  // the leaves in groups of 16, not the root's own children
+  std::string lines, before;
+};
+
+// Half the rows of the flat cube selected from the first child down, a page at a time.
+std::string SelectHalf(std::uint32_t leaves) {
+  std::string lines = "> cell 2 0\n";
+  for (std::uint32_t row = 0; row < leaves / 2; row += 24) lines += "> key Shift+PageDown\n";
+  return lines;
+}
+
+std::vector<NavigatorStep> NavigatorSteps(std::uint32_t leaves) {
+  const std::string leave = "> key Esc\n", drop = "> [Navigator] key Esc\n> no\n";
+  const std::string select = SelectHalf(leaves);
+  return {
+      {"find_all", true,
+       "> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"Even\"\n"
+       "> click 1231\n> click 2\n> [Navigator] key Esc\n",
+       leave},
+      {"tree_expand", false, "> tree 753 expand \"All\"\n" + leave, leave},
+      {"line_flyout", false, "> line open 1\n" + leave, leave},
+      {"rank", false, "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] ok\n" + drop, leave},
+      {"drill_down_up", false, "> dblclick 1 0\n> dblclick 1 0\n" + drop, leave},
+      {"select_half", false, select + leave, leave},
+      {"hide_selected", false, select + "> menu \"View/Hide/Selected Categories\"\n" + drop,
+       select + leave},
+      {"hide_unselected", false, select + "> menu \"View/Hide/Unselected Categories\"\n" + drop,
+       select + leave},
+  };
+}
+
+// Processor time of zvxl's finished processes: the step's run beyond the run it is measured
+// beyond, once (the slowest steps take minutes before their repair).
+void BM_NavigatorStep(benchmark::State& state) {
+  const auto leaves = static_cast<std::uint32_t>(state.range(0));
+  const NavigatorStep step = NavigatorSteps(leaves).at(static_cast<std::size_t>(state.range(1)));
+  BigCube cube(step.grouped ? leaves / kLeavesPerChild : leaves - 1,
+               step.grouped ? kLeavesPerChild : 0);
+  state.SetLabel(step.name);
+  double seconds = 0;
+  for (auto _ : state) {
+    double start = ChildSeconds();
+    cube.Zvxl("", "navigator\n" + step.before);
+    const double before = ChildSeconds() - start;
+    start = ChildSeconds();
+    cube.Zvxl("", "navigator\n" + step.lines);
+    seconds += ChildSeconds() - start - before;
+  }
+  state.counters["step_ms"] =
+      benchmark::Counter(std::max(seconds, 0.0) * 1e3, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_BigDimension_OverDataServer)
     ->ArgName("leaves")
     ->Arg(65536)
     ->Arg(262144)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+BENCHMARK(BM_NavigatorStep)
+    ->ArgNames({"leaves", "step"})
+    ->ArgsProduct({{16384, 65536}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

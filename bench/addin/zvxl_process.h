@@ -58,12 +58,21 @@ public:
   }
 
   // zvxl in a new process, a fresh home but for its column images: the cube opened and its
-  // crosstab laid out, then `then`; what it printed.
-  std::string Zvxl(const std::string& cube, const std::string& then) const {
+  // crosstab laid out, then `then`, then the script `lines` if any (windows' lines among them);
+  // what it printed.
+  std::string Zvxl(const std::string& cube, const std::string& then,
+                   const std::string& lines = "") const {
     for (const auto& entry : std::filesystem::directory_iterator(home_))
       if (entry.path().filename() != "cache") std::filesystem::remove_all(entry.path());
-    const std::string command = "ZVXL_HOME='" + home_ + "' '" ZVXL_PROGRAM "' -c 'open \"" + cube +
-                                "\"; attach" + then + "' >'" + folder_ + "/out.txt'";
+    const std::string first = "'open \"" + cube + "\"; attach" + then + "'";
+    std::string command = "ZVXL_HOME='" + home_ + "' '" ZVXL_PROGRAM "' ";
+    if (lines.empty()) {
+      command += "-c " + first;
+    } else {
+      std::ofstream(folder_ + "/script.zvxl") << lines;
+      command += "-cmd " + first + " '" + folder_ + "/script.zvxl'";
+    }
+    command += " >'" + folder_ + "/out.txt'";
     const int status = std::system(command.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("zvxl failed: " + command);
     return ReadFile(folder_ + "/out.txt");

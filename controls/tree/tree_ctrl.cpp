@@ -10,6 +10,7 @@
 #include "ui/messages.h"
 #include "ui/metrics.h"
 #include "ui/window_api.h"
+#include "win/interrupt.h"
 
 namespace {
 
@@ -209,9 +210,13 @@ CTreeNodeData* CZVTreeCtrl::InsertNode(std::int32_t node_id, const std::string& 
     root_ = std::move(node);
     return inserted;
   }
+  // Without a node to follow it goes last, found without a look at its siblings.
   auto place = parent->children.end();
-  for (auto it = parent->children.begin(); it != parent->children.end(); ++it)
-    if (it->get() == after) place = it + 1;
+  if (after) {
+    const auto found =
+        std::ranges::find(parent->children, after, &std::unique_ptr<CTreeNodeData>::get);
+    if (found != parent->children.end()) place = found + 1;
+  }
   parent->children.insert(place, std::move(node));
   return inserted;
 }
@@ -232,6 +237,12 @@ void CZVTreeCtrl::FireExpandChildren(CTreeNodeData& node) {
   if (node.children_requested) return;
   node.children_requested = true;
   FireEvent(kTreeExpandChildren, {ctrl_id_, node.node_id});
+  // A list Ctrl-C stopped came without children: the node stays closed, to be asked again.
+  if (win::InterruptTaken() && node.children.size() == 1 &&
+      node.children.front()->IsPlaceholder()) {
+    node.children_requested = false;
+    node.expanded = false;
+  }
 }
 
 void CZVTreeCtrl::Expand(CTreeNodeData& node, bool expand) {

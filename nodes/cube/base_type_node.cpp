@@ -100,6 +100,23 @@ void BaseTypeNode::RemoveChildren(std::int32_t first, std::int32_t count) {
   // `removed` deletes them, first to last, once the list no longer holds them.
 }
 
+void BaseTypeNode::ReorderChildren(const NodeArray& order) {
+  if (order.size() != children_.size()) return;
+  std::vector<bool> taken(children_.size(), false);
+  for (const BaseTypeNode* node : order) {
+    const std::int32_t index = GetChildIndex(node);
+    if (index < 0 || taken[static_cast<std::size_t>(index)]) return;
+    taken[static_cast<std::size_t>(index)] = true;
+  }
+  std::vector<std::unique_ptr<BaseTypeNode>> ordered;
+  ordered.reserve(children_.size());
+  for (BaseTypeNode* node : order) {
+    ordered.push_back(std::move(children_[node->PlaceInParent()]));
+    node->place_ = ordered.size() - 1;
+  }
+  children_ = std::move(ordered);
+}
+
 void BaseTypeNode::RemoveChild(const BaseTypeNode* node, bool destroy) {
   const std::int32_t index = GetChildIndex(node);
   if (index >= 0) RemoveEntry(static_cast<std::size_t>(index), destroy);

@@ -70,6 +70,9 @@ public:
   void RemoveChildren(std::int32_t first, std::int32_t count);
   // Deletes every child with its subtree, last first.
   void RemoveAllChildren();
+  // Puts the children in the order given, in one pass over the list (moving them one by one
+  // moves the rest of the list each time). Nothing unless `order` holds every child once.
+  void ReorderChildren(const NodeArray& order);
   // kStatusOk and the child; kStatusFailure (out untouched) when there is no such child.
   std::uint16_t GetChild(std::int32_t index, BaseTypeNode*& child) const;
   // The index of `node` among the children; -1 when it is not one.

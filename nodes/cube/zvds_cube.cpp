@@ -326,6 +326,15 @@ ZVDSCategory* ZVDSCube::GetCategoryNodeFromID(std::uint32_t id) {
   if (ZVDSCategory* found = QuickGetNodeFromID(id)) return found;
   ZVDS_CATEGORY record{};
   if (zvdsGetCategory(connection_, id, &record) != ZVDS_OK) return nullptr;
+  // A category of one parent, whose parent is found the same way, loads with its siblings: the
+  // lookup fetches the children on its path instead of walking the dimension from its root, so
+  // that looking up many categories in turn costs what they load.
+  if (record.parent_count <= 1 && record.parent_id != 0) {
+    if (ZVDSCategory* parent = GetCategoryNodeFromID(record.parent_id)) {
+      parent->ExpandAllChildren();
+      if (ZVDSCategory* found = QuickGetNodeFromID(id)) return found;
+    }
+  }
   ZVDSCategory* root = DimensionRoot(record.dimension_id);
   return root ? root->GetCategoryNodeFromID(id) : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "nodes/cube/zvds_category.h"
@@ -138,11 +139,14 @@ void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& targe
     DrillToLeavesInPlace(label, *parent, categories);
     return;
   }
-  // Each placed right after the label, the last first, so they follow it in the given order.
-  for (auto category = categories.rbegin(); category != categories.rend(); ++category) {
-    CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), *category,
+  // Each placed after the one before it, so that only the label's later siblings move for each:
+  // a copy of the label's common level below the one before is the label's own.
+  const bool copy_children = FirstChildIsCommon(label);
+  CLabelNode* previous = &label;
+  for (ZVDSCategory* category : categories) {
+    CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), category,
                        label.GetType(), nullptr, false, nullptr, nullptr);
-    parent->AddSubTree(&drilled, &label, FirstChildIsCommon(label), false);
+    previous = parent->AddSubTree(&drilled, previous, copy_children, false);
   }
 }
 
@@ -294,6 +298,33 @@ std::int16_t CLabelNode::SetHiddenSel(std::int32_t current, std::int32_t level,
     SetChildrenVisible();
   }
   return kStatusOk;
+}
+
+void CLabelRoot::HideSelected(const LevelLabels& targets) {
+  // The targets by their level, their position among their parent's children and their
+  // category; a label hides when it stands for one of those that share all three.
+  std::map<std::tuple<std::int32_t, std::int32_t, std::uint32_t>, std::vector<CLabelNode*>> wanted;
+  for (const auto& [level, target] : targets) {
+    const BaseTypeNode* parent = target->GetParent();
+    wanted[{level, parent ? parent->GetChildIndex(target) : 0, target->GetCatID()}].push_back(
+        target);
+  }
+  // A subset's instance takes no level of its own, as in SetHiddenSel.
+  const auto visit = [&](const auto& self, CLabelNode& label, std::int32_t current) -> void {
+    if (label.GetType() != kSetNode) {
+      current = LevelOf(label, current);
+      const BaseTypeNode* parent = label.GetParent();
+      const auto found =
+          wanted.find({current, parent ? parent->GetChildIndex(&label) : 0, label.GetCatID()});
+      if (found != wanted.end() &&
+          std::ranges::any_of(found->second, [&](const CLabelNode* target) {
+            return StandsForTarget(label, *target);
+          }))
+        label.SetHidden(true);
+    }
+    for (CLabelNode* child : label.GetChildLabels()) self(self, *child, current);
+  };
+  visit(visit, *this, -1);
 }
 
 std::int16_t CLabelNode::SetHiddenUnSel(std::int32_t current, std::int32_t level,

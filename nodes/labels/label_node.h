@@ -347,6 +347,14 @@ public:
                               NodeArray& nodes, bool include_suppressed, bool include_hidden,
                               bool with_children, bool suppress);
 
+  // Labels on their levels, as a selection of an axis lists them.
+  using LevelLabels = std::vector<std::pair<std::int32_t, CLabelNode*>>;
+  // What GetCommonNodes lists of each target in turn, with suppressed and hidden instances and
+  // without children, appended in one walk of the axis.
+  void AppendCommonNodes(const LevelLabels& targets, LevelLabels& instances);
+  // Hides what SetHiddenSel hides for each target in turn, in one walk of the axis.
+  void HideSelected(const LevelLabels& targets);
+
   // A rank node becomes the governing rank and sets the flag; another label clears the rank.
   void SetRootGoverningRank(CLabelNode* label);
   // Null unless the flag is set.

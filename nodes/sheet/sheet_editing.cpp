@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sets/set_node.h"
 #include "nodes/sheet/sheet_manager.h"
+#include "win/interrupt.h"
 #include "win/wait_cursor.h"
 
 namespace {
@@ -30,6 +33,62 @@ std::int32_t ChildIndexOf(const CLabelNode* label) {
   const BaseTypeNode* parent = label->GetParent();
   return parent ? parent->GetChildIndex(label) : 0;
 }
+
+// The labels of an axis found by their place as CLabelNode::GetNode finds them, each label's
+// children with the leaves they cover summed once, so that the labels of a long selection cost a
+// search per level each rather than a walk of the axis each.
+class AxisPlaces {
+public:
+  AxisPlaces(CLabelNode& root, bool suppress) : root_(root), suppress_(suppress) {}
+
+  CLabelNode* At(std::int32_t level, std::int32_t index) {
+    return Find(root_, level, index, -1, -1);
+  }
+
+private:
+  // The children a walk passes through, and the leaves covered up to the end of each.
+  struct Counted {
+    bool leaf = false;
+    std::vector<CLabelNode*> children;
+    std::vector<std::int32_t> ends;
+  };
+
+  const Counted& CountedOf(CLabelNode& label) {
+    auto [at, fresh] = counted_.try_emplace(&label);
+    if (!fresh) return at->second;
+    const std::vector<CLabelNode*> children = label.GetChildLabels();
+    at->second.leaf = children.empty();
+    std::int32_t leaves = 0;
+    for (CLabelNode* child : children) {
+      if (suppress_ && (child->AllKidsSuppressed() || child->IsSuppressed())) continue;
+      leaves += child->CountLeaves(suppress_, false);
+      at->second.children.push_back(child);
+      at->second.ends.push_back(leaves);
+    }
+    return at->second;
+  }
+
+  CLabelNode* Find(CLabelNode& label, std::int32_t level, std::int32_t index, std::int32_t current,
+                   std::int32_t before) {
+    // A subset's instance finds its own way.
+    if (label.GetType() == BaseTypeNode::kSetNode)
+      return label.GetNode(level, index, suppress_, current, before, false);
+    if (label.GetParent()) ++current;
+    const Counted& counted = CountedOf(label);
+    if (counted.leaf) return current == level && before + 1 == index ? &label : nullptr;
+    if (label.IsHidden()) return nullptr;
+    const auto end = std::ranges::lower_bound(counted.ends, index - before);
+    if (end == counted.ends.end()) return nullptr;
+    if (current == level) return &label;
+    const auto child = end - counted.ends.begin();
+    return Find(*counted.children[child], level, index, current,
+                child == 0 ? before : before + counted.ends[child - 1]);
+  }
+
+  CLabelNode& root_;
+  bool suppress_;
+  std::unordered_map<const CLabelNode*, Counted> counted_;
+};
 
 }  // namespace
 
@@ -336,18 +395,12 @@ std::int16_t CSheetManager::DropOnto(std::int32_t kind, std::int32_t column, std
 std::int16_t CSheetManager::GetSelectedNodes(const CellRect& range, ZVDSCube*,
                                              LevelNodes& column_labels, LevelNodes& row_labels,
                                              bool common) {
+  AxisPlaces column_places(*GetRootNode(kColumnAxis), AxisSuppress(kColumnAxis));
+  AxisPlaces row_places(*GetRootNode(kRowAxis), AxisSuppress(kRowAxis));
   const auto select = [&](int axis, std::int32_t level, std::int32_t index, bool with_parent) {
-    CLabelNode* label = AxisLabelAt(axis, level, index);
+    CLabelNode* label = (axis == kColumnAxis ? column_places : row_places).At(level, index);
     if (!label || (with_parent && !label->GetParent())) return;
-    LevelNodes& selected = axis == kColumnAxis ? column_labels : row_labels;
-    selected.push_back({level, label});
-    if (!common) return;
-    NodeArray instances;
-    GetRootNode(axis)->GetCommonNodes(level, ChildIndexOf(label), label, instances, true, true,
-                                      false, AxisSuppress(axis));
-    for (BaseTypeNode* instance : instances) {
-      selected.push_back({level, static_cast<CLabelNode*>(instance)});
-    }
+    (axis == kColumnAxis ? column_labels : row_labels).push_back({level, label});
   };
   // Cells outside the crosstab stand for no label: only the part inside is looked at.
   if (range.left > range.right || range.top > range.bottom) return kDone;
@@ -355,6 +408,7 @@ std::int16_t CSheetManager::GetSelectedNodes(const CellRect& range, ZVDSCube*,
   if (!cells) return kDone;
   for (std::int32_t column = cells->left; column <= cells->right; ++column) {
     for (std::int32_t row = cells->top; row <= cells->bottom; ++row) {
+      if (win::InterruptRequested()) return kStatusInterrupted;
       const CellPositions cell = PositionsOfCell(column, row);
       if (cell.region == kColumnLabels || cell.region == kRowLabels) {
         select(cell.axis, cell.level, cell.index, false);
@@ -364,19 +418,30 @@ std::int16_t CSheetManager::GetSelectedNodes(const CellRect& range, ZVDSCube*,
       }
     }
   }
+  if (common) {
+    AddCommonInstances(kColumnAxis, column_labels);
+    AddCommonInstances(kRowAxis, row_labels);
+  }
   return kDone;
+}
+
+void CSheetManager::AddCommonInstances(int axis, LevelNodes& labels) {
+  CLabelRoot::LevelLabels targets, instances;
+  for (const LevelNodeStruct& entry : labels) targets.emplace_back(entry.level, entry.label);
+  GetRootNode(axis)->AppendCommonNodes(targets, instances);
+  for (const auto& [level, label] : instances) labels.push_back({level, label});
 }
 
 std::int16_t CSheetManager::HideSelectionRange(const CellRect& range, ZVDSCube* cube) {
   LevelNodes columns, rows;
-  GetSelectedNodes(range, cube, columns, rows, false);
+  if (GetSelectedNodes(range, cube, columns, rows, false) != kDone) return kNothingDone;
   {
     win::WaitCursor wait;
     for (const int axis : {kColumnAxis, kRowAxis}) {
-      for (const LevelNodeStruct& entry : axis == kColumnAxis ? columns : rows) {
-        GetRootNode(axis)->SetHiddenSel(-1, entry.level, ChildIndexOf(entry.label), entry.label,
-                                        true);
-      }
+      CLabelRoot::LevelLabels targets;
+      for (const LevelNodeStruct& entry : axis == kColumnAxis ? columns : rows)
+        targets.emplace_back(entry.level, entry.label);
+      GetRootNode(axis)->HideSelected(targets);
     }
   }
   Commit(cube);
@@ -385,7 +450,7 @@ std::int16_t CSheetManager::HideSelectionRange(const CellRect& range, ZVDSCube* 
 
 std::int16_t CSheetManager::HideUnSelectionRange(const CellRect& range, ZVDSCube* cube) {
   LevelNodes columns, rows;
-  GetSelectedNodes(range, cube, columns, rows, true);
+  if (GetSelectedNodes(range, cube, columns, rows, true) != kDone) return kNothingDone;
   if (!columns.empty()) GetRootNode(kColumnAxis)->SetHidden(true);
   if (!rows.empty()) GetRootNode(kRowAxis)->SetHidden(true);
   for (const LevelNodes* selected : {&columns, &rows}) {

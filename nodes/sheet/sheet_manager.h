@@ -270,7 +270,8 @@ public:
   std::int16_t DropOnto(std::int32_t kind, std::int32_t column, std::int32_t row,
                         const NodeArray& nodes);
   // The labels of the cells of `range`, column by column, each column top to bottom (a data cell
-  // gives its deepest column and row labels); with `common` each followed by its common labels.
+  // gives its deepest column and row labels); with `common` followed by their common labels.
+  // kStatusInterrupted when Ctrl-C stopped it, with part of them.
   std::int16_t GetSelectedNodes(const CellRect& range, ZVDSCube* cube, LevelNodes& column_labels,
                                 LevelNodes& row_labels, bool common);
   std::int16_t HideSelectionRange(const CellRect& range, ZVDSCube* cube);
@@ -802,6 +803,8 @@ private:
   bool AxisSuppress(int axis) const;
   // Marks the sheet changed and updates the whole crosstab.
   void Commit(ZVDSCube* cube, bool localise = false);
+  // Appends the instances of the common labels among `labels` on the axis.
+  void AddCommonInstances(int axis, LevelNodes& labels);
   // Where a drop of `kind` on a cell inserts.
   struct DropPlace;
   DropPlace PlaceOfDrop(std::int32_t kind, std::int32_t column, std::int32_t row);

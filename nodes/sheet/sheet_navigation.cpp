@@ -4,9 +4,11 @@
 // before anything is read through it.
 #include <algorithm>
 
+#include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
 #include "nodes/sheet/sheet_manager.h"
 #include "ole/ole_exception.h"
+#include "win/interrupt.h"
 
 namespace {
 
@@ -24,6 +26,24 @@ std::int32_t OwnFlags(const ZVDSCategory& node) {
   if (node.GetNumParents() > 1) flags |= CSheetManager::kManyParents;
   if (node.IsNonRollup()) flags |= CSheetManager::kNonRollup;
   return flags;
+}
+
+// Whether the node has two category children or more; a long list of children is not walked
+// for each of them that is listed.
+bool HasTwoCategories(BaseTypeNode& node) {
+  if (ZVDSCategory* category = AsCategory(&node)) category->ExpandAllChildren();
+  BaseTypeNode* child = nullptr;
+  int found = 0;
+  for (std::int32_t i = 0; found < 2 && node.GetChild(i, child) == kStatusOk; ++i)
+    if (child->IsOfType(BaseTypeNode::kCategory)) ++found;
+  return found == 2;
+}
+
+// Whether the category has children, told by its record, so that listing a category's children
+// fetches none of theirs.
+bool HasCategories(const ZVDSCategory& node) {
+  const ZVDS_CATEGORY& record = node.GetCategory();
+  return record.child_count > 0 || record.step_child_count > 0;
 }
 
 }  // namespace
@@ -52,8 +72,8 @@ std::int32_t CSheetManager::GetNodeInfo(std::int32_t id, std::string* title, std
   *flags = OwnFlags(*node);
   if (node->IsCalculated()) *flags |= kCalculated;
   BaseTypeNode* parent = node->GetParent();
-  if (parent && parent->CountChildren(BaseTypeNode::kCategory) > 1) *flags |= kHasSiblings;
-  if (node->CountChildren(BaseTypeNode::kCategory) > 0) *flags |= kHasChildren;
+  if (parent && HasTwoCategories(*parent)) *flags |= kHasSiblings;
+  if (HasCategories(*node)) *flags |= kHasChildren;
   if (parent && parent->GetType() != BaseTypeNode::kCube) *flags |= kBelowDimension;
   return 0;
 }
@@ -86,7 +106,14 @@ std::int32_t CSheetManager::GetChildren(std::int32_t id, NodeInfoList& nodes) {
   nodes = {};
   NodeArray children;
   node->CountChildren(BaseTypeNode::kCategory, &children);
-  for (BaseTypeNode* child : children) AddNodeInfo(nodes, AsCategory(child), 0);
+  for (BaseTypeNode* child : children) {
+    // Ctrl-C stops a long list before it is answered: the tree asks again at the next expand.
+    if (win::InterruptRequested()) {
+      nodes = {};
+      return kStatusInterrupted;
+    }
+    AddNodeInfo(nodes, AsCategory(child), 0);
+  }
   return 0;
 }
 

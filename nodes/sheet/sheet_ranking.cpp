@@ -475,8 +475,9 @@ void PlaceInOrder(BaseTypeNode* parent, const NodeArray& ordered) {
   NodeArray children;
   parent->CountChildren(BaseTypeNode::kAnyType, &children);
   auto next = ordered.begin();
-  for (BaseTypeNode* child : children)
-    parent->InsertChild(placed.contains(child) ? *next++ : child, false, nullptr);
+  for (BaseTypeNode*& child : children)
+    if (placed.contains(child)) child = *next++;
+  parent->ReorderChildren(children);
 }
 
 }  // namespace

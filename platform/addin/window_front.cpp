@@ -8,6 +8,7 @@
 #include "ui/window_table.h"
 #include "ui/window_text.h"
 #include "win/code_page.h"
+#include "win/interrupt.h"
 #include "win/terminal_text.h"
 
 namespace addin {
@@ -156,8 +157,15 @@ bool WindowFront::StepFromTerminal(const ui::ModalRun& run) {
     shown_ = ui::kNoWindow;
     return true;
   }
+  const std::uint32_t requests = win::InterruptCount();
   const std::string failure = RunLine(run, line);
   if (!failure.empty()) err_ << "error: " << win::TerminalText(failure) << std::endl;
+  // Ctrl-C during a step that stopped for it ends that step, not the window: the person goes on
+  // with the window as the step left it.
+  if (win::InterruptCount() != requests && win::InterruptTaken()) {
+    err_ << "error: interrupted" << std::endl;
+    win::ClearInterrupt();
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "server/excel/navigator_host_wnd.h"
 #include "server/excel/workbook_cube.h"
 #include "ui/messages.h"
+#include "win/interrupt.h"
 #include "win/module_state.h"
 
 namespace {
@@ -191,7 +192,13 @@ void CNavigatorHostWnd::OnGetNodeInfo(std::int32_t node, const ole::Variant& tex
 // The grid
 
 void CNavigatorHostWnd::OnGetData() {
+  // The grid asks again for what it shows, as each scroll does: once the report is first drawn
+  // that is no step to undo, and a snapshot of the whole report per scroll is not taken.
+  restoring_ = !undo_.empty();
   Redraw();
+  restoring_ = false;
+  // A scroll Ctrl-C stopped still shows what the grid shows, whole.
+  if (win::InterruptTaken()) RedrawWhole();
   Resize();
 }
 
@@ -200,44 +207,49 @@ void CNavigatorHostWnd::OnCursorCellChange(std::int32_t id, std::int32_t row, st
 }
 
 void CNavigatorHostWnd::OnDrill(std::int32_t row, std::int32_t column) {
-  CSheetManager::Drill(column, row, cube_);
+  Interruptible([&] { CSheetManager::Drill(column, row, cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnDrillToLowest(std::int32_t row, std::int32_t column) {
-  DrillToLeaf(row, column, cube_);
+  Interruptible([&] { DrillToLeaf(row, column, cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnHideRange(bool selected, const CellRect& selection) {
   if (const std::optional<CellRect> range = ClipToCrossTabRect(selection)) {
-    if (selected)
-      HideSelectionRange(*range, cube_);
-    else
-      HideUnSelectionRange(*range, cube_);
+    Interruptible([&] {
+      if (selected)
+        HideSelectionRange(*range, cube_);
+      else
+        HideUnSelectionRange(*range, cube_);
+    });
   }
   Resize();
 }
 
 void CNavigatorHostWnd::OnDeleteCategories(const CellRect& selection) {
   if (const std::optional<CellRect> range = ClipToCrossTabRect(selection))
-    DeleteCategoryRange(*range, cube_);
+    Interruptible([&] { DeleteCategoryRange(*range, cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnDeleteLevels(std::int32_t top, std::int32_t left) {
-  DeleteLevel(left, top, cube_);
+  Interruptible([&] { DeleteLevel(left, top, cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnUnhide() {
-  UnHide(cube_);
+  Interruptible([&] { UnHide(cube_); });
   Resize();
 }
 
 void CNavigatorHostWnd::OnTranspose() {
-  TransposeLabels(cube_);
-  Redraw();
+  Interruptible([&] {
+    TransposeLabels(cube_);
+    control_.SetDirty(true);
+    Redraw();
+  });
   Resize();
 }
 
@@ -458,7 +470,7 @@ void CNavigatorHostWnd::OnUndo() {
 
 void CNavigatorHostWnd::OnRank(std::int32_t row, std::int32_t column) {
   if (const win::HWND parent = NavigatorParent(); parent != win::kNoWindow)
-    CSheetManager::Rank(parent, column, row, cube_);
+    Interruptible([&] { CSheetManager::Rank(parent, column, row, cube_); });
   Resize();
 }
 

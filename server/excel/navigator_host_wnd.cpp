@@ -16,6 +16,7 @@
 #include "server/excel/workbook_cube.h"
 #include "ui/window_api.h"
 #include "ui/window_table.h"
+#include "win/interrupt.h"
 #include "win/modal.h"
 #include "win/module_state.h"
 
@@ -221,11 +222,32 @@ std::unique_ptr<CUndoSheet> CNavigatorHostWnd::Snapshot() {
 }
 
 void CNavigatorHostWnd::UpdateUnDo() {
-  if (undo_limit_ <= 0 || restoring_) return;
+  // A step Ctrl-C stopped is taken back whole (Interruptible), so it is no step to undo.
+  if (undo_limit_ <= 0 || restoring_ || win::InterruptTaken()) return;
   std::unique_ptr<CUndoSheet> snapshot = Snapshot();
   if (!undo_.empty() && *snapshot == *undo_.back()) return;
   if (static_cast<std::int32_t>(undo_.size()) > undo_limit_) undo_.erase(undo_.begin());
   undo_.push_back(std::move(snapshot));
+}
+
+void CNavigatorHostWnd::Interruptible(const std::function<void()>& step) {
+  const std::unique_ptr<CUndoSheet> before = Snapshot();
+  step();
+  if (!win::InterruptTaken()) return;
+  CSheetManager::operator=(*before);
+  RedrawWhole();
+}
+
+void CNavigatorHostWnd::RedrawWhole() {
+  // A standing request would stop this drawing too; it is taken again afterwards, so that the
+  // step is reported stopped.
+  win::ClearInterrupt();
+  restoring_ = true;
+  Redraw();
+  restoring_ = false;
+  Resize();
+  win::RequestInterrupt();
+  win::InterruptRequested();
 }
 
 // ---------------------------------------------------------------------------------------------

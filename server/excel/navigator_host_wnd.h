@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -145,6 +146,12 @@ private:
   void Resize();
   // An undo snapshot of the crosstab as it stands.
   std::unique_ptr<CUndoSheet> Snapshot();
+  // Runs a step that changes the report; one that Ctrl-C stopped leaves the report as it was
+  // before it, shown whole, and the request standing for whoever reports the step.
+  void Interruptible(const std::function<void()>& step);
+  // Draws the report as it stands after Ctrl-C stopped a drawing of it, and takes the request
+  // again.
+  void RedrawWhole();
   // Sends a tree answer of the engine when its status is 0.
   void SendTree(std::int32_t status, std::int32_t id1, std::int32_t id2, std::int32_t node,
                 const NodeInfoList& nodes);
@@ -166,7 +173,8 @@ private:
   std::int32_t subset_viewer_id_ = 0;
   std::int32_t undo_limit_ = 0;
   std::vector<std::unique_ptr<CUndoSheet>> undo_;
-  // While Undo redraws the state it restored, which is no step of its own.
+  // While a redraw is no step of its own: Undo's of the state it restored, the grid's of what it
+  // shows.
   bool restoring_ = false;
   ole::Ref<CNavigatorEventSink> sink_;
   ole::HandleRegistration<CNavigatorHostWnd> handle_{this};

@@ -898,16 +898,19 @@ TEST(ZvxlScripts, DrillingARowAndAColumnOpensTheirChildrenInPlace) {
   EXPECT_EQ(ExpectFactSums(run.out), 42);
 }
 
-// A changed report asks before Escape drops it: Cancel keeps the navigator open, No closes it
-// and the worksheet keeps its crosstab.
+// A changed report asks before Escape drops it, whatever step changed it: Cancel keeps the
+// navigator open, No closes it and the worksheet keeps its crosstab.
 TEST(ZvxlScripts, EscapeFromAChangedNavigatorAnsweredNoLeavesTheWorksheetAsItWas) {
-  const Outcome run = RunZvxl(
-      "navigator\n> dblclick 2 0\n> key Esc\n> [Zorvane for Excel] cancel\n"
-      "> [Navigator] key Esc\n> [Zorvane for Excel] no\nshow\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out, ::testing::HasSubstr("[Zorvane for Excel]\n  Do you want to save the "
-                                            "changes that you have made to the report?\n"));
-  EXPECT_THAT(run.out, ::testing::EndsWith(std::string("\n") + kDefaultCrosstab));
+  for (const char* step : {"dblclick 2 0", "menu \"Explore/Swap Rows and Columns\""}) {
+    SCOPED_TRACE(step);
+    const Outcome run = RunZvxl(std::string("navigator\n> ") + step +
+                                "\n> key Esc\n> [Zorvane for Excel] cancel\n"
+                                "> [Navigator] key Esc\n> [Zorvane for Excel] no\nshow\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("[Zorvane for Excel]\n  Do you want to save the "
+                                              "changes that you have made to the report?\n"));
+    EXPECT_THAT(run.out, ::testing::EndsWith(std::string("\n") + kDefaultCrosstab));
+  }
 }
 
 // The months of 2023 alone (Time drilled to its lowest level, the other rows hidden), ranked by
@@ -1084,8 +1087,8 @@ TEST(ZvxlScripts, TheTreesClicksFollowTheirSelectionRules) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto subsets = [](const char* marks) {
     return std::string("  752 tree:\n       - 25 Subset Definitions\n        ") + marks[0] +
-           "- 63 Contains \"Q1\" (Long name in All dimensions)\n          " + marks[1] +
-           "  31 Q1 2023 - Time/2023\n          " + marks[2] + "  35 Q1 2024 - Time/2024\n";
+           "- 34 Contains \"Q1\" (Long name in All dimensions)\n          " + marks[1] +
+           "  26 Q1 2023 - Time/2023\n          " + marks[2] + "  30 Q1 2024 - Time/2024\n";
   };
   ExpectInOrder(run.out, {"         - 3 All products\n"
                           "          >+ 10 Camping\n"
@@ -1195,7 +1198,7 @@ TEST(ZvxlScripts, ADroppedSubsetDeletedInTheSubsetViewerComesBackWithUndo) {
   EXPECT_THAT(deleted, ::testing::HasSubstr("  752 tree:\n  Zorvane Dimension Line:\n"));
   EXPECT_THAT(run.out.substr(undone), ::testing::StartsWith(dropped));
   EXPECT_THAT(run.out.substr(undone),
-              ::testing::HasSubstr("- 25 Subset Definitions\n         + 34 Next level children "
+              ::testing::HasSubstr("- 25 Subset Definitions\n         + 32 Next level children "
                                    "of (Camping)\n"));
   const std::string placed = run.out.substr(run.out.rfind("Filter: "));
   EXPECT_THAT(placed, ::testing::HasSubstr(
@@ -3311,6 +3314,56 @@ TEST(ZvxlScripts, ABigDimensionLaysOutAndDrillsUpInTimeThatFollowsItsLabels) {
   const double few = seconds(512);
   const double many = seconds(4096);
   EXPECT_LT(many, 16 * few) << few << " s for 512 groups, " << many << " s for 4096";
+}
+
+// The navigator's steps over a dimension of many categories take time that grows with the
+// categories they touch, not with their square: a Find all of half the leaves of groups not yet
+// loaded, the dimension viewer's expand and the dimension line's list of a root with thousands of
+// children, a rank of its rows, and a drill up and down of it. Eight times the categories may take
+// at most sixteen times the processor time (looking up each found leaf by a walk of the tree, or
+// listing each child beside a count of its siblings, took 64 times).
+TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCategories) {
+  zvtest::ScopedHome fresh;
+  const std::string n = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ";
+  const std::string insert =
+      "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) ";
+  // The children of Time, each with `leaves` leaves of its own, named even and odd by turns.
+  const auto cube = [&](int children, int leaves) {
+    std::string sql = n + std::to_string(children - 1) + ") " + insert +
+                      "SELECT 30000 + i, 1, 100, 10 + i, 11, 'G' || i, 'Group ' || i FROM n;";
+    if (leaves > 0)
+      sql += n + std::to_string(children * leaves - 1) + ") " + insert +
+             "SELECT 100000 + i, 1, 30000 + i / " + std::to_string(leaves) + ", i % " +
+             std::to_string(leaves) + ", 12, 'L' || i, CASE i % 2 WHEN 0 THEN 'even ' ELSE " +
+             "'odd ' END || i FROM n;";
+    return SalesCubeWith("big" + std::to_string(children) + "x" + std::to_string(leaves) + ".mdc",
+                         sql);
+  };
+  const struct {
+    int children, leaves;
+    std::string steps;
+  } cases[] = {
+      {256, 16,
+       "> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"even\"\n"
+       "> click 1231\n> click 2\n> [Navigator] key Esc\n"},
+      {2048, 0,
+       "> tree 753 expand \"Time\"\n> line open 1\n> cell 1 1\n> menu \"Explore/Rank...\"\n"
+       "> [Rank] ok\n> [Navigator] dblclick 1 0\n> dblclick 1 0\n> key Esc\n"
+       "> [Zorvane for Excel] no\n"},
+  };
+  for (const auto& step : cases) {
+    SCOPED_TRACE(step.steps);
+    const auto seconds = [&](int times) {
+      const std::string big = cube(step.children * times, step.leaves);
+      const double start = ChildProcessorSeconds();
+      const Outcome run = RunZvxl("navigator\n" + step.steps, "open " + Quoted(big) + "; attach");
+      EXPECT_EQ(run.status, 0) << run.err;
+      return ChildProcessorSeconds() - start;
+    };
+    const double few = seconds(1);
+    const double many = seconds(8);
+    EXPECT_LT(many, 16 * few) << few << " s for the fewer categories, " << many << " s for more";
+  }
 }
 
 // A workbook whose Auto_Open hands ExecuteXML a report of about 1,000 x 1,000 suppressed cells

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "excel/excel_testing.h"
@@ -21,6 +22,7 @@
 #include "ui/script_driver.h"
 #include "ui/user_input.h"
 #include "ui/window_api.h"
+#include "win/interrupt.h"
 #include "win/launcher_testing.h"
 
 namespace xlserver_test {
@@ -374,6 +376,55 @@ TEST_F(Navigator, DrillsHidesAndDeletesResizeTheReport) {
     // On a data cell both axes lose their deepest level: nothing is left.
     Fire(nav, kEvDeleteLevels, {3, 1, 3, 1});
     EXPECT_EQ(nav.ReportSize(), std::make_pair(0, 0));
+  });
+}
+
+// Ctrl-C while a step draws its report stops the step and leaves the navigator as it was before
+// it: the same report, nothing to undo, and a tree list stopped before it is answered.
+TEST_F(Navigator, CtrlCDuringAStepLeavesTheNavigatorAsItWas) {
+  settings_.max_undos = 10;
+  Show([&](RecordingNavigator& nav) {
+    const std::string before = Shown(nav);
+    const std::vector<Variant> row_2023{2, 0, 2, 0};
+    const std::pair<ole::DISPID, std::vector<Variant>> steps[] = {
+        {kEvDrill, {2, 0}},
+        {kEvDrillToLowest, {1, 0}},
+        {kEvHideSelected, row_2023},
+        {kEvHideUnselected, row_2023},
+        {kEvDeleteCategories, row_2023},
+        {kEvDeleteLevels, {2, 0, 2, 0}},
+        {kEvTranspose, {}},
+    };
+    // Ctrl-C once, when the step first clears the grid to draw its report.
+    const auto interrupt_once = [&nav] {
+      nav.on_clear = [&nav, asked = false]() mutable {
+        if (!std::exchange(asked, true)) win::RequestInterrupt();
+      };
+    };
+    for (const auto& [event, args] : steps) {
+      SCOPED_TRACE(event);
+      interrupt_once();
+      Fire(nav, event, args);
+      nav.on_clear = nullptr;
+      EXPECT_TRUE(win::InterruptTaken());
+      win::ClearInterrupt();
+      EXPECT_EQ(Shown(nav), before);
+      EXPECT_FALSE(Verify(nav, 17));
+    }
+    // A scroll's redraw stopped is drawn whole all the same.
+    const auto grid = nav.grid;
+    interrupt_once();
+    Fire(nav, kEvGetData, {0, -1, -1, -1, -1});
+    nav.on_clear = nullptr;
+    EXPECT_TRUE(win::InterruptTaken());
+    win::ClearInterrupt();
+    EXPECT_EQ(nav.grid, grid);
+    const std::size_t lists = nav.CallsOf(kNavPopulate).size();
+    win::RequestInterrupt();
+    Fire(nav, kEvGetChildren, {kNavDimensionViewerId, 0, Handle(kProducts)});
+    EXPECT_TRUE(win::InterruptTaken());
+    win::ClearInterrupt();
+    EXPECT_EQ(nav.CallsOf(kNavPopulate).size(), lists);
   });
 }
 
