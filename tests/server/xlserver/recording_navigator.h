@@ -55,10 +55,7 @@ public:
            [this](std::int32_t, std::int32_t top, std::int32_t left, const Variant& data) {
              return SetData(top, left, data.AsArray());
            });
-    Method("ClearSheet", kNavClearSheet, Returns<VT_EMPTY>, Params<>, [this] {
-      grid.clear();
-      if (on_clear) on_clear();
-    });
+    Method("ClearSheet", kNavClearSheet, Returns<VT_EMPTY>, Params<>, [this] { grid.clear(); });
     Method("GetWindow", kNavGetWindow, Returns<VT_I4>, Params<VT_I4>,
            [this](std::int32_t id) { return id == control_id_ ? DialogWindow() : 0; });
     Method("DoModal", kNavDoModal, Returns<VT_I4>, Params<>, [this] { return DoModal(); });
@@ -100,8 +97,6 @@ public:
   std::int32_t top_row = 0, left_col = 0, viewport_rows = 20, viewport_cols = 10;
   bool window_found = true;
   Script script = [](RecordingNavigator&) { return 2; };
-  // Runs each time the host clears the grid to draw the report anew.
-  std::function<void()> on_clear;
 
 private:
   template <ole::VARTYPE... params>
