@@ -29,6 +29,7 @@
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
+#include "support/sanitizers.h"
 #include "support/scoped_home.h"
 #include "win/home.h"
 #include "win/registry.h"
@@ -3168,10 +3169,9 @@ TEST(ZvxlScripts, ABigDimensionLaysOutAndDrillsUpInTimeThatFollowsItsLabels) {
 // worksheet shows a few cells, but each update asks the data server for the whole grid: that work
 // counts against the macros' bound, which ends the load half way.
 TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWorkBound) {
-#if defined(__SANITIZE_ADDRESS__)
   // Reaching the bound takes its whole worth of data-server work: minutes under the sanitizers.
-  GTEST_SKIP() << "the bound's worth of work outlasts the run's time limit under the sanitizers";
-#endif
+  if (zvtest::kAddressSanitizer)
+    GTEST_SKIP() << "the bound's worth of work outlasts the run's time limit under the sanitizers";
   zvtest::ScopedHome fresh;
   const std::string n =
       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) ";
