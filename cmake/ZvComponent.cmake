@@ -4,20 +4,17 @@ include(GoogleTest)
 
 set(ZV_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
-# zv_add_library(<target> [SHARED|STATIC] DEPS <targets...>)
-# Builds every .cpp of the calling folder and its subfolders into <target>; the folder above is
-# the include root, so code includes "ole/variant.h", "common/base129.h" and the like.
+# zv_add_library(<target> DEPS <targets...>)
+# Builds every .cpp of the calling folder and its subfolders into the shared library <target>; the
+# folder above is the include root, so code includes "ole/variant.h", "common/base129.h" and the
+# like. Shared, so that a process holds one copy of each library however many modules link it.
 function(zv_add_library target)
-  cmake_parse_arguments(ARG "STATIC" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
-  if(ARG_STATIC)
-    add_library(${target} STATIC ${sources})
-  else()
-    add_library(${target} SHARED ${sources})
-  endif()
+  add_library(${target} SHARED ${sources})
   get_filename_component(include_root "${CMAKE_CURRENT_SOURCE_DIR}" DIRECTORY)
   target_include_directories(${target} PUBLIC "${include_root}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})

@@ -143,7 +143,7 @@ void NavigatorDialog::MapMenuCommands() {
     if (CFlexGridView* view = View()) frame_.SetStatusText(view->CurrentCellText());
   });
   for (const auto& [id, which] : {std::pair{32818, 8}, std::pair{32819, 9}, std::pair{32820, 10}})
-    refreshing(id, [this, which] {
+    refreshing(id, [this, which = which] {
       control_.FireEvent(kNavSuppressZeros, {control_.ControlId(), which});
     });
   refreshing(32779, [this] { control_.FireWithCurrentCell(kNavRank); });

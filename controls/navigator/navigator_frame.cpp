@@ -156,7 +156,7 @@ void NavigatorFrame::MapCommands() {
   refreshing(32839, [this] { control_.FireWithSelection(kNavHideUnselected); });
   refreshing(32840, [this] { control_.FireEvent(kNavUnhide, {control_.ControlId()}); });
   for (const auto& [id, which] : {std::pair{32841, 8}, std::pair{32842, 9}, std::pair{32843, 10}})
-    refreshing(id, [this, which] {
+    refreshing(id, [this, which = which] {
       control_.FireEvent(kNavSuppressZeros, {control_.ControlId(), which});
     });
   MapCommand(32847, [] {});

@@ -404,7 +404,7 @@ public:
                                      {TVN_ITEMEXPANDED, "expanded"},
                                      {TVN_SELCHANGING, "selchanging"},
                                      {TVN_SELCHANGED, "selchanged"}})
-      MapNotify(code, 1189, [this, code, name](NMHDR& header) {
+      MapNotify(code, 1189, [this, code = code, name = name](NMHDR& header) {
         const auto& notice = reinterpret_cast<const NMTREEVIEW&>(header);
         notices.push_back(std::string(name) + " " + tree_.GetItemText(notice.itemNew.hItem) + " " +
                           std::to_string(notice.action));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/sanitizers.h"
 #include "zvds/zvds.h"
 #include "zvds/zvds_testing.h"
 #include "zvds_fixture.h"
@@ -74,9 +75,8 @@ rlim_t AddressSpaceInUse() {
 // A packed file whose header claims far more than its data can hold is refused before anything
 // of that size is allocated: with 512 MiB of address space left the claimed 1.5 GiB would not fit.
 TEST(CallBoundary, ClaimedUnpackedSizeIsBoundedByThePackedData) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-#endif
+  if (zvtest::kAddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
   const std::string path = std::string(std::getenv("ZVXL_HOME")) + "/huge.mdc";
   std::string header("ZVDSPACK\x01\0\0\0\0\0\0\0", 16);
   const std::uint64_t claimed = std::uint64_t{3} << 29;
