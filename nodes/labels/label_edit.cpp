@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include "nodes/cube/zvds_category.h"
@@ -301,21 +300,14 @@ std::int16_t CLabelNode::SetHiddenSel(std::int32_t current, std::int32_t level,
 }
 
 void CLabelRoot::HideSelected(const LevelLabels& targets) {
-  // The targets by their level, their position among their parent's children and their
-  // category; a label hides when it stands for one of those that share all three.
-  std::map<std::tuple<std::int32_t, std::int32_t, std::uint32_t>, std::vector<CLabelNode*>> wanted;
-  for (const auto& [level, target] : targets) {
-    const BaseTypeNode* parent = target->GetParent();
-    wanted[{level, parent ? parent->GetChildIndex(target) : 0, target->GetCatID()}].push_back(
-        target);
-  }
+  // A label hides when it stands for one of the targets in its place.
+  std::map<LevelPlace, std::vector<CLabelNode*>> wanted;
+  for (const auto& [level, target] : targets) wanted[PlaceOf(level, *target)].push_back(target);
   // A subset's instance takes no level of its own, as in SetHiddenSel.
   const auto visit = [&](const auto& self, CLabelNode& label, std::int32_t current) -> void {
     if (label.GetType() != kSetNode) {
       current = LevelOf(label, current);
-      const BaseTypeNode* parent = label.GetParent();
-      const auto found =
-          wanted.find({current, parent ? parent->GetChildIndex(&label) : 0, label.GetCatID()});
+      const auto found = wanted.find(PlaceOf(current, label));
       if (found != wanted.end() &&
           std::ranges::any_of(found->second, [&](const CLabelNode* target) {
             return StandsForTarget(label, *target);

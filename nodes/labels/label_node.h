@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -367,6 +368,11 @@ public:
   void CheckDeletedNodeForGoverningRank(const CLabelNode* label);
 
 private:
+  // Where a label stands for a selected one: its level, its position among its parent's children
+  // (0 for the root) and its category.
+  using LevelPlace = std::tuple<std::int32_t, std::int32_t, std::uint32_t>;
+  static LevelPlace PlaceOf(std::int32_t level, const CLabelNode& label);
+
   ZVDSCube* cube_;
   CRankNode* governing_rank_ = nullptr;
   bool governing_flag_ = false;

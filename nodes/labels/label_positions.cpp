@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <tuple>
 
 #include "nodes/labels/label_node.h"
 #include "nodes/labels/rank_node.h"
@@ -382,21 +381,20 @@ void CLabelNode::InsertDummyNodes(std::int32_t levels, CLabelNode* target, bool 
   }
 }
 
+CLabelRoot::LevelPlace CLabelRoot::PlaceOf(std::int32_t level, const CLabelNode& label) {
+  const BaseTypeNode* parent = label.GetParent();
+  return {level, parent ? parent->GetChildIndex(&label) : 0, label.GetCatID()};
+}
+
 void CLabelRoot::AppendCommonNodes(const LevelLabels& targets, LevelLabels& instances) {
-  // The common targets by their level, their position among their parent's children and their
-  // category: what an instance has to share with one.
-  std::set<std::tuple<std::int32_t, std::int32_t, std::uint32_t>> wanted;
-  for (const auto& [level, target] : targets) {
-    if (!target->IsCommon()) continue;
-    const BaseTypeNode* parent = target->GetParent();
-    wanted.emplace(level, parent ? parent->GetChildIndex(target) : 0, target->GetCatID());
-  }
+  // The places of the common targets: what an instance has to share with one.
+  std::set<LevelPlace> wanted;
+  for (const auto& [level, target] : targets)
+    if (target->IsCommon()) wanted.insert(PlaceOf(level, *target));
   if (wanted.empty()) return;
   const auto visit = [&](const auto& self, CLabelNode& label, std::int32_t current) -> void {
     if (label.GetParent()) ++current;
-    const BaseTypeNode* parent = label.GetParent();
-    if (wanted.contains({current, parent ? parent->GetChildIndex(&label) : 0, label.GetCatID()}))
-      instances.emplace_back(current, &label);
+    if (wanted.contains(PlaceOf(current, label))) instances.emplace_back(current, &label);
     for (CLabelNode* child : label.GetChildLabels()) self(self, *child, current);
   };
   visit(visit, *this, -1);
