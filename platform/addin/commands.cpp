@@ -517,8 +517,9 @@ void Convert(CommandContext& context, Args) {
   if (session.Server().ConvertToQuery(Dispatch(sheet)) == kNotFound)
     throw CommandError("the active worksheet is not a report of an open cube");
   if (!SelectionHoldsQueryFormula(sheet))
-    throw CommandError("convert: the selection holds no cell of the crosstab's values; nothing "
-                       "was converted");
+    throw CommandError(
+        "convert: the selection holds no cell of the crosstab's values; nothing "
+        "was converted");
 }
 
 // The filter bar as a person sees it: the filter line of a report worksheet (one popup per

@@ -24,7 +24,7 @@ public:
   bool Interrupted() const;
 
 private:
-  struct sigaction former_[3] {};  // SIGINT's, SIGTERM's and SIGHUP's
+  struct sigaction former_[3]{};  // SIGINT's, SIGTERM's and SIGHUP's
 };
 
 // SIGTERM or SIGHUP once either came while a scope was open, for the rest of the process's life;

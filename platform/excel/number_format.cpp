@@ -141,7 +141,8 @@ Decimal Written(double value, int precision) {
   // A double has at most 767 significant digits.
   char text[800];
   const auto end = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                 std::chars_format::scientific, precision).ptr;
+                                 std::chars_format::scientific, precision)
+                       .ptr;
   const std::string_view written(text, end - text);
   const std::size_t mark = written.find('e');
   Decimal decimal;

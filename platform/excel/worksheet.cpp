@@ -1,9 +1,9 @@
-#include "excel/arguments.h"
 #include "excel/worksheet.h"
 
 #include <algorithm>
 
 #include "excel/application.h"
+#include "excel/arguments.h"
 #include "excel/dispids.h"
 #include "excel/excel_error.h"
 #include "excel/number_format.h"

@@ -560,10 +560,14 @@ const std::map<std::string, Step>& Steps() {
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, "OK", IDOK); }}},
       {"cancel",
        {0, "cancel   the Cancel button (or Escape)", false, false,
-        [](HWND window, HWND, const Words&) -> std::string { return Press(window, "Cancel", IDCANCEL); }}},
+        [](HWND window, HWND, const Words&) -> std::string {
+          return Press(window, "Cancel", IDCANCEL);
+        }}},
       {"yes",
        {0, "yes   the Yes button", false, false,
-        [](HWND window, HWND, const Words&) -> std::string { return Press(window, "Yes", IDYES); }}},
+        [](HWND window, HWND, const Words&) -> std::string {
+          return Press(window, "Yes", IDYES);
+        }}},
       {"no",
        {0, "no   the No button", false, false,
         [](HWND window, HWND, const Words&) -> std::string { return Press(window, "No", IDNO); }}},

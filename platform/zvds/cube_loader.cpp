@@ -860,7 +860,7 @@ std::uint16_t CheckFilesBeside(const std::string& path, const std::string& resol
     const std::string beside = resolved + suffix;
     const std::string named = path + suffix + ", which SQLite reads beside the cube file";
     win::UniqueFd file(::open(beside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info{};
+    struct stat info {};
     if (!file && errno == ENOENT) continue;
     if (!file || ::fstat(file.get(), &info) != 0) {
       const int error = errno;

@@ -161,8 +161,7 @@ std::optional<double> ConvertedAmount(double amount, const Conversion& conversio
   if (conversion.numerator == 0 || !std::isfinite(amount)) return std::nullopt;
   // The double's value exactly: its 53-bit significand times a power of two.
   int exponent = 0;
-  const auto significand =
-      static_cast<std::int64_t>(std::ldexp(std::frexp(amount, &exponent), 53));
+  const auto significand = static_cast<std::int64_t>(std::ldexp(std::frexp(amount, &exponent), 53));
   const auto numerator = Product(significand, conversion.numerator);
   if (!numerator) return std::nullopt;
   return NearestDouble(*numerator, conversion.denominator, exponent - 53);

@@ -87,10 +87,10 @@ TEST_F(SaveOpenTest, ALoadRunsAutoOpenWhichHandsTheDocumentsToTheServer) {
   ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
   State().calls.clear();
   ASSERT_EQ(Run("load \"" + Copy("copy.zvw") + "\"\n"), 0) << err_.str();
-  EXPECT_THAT(State().calls,
-              ::testing::IsSupersetOf({"PurgeWorkbookConnections(copy.zvw)", "AppendXML(BSTR:<Cube/>|)",
-                                       "ExecuteXML(copy.zvw,none)", "AppendXML(BSTR:<Report/>|)",
-                                       "ExecuteXML(copy.zvw,Report)"}));
+  EXPECT_THAT(State().calls, ::testing::IsSupersetOf(
+                                 {"PurgeWorkbookConnections(copy.zvw)", "AppendXML(BSTR:<Cube/>|)",
+                                  "ExecuteXML(copy.zvw,none)", "AppendXML(BSTR:<Report/>|)",
+                                  "ExecuteXML(copy.zvw,Report)"}));
 }
 
 // Excel 95's macros hand the server arrays of VARIANTs.

@@ -439,18 +439,28 @@ TEST_F(ShellTest, QuitAtThePromptAsksToSaveTheChangesFirst) {
     bool saved;                      // book.zvw was written
     std::string error;
   } cases[] = {
-      {"cancel stays", {"enter A1 kept\nquit\ncancel\nshow\nquit\nno\n"}, true, false,
-       kDeclined},
+      {"cancel stays", {"enter A1 kept\nquit\ncancel\nshow\nquit\nno\n"}, true, false, kDeclined},
       {"no leaves", {"enter A1 kept\nquit\nno\nshow\n"}, false, false, ""},
       {"yes saves in the file chosen",
-       {"enter A1 kept\nquit\nyes\ntype 1152 \"book.zvw\"\nok\nshow\n"}, false, true, ""},
+       {"enter A1 kept\nquit\nyes\ntype 1152 \"book.zvw\"\nok\nshow\n"},
+       false,
+       true,
+       ""},
       {"a save dialog cancelled stays",
-       {"enter A1 kept\nquit\nyes\ncancel\nshow\nquit\nno\n"}, true, false,
+       {"enter A1 kept\nquit\nyes\ncancel\nshow\nquit\nno\n"},
+       true,
+       false,
        "error: quit: no file was chosen\n"},
-      {"Ctrl-D asks as quit does", {"enter A1 kept\n", "cancel\nshow\n", "no\n"}, true, false,
+      {"Ctrl-D asks as quit does",
+       {"enter A1 kept\n", "cancel\nshow\n", "no\n"},
+       true,
+       false,
        kDeclined},
-      {"Ctrl-D at the question is its Cancel", {"enter A1 kept\nquit\n", "show\nquit\nno\n"},
-       true, false, kDeclined},
+      {"Ctrl-D at the question is its Cancel",
+       {"enter A1 kept\nquit\n", "show\nquit\nno\n"},
+       true,
+       false,
+       kDeclined},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

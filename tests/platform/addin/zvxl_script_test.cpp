@@ -1713,8 +1713,8 @@ TEST(ZvxlScripts, AWorkbooksPurgeLeavesAnotherWorkbooksCubeOpen) {
   const std::string book = win::HomeFolder() + "/stranger.zvw";
   excel::SaveWorkbookFile(*stranger, book);
 
-  const Outcome run = RunZvxl("load " + Quoted(book) + "\nworkbook Book1\nattach\nshow\n",
-                              "open " + Quoted(kCube));
+  const Outcome run =
+      RunZvxl("load " + Quoted(book) + "\nworkbook Book1\nattach\nshow\n", "open " + Quoted(kCube));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, kDefaultCrosstab);
 }
@@ -2083,7 +2083,9 @@ TEST(ZvxlScripts, ADrillTargetOutsideTheCubesFolderIsRefused) {
   const std::string sql =
       "INSERT INTO drill_target (position, type, scope, measure_id, category_id, identifier, "
       "description, properties, open_text, info) VALUES "
-      "(2, 2, 2, 501, NULL, '" + home + "/secret.zvx', 'Absolute', 'Report=Absolute' || char(28), "
+      "(2, 2, 2, 501, NULL, '" +
+      home +
+      "/secret.zvx', 'Absolute', 'Report=Absolute' || char(28), "
       "'', ''), "
       "(3, 2, 2, 501, NULL, '..\\secret.zvx', 'Climbing', 'Report=Climbing' || char(28), '', ''), "
       "(4, 2, 2, 501, NULL, 'alias.zvx', 'Linked', 'Report=Linked' || char(28), '', '')";
@@ -2562,8 +2564,8 @@ TEST(ZvxlScripts, APreferenceCheckedAndAcceptedIsCheckedInTheNextSession) {
 
 // A page chosen in a dialog is drawn at once, before the next step.
 TEST(ZvxlScripts, APageChosenIsDrawnAtOnce) {
-  const Outcome run = RunZvxl(
-      "preferences\n> [Zorvane for Excel Options] page \"Drill Through\"\n> ok\n", "sheet");
+  const Outcome run =
+      RunZvxl("preferences\n> [Zorvane for Excel Options] page \"Drill Through\"\n> ok\n", "sheet");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::HasSubstr("  12320 pages: General | Formatting | Suppression | "
                                             ">Drill Through | Rank\n"));

@@ -278,8 +278,9 @@ TEST(ZvxlTerminal, CancelAtQuitAfterCtrlCIsReportedDeclined) {
   ASSERT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
   terminal.Interrupt();
   terminal.Type("cancel");
-  ASSERT_TRUE(terminal.WaitFor("error: quit: declined: Do you want to save the changes you made "
-                               "to 'Book1'?"))
+  ASSERT_TRUE(
+      terminal.WaitFor("error: quit: declined: Do you want to save the changes you made "
+                       "to 'Book1'?"))
       << terminal.Screen();
   ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   EXPECT_EQ(terminal.Screen().find("which had finished"), std::string::npos) << terminal.Screen();
@@ -466,14 +467,14 @@ TEST(ZvxlTerminal, SigtermOrSighupEndsZvxlWithoutAsking) {
     if (!c.command.empty()) terminal.Type(c.command);
     ASSERT_TRUE(terminal.WaitForPrompt(c.prompt)) << terminal.Screen();
     // zvxl is the keeper's one child.
-    const std::string children = Contents("/proc/" + std::to_string(terminal.PanePid()) +
-                                          "/task/" + std::to_string(terminal.PanePid()) +
-                                          "/children");
+    const std::string children = Contents("/proc/" + std::to_string(terminal.PanePid()) + "/task/" +
+                                          std::to_string(terminal.PanePid()) + "/children");
     ASSERT_FALSE(children.empty());
     ::kill(std::stoi(children), c.signal);
     ASSERT_TRUE(terminal.WaitForEnd()) << terminal.Screen();
     EXPECT_EQ(Contents(status_file), c.status) << terminal.Screen();
-    EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos) << terminal.Screen();
+    EXPECT_EQ(terminal.Screen().find("Do you want to save"), std::string::npos)
+        << terminal.Screen();
   }
 }
 

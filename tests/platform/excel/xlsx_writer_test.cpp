@@ -94,7 +94,10 @@ TEST_F(XlsxWriterTest, EveryKindOfCellAndLookReadsBackAsTheWorkbookHeldIt) {
     SheetObject().SetColumnWidth(column, width);
   }
   SheetObject().SetDisplayGridlines(false);
-  SheetObject().Protect("s\xE9" "cret", true);
+  SheetObject().Protect(
+      "s\xE9"
+      "cret",
+      true);
   book_->AddSheet()->SetName("Empty");
   auto third = book_->AddSheet();
   third->SetName("Q1 \x80");

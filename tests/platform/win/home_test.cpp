@@ -311,7 +311,7 @@ int WatchTemporaries(const fs::path& folder, int ready, int report) {
       const bool opened =
           other_user
               ? win::UniqueFd(::openat(dir.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW))
-                    .get() >= 0
+                        .get() >= 0
               : ::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                     (info.st_mode & 077) != 0;
       open_to_others += opened;

@@ -146,9 +146,9 @@ TEST(CurrencyHalves, DoublesAndWholeNumbersAnswerTheExactProduct) {
     std::uint32_t channel, measure;
     double converted;
   } cases[] = {
-      {kRetail, kDiscount, 42.975},   // 3.75 x 14.325 / 1.25
+      {kRetail, kDiscount, 42.975},  // 3.75 x 14.325 / 1.25
       {kOnline, kDiscount, -1504.125},
-      {kRetail, kUnits, 1414.875},    // 1650 x 1.071875 / 1.25
+      {kRetail, kUnits, 1414.875},  // 1650 x 1.071875 / 1.25
       {kOnline, kUnits, -1414.875},
   };
   // One fact row: a month, a product, a country and a channel.

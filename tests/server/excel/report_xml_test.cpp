@@ -430,18 +430,31 @@ TEST_F(ReportXML, ALabelOverAnEmptySubsetShowsItsOwnNumbers) {
     std::int32_t row, column;  // Camping x 2023
     std::vector<std::pair<const char*, const char*>> key;
   } cases[] = {
-      {"a product subset below Camping", {over("201", "3") + hiking + winter}, {in_2023},
-       columns_shown, 3, 2, {camping, camping, year}},
-      {"a region subset below Camping", {over("201", "4") + hiking + winter}, {in_2023},
-       columns_shown, 3, 2, {camping, camping, year}},
-      {"a region subset below 2023", {"<Category RefId='201'/>"},
+      {"a product subset below Camping",
+       {over("201", "3") + hiking + winter},
+       {in_2023},
+       columns_shown,
+       3,
+       2,
+       {camping, camping, year}},
+      {"a region subset below Camping",
+       {over("201", "4") + hiking + winter},
+       {in_2023},
+       columns_shown,
+       3,
+       2,
+       {camping, camping, year}},
+      {"a region subset below 2023",
+       {"<Category RefId='201'/>"},
        {"<Category RefId='100'/>" + over("101", "4") + quarters},
        " |  | Camping\n"
        "Time |  | 602200\n"
        "2023 |  | 323200\n"
        "2024 | Q1 2024 | 72275\n"
        " | Q2 2024 | 74200\n",
-       3, 3, {camping, year, year}},
+       3,
+       3,
+       {camping, year, year}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
