@@ -197,8 +197,11 @@ std::int32_t CLabelManager::GetRankNodes(NodeArray& nodes, CLabelNode* axis,
 // Positions and helpers
 
 CLabelNode* CLabelManager::LabelAt(CLabelNode* root, std::int32_t level, std::int32_t index,
-                                   bool suppress) {
-  return root ? root->GetNode(level, index, suppress, -1, -1, false) : nullptr;
+                                   bool suppress) const {
+  if (!root) return nullptr;
+  CLabelNode* label = nullptr;
+  if (!suppress && LaidOutLabelAt(root, level, index, label)) return label;
+  return root->GetNode(level, index, suppress, -1, -1, false);
 }
 
 std::unique_ptr<CLabelNode> CLabelManager::MakeScratch(const CLabelNode* target) {

@@ -142,10 +142,16 @@ protected:
   // axis. The caller keeps its own hold on the definition.
   std::int16_t InsertRankLabelAt(CLabelNode*& label, bool suppress, CRankDefinition* definition);
 
-private:
   // The label at the position; null when there is none.
-  static CLabelNode* LabelAt(CLabelNode* root, std::int32_t level, std::int32_t index,
-                             bool suppress);
+  CLabelNode* LabelAt(CLabelNode* root, std::int32_t level, std::int32_t index,
+                      bool suppress) const;
+  // The label at a position of an axis whose leaves are counted without suppression, as a layout
+  // of the axes kept by the owner answers it; false when none is kept.
+  virtual bool LaidOutLabelAt(const CLabelNode*, std::int32_t, std::int32_t, CLabelNode*&) const {
+    return false;
+  }
+
+private:
   // When `label` belongs to a subset: asks the user, and on consent breaks the subset and finds
   // the label now at the position. False when the user refused.
   bool BreakForEdit(CLabelNode*& label, std::int32_t level, std::int32_t index, CLabelNode* root,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace cell_expression {
@@ -25,7 +26,7 @@ inline void AppendEnd(std::vector<std::uint8_t>& bytes) {
 }
 
 // "28 ID" for each of the IDs, one after another: 5 bytes an ID.
-inline std::vector<std::uint8_t> PathBytes(const std::vector<std::uint32_t>& ids) {
+inline std::vector<std::uint8_t> PathBytes(std::span<const std::uint32_t> ids) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(ids.size() * 5);
   for (const std::uint32_t id : ids) AppendId(bytes, id);

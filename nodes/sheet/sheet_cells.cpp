@@ -29,7 +29,7 @@ std::int32_t CSheetManager::GetRegion(std::int32_t column, std::int32_t row) {
 
 CLabelNode* CSheetManager::AxisLabelAt(int axis, std::int32_t level, std::int32_t index) {
   const bool suppress = axis == kColumnAxis ? GetSuppressColumns() : GetSuppressRows();
-  return GetRootNode(axis)->GetNode(level, index, suppress, -1, -1, false);
+  return LabelAt(GetRootNode(axis), level, index, suppress);
 }
 
 CLabelNode* CSheetManager::LabelAtCell(std::int32_t column, std::int32_t row, int& axis,

@@ -54,10 +54,12 @@ struct CSheetManager::LabelWriter {
   std::vector<std::uint32_t> path;
   std::vector<std::string> formats;
 
-  // The writer of one axis whose block starts at (row, column).
+  // The writer of one axis whose block starts at (row, column), for its leaves `first` to `end`
+  // (not included): the array holds those leaves' places, the formats the first `formatted`
+  // leaves' (none when no leaf's format is applied).
   LabelWriter(bool column, ZVDSCube* axis_cube, bool localised, std::int32_t row,
               std::int32_t column_start, std::int32_t edge, std::int32_t axis_levels,
-              std::int32_t leaves)
+              std::int32_t first, std::int32_t end, std::int32_t formatted)
       : column_axis(column),
         cube(axis_cube),
         cube_title(axis_cube->GetTitle()),
@@ -66,11 +68,17 @@ struct CSheetManager::LabelWriter {
         block_column(column_start),
         far_edge(edge),
         levels(axis_levels),
-        labels(ole::VT_BSTR,
-               {0, static_cast<std::uint32_t>(std::max(column ? axis_levels : leaves, 1))},
-               {0, static_cast<std::uint32_t>(std::max(column ? leaves : axis_levels, 1))}),
+        labels(ole::VT_BSTR, column ? Across(axis_levels) : Along(first, end),
+               column ? Along(first, end) : Across(axis_levels)),
         path(axis_levels + 1, 0),
-        formats(leaves) {}
+        formats(std::max(formatted, 0)) {}
+
+  static ole::SafeArray::Bound Across(std::int32_t levels) {
+    return {0, static_cast<std::uint32_t>(std::max(levels, 1))};
+  }
+  static ole::SafeArray::Bound Along(std::int32_t first, std::int32_t end) {
+    return {first, static_cast<std::uint32_t>(std::max(end - first, 1))};
+  }
 };
 
 std::string CSheetManager::GetZVQ(const std::string& cube_title, const std::string& context,
@@ -147,10 +155,20 @@ void CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool loca
     }
   }
 
+  // With a kept layout only the leaves written are walked, into label arrays that hold only them.
+  // Their formats reach as far as they do, and are not made where none is applied.
+  const bool laid_out = laid_out_ != nullptr;
+  const auto formatted = [&](std::int32_t end, std::int32_t leaves) {
+    return !laid_out ? leaves : GetFormatMeasures() ? end : 0;
+  };
   LabelWriter columns(true, cube, localise, x_row, x_column, row_leaves + y_row - 1, column_levels,
-                      column_leaves);
+                      laid_out ? column_first : 0, laid_out ? column_end : column_leaves,
+                      formatted(column_end, column_leaves));
   x_num_columns_ = x_num_rows_ = 0;
-  WriteAxisLabels(columns, column_root);
+  if (laid_out)
+    WriteLaidOutLabels(columns, laid_out_->columns, column_first, column_end);
+  else
+    WriteAxisLabels(columns, column_root);
   SetStatusBar("Updating worksheet");
   if (column_first < column_end) {
     WriteOutLabelSafeArray(x_row, x_column, 0, column_first, column_levels, column_end,
@@ -160,9 +178,13 @@ void CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool loca
   }
 
   LabelWriter rows(false, cube, localise, y_row, y_column, column_leaves + row_levels, row_levels,
-                   row_leaves);
+                   laid_out ? row_first : 0, laid_out ? row_end : row_leaves,
+                   formatted(row_end, row_leaves));
   y_num_columns_ = y_num_rows_ = 0;
-  WriteAxisLabels(rows, row_root);
+  if (laid_out)
+    WriteLaidOutLabels(rows, laid_out_->rows, row_first, row_end);
+  else
+    WriteAxisLabels(rows, row_root);
   ClearYLabelFormats();
   SetStatusBar("Updating worksheet");
   if (row_first < row_end) {
@@ -217,11 +239,50 @@ void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNo
   if (!children.empty()) return;
   // A leaf: the next place along the axis, and the number format of its measure.
   ++written_leaves;
-  std::string& format =
-      writer.formats[along - (writer.column_axis ? writer.block_column : writer.block_row)];
-  format.clear();
-  if (!GetFormatMeasures()) return;
-  std::vector<std::uint32_t> ids(writer.path.begin(), writer.path.begin() + level);
+  writer.formats[along - (writer.column_axis ? writer.block_column : writer.block_row)] =
+      LeafFormat(writer, level);
+}
+
+void CSheetManager::WriteLaidOutLabels(LabelWriter& writer, const AxisLeaves& axis,
+                                       std::int32_t first, std::int32_t end) {
+  // The block sizes are the whole axis's, as the walk of every label counts them.
+  std::int32_t& written_leaves = writer.column_axis ? x_num_columns_ : y_num_rows_;
+  std::int32_t& deepest = writer.column_axis ? x_num_rows_ : y_num_columns_;
+  written_leaves = axis.Count();
+  deepest = axis.deepest;
+  const std::int32_t block_along = writer.column_axis ? writer.block_column : writer.block_row;
+  const std::int32_t block_across = writer.column_axis ? writer.block_row : writer.block_column;
+  for (std::int32_t leaf = std::max(first, 0); leaf < std::min(end, axis.Count()); ++leaf) {
+    const std::int32_t along = block_along + leaf;
+    std::int32_t depth = 0;
+    for (std::int32_t level = 0; level < axis.levels; ++level) {
+      CLabelNode* label = axis.LabelAt(level, leaf);
+      // A subset's empty instance takes a place but shows no label.
+      if (!label || label->GetType() == BaseTypeNode::kSetNode) break;
+      writer.path[level] = label->GetCatID();
+      depth = level + 1;
+      // Each label is written at its first leaf.
+      if (leaf > 0 && axis.LabelAt(level, leaf - 1) == label) continue;
+      std::int32_t last_leaf = leaf;
+      while (last_leaf + 1 < axis.Count() && axis.LabelAt(level, last_leaf + 1) == label)
+        ++last_leaf;
+      const std::int32_t span_end = along + last_leaf - leaf;
+      const std::int32_t across = block_across + level;
+      const bool last_level = depth == writer.levels && writer.levels > 1;
+      WriteOutLabel(
+          last_level, writer.column_axis ? along : across, writer.column_axis ? across : along,
+          writer.column_axis ? writer.far_edge : span_end,
+          writer.column_axis ? span_end : writer.far_edge, writer.block_column, writer.block_row,
+          writer.cube_title, label, writer.cube, writer.labels, writer.localise);
+    }
+    if (leaf < std::ssize(writer.formats)) writer.formats[leaf] = LeafFormat(writer, depth);
+  }
+}
+
+std::string CSheetManager::LeafFormat(const LabelWriter& writer, std::int32_t depth) {
+  std::string format;
+  if (!GetFormatMeasures()) return format;
+  std::vector<std::uint32_t> ids(writer.path.begin(), writer.path.begin() + depth);
   ids.push_back(0);
   std::uint32_t format_id = 0;
   const std::uint16_t connection = writer.cube->GetConnection();
@@ -229,6 +290,7 @@ void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNo
           ZVDS_OK &&
       format_id != 0)
     GetCategoryText(connection, format_id, ZVDS_TEXT_FORMAT, format);
+  return format;
 }
 
 // The labels on a subset's level are its members, and those of a subset placed at the top of the

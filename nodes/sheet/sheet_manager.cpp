@@ -39,6 +39,7 @@ void CSheetManager::CopySettings(const CSheetManager& other) {
 
 CSheetManager& CSheetManager::operator=(CSheetManager& other) {
   if (this == &other) return *this;
+  ForgetLayout();
   CLabelManager::operator=(other);
   CopySettings(other);
   CopySetArray(other);
@@ -61,6 +62,8 @@ bool CSheetManager::operator==(CSheetManager& other) {
 
 void CSheetManager::TakeSheet(CSheetManager* other) {
   if (!other || other == this) return;
+  ForgetLayout();
+  other->ForgetLayout();
   TakeLabels(other);
   CopySettings(*other);
   results_ = std::move(other->results_);
@@ -87,6 +90,8 @@ std::int16_t CSheetManager::Init(ZVDSCube* cube, bool build) {
 }
 
 std::int32_t CSheetManager::AxisLeafCount(int axis, bool suppress) const {
+  if (laid_out_ && !suppress)
+    return (axis == kColumnAxis ? laid_out_->columns : laid_out_->rows).Count();
   CLabelRoot* root = GetRootNode(axis);
   return root->GetNumLevels() > 0 ? root->CountLeaves(suppress, false) : 0;
 }

@@ -153,6 +153,17 @@ public:
   // The leaves of an axis (1 the column axis, 0 the row axis), counting unsuppressed ones only
   // with `suppress`; 0 for an axis without labels.
   std::int32_t AxisLeafCount(int axis, bool suppress) const;
+
+  // A kept layout: both axes as they are laid out now, each shown leaf with the labels above it,
+  // its path text and category path. While it is kept, an update draws only what the writer's
+  // ranges ask for (no subset is rebuilt, no rank run again) and every count, position and leaf
+  // list of the axes is read from it, so that drawing a part of a big crosstab costs what that
+  // part shows. Whoever keeps it must know that nothing changes the axes, the context or the
+  // properties until ForgetLayout (the navigator keeps it between two of its steps). Nothing is
+  // kept while rows or columns are suppressed, or when the axes cannot be walked.
+  void KeepLayout();
+  void ForgetLayout() { laid_out_.reset(); }
+  bool IsLayoutKept() const { return laid_out_ != nullptr; }
   // The label-block sizes from the axes as they are now.
   void SetCrossTabParams();
   std::int32_t GetCrosstabCols();
@@ -616,7 +627,18 @@ protected:
     std::vector<std::string> texts;
     // levels IDs per leaf, leaf after leaf.
     std::vector<std::uint32_t> ids;
+    // levels labels per leaf, leaf after leaf: the label on each level that holds the leaf (an
+    // empty subset that is a leaf stands on the level its members would take); null below a
+    // leaf above the deepest level.
+    std::vector<CLabelNode*> labels;
     std::int32_t levels = 0;
+    // The most levels that labels take above a leaf.
+    std::int32_t deepest = 0;
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(leaves.size()); }
+    CLabelNode* LabelAt(std::int32_t level, std::int32_t index) const {
+      return labels[static_cast<std::size_t>(index) * levels + level];
+    }
   };
   // Whether a label and its subtree take a place on the axis: not hidden (nor all of its
   // children), not an empty subset among other labels, in rank unless `all_ranks` and, with
@@ -626,9 +648,18 @@ protected:
   // Walks the subtree of `node` and records every visible leaf (labels that are not shown left
   // out, suppressed ones kept). 0 done, 3 an index left its bounds.
   std::int16_t GetLabelExpr(std::int32_t& leaf_index, std::int32_t level, std::uint32_t* path,
-                            std::string& text, AxisLeaves& out, CLabelNode* node, bool all);
+                            CLabelNode** labels, std::string& text, AxisLeaves& out,
+                            CLabelNode* node, bool all);
   // Both axes' leaves, with the suppression bits' labels of subsets. 3 on a walk failure.
   std::int16_t CollectAxisLeaves(bool column_axis, AxisLeaves& out);
+  // The axis's leaves as CollectAxisLeaves lists them: the kept layout's, else collected into
+  // `scratch`; null on a walk failure.
+  const AxisLeaves* LaidOutLeaves(bool column_axis, AxisLeaves& scratch);
+  // The leaves of the data block of one axis (1 the column axis), as the retrieval lists them:
+  // the kept layout's, else collected into `scratch`; null on a walk failure.
+  const NodeArray* ShownLeaves(int axis, NodeArray& scratch);
+  bool LaidOutLabelAt(const CLabelNode* root, std::int32_t level, std::int32_t index,
+                      CLabelNode*& label) const override;
   // The label keys and currencies of a block's cells, in row order.
   struct CellKeys {
     std::vector<std::string> label_keys;
@@ -722,6 +753,12 @@ private:
   void WriteAxisLabels(LabelWriter& writer, CLabelRoot* root);
   // One label and its subtree; `level` is the label's level (its subset containers take none).
   void WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNode* label);
+  // The labels of the kept layout's leaves `first` to `end` (not included) of one axis: each
+  // label where its first leaf is among them.
+  void WriteLaidOutLabels(LabelWriter& writer, const AxisLeaves& axis, std::int32_t first,
+                          std::int32_t end);
+  // The number format of the leaf's measure for the label writer; empty without one.
+  std::string LeafFormat(const LabelWriter& writer, std::int32_t depth);
   // The definitions of the list of one kind.
   template <class Definition>
   std::vector<Definition*> SetsOfType(CSetDefinition::SUBSET_TYPE type) const;
@@ -755,8 +792,6 @@ private:
   // and its ordinal (below 1: not available). 3 when `cells_in_block` does not match the block.
   std::int16_t RankCells(const CellRect* range, std::size_t cells_in_block,
                          std::vector<std::pair<std::size_t, std::int32_t>>& cells);
-  // The leaves of the data block of one axis (1 the column axis), as the retrieval lists them.
-  std::int16_t ShownLeaves(int axis, NodeArray& leaves);
   // The ordinal the rank gave the label a leaf stands for; -1 when it gave none or ranked in
   // another context.
   std::int32_t RankOrdinalOf(CRankNode* rank, CLabelNode* leaf);
@@ -843,4 +878,10 @@ private:
   bool options_state_ = false;
   CSetArray set_list_;
   std::int32_t subset_counter_ = 0;
+  // The kept layout: the column axis, then the row axis.
+  struct LaidOutAxes {
+    AxisLeaves columns;
+    AxisLeaves rows;
+  };
+  std::unique_ptr<LaidOutAxes> laid_out_;
 };

@@ -550,14 +550,16 @@ bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>
 
 // Ordinals in the data block.
 
-std::int16_t CSheetManager::ShownLeaves(int axis, NodeArray& leaves) {
+const NodeArray* CSheetManager::ShownLeaves(int axis, NodeArray& scratch) {
+  // A kept layout is never one of suppressed axes.
+  if (laid_out_) return &(axis == kColumnAxis ? laid_out_->columns : laid_out_->rows).leaves;
   AxisLeaves found;
-  if (CollectAxisLeaves(axis == kColumnAxis, found) != kStatusOk) return kStatusFailure;
-  leaves = std::move(found.leaves);
+  if (CollectAxisLeaves(axis == kColumnAxis, found) != kStatusOk) return nullptr;
+  scratch = std::move(found.leaves);
   // The retrieval with suppression leaves out the leaves it marked.
   if (GetSuppressRows() || GetSuppressColumns())
-    std::erase_if(leaves, [](BaseTypeNode* leaf) { return AsLabel(leaf)->IsSuppressed(); });
-  return kStatusOk;
+    std::erase_if(scratch, [](BaseTypeNode* leaf) { return AsLabel(leaf)->IsSuppressed(); });
+  return &scratch;
 }
 
 std::int32_t CSheetManager::RankOrdinalOf(CRankNode* rank, CLabelNode* leaf) {
@@ -572,9 +574,12 @@ std::int32_t CSheetManager::RankOrdinalOf(CRankNode* rank, CLabelNode* leaf) {
 std::int16_t CSheetManager::RankCells(const CellRect* range, std::size_t cells_in_block,
                                       std::vector<std::pair<std::size_t, std::int32_t>>& cells) {
   cells.clear();
-  NodeArray rows, columns;
-  if (ShownLeaves(kRowAxis, rows) != kStatusOk || ShownLeaves(kColumnAxis, columns) != kStatusOk)
-    return kStatusFailure;
+  NodeArray row_scratch, column_scratch;
+  const NodeArray* row_leaves = ShownLeaves(kRowAxis, row_scratch);
+  const NodeArray* column_leaves = ShownLeaves(kColumnAxis, column_scratch);
+  if (!row_leaves || !column_leaves) return kStatusFailure;
+  const NodeArray& rows = *row_leaves;
+  const NodeArray& columns = *column_leaves;
   if (cells_in_block == 0 || rows.empty() || columns.empty()) return kStatusOk;
   std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
   DataRange(range, true, first_row, first_column, end_row, end_column);

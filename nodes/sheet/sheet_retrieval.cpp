@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <span>
 #include <unordered_set>
 
 #include "nodes/cube/bes_stream.h"
@@ -49,13 +50,16 @@ bool CSheetManager::IsLabelShown(CLabelNode* label, bool suppress, bool all_rank
 }
 
 std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t level,
-                                         std::uint32_t* path, std::string& text, AxisLeaves& out,
-                                         CLabelNode* node, bool all) {
+                                         std::uint32_t* path, CLabelNode** labels,
+                                         std::string& text, AxisLeaves& out, CLabelNode* node,
+                                         bool all) {
   if (!IsLabelShown(node, false, all)) return kStatusOk;
   const std::size_t kept = text.size();
-  if (node->GetParent() && node->GetType() != BaseTypeNode::kSetNode) {
+  const bool set_node = node->GetType() == BaseTypeNode::kSetNode;
+  if (node->GetParent() && !set_node) {
     if (++level >= out.levels) return kStatusFailure;
     path[level] = node->GetCatID();
+    labels[level] = node;
     if (level > 0) text += ' ';
     text += node->GetXCode();
   }
@@ -66,10 +70,14 @@ std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t 
     // cell "not available").
     std::fill(path + level + 1, path + out.levels, 0);
     out.ids.insert(out.ids.end(), path, path + out.levels);
+    std::fill(labels + level + 1, labels + out.levels, nullptr);
+    if (set_node && level + 1 < out.levels) labels[level + 1] = node;
+    out.labels.insert(out.labels.end(), labels, labels + out.levels);
+    out.deepest = std::max(out.deepest, level + 1);
     ++leaf_index;
   } else {
     for (CLabelNode* child : node->GetChildLabels())
-      if (GetLabelExpr(leaf_index, level, path, text, out, child, all) != kStatusOk)
+      if (GetLabelExpr(leaf_index, level, path, labels, text, out, child, all) != kStatusOk)
         return kStatusFailure;
   }
   text.resize(kept);
@@ -81,10 +89,44 @@ std::int16_t CSheetManager::CollectAxisLeaves(bool column_axis, AxisLeaves& out)
   out = AxisLeaves{};
   out.levels = root->GetNumLevels();
   std::vector<std::uint32_t> path(out.levels + 1, 0);
+  std::vector<CLabelNode*> labels(out.levels + 1, nullptr);
   std::int32_t leaf_index = 0;
   std::string text;
   if (out.levels == 0) return kStatusOk;
-  return GetLabelExpr(leaf_index, -1, path.data(), text, out, root, false);
+  return GetLabelExpr(leaf_index, -1, path.data(), labels.data(), text, out, root, false);
+}
+
+const CSheetManager::AxisLeaves* CSheetManager::LaidOutLeaves(bool column_axis,
+                                                              AxisLeaves& scratch) {
+  if (laid_out_) return column_axis ? &laid_out_->columns : &laid_out_->rows;
+  return CollectAxisLeaves(column_axis, scratch) == kStatusOk ? &scratch : nullptr;
+}
+
+void CSheetManager::KeepLayout() {
+  laid_out_.reset();
+  if (GetSuppressRows() || GetSuppressColumns()) return;
+  auto axes = std::make_unique<LaidOutAxes>();
+  if (CollectAxisLeaves(true, axes->columns) != kStatusOk ||
+      CollectAxisLeaves(false, axes->rows) != kStatusOk)
+    return;
+  // The walk of the retrieval and the leaf counts of the label writer and of positions must
+  // agree on the leaves; an axis on which they do not is never answered from the layout.
+  if (axes->columns.Count() != AxisLeafCount(kColumnAxis, false) ||
+      axes->rows.Count() != AxisLeafCount(kRowAxis, false))
+    return;
+  laid_out_ = std::move(axes);
+}
+
+bool CSheetManager::LaidOutLabelAt(const CLabelNode* root, std::int32_t level, std::int32_t index,
+                                   CLabelNode*& label) const {
+  if (!laid_out_) return false;
+  const bool columns = root == GetRootNode(kColumnAxis);
+  if (!columns && root != GetRootNode(kRowAxis)) return false;
+  // A position outside the axis is left to the walk, which has answers of its own there.
+  const AxisLeaves& axis = columns ? laid_out_->columns : laid_out_->rows;
+  if (level < 0 || level >= axis.levels || index < 0 || index >= axis.Count()) return false;
+  label = axis.LabelAt(level, index);
+  return true;
 }
 
 std::string CSheetManager::ChooseCurrency(const std::string& column, const std::string& row,
@@ -122,28 +164,43 @@ void CSheetManager::DataRange(const CellRect* range, bool visible, std::int32_t&
 
 std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
                                            std::vector<std::uint8_t>& expressions, CellKeys* keys) {
-  AxisLeaves columns, rows;
-  if (CollectAxisLeaves(true, columns) != kStatusOk || CollectAxisLeaves(false, rows) != kStatusOk)
-    return -1;
+  AxisLeaves column_scratch, row_scratch;
+  const AxisLeaves* column_leaves = LaidOutLeaves(true, column_scratch);
+  const AxisLeaves* row_leaves = LaidOutLeaves(false, row_scratch);
+  if (!column_leaves || !row_leaves) return -1;
+  const AxisLeaves& columns = *column_leaves;
+  const AxisLeaves& rows = *row_leaves;
   std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
   DataRange(range, false, first_row, first_column, end_row, end_column);
-  end_row = std::min<std::int32_t>(end_row, static_cast<std::int32_t>(rows.texts.size()));
-  end_column = std::min<std::int32_t>(end_column, static_cast<std::int32_t>(columns.texts.size()));
-  const std::size_t cells = static_cast<std::size_t>(std::max(end_row - first_row, 0)) *
-                            static_cast<std::size_t>(std::max(end_column - first_column, 0));
+  end_row = std::clamp(end_row, 0, rows.Count());
+  end_column = std::clamp(end_column, 0, columns.Count());
+  first_row = std::min(first_row, end_row);
+  first_column = std::min(first_column, end_column);
+  const std::size_t cells = static_cast<std::size_t>(end_row - first_row) *
+                            static_cast<std::size_t>(end_column - first_column);
 
+  // Only the leaves of the block are read: a block of a big axis costs what it holds.
+  const auto block = [](const AxisLeaves& axis, std::int32_t first, std::int32_t end) {
+    return std::span(axis.ids).subspan(static_cast<std::size_t>(first) * axis.levels,
+                                       static_cast<std::size_t>(end - first) * axis.levels);
+  };
   std::vector<std::string> column_codes, row_codes;
   std::string context_code;
   if (keys) {
-    GetCurrencyCodes(cube, columns.leaves, column_codes, &context_code);
-    GetCurrencyCodes(cube, rows.leaves, row_codes, nullptr);
+    GetCurrencyCodes(
+        cube, NodeArray(columns.leaves.begin() + first_column, columns.leaves.begin() + end_column),
+        column_codes, &context_code);
+    GetCurrencyCodes(cube,
+                     NodeArray(rows.leaves.begin() + first_row, rows.leaves.begin() + end_row),
+                     row_codes, nullptr);
     keys->label_keys.clear();
     keys->label_keys.reserve(cells);
     keys->currencies.clear();
     keys->currencies.reserve(cells);
   }
-  const std::vector<std::uint8_t> row_bytes = PathBytes(rows.ids);
-  const std::vector<std::uint8_t> column_bytes = PathBytes(columns.ids);
+  const std::vector<std::uint8_t> row_bytes = PathBytes(block(rows, first_row, end_row));
+  const std::vector<std::uint8_t> column_bytes =
+      PathBytes(block(columns, first_column, end_column));
   const std::size_t row_size = rows.levels * 5, column_size = columns.levels * 5;
   expressions.resize(cells * (row_size + column_size + 2));
   std::uint8_t* out = expressions.data();
@@ -156,14 +213,15 @@ std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range
     for (std::int32_t c = first_column; c < end_column; ++c) {
       if (keys) {
         keys->label_keys.push_back(columns.texts[c] + ' ' + rows.texts[r]);
-        keys->currencies.push_back(ChooseCurrency(column_codes[c], row_codes[r], context_code));
+        keys->currencies.push_back(
+            ChooseCurrency(column_codes[c - first_column], row_codes[r - first_row], context_code));
         if (queries) {
           const std::string cell_key = keys->label_keys.back() + keys->currencies.back();
           if (results_.contains(cell_key) || !asked.insert(cell_key).second) continue;
         }
       }
-      out = Put(out, &row_bytes[r * row_size], row_size);
-      out = Put(out, &column_bytes[c * column_size], column_size);
+      out = Put(out, &row_bytes[(r - first_row) * row_size], row_size);
+      out = Put(out, &column_bytes[(c - first_column) * column_size], column_size);
       out = PutEnd(out);
       ++count;
     }

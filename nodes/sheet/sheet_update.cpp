@@ -8,7 +8,8 @@
 // Subsets are rebuilt first, those bound to the cube anew and those that changed. Ranks run
 // around the retrieval: each axis's leaves are ranked (or, while suppressed leaves are not yet
 // known, only sorted) before it, and the ranking that waited runs after it; the rank cells of the
-// data block then get their ordinals.
+// data block then get their ordinals. While a layout is kept (KeepLayout), neither subsets nor
+// ranks are made again: the update draws the crosstab as it stands, only the part asked for.
 #include <new>
 
 #include "nodes/cube/node_status.h"
@@ -94,11 +95,13 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
   if (!cube || !cube->IsOpen()) return kStatusFailure;
   WorksheetHold hold(*this);
   if (!hold.Take()) return kStatusFailure;
-  UpdateSets(cube);
+  // A kept layout is the crosstab as it stands: its subsets and ranks are as they were made.
+  if (!laid_out_) UpdateSets(cube);
   SetStatusBar("Compiling data");
   std::vector<CResult> values;
   std::vector<std::string> formulas;
-  std::int16_t status = RankAndRetrieve(cube, values, formulas, localise, range);
+  std::int16_t status = laid_out_ ? DoQueries(cube, values, formulas, localise, range)
+                                  : RankAndRetrieve(cube, values, formulas, localise, range);
   if (status == kStatusOk) status = InsertRankOrdinals2(values, range);
   if (status == kStatusOk) status = SetUpRankZVQs(formulas, range);
   // Ctrl-C before anything is written: the worksheet keeps the crosstab it had, as when updates

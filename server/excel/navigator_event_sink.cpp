@@ -16,13 +16,30 @@ CellRect Selection(Long top, Long left, Long bottom, Long right) {
   return CellRect{left, top, right, bottom};
 }
 
+// Whether the answer to an event may change the report: all but the grid's requests for what it
+// shows and the questions that only read the report.
+bool ChangesReport(DISPID dispid) {
+  switch (dispid) {
+    case kEvGetData:
+    case kEvCursorCellChange:
+    case kEvVerifyAction:
+    case kEvGetNodeInfo:
+    case kEvGetColWidth:
+    case kEvOLEDragOverGrid:
+    case kEvCanReturn: return false;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 template <VARTYPE... params, class Answer>
 void CNavigatorEventSink::Event(const char* name, DISPID dispid, Answer answer) {
-  Method(name, dispid, Returns<VT_EMPTY>, Params<params...>, [this, answer](const auto&... args) {
-    if (host_) answer(*host_, args...);
-  });
+  const bool changes = ChangesReport(dispid);
+  Method(name, dispid, Returns<VT_EMPTY>, Params<params...>,
+         [this, answer, changes](const auto&... args) {
+           if (host_) host_->AnswerEvent(changes, [&] { answer(*host_, args...); });
+         });
 }
 
 CNavigatorEventSink::CNavigatorEventSink(CNavigatorHostWnd& host) : host_(&host) {

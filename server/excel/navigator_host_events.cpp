@@ -88,7 +88,7 @@ CNavigatorHostWnd::NodeKind CNavigatorHostWnd::KindOfNode(std::int32_t id, const
 
 win::HWND CNavigatorHostWnd::NavigatorParent() { return control_.GetWindow(kControlId); }
 
-void CNavigatorHostWnd::Redraw() { UpDate(cube_, nullptr, false); }
+std::int16_t CNavigatorHostWnd::Redraw() { return UpDate(cube_, nullptr, false); }
 
 void CNavigatorHostWnd::Resize() { control_.SetReportSize(GetCrosstabRows(), GetCrosstabCols()); }
 
@@ -191,14 +191,41 @@ void CNavigatorHostWnd::OnGetNodeInfo(std::int32_t node, const ole::Variant& tex
 // ---------------------------------------------------------------------------------------------
 // The grid
 
+void CNavigatorHostWnd::AnswerEvent(bool changes_report, const std::function<void()>& answer) {
+  if (!changes_report) {
+    answer();
+    return;
+  }
+  struct Step {
+    CNavigatorHostWnd& host;
+    explicit Step(CNavigatorHostWnd& h) : host(h) {
+      host.ForgetLayout();
+      ++host.changing_;
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+    ~Step() {
+      --host.changing_;
+      host.ForgetLayout();
+    }
+  } step(*this);
+  answer();
+}
+
 void CNavigatorHostWnd::OnGetData() {
   // The grid asks again for what it shows, as each scroll does: once the report is first drawn
   // that is no step to undo, and a snapshot of the whole report per scroll is not taken.
   restoring_ = !undo_.empty();
-  Redraw();
+  const std::int16_t status = Redraw();
   restoring_ = false;
   // A scroll Ctrl-C stopped still shows what the grid shows, whole.
-  if (win::InterruptTaken()) RedrawWhole();
+  if (win::InterruptTaken()) {
+    RedrawWhole();
+  } else if (status == kStatusOk && changing_ == 0 && !IsLayoutKept()) {
+    // Between steps only the grid's scrolls come: the report as just drawn is kept for them, so
+    // that each draws what it shows and no more.
+    KeepLayout();
+  }
   Resize();
 }
 

@@ -180,13 +180,13 @@ void CNavigatorHostWnd::WriteOutZVQ(const std::vector<CResult>& values,
   std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
   DataRange(range, true, first_row, first_column, end_row, end_column);
   if (first_row >= end_row || first_column >= end_column) return;
-  NodeArray row_leaves, column_leaves;
-  GetRootNode(kRowAxis)->GetLeaves(row_leaves, GetSuppressRows(), false, false);
-  GetRootNode(kColumnAxis)->GetLeaves(column_leaves, GetSuppressColumns(), false, false);
+  NodeArray row_scratch, column_scratch;
+  const NodeArray* row_leaves = ShownLeaves(kRowAxis, row_scratch);
+  const NodeArray* column_leaves = ShownLeaves(kColumnAxis, column_scratch);
   const bool percent = GetPointerToQueryContext()->GetFormat().find('%') != std::string::npos;
-  const auto is_percentile = [](const NodeArray& leaves, std::int32_t index) {
-    return index < static_cast<std::int32_t>(leaves.size()) &&
-           static_cast<CLabelNode*>(leaves[index])->HasPercentile();
+  const auto is_percentile = [](const NodeArray* leaves, std::int32_t index) {
+    return leaves && index < static_cast<std::int32_t>(leaves->size()) &&
+           static_cast<CLabelNode*>((*leaves)[index])->HasPercentile();
   };
   std::int32_t data_row = 0, data_column = 0, unused = 0;
   GetYStart(data_row, unused);

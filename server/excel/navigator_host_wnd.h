@@ -99,6 +99,9 @@ public:
                       const ole::Variant& drop_types);
   void OnCursorCellChange(std::int32_t id, std::int32_t row, std::int32_t column);
   void OnLoadContext(std::int32_t id1, std::int32_t node);
+  // The answer to an event of the control. One that may change the report drops a kept layout
+  // before and after it: only the grid's own requests between steps keep one (OnGetData).
+  void AnswerEvent(bool changes_report, const std::function<void()>& answer);
   void OnGetData();
   void OnDrill(std::int32_t row, std::int32_t column);
   void OnDropOnGrid(std::int32_t source, std::int32_t row, std::int32_t column,
@@ -142,7 +145,7 @@ private:
   win::HWND NavigatorParent();
 
   // The common steps of the answers.
-  void Redraw();
+  std::int16_t Redraw();
   void Resize();
   // An undo snapshot of the crosstab as it stands.
   std::unique_ptr<CUndoSheet> Snapshot();
@@ -176,6 +179,8 @@ private:
   // While a redraw is no step of its own: Undo's of the state it restored, the grid's of what it
   // shows.
   bool restoring_ = false;
+  // The events that may change the report being answered now.
+  std::int32_t changing_ = 0;
   ole::Ref<CNavigatorEventSink> sink_;
   ole::HandleRegistration<CNavigatorHostWnd> handle_{this};
 };

@@ -2,6 +2,8 @@
 // compared with the crosstab expected, and its values with SQL sums over the cube file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/zvq_args.h"
 #include "nodes/support/fact_sums.h"
 #include "nodes/support/grid_sheet.h"
@@ -304,6 +306,78 @@ TEST_F(SheetUpdate, EmptySubsetOnAnAxisTopLevelTakesNoPlace) {
       EXPECT_EQ(sheet_.GetyNumRows(), c.rows) << suppress;
     }
   }
+}
+
+// With a kept layout an update draws what a viewport asks for just as an update that walks the
+// axes draws it, wherever the viewport stands (labels where their first leaf is shown, values,
+// rank ordinals, query formulas), and every position on the axes finds the label the walk finds.
+TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
+  const auto lines = EvaluatedSubset(*cube_, "Lines", "PROD", {"CAMP", "HIKE"});
+  const auto none = EvaluatedSubset(*cube_, "None", "PROD", {});
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetTitle("By sales"); };
+  const struct {
+    const char* shape;
+    std::function<void()> make;
+  } shapes[] = {
+      {"nested levels and a drill, in query mode",
+       [&] {
+         RunStep("NestedLevelsAndADrill", 0);
+         RunStep("NestedLevelsAndADrill", 1);
+         sheet_.SetQueriesProperty(true);
+       }},
+      {"subsets beside labels and below one, a hidden label",
+       [&] {
+         AddLevel(kColumnAxis, {kEurope, kNorthAmerica});
+         ASSERT_EQ(sheet_.InsertSetAt(0, 1, lines.get(), Root(kColumnAxis), false, false), 0);
+         none->GetSetNodePtr(cube_.get(), Root(kRowAxis)->GetChildLabels()[1], false, nullptr,
+                             false);
+         ASSERT_EQ(sheet_.HideSelectionRange({3, 1, 3, 1}, cube_.get()), 0);
+       }},
+      {"a rank of the rows", [&] { ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0); }},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.shape);
+    sheet_.ForgetLayout();
+    for (const int axis : {kColumnAxis, kRowAxis}) Root(axis)->RemoveAllChildren();
+    sheet_.viewport.reset();
+    sheet_.SetQueriesProperty(false);
+    ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
+    shape.make();
+    ASSERT_EQ(Update(), 0);
+    const std::int32_t rows = sheet_.AxisLeafCount(kRowAxis, false);
+    const std::int32_t columns = sheet_.AxisLeafCount(kColumnAxis, false);
+    for (std::int32_t top = 0; top < rows; ++top) {
+      for (std::int32_t left = 0; left < columns; ++left) {
+        sheet_.viewport = CellRect{left, top, left + 1, top + 2};
+        sheet_.ForgetLayout();
+        ASSERT_EQ(Update(), 0);
+        const std::string walked = sheet_.Print();
+        sheet_.KeepLayout();
+        ASSERT_TRUE(sheet_.IsLayoutKept());
+        ASSERT_EQ(Update(), 0);
+        EXPECT_EQ(sheet_.Print(), walked) << top << "," << left;
+        EXPECT_EQ(sheet_.GetxNumColumns(), columns);
+        EXPECT_EQ(sheet_.GetyNumRows(), rows);
+      }
+    }
+    for (const int axis : {kColumnAxis, kRowAxis}) {
+      const std::int32_t levels = Root(axis)->GetNumLevels();
+      const std::int32_t leaves = sheet_.AxisLeafCount(axis, false);
+      for (std::int32_t level = -1; level <= levels; ++level) {
+        for (std::int32_t index = -1; index <= leaves; ++index) {
+          sheet_.ForgetLayout();
+          CLabelNode* walked = sheet_.AxisLabelAt(axis, level, index);
+          sheet_.KeepLayout();
+          EXPECT_EQ(sheet_.AxisLabelAt(axis, level, index), walked)
+              << axis << ": " << level << "," << index;
+        }
+      }
+    }
+  }
+  // Suppressed leaves are known only to a walk with the data: nothing is kept then.
+  sheet_.SetSuppressRows(true);
+  sheet_.KeepLayout();
+  EXPECT_FALSE(sheet_.IsLayoutKept());
 }
 
 // Ctrl-C during an update, before the data block is asked for or once it is retrieved, ends the

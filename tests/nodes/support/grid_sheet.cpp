@@ -231,6 +231,11 @@ void GridSheet::GetQueryRange(bool visible, std::int32_t& first_row, std::int32_
   first_row = first_column = 0;
   end_row = AxisLeafCount(kRowAxis, visible && GetSuppressRows());
   end_column = AxisLeafCount(kColumnAxis, visible && GetSuppressColumns());
+  if (!viewport || GetSuppressRows() || GetSuppressColumns()) return;
+  first_row = std::min(viewport->top, end_row);
+  first_column = std::min(viewport->left, end_column);
+  end_row = std::clamp(viewport->bottom + 1, first_row, end_row);
+  end_column = std::clamp(viewport->right + 1, first_column, end_column);
 }
 
 void GridSheet::FormatDataLeaf(bool column_leaf, std::int32_t leaf, const std::string& format) {

@@ -3321,9 +3321,10 @@ TEST(ZvxlScripts, ABigDimensionLaysOutAndDrillsUpInTimeThatFollowsItsLabels) {
 // The navigator's steps over a dimension of many categories take time that grows with the
 // categories they touch, not with their square: a Find all of half the leaves of groups not yet
 // loaded, the dimension viewer's expand and the dimension line's list of a root with thousands of
-// children, a rank of its rows, and a drill up and down of it. Eight times the categories may take
-// at most sixteen times the processor time (looking up each found leaf by a walk of the tree, or
-// listing each child beside a count of its siblings, took 64 times).
+// children, a rank of its rows, a drill up and down of it, and a selection of half its rows a page
+// at a time. Eight times the categories may take at most sixteen times the processor time (looking
+// up each found leaf by a walk of the tree, listing each child beside a count of its siblings, or
+// drawing each page by a walk of the whole axis, took 64 times).
 TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCategories) {
   zvtest::ScopedHome fresh;
   const std::string n = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ";
@@ -3341,24 +3342,33 @@ TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCateg
     return SalesCubeWith("big" + std::to_string(children) + "x" + std::to_string(leaves) + ".mdc",
                          sql);
   };
+  const auto fixed = [](std::string steps) { return [steps](int) { return steps; }; };
+  // From the first child down, a page of the grid at a time.
+  const auto select_half = [](int rows) {
+    std::string steps = "> cell 2 0\n";
+    for (int row = 0; row < rows / 2; row += 24) steps += "> key Shift+PageDown\n";
+    return steps + "> key Esc\n";
+  };
   const struct {
     int children, leaves;
-    std::string steps;
+    std::function<std::string(int children)> steps;
   } cases[] = {
       {256, 16,
-       "> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"even\"\n"
-       "> click 1231\n> click 2\n> [Navigator] key Esc\n"},
+       fixed("> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"even\"\n"
+             "> click 1231\n> click 2\n> [Navigator] key Esc\n")},
       {2048, 0,
-       "> tree 753 expand \"Time\"\n> line open 1\n> cell 1 1\n> menu \"Explore/Rank...\"\n"
-       "> [Rank] ok\n> [Navigator] dblclick 1 0\n> dblclick 1 0\n> key Esc\n"
-       "> [Zorvane for Excel] no\n"},
+       fixed("> tree 753 expand \"Time\"\n> line open 1\n> cell 1 1\n> menu \"Explore/Rank...\"\n"
+             "> [Rank] ok\n> [Navigator] dblclick 1 0\n> dblclick 1 0\n> key Esc\n"
+             "> [Zorvane for Excel] no\n")},
+      {2048, 0, select_half},
   };
   for (const auto& step : cases) {
-    SCOPED_TRACE(step.steps);
+    SCOPED_TRACE(step.steps(step.children).substr(0, 80));
     const auto seconds = [&](int times) {
       const std::string big = cube(step.children * times, step.leaves);
       const double start = ChildProcessorSeconds();
-      const Outcome run = RunZvxl("navigator\n" + step.steps, "open " + Quoted(big) + "; attach");
+      const Outcome run = RunZvxl("navigator\n" + step.steps(step.children * times),
+                                  "open " + Quoted(big) + "; attach");
       EXPECT_EQ(run.status, 0) << run.err;
       return ChildProcessorSeconds() - start;
     };
