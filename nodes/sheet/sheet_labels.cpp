@@ -7,6 +7,7 @@
 // GetYStart with the axes exchanged. Labels are collected into one array per axis (levels x
 // leaves for the columns, leaves x levels for the rows) and written with one call per axis.
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/base129.h"
 #include "common/formula_literal.h"
@@ -191,7 +192,7 @@ void CSheetManager::WriteLabels(ZVDSCube* cube, const CellRect* range, bool loca
     WriteOutLabelSafeArray(y_row, y_column, row_first, 0, row_end, row_levels, rows.labels, false);
     ApplyYLabelFormats(y_row, y_column, row_first, 0, row_end, row_levels, rows.formats);
   }
-  IndentYLabels(cube);
+  IndentYLabels(cube, row_first, row_end);
 }
 
 void CSheetManager::WriteAxisLabels(LabelWriter& writer, CLabelRoot* root) {
@@ -305,9 +306,26 @@ void CSheetManager::AppendLevelLabels(CLabelNode* parent, std::vector<CLabelNode
   }
 }
 
-void CSheetManager::IndentYLabels(ZVDSCube* cube) {
+void CSheetManager::IndentYLabels(ZVDSCube* cube, std::int32_t first, std::int32_t end) {
+  if (GetRootNode(kRowAxis)->GetNumLevels() != 1 || !GetIndent()) return;
+  std::vector<std::string> made;
+  const std::vector<std::string>* indents = &made;
+  if (laid_out_) {
+    // The axes stand still while a layout is kept: their indents are worked out once.
+    if (!laid_out_->row_indents) laid_out_->row_indents = RowIndents(cube);
+    indents = &*laid_out_->row_indents;
+  } else {
+    made = RowIndents(cube);
+    first = 0;
+    end = static_cast<std::int32_t>(made.size());
+  }
+  for (std::int32_t s = std::max(first, 0); s < std::min<std::int32_t>(end, std::ssize(*indents));
+       ++s)
+    ApplyIndent(s, (*indents)[s]);
+}
+
+std::vector<std::string> CSheetManager::RowIndents(ZVDSCube* cube) {
   CLabelRoot* root = GetRootNode(kRowAxis);
-  if (root->GetNumLevels() != 1 || !GetIndent()) return;
   const std::int32_t leaves = root->CountLeaves(GetSuppressRows(), false);
   std::vector<std::string> indent(leaves, "@");
 
@@ -323,17 +341,16 @@ void CSheetManager::IndentYLabels(ZVDSCube* cube) {
     shown_index.push_back(is_shown ? shown++ : -1);
   }
   // Each shown label after the first: the labels from it on whose categories are children of the
-  // label before it go one step further in than the shown label before it.
-  for (std::size_t l = 1; l < labels.size(); ++l) {
-    const std::int32_t s = shown_index[l];
-    if (s < 1 || s > leaves) continue;
-    const ZVDSCategory* parent = categories[l - 1];
-    if (!parent) continue;
-    const std::string deeper = "__" + indent[s - 1];
-    for (std::size_t t = l; t < labels.size(); ++t)
-      if (shown_index[t] >= 0 && shown_index[t] < leaves && categories[t] &&
-          categories[t]->GetParent() == parent)
-        indent[shown_index[t]] = deeper;
+  // label before it go one step further in than the shown label before it. A later such label
+  // overrides an earlier one, so each label takes the last one at or before it whose label before
+  // stands for its category's parent; the indents before that one are settled by then.
+  std::unordered_map<const BaseTypeNode*, std::size_t> last_after;  // parent -> label after it
+  for (std::size_t t = 1; t < labels.size(); ++t) {
+    const std::int32_t s = shown_index[t];
+    if (s >= 1 && s <= leaves && categories[t - 1]) last_after[categories[t - 1]] = t;
+    if (s < 0 || s >= leaves || !categories[t]) continue;
+    const auto after = last_after.find(categories[t]->GetParent());
+    if (after != last_after.end()) indent[s] = "__" + indent[shown_index[after->second] - 1];
   }
-  for (std::int32_t s = 0; s < leaves; ++s) ApplyIndent(s, indent[s]);
+  return indent;
 }

@@ -689,8 +689,11 @@ protected:
                    std::vector<std::string>& formulas, ZVDSCube* cube, bool localise);
   // Writes both label blocks (or the labels inside `range`) and recounts the block sizes.
   void WriteLabels(ZVDSCube* cube, const CellRect* range, bool localise);
-  // Indents a single-level row axis by parentage.
-  void IndentYLabels(ZVDSCube* cube);
+  // With the indent property, indents a single-level row axis by parentage: every row, or with a
+  // kept layout the rows `first` to `end` (not included), as its labels are written.
+  void IndentYLabels(ZVDSCube* cube, std::int32_t first, std::int32_t end);
+  // The indent of each row of a single-level row axis ("@", one "__" more for each step in).
+  std::vector<std::string> RowIndents(ZVDSCube* cube);
   void AppendLevelLabels(CLabelNode* parent, std::vector<CLabelNode*>& labels);
 
   // The data block's leaf range for a worksheet range (or the writer's query range without one,
@@ -882,6 +885,8 @@ private:
   struct LaidOutAxes {
     AxisLeaves columns;
     AxisLeaves rows;
+    // Made by the first update that indents the rows.
+    std::optional<std::vector<std::string>> row_indents;
   };
   std::unique_ptr<LaidOutAxes> laid_out_;
 };

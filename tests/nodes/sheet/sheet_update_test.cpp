@@ -310,7 +310,8 @@ TEST_F(SheetUpdate, EmptySubsetOnAnAxisTopLevelTakesNoPlace) {
 
 // With a kept layout an update draws what a viewport asks for just as an update that walks the
 // axes draws it, wherever the viewport stands (labels where their first leaf is shown, values,
-// rank ordinals, query formulas), and every position on the axes finds the label the walk finds.
+// rank ordinals, query formulas, indents), and every position on the axes finds the label the walk
+// finds.
 TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
   const auto lines = EvaluatedSubset(*cube_, "Lines", "PROD", {"CAMP", "HIKE"});
   const auto none = EvaluatedSubset(*cube_, "None", "PROD", {});
@@ -333,7 +334,23 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
                              false);
          ASSERT_EQ(sheet_.HideSelectionRange({3, 1, 3, 1}, cube_.get()), 0);
        }},
-      {"a rank of the rows", [&] { ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0); }},
+      {"a rank of the rows, indented",
+       [&] {
+         ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+         sheet_.SetIndent(true);
+       }},
+  };
+  // The cells shown and the indents of the rows the viewport shows.
+  const auto drawn = [&] {
+    std::string printed = sheet_.Print();
+    while (printed.ends_with("\n\n")) printed.pop_back();
+    std::int32_t y_row = 0, y_column = 0;
+    sheet_.GetYStart(y_row, y_column);
+    for (std::int32_t row = sheet_.viewport->top; row <= sheet_.viewport->bottom; ++row) {
+      const GridCell* label = sheet_.Cell(y_row + row, y_column);
+      printed += "|" + (label ? label->format : std::string());
+    }
+    return printed;
   };
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.shape);
@@ -341,6 +358,7 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
     for (const int axis : {kColumnAxis, kRowAxis}) Root(axis)->RemoveAllChildren();
     sheet_.viewport.reset();
     sheet_.SetQueriesProperty(false);
+    sheet_.SetIndent(false);
     ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
     shape.make();
     ASSERT_EQ(Update(), 0);
@@ -351,11 +369,11 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
         sheet_.viewport = CellRect{left, top, left + 1, top + 2};
         sheet_.ForgetLayout();
         ASSERT_EQ(Update(), 0);
-        const std::string walked = sheet_.Print();
+        const std::string walked = drawn();
         sheet_.KeepLayout();
         ASSERT_TRUE(sheet_.IsLayoutKept());
         ASSERT_EQ(Update(), 0);
-        EXPECT_EQ(sheet_.Print(), walked) << top << "," << left;
+        EXPECT_EQ(drawn(), walked) << top << "," << left;
         EXPECT_EQ(sheet_.GetxNumColumns(), columns);
         EXPECT_EQ(sheet_.GetyNumRows(), rows);
       }

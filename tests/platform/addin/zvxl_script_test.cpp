@@ -3322,9 +3322,9 @@ TEST(ZvxlScripts, ABigDimensionLaysOutAndDrillsUpInTimeThatFollowsItsLabels) {
 // categories they touch, not with their square: a Find all of half the leaves of groups not yet
 // loaded, the dimension viewer's expand and the dimension line's list of a root with thousands of
 // children, a rank of its rows, a drill up and down of it, and a selection of half its rows a page
-// at a time. Eight times the categories may take at most sixteen times the processor time (looking
-// up each found leaf by a walk of the tree, listing each child beside a count of its siblings, or
-// drawing each page by a walk of the whole axis, took 64 times).
+// at a time (indented by parentage). Eight times the categories may take at most sixteen times the
+// processor time (looking up each found leaf by a walk of the tree, listing each child beside a
+// count of its siblings, or drawing each page by a walk of the whole axis, took 64 times).
 TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCategories) {
   zvtest::ScopedHome fresh;
   const std::string n = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ";
@@ -3342,10 +3342,12 @@ TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCateg
     return SalesCubeWith("big" + std::to_string(children) + "x" + std::to_string(leaves) + ".mdc",
                          sql);
   };
-  const auto fixed = [](std::string steps) { return [steps](int) { return steps; }; };
-  // From the first child down, a page of the grid at a time.
+  const auto fixed = [](std::string steps) {
+    return [steps](int) { return "navigator\n" + steps; };
+  };
+  // From the first child down, a page of the grid at a time, the rows indented by parentage.
   const auto select_half = [](int rows) {
-    std::string steps = "> cell 2 0\n";
+    std::string steps = "properties +indent\nnavigator\n> cell 2 0\n";
     for (int row = 0; row < rows / 2; row += 24) steps += "> key Shift+PageDown\n";
     return steps + "> key Esc\n";
   };
@@ -3367,8 +3369,8 @@ TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCateg
     const auto seconds = [&](int times) {
       const std::string big = cube(step.children * times, step.leaves);
       const double start = ChildProcessorSeconds();
-      const Outcome run = RunZvxl("navigator\n" + step.steps(step.children * times),
-                                  "open " + Quoted(big) + "; attach");
+      const Outcome run =
+          RunZvxl(step.steps(step.children * times), "open " + Quoted(big) + "; attach");
       EXPECT_EQ(run.status, 0) << run.err;
       return ChildProcessorSeconds() - start;
     };
