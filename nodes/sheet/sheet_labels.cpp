@@ -264,9 +264,8 @@ void CSheetManager::WriteLaidOutLabels(LabelWriter& writer, const AxisLeaves& ax
       depth = level + 1;
       // Each label is written at its first leaf.
       if (leaf > 0 && axis.LabelAt(level, leaf - 1) == label) continue;
-      std::int32_t last_leaf = leaf;
-      while (last_leaf + 1 < axis.Count() && axis.LabelAt(level, last_leaf + 1) == label)
-        ++last_leaf;
+      const std::int32_t last_leaf =
+          axis.last_leaves[static_cast<std::size_t>(leaf) * axis.levels + level];
       const std::int32_t span_end = along + last_leaf - leaf;
       const std::int32_t across = block_across + level;
       const bool last_level = depth == writer.levels && writer.levels > 1;

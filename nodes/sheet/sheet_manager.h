@@ -634,6 +634,8 @@ protected:
     std::int32_t levels = 0;
     // The most levels that labels take above a leaf.
     std::int32_t deepest = 0;
+    // Of a kept layout only: levels entries per leaf, the last leaf of the label on each level.
+    std::vector<std::int32_t> last_leaves;
 
     std::int32_t Count() const { return static_cast<std::int32_t>(leaves.size()); }
     CLabelNode* LabelAt(std::int32_t level, std::int32_t index) const {

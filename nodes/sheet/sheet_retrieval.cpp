@@ -114,6 +114,17 @@ void CSheetManager::KeepLayout() {
   if (axes->columns.Count() != AxisLeafCount(kColumnAxis, false) ||
       axes->rows.Count() != AxisLeafCount(kRowAxis, false))
     return;
+  // Each label's last leaf, so that a label's span is known where its first leaf is drawn.
+  for (AxisLeaves* axis : {&axes->columns, &axes->rows}) {
+    axis->last_leaves.resize(axis->labels.size());
+    for (std::int32_t leaf = axis->Count() - 1; leaf >= 0; --leaf)
+      for (std::int32_t level = 0; level < axis->levels; ++level) {
+        const std::size_t at = static_cast<std::size_t>(leaf) * axis->levels + level;
+        const bool continued = leaf + 1 < axis->Count() &&
+                               axis->LabelAt(level, leaf + 1) == axis->LabelAt(level, leaf);
+        axis->last_leaves[at] = continued ? axis->last_leaves[at + axis->levels] : leaf;
+      }
+  }
   laid_out_ = std::move(axes);
 }
 

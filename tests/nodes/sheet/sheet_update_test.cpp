@@ -41,9 +41,26 @@ public:
     GridSheet::WriteOutLabelSafeArray(block_row, block_column, first_row, first_column, end_row,
                                       end_column, labels, column_axis);
   }
+  void WriteOutLabel(bool last_level, std::int32_t column, std::int32_t row, std::int32_t last_row,
+                     std::int32_t last_column, std::int32_t block_column, std::int32_t block_row,
+                     const std::string& cube_title, CLabelNode* label, ZVDSCube* cube,
+                     ole::SafeArray& labels, bool localise) override {
+    written_labels.push_back({row, column, last_row, last_column, last_level, label});
+    GridSheet::WriteOutLabel(last_level, column, row, last_row, last_column, block_column,
+                             block_row, cube_title, label, cube, labels, localise);
+  }
   bool fail_writes = false;
   std::string interrupt_at_status;
   bool interrupt_at_formulas = false;
+  // Each label written: its cell, the last row and column of its span, whether it is on the last
+  // level, and the label.
+  struct WrittenLabel {
+    std::int32_t row, column, last_row, last_column;
+    bool last_level;
+    CLabelNode* label;
+    bool operator==(const WrittenLabel&) const = default;
+  };
+  std::vector<WrittenLabel> written_labels;
 };
 
 class SheetUpdate : public SheetTestOf<FailingSheet> {
@@ -340,16 +357,30 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
          sheet_.SetIndent(true);
        }},
   };
-  // The cells shown and the indents of the rows the viewport shows.
+  // The cells shown, the indents of the rows the viewport shows, and the labels written there with
+  // their spans.
   const auto drawn = [&] {
     std::string printed = sheet_.Print();
     while (printed.ends_with("\n\n")) printed.pop_back();
-    std::int32_t y_row = 0, y_column = 0;
+    std::int32_t y_row = 0, y_column = 0, x_row = 0, x_column = 0;
     sheet_.GetYStart(y_row, y_column);
-    for (std::int32_t row = sheet_.viewport->top; row <= sheet_.viewport->bottom; ++row) {
+    sheet_.GetXStart(x_row, x_column);
+    const CellRect& leaves = *sheet_.viewport;
+    for (std::int32_t row = leaves.top; row <= leaves.bottom; ++row) {
       const GridCell* label = sheet_.Cell(y_row + row, y_column);
       printed += "|" + (label ? label->format : std::string());
     }
+    for (const FailingSheet::WrittenLabel& label : sheet_.written_labels) {
+      const bool row_label = label.column < x_column;
+      const std::int32_t leaf = row_label ? label.row - y_row : label.column - x_column;
+      if (leaf < (row_label ? leaves.top : leaves.left) ||
+          leaf > (row_label ? leaves.bottom : leaves.right))
+        continue;
+      printed += "\n" + label.label->GetTitle() + " at " + std::to_string(label.row) + "," +
+                 std::to_string(label.column) + " to " + std::to_string(label.last_row) + "," +
+                 std::to_string(label.last_column) + (label.last_level ? " last" : "");
+    }
+    sheet_.written_labels.clear();
     return printed;
   };
   for (const auto& shape : shapes) {
@@ -368,6 +399,7 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
       for (std::int32_t left = 0; left < columns; ++left) {
         sheet_.viewport = CellRect{left, top, left + 1, top + 2};
         sheet_.ForgetLayout();
+        sheet_.written_labels.clear();
         ASSERT_EQ(Update(), 0);
         const std::string walked = drawn();
         sheet_.KeepLayout();
