@@ -200,7 +200,7 @@ CLabelNode* CLabelManager::LabelAt(CLabelNode* root, std::int32_t level, std::in
                                    bool suppress) const {
   if (!root) return nullptr;
   CLabelNode* label = nullptr;
-  if (!suppress && LaidOutLabelAt(root, level, index, label)) return label;
+  if (LaidOutLabelAt(root, level, index, suppress, label)) return label;
   return root->GetNode(level, index, suppress, -1, -1, false);
 }
 

@@ -145,9 +145,10 @@ protected:
   // The label at the position; null when there is none.
   CLabelNode* LabelAt(CLabelNode* root, std::int32_t level, std::int32_t index,
                       bool suppress) const;
-  // The label at a position of an axis whose leaves are counted without suppression, as a layout
-  // of the axes kept by the owner answers it; false when none is kept.
-  virtual bool LaidOutLabelAt(const CLabelNode*, std::int32_t, std::int32_t, CLabelNode*&) const {
+  // The label at a position of an axis, as a layout of the axes kept by the owner answers it;
+  // false when none is kept for the axis with that suppression.
+  virtual bool LaidOutLabelAt(const CLabelNode*, std::int32_t, std::int32_t, bool,
+                              CLabelNode*&) const {
     return false;
   }
 

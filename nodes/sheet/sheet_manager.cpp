@@ -90,8 +90,10 @@ std::int16_t CSheetManager::Init(ZVDSCube* cube, bool build) {
 }
 
 std::int32_t CSheetManager::AxisLeafCount(int axis, bool suppress) const {
-  if (laid_out_ && !suppress)
-    return (axis == kColumnAxis ? laid_out_->columns : laid_out_->rows).Count();
+  if (laid_out_) {
+    const AxisLeaves& leaves = axis == kColumnAxis ? laid_out_->columns : laid_out_->rows;
+    return suppress || !leaves.suppress ? leaves.Count() : leaves.with_suppressed;
+  }
   CLabelRoot* root = GetRootNode(axis);
   return root->GetNumLevels() > 0 ? root->CountLeaves(suppress, false) : 0;
 }

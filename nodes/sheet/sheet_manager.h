@@ -159,8 +159,10 @@ public:
   // ranges ask for (no subset is rebuilt, no rank run again) and every count, position and leaf
   // list of the axes is read from it, so that drawing a part of a big crosstab costs what that
   // part shows. Whoever keeps it must know that nothing changes the axes, the context or the
-  // properties until ForgetLayout (the navigator keeps it between two of its steps). Nothing is
-  // kept while rows or columns are suppressed, or when the axes cannot be walked.
+  // properties until ForgetLayout (the navigator keeps it between two of its steps). The leaves
+  // of a suppressed axis are those the last update left unsuppressed, and its data block is
+  // asked for as that of an axis without suppression. Nothing is kept when the axes cannot be
+  // walked.
   void KeepLayout();
   void ForgetLayout() { laid_out_.reset(); }
   bool IsLayoutKept() const { return laid_out_ != nullptr; }
@@ -636,6 +638,10 @@ protected:
     std::int32_t deepest = 0;
     // Of a kept layout only: levels entries per leaf, the last leaf of the label on each level.
     std::vector<std::int32_t> last_leaves;
+    // Whether the suppressed leaves were left out (a kept layout of a suppressed axis), and then
+    // how many leaves the axis has with them.
+    bool suppress = false;
+    std::int32_t with_suppressed = 0;
 
     std::int32_t Count() const { return static_cast<std::int32_t>(leaves.size()); }
     CLabelNode* LabelAt(std::int32_t level, std::int32_t index) const {
@@ -648,19 +654,21 @@ protected:
   // share it, so the labels written and the cells retrieved are always the same leaves.
   static bool IsLabelShown(CLabelNode* label, bool suppress, bool all_ranks);
   // Walks the subtree of `node` and records every visible leaf (labels that are not shown left
-  // out, suppressed ones kept). 0 done, 3 an index left its bounds.
+  // out, suppressed ones kept unless `out.suppress`). 0 done, 3 an index left its bounds.
   std::int16_t GetLabelExpr(std::int32_t& leaf_index, std::int32_t level, std::uint32_t* path,
                             CLabelNode** labels, std::string& text, AxisLeaves& out,
                             CLabelNode* node, bool all);
-  // Both axes' leaves, with the suppression bits' labels of subsets. 3 on a walk failure.
-  std::int16_t CollectAxisLeaves(bool column_axis, AxisLeaves& out);
-  // The axis's leaves as CollectAxisLeaves lists them: the kept layout's, else collected into
-  // `scratch`; null on a walk failure.
+  // Both axes' leaves, with the suppression bits' labels of subsets; with `suppress`, those
+  // marked suppressed are left out. 3 on a walk failure.
+  std::int16_t CollectAxisLeaves(bool column_axis, AxisLeaves& out, bool suppress);
+  // The leaves of the data block of one axis as CollectAxisLeaves lists them (suppressed ones
+  // kept): the kept layout's, which are those shown, else collected into `scratch`; null on a
+  // walk failure.
   const AxisLeaves* LaidOutLeaves(bool column_axis, AxisLeaves& scratch);
   // The leaves of the data block of one axis (1 the column axis), as the retrieval lists them:
   // the kept layout's, else collected into `scratch`; null on a walk failure.
   const NodeArray* ShownLeaves(int axis, NodeArray& scratch);
-  bool LaidOutLabelAt(const CLabelNode* root, std::int32_t level, std::int32_t index,
+  bool LaidOutLabelAt(const CLabelNode* root, std::int32_t level, std::int32_t index, bool suppress,
                       CLabelNode*& label) const override;
   // The label keys and currencies of a block's cells, in row order.
   struct CellKeys {

@@ -551,10 +551,10 @@ bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>
 // Ordinals in the data block.
 
 const NodeArray* CSheetManager::ShownLeaves(int axis, NodeArray& scratch) {
-  // A kept layout is never one of suppressed axes.
+  // A kept layout holds the shown leaves only.
   if (laid_out_) return &(axis == kColumnAxis ? laid_out_->columns : laid_out_->rows).leaves;
   AxisLeaves found;
-  if (CollectAxisLeaves(axis == kColumnAxis, found) != kStatusOk) return nullptr;
+  if (CollectAxisLeaves(axis == kColumnAxis, found, false) != kStatusOk) return nullptr;
   scratch = std::move(found.leaves);
   // The retrieval with suppression leaves out the leaves it marked.
   if (GetSuppressRows() || GetSuppressColumns())

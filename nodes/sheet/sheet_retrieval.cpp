@@ -53,7 +53,7 @@ std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t 
                                          std::uint32_t* path, CLabelNode** labels,
                                          std::string& text, AxisLeaves& out, CLabelNode* node,
                                          bool all) {
-  if (!IsLabelShown(node, false, all)) return kStatusOk;
+  if (!IsLabelShown(node, out.suppress, all)) return kStatusOk;
   const std::size_t kept = text.size();
   const bool set_node = node->GetType() == BaseTypeNode::kSetNode;
   if (node->GetParent() && !set_node) {
@@ -84,10 +84,11 @@ std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t 
   return kStatusOk;
 }
 
-std::int16_t CSheetManager::CollectAxisLeaves(bool column_axis, AxisLeaves& out) {
+std::int16_t CSheetManager::CollectAxisLeaves(bool column_axis, AxisLeaves& out, bool suppress) {
   CLabelRoot* root = GetRootNode(column_axis ? kColumnAxis : kRowAxis);
   out = AxisLeaves{};
   out.levels = root->GetNumLevels();
+  out.suppress = suppress;
   std::vector<std::uint32_t> path(out.levels + 1, 0);
   std::vector<CLabelNode*> labels(out.levels + 1, nullptr);
   std::int32_t leaf_index = 0;
@@ -99,21 +100,22 @@ std::int16_t CSheetManager::CollectAxisLeaves(bool column_axis, AxisLeaves& out)
 const CSheetManager::AxisLeaves* CSheetManager::LaidOutLeaves(bool column_axis,
                                                               AxisLeaves& scratch) {
   if (laid_out_) return column_axis ? &laid_out_->columns : &laid_out_->rows;
-  return CollectAxisLeaves(column_axis, scratch) == kStatusOk ? &scratch : nullptr;
+  return CollectAxisLeaves(column_axis, scratch, false) == kStatusOk ? &scratch : nullptr;
 }
 
 void CSheetManager::KeepLayout() {
   laid_out_.reset();
-  if (GetSuppressRows() || GetSuppressColumns()) return;
   auto axes = std::make_unique<LaidOutAxes>();
-  if (CollectAxisLeaves(true, axes->columns) != kStatusOk ||
-      CollectAxisLeaves(false, axes->rows) != kStatusOk)
-    return;
-  // The walk of the retrieval and the leaf counts of the label writer and of positions must
-  // agree on the leaves; an axis on which they do not is never answered from the layout.
-  if (axes->columns.Count() != AxisLeafCount(kColumnAxis, false) ||
-      axes->rows.Count() != AxisLeafCount(kRowAxis, false))
-    return;
+  for (const int axis : {kColumnAxis, kRowAxis}) {
+    AxisLeaves& leaves = axis == kColumnAxis ? axes->columns : axes->rows;
+    // The leaves shown: those the last update left unsuppressed on a suppressed axis.
+    const bool suppress = AxisSuppress(axis);
+    if (CollectAxisLeaves(axis == kColumnAxis, leaves, suppress) != kStatusOk) return;
+    // The walk of the retrieval and the leaf counts of the label writer and of positions must
+    // agree on the leaves; axes on which they do not are never answered from a layout.
+    if (leaves.Count() != AxisLeafCount(axis, suppress)) return;
+    leaves.with_suppressed = suppress ? AxisLeafCount(axis, false) : leaves.Count();
+  }
   // Each label's last leaf, so that a label's span is known where its first leaf is drawn.
   for (AxisLeaves* axis : {&axes->columns, &axes->rows}) {
     axis->last_leaves.resize(axis->labels.size());
@@ -129,12 +131,14 @@ void CSheetManager::KeepLayout() {
 }
 
 bool CSheetManager::LaidOutLabelAt(const CLabelNode* root, std::int32_t level, std::int32_t index,
-                                   CLabelNode*& label) const {
+                                   bool suppress, CLabelNode*& label) const {
   if (!laid_out_) return false;
   const bool columns = root == GetRootNode(kColumnAxis);
   if (!columns && root != GetRootNode(kRowAxis)) return false;
-  // A position outside the axis is left to the walk, which has answers of its own there.
+  // A position outside the axis is left to the walk, which has answers of its own there, and so
+  // is a position counted with another suppression than the layout's.
   const AxisLeaves& axis = columns ? laid_out_->columns : laid_out_->rows;
+  if (suppress != axis.suppress) return false;
   if (level < 0 || level >= axis.levels || index < 0 || index >= axis.Count()) return false;
   label = axis.LabelAt(level, index);
   return true;
@@ -316,7 +320,7 @@ std::int16_t CSheetManager::RetrieveWithSuppression(ZVDSCube* cube, const CellRe
   for (const int axis : {kColumnAxis, kRowAxis}) {
     AxisLeaves& found = leaves[axis];
     FilterAxis& filter = axes[axis];
-    if (CollectAxisLeaves(axis == kColumnAxis, found) != kStatusOk) return kStatusFailure;
+    if (CollectAxisLeaves(axis == kColumnAxis, found, false) != kStatusOk) return kStatusFailure;
     GetCurrencyCodes(cube, found.leaves, filter.codes,
                      axis == kColumnAxis ? &context_code : nullptr);
     const std::vector<std::uint8_t> paths = PathBytes(found.ids);

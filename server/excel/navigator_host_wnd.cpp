@@ -108,8 +108,9 @@ void CNavigatorHostWnd::VisibleDataBlock(std::int32_t& first_row, std::int32_t& 
 void CNavigatorHostWnd::GetQueryRange(bool visible, std::int32_t& first_row,
                                       std::int32_t& first_column, std::int32_t& end_row,
                                       std::int32_t& end_column) {
-  // Suppression needs every value of the data area, not only those on view.
-  if (!visible && (GetSuppressRows() || GetSuppressColumns())) {
+  // Suppression needs every value of the data area, not only those on view, until a kept layout
+  // knows which leaves it left.
+  if (!visible && (GetSuppressRows() || GetSuppressColumns()) && !IsLayoutKept()) {
     first_row = first_column = 0;
     end_row = AxisLeafCount(kRowAxis, false);
     end_column = AxisLeafCount(kColumnAxis, false);

@@ -327,8 +327,8 @@ TEST_F(SheetUpdate, EmptySubsetOnAnAxisTopLevelTakesNoPlace) {
 
 // With a kept layout an update draws what a viewport asks for just as an update that walks the
 // axes draws it, wherever the viewport stands (labels where their first leaf is shown, values,
-// rank ordinals, query formulas, indents), and every position on the axes finds the label the walk
-// finds.
+// rank ordinals, query formulas, indents, suppressed leaves left out), and every position on the
+// axes finds the label the walk finds.
 TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
   const auto lines = EvaluatedSubset(*cube_, "Lines", "PROD", {"CAMP", "HIKE"});
   const auto none = EvaluatedSubset(*cube_, "None", "PROD", {});
@@ -356,6 +356,8 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
          ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
          sheet_.SetIndent(true);
        }},
+      {"suppressed rows", [&] { RunStep("SuppressedRows", 0); }},
+      {"suppressed columns", [&] { RunStep("SuppressedColumns", 0); }},
   };
   // The cells shown, the indents of the rows the viewport shows, and the labels written there with
   // their spans.
@@ -390,11 +392,13 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
     sheet_.viewport.reset();
     sheet_.SetQueriesProperty(false);
     sheet_.SetIndent(false);
+    sheet_.SetSuppressRows(false);
+    sheet_.SetSuppressColumns(false);
     ASSERT_EQ(sheet_.Init(cube_.get(), true), 0);
     shape.make();
     ASSERT_EQ(Update(), 0);
-    const std::int32_t rows = sheet_.AxisLeafCount(kRowAxis, false);
-    const std::int32_t columns = sheet_.AxisLeafCount(kColumnAxis, false);
+    const std::int32_t rows = sheet_.AxisLeafCount(kRowAxis, sheet_.GetSuppressRows());
+    const std::int32_t columns = sheet_.AxisLeafCount(kColumnAxis, sheet_.GetSuppressColumns());
     for (std::int32_t top = 0; top < rows; ++top) {
       for (std::int32_t left = 0; left < columns; ++left) {
         sheet_.viewport = CellRect{left, top, left + 1, top + 2};
@@ -412,7 +416,7 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
     }
     for (const int axis : {kColumnAxis, kRowAxis}) {
       const std::int32_t levels = Root(axis)->GetNumLevels();
-      const std::int32_t leaves = sheet_.AxisLeafCount(axis, false);
+      const std::int32_t leaves = axis == kColumnAxis ? columns : rows;
       for (std::int32_t level = -1; level <= levels; ++level) {
         for (std::int32_t index = -1; index <= leaves; ++index) {
           sheet_.ForgetLayout();
@@ -424,10 +428,6 @@ TEST_F(SheetUpdate, AKeptLayoutDrawsEachViewportAsTheWalkOfTheAxesDoes) {
       }
     }
   }
-  // Suppressed leaves are known only to a walk with the data: nothing is kept then.
-  sheet_.SetSuppressRows(true);
-  sheet_.KeepLayout();
-  EXPECT_FALSE(sheet_.IsLayoutKept());
 }
 
 // Ctrl-C during an update, before the data block is asked for or once it is retrieved, ends the

@@ -231,7 +231,9 @@ void GridSheet::GetQueryRange(bool visible, std::int32_t& first_row, std::int32_
   first_row = first_column = 0;
   end_row = AxisLeafCount(kRowAxis, visible && GetSuppressRows());
   end_column = AxisLeafCount(kColumnAxis, visible && GetSuppressColumns());
-  if (!viewport || GetSuppressRows() || GetSuppressColumns()) return;
+  // Suppression weighs every cell, until a kept layout knows the leaves it left.
+  if (!viewport || (!visible && (GetSuppressRows() || GetSuppressColumns()) && !IsLayoutKept()))
+    return;
   first_row = std::min(viewport->top, end_row);
   first_column = std::min(viewport->left, end_column);
   end_row = std::clamp(viewport->bottom + 1, first_row, end_row);

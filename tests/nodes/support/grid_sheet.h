@@ -80,8 +80,8 @@ public:
   std::int32_t max_chars_in_formula = 256;
   std::int32_t max_rows = 65536;
   // The leaves a viewport shows, ends included (columns left to right, rows top to bottom): with
-  // one, and no suppression, the update asks for those leaves' labels and cells only, as the
-  // navigator's grid does.
+  // one, the update asks for those leaves' labels and cells only (and, with suppression, for
+  // every cell to weigh), as the navigator's grid does.
   std::optional<CellRect> viewport;
   std::int32_t max_columns = 256;
   std::int32_t message_answer = 1;
