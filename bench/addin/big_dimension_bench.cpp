@@ -13,8 +13,9 @@
 // all searches the leaves in groups of 16 (half of them match); the other steps work a root whose
 // leaves are its own children, all on the rows: its tree's expand, the dimension line's list of
 // it, a rank of the rows, a drill up and down of the root, and Hide Selected and Unselected of
-// half the rows, selected with Shift+PageDown (whose own time is given too). A step should cost
-// about four times as much at four times the leaves.
+// half the rows, selected with Shift+PageDown (whose own time is given too, and again with facts
+// for two leaves in three and the rows suppressed). A step should cost about four times as much at
+// four times the leaves.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -43,7 +44,8 @@ constexpr std::uint32_t kRoot = 60, kSideRoot = 61, kSide = 62, kRevenue = 64;
 constexpr std::uint32_t kFirstChild = 100, kLeavesPerChild = 16;
 
 // @CHILDREN@ children of the root, @LEAVES@ leaves each (none: the children are the leaves),
-// named Even and Odd by turns; a second dimension of one child; one measure and two facts.
+// named Even and Odd by turns; a second dimension of one child; one measure and two facts, or
+// with @SPREAD@ 1 a fact for each of two leaves of the big dimension in three.
 constexpr const char* kCubeSql = R"sql(
 INSERT INTO cube (label, stamp) VALUES ('Big dimension', 1);
 INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
@@ -65,7 +67,8 @@ SELECT 1000000 + i, 2, 100 + i / @LEAVES@, i % @LEAVES@, 22, 'L' || i,
 INSERT INTO measure (category_id, value_kind, fact_column) VALUES (64, 3, 'revenue');
 CREATE TABLE fact (big_id INTEGER, side_id INTEGER, revenue REAL);
 INSERT INTO fact SELECT id, 62, 1.5 + id % 2 FROM category
-WHERE id IN (100, 101, 1000000, 1000017) AND NOT EXISTS (SELECT 1 FROM category c WHERE c.parent_id = category.id);
+WHERE (id IN (100, 101, 1000000, 1000017) OR (@SPREAD@ AND dimension_id = 2 AND id % 3 <> 0))
+  AND NOT EXISTS (SELECT 1 FROM category c WHERE c.parent_id = category.id);
 )sql";
 
 double ChildSeconds() {
@@ -84,10 +87,12 @@ double SelfSeconds() {
 
 class BigCube {
 public:
-  explicit BigCube(std::uint32_t children, std::uint32_t leaves = kLeavesPerChild)
+  explicit BigCube(std::uint32_t children, std::uint32_t leaves = kLeavesPerChild,
+                   bool spread = false)
       : children_(children) {
     std::string sql = kCubeSql;
-    for (const auto& [name, value] : {std::pair{"@CHILDREN@", children}, {"@LEAVES@", leaves}})
+    for (const auto& [name, value] : {std::pair{"@CHILDREN@", children}, {"@LEAVES@", leaves},
+                                      {"@SPREAD@", spread ? 1u : 0u}})
       for (std::size_t at; (at = sql.find(name)) != std::string::npos;)
         sql.replace(at, std::string_view(name).size(), std::to_string(value));
     cube_ = scratch_.MakeCube("big.mdc", sql);
@@ -196,6 +201,8 @@ struct NavigatorStep {
   const char* name;
   bool grouped;  // the leaves in groups of 16, not the root's own children
   std::string lines, before;
+  // Facts for two leaves in three, and the rows suppressed (the others without facts).
+  bool suppressed = false;
 };
 
 // Half the rows of the flat cube selected from the first child down, a page at a time.
@@ -222,6 +229,7 @@ std::vector<NavigatorStep> NavigatorSteps(std::uint32_t leaves) {
        select + leave},
       {"hide_unselected", false, select + "> menu \"View/Hide/Unselected Categories\"\n" + drop,
        select + leave},
+      {"select_half_suppressed", false, select + leave, leave, true},
   };
 }
 
@@ -231,15 +239,16 @@ void BM_NavigatorStep(benchmark::State& state) {
   const auto leaves = static_cast<std::uint32_t>(state.range(0));
   const NavigatorStep step = NavigatorSteps(leaves).at(static_cast<std::size_t>(state.range(1)));
   BigCube cube(step.grouped ? leaves / kLeavesPerChild : leaves - 1,
-               step.grouped ? kLeavesPerChild : 0);
+               step.grouped ? kLeavesPerChild : 0, step.suppressed);
   state.SetLabel(step.name);
+  const std::string then = step.suppressed ? "; properties +suppress-rows" : "";
   double seconds = 0;
   for (auto _ : state) {
     double start = ChildSeconds();
-    cube.Zvxl("", "navigator\n" + step.before);
+    cube.Zvxl(then, "navigator\n" + step.before);
     const double before = ChildSeconds() - start;
     start = ChildSeconds();
-    cube.Zvxl("", "navigator\n" + step.lines);
+    cube.Zvxl(then, "navigator\n" + step.lines);
     seconds += ChildSeconds() - start - before;
   }
   state.counters["step_ms"] =
@@ -255,6 +264,6 @@ BENCHMARK(BM_BigDimension_OverDataServer)
 
 BENCHMARK(BM_NavigatorStep)
     ->ArgNames({"leaves", "step"})
-    ->ArgsProduct({{16384, 65536}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->ArgsProduct({{16384, 65536}, {0, 1, 2, 3, 4, 5, 6, 7, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
