@@ -661,9 +661,9 @@ protected:
   // Both axes' leaves, with the suppression bits' labels of subsets; with `suppress`, those
   // marked suppressed are left out. 3 on a walk failure.
   std::int16_t CollectAxisLeaves(bool column_axis, AxisLeaves& out, bool suppress);
-  // The leaves of the data block of one axis as CollectAxisLeaves lists them (suppressed ones
-  // kept): the kept layout's, which are those shown, else collected into `scratch`; null on a
-  // walk failure.
+  // The leaves of one axis that a query of its data block names: the kept layout's (those
+  // shown), else all of them, suppressed ones too, collected into `scratch`; null on a walk
+  // failure.
   const AxisLeaves* LaidOutLeaves(bool column_axis, AxisLeaves& scratch);
   // The leaves of the data block of one axis (1 the column axis), as the retrieval lists them:
   // the kept layout's, else collected into `scratch`; null on a walk failure.
