@@ -218,21 +218,12 @@ void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNo
   if (!IsLabelShown(label, suppress, false)) return;
   std::int32_t& written_leaves = writer.column_axis ? x_num_columns_ : y_num_rows_;
   std::int32_t& deepest = writer.column_axis ? x_num_rows_ : y_num_columns_;
-  // Along the axis: the next leaf's place; across it: the level's.
-  const std::int32_t along =
-      (writer.column_axis ? writer.block_column : writer.block_row) + written_leaves;
-  const std::int32_t across = (writer.column_axis ? writer.block_row : writer.block_column) + level;
-  const std::int32_t column = writer.column_axis ? along : across;
-  const std::int32_t row = writer.column_axis ? across : along;
+  // The next leaf's place along the axis.
+  const std::int32_t leaf = written_leaves;
   if (label->GetType() != BaseTypeNode::kSetNode) {
     writer.path[level] = label->GetCatID();
+    PutLabel(writer, level, leaf, label->CountLeaves(suppress, false), label);
     ++level;
-    const std::int32_t span_end = along + label->CountLeaves(suppress, false) - 1;
-    const bool last_level = level == writer.levels && writer.levels > 1;
-    WriteOutLabel(last_level, column, row, writer.column_axis ? writer.far_edge : span_end,
-                  writer.column_axis ? span_end : writer.far_edge, writer.block_column,
-                  writer.block_row, writer.cube_title, label, writer.cube, writer.labels,
-                  writer.localise);
   }
   const std::vector<CLabelNode*> children = label->GetChildLabels();
   for (CLabelNode* child : children) WriteLabel(writer, level, child);
@@ -240,21 +231,15 @@ void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNo
   if (!children.empty()) return;
   // A leaf: the next place along the axis, and the number format of its measure.
   ++written_leaves;
-  writer.formats[along - (writer.column_axis ? writer.block_column : writer.block_row)] =
-      LeafFormat(writer, level);
+  writer.formats[leaf] = LeafFormat(writer, level);
 }
 
 void CSheetManager::WriteLaidOutLabels(LabelWriter& writer, const AxisLeaves& axis,
                                        std::int32_t first, std::int32_t end) {
   // The block sizes are the whole axis's, as the walk of every label counts them.
-  std::int32_t& written_leaves = writer.column_axis ? x_num_columns_ : y_num_rows_;
-  std::int32_t& deepest = writer.column_axis ? x_num_rows_ : y_num_columns_;
-  written_leaves = axis.Count();
-  deepest = axis.deepest;
-  const std::int32_t block_along = writer.column_axis ? writer.block_column : writer.block_row;
-  const std::int32_t block_across = writer.column_axis ? writer.block_row : writer.block_column;
+  (writer.column_axis ? x_num_columns_ : y_num_rows_) = axis.Count();
+  (writer.column_axis ? x_num_rows_ : y_num_columns_) = axis.deepest;
   for (std::int32_t leaf = std::max(first, 0); leaf < std::min(end, axis.Count()); ++leaf) {
-    const std::int32_t along = block_along + leaf;
     std::int32_t depth = 0;
     for (std::int32_t level = 0; level < axis.levels; ++level) {
       CLabelNode* label = axis.LabelAt(level, leaf);
@@ -266,17 +251,24 @@ void CSheetManager::WriteLaidOutLabels(LabelWriter& writer, const AxisLeaves& ax
       if (leaf > 0 && axis.LabelAt(level, leaf - 1) == label) continue;
       const std::int32_t last_leaf =
           axis.last_leaves[static_cast<std::size_t>(leaf) * axis.levels + level];
-      const std::int32_t span_end = along + last_leaf - leaf;
-      const std::int32_t across = block_across + level;
-      const bool last_level = depth == writer.levels && writer.levels > 1;
-      WriteOutLabel(
-          last_level, writer.column_axis ? along : across, writer.column_axis ? across : along,
-          writer.column_axis ? writer.far_edge : span_end,
-          writer.column_axis ? span_end : writer.far_edge, writer.block_column, writer.block_row,
-          writer.cube_title, label, writer.cube, writer.labels, writer.localise);
+      PutLabel(writer, level, leaf, last_leaf - leaf + 1, label);
     }
     if (leaf < std::ssize(writer.formats)) writer.formats[leaf] = LeafFormat(writer, depth);
   }
+}
+
+void CSheetManager::PutLabel(LabelWriter& writer, std::int32_t level, std::int32_t leaf,
+                             std::int32_t leaves, CLabelNode* label) {
+  // Along the axis: the leaf's place; across it: the level's.
+  const std::int32_t along = (writer.column_axis ? writer.block_column : writer.block_row) + leaf;
+  const std::int32_t across = (writer.column_axis ? writer.block_row : writer.block_column) + level;
+  const std::int32_t span_end = along + leaves - 1;
+  const bool last_level = level + 1 == writer.levels && writer.levels > 1;
+  WriteOutLabel(
+      last_level, writer.column_axis ? along : across, writer.column_axis ? across : along,
+      writer.column_axis ? writer.far_edge : span_end,
+      writer.column_axis ? span_end : writer.far_edge, writer.block_column, writer.block_row,
+      writer.cube_title, label, writer.cube, writer.labels, writer.localise);
 }
 
 std::string CSheetManager::LeafFormat(const LabelWriter& writer, std::int32_t depth) {

@@ -770,6 +770,10 @@ private:
   // label where its first leaf is among them.
   void WriteLaidOutLabels(LabelWriter& writer, const AxisLeaves& axis, std::int32_t first,
                           std::int32_t end);
+  // Hands one label to the worksheet on `level`, at its first leaf `leaf` (counted from the block's
+  // start) and spanning `leaves` leaves.
+  void PutLabel(LabelWriter& writer, std::int32_t level, std::int32_t leaf, std::int32_t leaves,
+                CLabelNode* label);
   // The number format of the leaf's measure for the label writer; empty without one.
   std::string LeafFormat(const LabelWriter& writer, std::int32_t depth);
   // The definitions of the list of one kind.
