@@ -95,3 +95,15 @@ function(zv_embed_resources target namespace)
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
 endfunction()
+
+# zv_optimise_when_sanitized(<target>)
+# The sanitized build is unoptimised: the data server's and the XML reader's inner loops then spend
+# most of the sanitized tests' time in the standard containers' unoptimised code. Such a library is
+# compiled at -O1 there, every check kept, and calls its own copies of those functions
+# (-Bsymbolic-functions), which the unoptimised program and libraries would otherwise stand in for.
+function(zv_optimise_when_sanitized target)
+  if(ZVXL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
+endfunction()

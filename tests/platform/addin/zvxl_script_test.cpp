@@ -52,12 +52,13 @@ const std::string kOpenAndAttach = "open \"" + kCube + "\"; attach";
 
 // Runs zvxl on the script after it has run the first commands: by default it opens the sample
 // cube and lays out its default crosstab on the first worksheet, as `make run` does; the
-// spreadsheet is of the version given. A zvxl that hangs is ended after two minutes.
+// spreadsheet is of the version given. A zvxl that hangs is ended after five minutes, far beyond
+// what any script here takes on a slow, busy machine under the sanitizers.
 Outcome RunZvxl(const std::string& script, const std::string& first = kOpenAndAttach,
                 const std::string& program = ZVXL_PROGRAM, const std::string& version = "2000") {
   const std::string home = win::HomeFolder();
   std::ofstream(home + "/script.zvxl") << script;
-  const std::string command = "timeout 120 '" + program + "' -excel " + version + " -cmd '" +
+  const std::string command = "timeout 300 '" + program + "' -excel " + version + " -cmd '" +
                               first + "' '" + home + "/script.zvxl' >'" + home + "/out.txt' 2>'" +
                               home + "/err.txt'";
   const int status = std::system(command.c_str());

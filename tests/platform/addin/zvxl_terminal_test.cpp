@@ -32,6 +32,11 @@ std::string Contents(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// How long a wait lasts before the test calls zvxl hung. It is far beyond what any step takes on a
+// slow, busy machine under the sanitizers: a passing test never waits for it, so no test here
+// depends on the machine's speed.
+constexpr std::chrono::seconds kHung(300);
+
 // A tmux server of the test's own, with zvxl in its one pane.
 class Terminal {
 public:
@@ -65,9 +70,9 @@ public:
   // The process in the pane.
   int PanePid() { return std::stoi(Tmux("display-message -p '#{pane_pid}'")); }
 
-  // Waits until zvxl has ended; false after 20 s.
+  // Waits until zvxl has ended; false once it is taken as hung.
   bool WaitForEnd() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kHung;
     while (Tmux("display-message -p '#{pane_dead}'") != "1\n") {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -75,10 +80,10 @@ public:
     return true;
   }
 
-  // Waits until the screen's last non-empty line ends with the prompt; false after `limit`.
-  bool WaitForPrompt(const std::string& prompt,
-                     std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+  // Waits until the screen's last non-empty line ends with the prompt; false once zvxl is taken
+  // as hung.
+  bool WaitForPrompt(const std::string& prompt) {
+    const auto deadline = std::chrono::steady_clock::now() + kHung;
     while (std::chrono::steady_clock::now() < deadline) {
       std::string screen = Screen();
       while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
@@ -88,9 +93,9 @@ public:
     return false;
   }
 
-  // Waits until the screen shows the text; false after `limit`.
-  bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+  // Waits until the screen shows the text; false once zvxl is taken as hung.
+  bool WaitFor(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + kHung;
     while (Screen().find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -352,9 +357,8 @@ TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
   terminal.Type("show");
   EXPECT_TRUE(terminal.WaitFor("1  kept")) << terminal.Screen();
 
-  // The whole read takes several seconds in the sanitizers' build on a busy machine.
   terminal.Type("open \"" + cube + "\"; sheet");
-  EXPECT_TRUE(terminal.WaitFor("* Sheet1", std::chrono::seconds(90))) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitFor("* Sheet1")) << terminal.Screen();
   EXPECT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   const std::string screen = terminal.Screen();
   EXPECT_EQ(screen.find("error:"), screen.rfind("error:")) << screen;
@@ -380,22 +384,20 @@ TEST(ZvxlTerminal, CtrlCDuringALongUpdateLeavesNoNumbersWithoutTheirLabels) {
   EXPECT_EQ(sqlite3_exec(db, groups.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
-  // Laying out and saving such a crosstab takes 20 s or more in the sanitizers' build.
-  const std::chrono::seconds long_work(120);
   Terminal terminal("open \"" + cube + "\"; attach; properties +suppress-rows");
-  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   for (const int after_ms : {150, 300, 450}) {
     SCOPED_TRACE(after_ms);
     const std::string book = win::HomeFolder() + "/tall" + std::to_string(after_ms) + ".zvw";
     terminal.Type("update");
     std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
     terminal.Interrupt();
-    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
     terminal.Type("save \"" + book + "\"");
-    const auto deadline = std::chrono::steady_clock::now() + long_work;
+    const auto deadline = std::chrono::steady_clock::now() + kHung;
     while (!std::filesystem::exists(book) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ", long_work)) << terminal.Screen();
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
 
     const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
     const ole::Ref<excel::Workbook> saved = excel::ReadWorkbookFile(*app, book);
