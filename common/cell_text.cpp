@@ -1,5 +1,6 @@
 #include "common/cell_text.h"
 
+#include <algorithm>
 
 #include "common/base129.h"
 #include "common/gfns_module.h"
@@ -30,6 +31,28 @@ bool EncodeCellValue(double value, std::string& out) {
 
 bool EncodeCellResult(const CResult& result, std::string& out) {
   out = result.status == CELL_VALUE ? DoubleToBase129(result.value) : StatusText(result.status);
+  return true;
+}
+
+bool DecodeCellResult(const std::string& text, CResult& out) {
+  CResult decoded;
+  if (text.starts_with('!')) {
+    const std::string digits = text.substr(1);
+    // Three digits hold every status; more could only overflow.
+    if (digits.empty() || digits.size() > 3 ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    const int status = std::stoi(digits);
+    if (status > 255) return false;
+    decoded.status = static_cast<std::uint8_t>(status);
+  } else {
+    decoded.status = CELL_VALUE;
+    decoded.value = Base129ToDouble(text);
+  }
+  std::string written;
+  EncodeCellResult(decoded, written);
+  if (written != text) return false;
+  out = decoded;
   return true;
 }
 

@@ -95,13 +95,9 @@ std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measu
                             const std::string& currency, CResult* result) {
   const std::string in_effect = currency.empty() ? GetCurrencyCode(default_currency_id_) : currency;
   // An abbreviation stands for the context its XCode was made for: in this session or in the
-  // session whose XCode map the workbook brought back.
-  std::string expanded = context;
-  const bool abbreviated = context.starts_with('&');
-  if (abbreviated) {
-    const auto found = keys_by_code_.find(context.substr(1));
-    expanded = found == keys_by_code_.end() ? std::string() : found->second;
-  }
+  // session whose XCode map the workbook brought back. One that names nothing asks the sheets
+  // with an empty context.
+  const std::string expanded = ExpandedContext(context).value_or(std::string());
 
   std::int16_t sheet_status = kStatusFailure;
   for (const auto& sheet : sheets_) {
@@ -116,25 +112,36 @@ std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measu
   }
   if (!open_) return static_cast<std::uint16_t>(sheet_status);
 
-  // An abbreviated context is queried as the context it stands for. A context or a cell key with
-  // an item the cube cannot name is no cell of the cube: queried without that item it would
-  // answer another cell's number. So is an abbreviation that names no encoded context
-  // (a code the map holds for a category's or dimension's code abbreviates no context either).
-  if (abbreviated && expanded.find('!') == std::string::npos) {
+  // A formula naming what the cube lacks is no cell of it: the data server would answer another
+  // cell's number (it reads a category list up to its first 0, and takes an unknown currency as
+  // the measure's own).
+  if (WrongZVQArgument(context, measure, currency)) {
     MarkNotObtained(result);
     return kStatusFailure;
-  }
-  for (const std::string_view encoded : {std::string_view(expanded), std::string_view(measure)}) {
-    std::vector<std::uint32_t> ids;
-    const std::uint16_t decoded = DecodeQuery(encoded, ids);
-    if (std::find(ids.begin(), ids.end() - 1, 0u) != ids.end() - 1) {
-      MarkNotObtained(result);
-      return decoded;
-    }
   }
   const std::uint16_t status = AddAdHocQuery(expanded, measure, in_effect, result, key);
   if (status != kStatusOk) MarkNotObtained(result);
   return status;
+}
+
+std::optional<ZVQ_ARGS> ZVDSCube::WrongZVQArgument(const std::string& context,
+                                                   const std::string& measure,
+                                                   const std::string& currency) {
+  // A code the map holds for a category's or dimension's code abbreviates no context: its key
+  // holds no item.
+  const std::optional<std::string> expanded = ExpandedContext(context);
+  if (!expanded || !NamesOnlyCategories(*expanded)) return ZVQ_CONTEXT;
+  // Every item holds a "!": a key without one has no item at all.
+  if (measure.find('!') == std::string::npos || !NamesOnlyCategories(measure)) return ZVQ_LABEL_KEY;
+  if (!currency.empty() && !FindCurrency(currency)) return ZVQ_CURRENCY;
+  return std::nullopt;
+}
+
+std::optional<std::string> ZVDSCube::ExpandedContext(const std::string& context) const {
+  if (!context.starts_with('&')) return context;
+  const auto found = keys_by_code_.find(context.substr(1));
+  if (found == keys_by_code_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::uint16_t ZVDSCube::AddAdHocQuery(const std::string& context, const std::string& measure,

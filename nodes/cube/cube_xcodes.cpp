@@ -203,6 +203,14 @@ std::uint16_t ZVDSCube::DecodeQuery(std::string_view context, std::string& displ
   return status;
 }
 
+bool ZVDSCube::NamesOnlyCategories(std::string_view text) {
+  return std::ranges::all_of(Items(text), [this](std::string_view item) {
+    // The decoder reads "1!2!3" as "1!23"; no item is written so.
+    std::uint32_t id = 0;
+    return std::ranges::count(item, '!') == 1 && GetCatID(item, id) == kStatusOk && id != 0;
+  });
+}
+
 std::uint16_t ZVDSCube::GetContextIDs(std::string_view a, std::string_view b,
                                       std::vector<std::uint32_t>& ids, std::uint32_t& measure_id,
                                       std::string& measure_title) {

@@ -24,6 +24,7 @@
 
 #include "common/cell_result.h"
 #include "common/xcode.h"
+#include "common/zvq_args.h"
 #include "nodes/cube/data_server.h"
 #include "nodes/cube/nodes_module.h"
 #include "nodes/cube/zvds_category.h"
@@ -190,6 +191,15 @@ public:
   // Answers one query formula: from the sheet managers, the ad-hoc cache or the data server.
   std::uint16_t ZVQ(const std::string& context, const std::string& measure,
                     const std::string& currency, CResult* result);
+  // The first of a query formula's context, measure (cell key) and currency arguments that names
+  // nothing of this open cube: a context item or an abbreviation it cannot decode, a cell key
+  // without items or with one it cannot decode, a currency code it lacks (an empty one is the
+  // default). Nothing when each names what the cube has.
+  std::optional<ZVQ_ARGS> WrongZVQArgument(const std::string& context, const std::string& measure,
+                                           const std::string& currency);
+  // The context an abbreviation ("&" and an XCode) stands for, any other context as it is;
+  // nothing for an abbreviation the XCode map does not hold.
+  std::optional<std::string> ExpandedContext(const std::string& context) const;
   std::uint16_t ZVQLabel(const std::string& dimension_code, const std::string& category_code,
                          std::string& label);
 
@@ -209,6 +219,9 @@ public:
   std::uint16_t DecodeQuery(std::string_view context, std::vector<std::uint32_t>& ids);
   // The items' labels joined by " . ".
   std::uint16_t DecodeQuery(std::string_view context, std::string& display);
+  // Whether every blank-separated item of the text is an encoded item ("dimension XCode!category
+  // XCode") that names a category of the cube; true for a text without items.
+  bool NamesOnlyCategories(std::string_view text);
   std::uint16_t GetContextIDs(std::string_view a, std::string_view b,
                               std::vector<std::uint32_t>& ids, std::uint32_t& measure_id,
                               std::string& measure_title);

@@ -412,8 +412,16 @@ void Connections(CommandContext& context, Args) {
     throw CommandError("connections: no cube is open for this workbook (use: open CUBE)");
 }
 
-// The query formula in the cell, explained by the cube of the active worksheet; a crosstab cell
-// that shows its value, explained by its report.
+// The cube argument of a query formula as the spreadsheet reads it; empty when it has none.
+std::string QueryFormulaCube(const std::string& formula) {
+  const std::optional<excel::ParsedFormula> parsed =
+      excel::ParseFormula(formula, win::CurrentLocaleData().list_separator);
+  return parsed && parsed->args.size() > 1 ? parsed->args[1].text : std::string();
+}
+
+// The query formula in the cell, explained by the cube its own argument names, as its value is
+// answered; a crosstab cell that shows its value, explained by its report. The server tells in a
+// box why a query formula's cell cannot be answered, which fails the command.
 void Explain(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const excel::CellPos cell = CellArgument(args[0]);
@@ -423,10 +431,10 @@ void Explain(CommandContext& context, Args args) {
       session.Server().ExplainDataOnly(Dispatch(session.ActiveSheet()), cell.column, cell.row) !=
           kNotFound)
     return;
-  const std::string cube = ReportCube(session);
-  if (session.Server().Explain(cube, Dispatch(session.ActiveWorkbook()), formula) == kNotFound)
-    throw CommandError(win::TerminalText(args[0]) + " holds no query formula of " +
-                       win::TerminalText(cube));
+  if (session.Server().Explain(QueryFormulaCube(formula), Dispatch(session.ActiveWorkbook()),
+                               formula) == kNotFound &&
+      !context.windows->Shown())
+    throw CommandError(win::TerminalText(args[0]) + " holds no query formula");
 }
 
 // The areas, comma-separated ("B3:C5,E4"), selected on the active worksheet as a person selects

@@ -168,6 +168,25 @@ constexpr win::StringResource kStrings[] = {
     {IDS_NO_DRILL_CONTEXT,
      "Cannot drill through. The cell is no data cell of the report's cube: it lies outside the "
      "crosstab or shows a ranked or calculated value."},
+    {IDS_ZVQ_ARGUMENT_COUNT,
+     "The query formula cannot be answered. ZVQuery takes 6 arguments; this formula has %s."},
+    {IDS_ZVQ_WRONG_WORKBOOK,
+     "The query formula cannot be answered. Its first argument, %s, is not GetWB()."},
+    {IDS_ZVQ_UNKNOWN_CUBE,
+     "The query formula cannot be answered. Its cube argument, \"%s\", names no cube of this "
+     "workbook."},
+    {IDS_ZVQ_UNKNOWN_CONTEXT,
+     "The query formula cannot be answered. Its context argument, \"%s\", names no context of "
+     "the cube in this workbook's codes."},
+    {IDS_ZVQ_UNKNOWN_MEASURE,
+     "The query formula cannot be answered. Its measure argument, \"%s\", names no cell of the "
+     "cube in this workbook's codes."},
+    {IDS_ZVQ_UNKNOWN_CURRENCY,
+     "The query formula cannot be answered. Its currency argument, \"%s\", names no currency of "
+     "the cube."},
+    {IDS_ZVQ_WRONG_CACHED_VALUE,
+     "The query formula cannot be answered. The cube is not open, and its cached value argument, "
+     "\"%s\", is not a value the server wrote."},
 };
 
 }  // namespace

@@ -4,13 +4,14 @@
 // ZVQueryLabel and the explanation of a query.
 #include <cstdlib>
 
-#include "common/base129.h"
 #include "common/cell_result.h"
 #include "common/cell_text.h"
+#include "common/zvq_args.h"
 #include "nodes/cube/query_context.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/sheet/sheet_manager.h"
 #include "ole/ole_exception.h"
+#include "server/automation/query_formula_check.h"
 #include "server/automation/server_module.h"
 #include "server/automation/xl_server.h"
 #include "server/automation/xl_server_dialogs.h"
@@ -48,22 +49,6 @@ std::int32_t ContextFlags(ZVDSCategory& category, ZVDSCube* cube) {
   if (category.IsNonRollup()) flags += 8;
   if (category.GetParent() == cube) flags += 16;
   return flags;
-}
-
-// The quoted pieces of a query formula: the text cut at every double quote, empty pieces left out.
-std::vector<std::string> FormulaPieces(const std::string& formula) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  while (start <= formula.size()) {
-    const std::size_t quote = std::min(formula.find('"', start), formula.size());
-    if (quote > start) pieces.push_back(formula.substr(start, quote - start));
-    start = quote + 1;
-  }
-  return pieces;
-}
-
-std::string PieceOrEmpty(const std::vector<std::string>& pieces, std::size_t number) {
-  return number <= pieces.size() ? pieces[number - 1] : std::string();
 }
 
 }  // namespace
@@ -189,22 +174,30 @@ std::int32_t XLServer::ZVQ(const BStr& cube_name, const BStr& context, const BSt
                            const DispatchPtr& workbook, const BStr& cached, double& value,
                            const BStr& currency) {
   CWorkbookCube* cube = FindCube(cube_name.Text(), workbook.Get());
-  if (cube && cube->IsOpen()) {
+  // A cube the workbook does not know answers nothing: its cached text would show a number that
+  // no cube stands behind.
+  if (!cube) {
+    value = 0.0;
+    return CELL_ERROR;
+  }
+  if (cube->IsOpen()) {
     CResult result;
     if (cube->ZVQ(context.Text(), measure.Text(), currency.Text(), &result) != 0) {
       value = 0.0;
-      return 8;
+      return CELL_ERROR;
     }
     value = result.value;
     return result.status;
   }
-  // A closed cube is never opened for a formula: the formula's own copy of its last value.
-  const std::string& text = cached.Text();
-  if (!text.starts_with('!')) {
-    value = Base129ToDouble(text);
-    return 1;
+  // A closed cube is never opened for a formula: the formula's own copy of its last value, when
+  // it is one the server wrote.
+  CResult result;
+  if (!DecodeCellResult(cached.Text(), result)) {
+    value = 0.0;
+    return CELL_ERROR;
   }
-  return CachedStatus(text, 1);
+  if (result.status == CELL_VALUE) value = result.value;
+  return result.status;
 }
 
 std::int32_t XLServer::ZVQLabel(const BStr& cube_name, const BStr& dimension, const BStr& category,
@@ -230,14 +223,20 @@ std::int32_t XLServer::Explain(const BStr& cube_name, const DispatchPtr& workboo
                                const BStr& formula) {
   const DispatchPtr self(this);
   if (!formula.Text().starts_with("=ZVQuery(")) return 3;
+  // Read by the arguments' own grammar: an empty or doubled-quote text moves no other argument.
+  std::vector<std::string> args;
+  ParseZVQ(formula.Text(), args, true);
   const CubeRef cube = Hold(FindCube(cube_name.Text(), workbook.Get()));
-  if (!cube) return 3;
-  const std::vector<std::string> pieces = FormulaPieces(formula.Text());
+  // What the cell shows an error for is told, naming the argument, and not explained.
+  if (const std::string wrong = WrongQueryArgumentMessage(args, cube.get()); !wrong.empty()) {
+    ShowError(wrong);
+    return 3;
+  }
   std::string filter, cell;
   if (cube->IsOpen()) {
-    cube->DecodeQuery(PieceOrEmpty(pieces, 4), filter);
-    cube->DecodeQuery(PieceOrEmpty(pieces, 6), cell);
+    cube->DecodeQuery(cube->ExpandedContext(args[ZVQ_CONTEXT]).value_or(std::string()), filter);
+    cube->DecodeQuery(args[ZVQ_LABEL_KEY], cell);
   }
-  RunExplainDialog(filter, cell, PieceOrEmpty(pieces, 10), cube.get());
+  RunExplainDialog(filter, cell, args[ZVQ_CURRENCY], cube.get());
   return 0;
 }

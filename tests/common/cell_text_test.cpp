@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "common/base129.h"
@@ -37,6 +38,46 @@ TEST(CellText, CachedArgumentOfAResult) {
   EXPECT_EQ(out, DoubleToBase129(-0.0));
   EXPECT_TRUE(EncodeLabel("North, \"East\"", out));
   EXPECT_EQ(out, "North, \"East\"");
+}
+
+// Only a text the encoder writes decodes: any other would show a number nobody wrote.
+TEST(CellText, CachedArgumentReadsBackOnlyAsWritten) {
+  struct Case {
+    std::string text;
+    bool read;
+    std::uint8_t status;
+    double value;
+  };
+  const Case cases[] = {
+      {DoubleToBase129(1234.5), true, CELL_VALUE, 1234.5},
+      {DoubleToBase129(-0.0), true, CELL_VALUE, -0.0},
+      {"", true, CELL_VALUE, 0.0},
+      {"!0", true, CELL_NO_VALUE, 0.0},
+      {"!8", true, CELL_ERROR, 0.0},
+      {"!200", true, 200, 0.0},
+      {"!", false, 0, 0.0},
+      {"!1", false, 0, 0.0},
+      {"!08", false, 0, 0.0},
+      {"!256", false, 0, 0.0},
+      {"!1000", false, 0, 0.0},
+      {"!8 ", false, 0, 0.0},
+      {"!x", false, 0, 0.0},
+      {"0", false, 0, 0.0},  // a zero digit written where +0.0 is the empty text
+      {DoubleToBase129(1234.5) + "0", false, 0, 0.0},
+      {std::string("\x01") + "A", false, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    CResult out;
+    out.value = -7.0;
+    EXPECT_EQ(DecodeCellResult(c.text, out), c.read) << c.text;
+    if (!c.read) {
+      EXPECT_EQ(out.value, -7.0) << c.text;
+      continue;
+    }
+    EXPECT_EQ(out.status, c.status) << c.text;
+    EXPECT_EQ(std::signbit(out.value), std::signbit(c.value)) << c.text;
+    EXPECT_EQ(out.value, c.value) << c.text;
+  }
 }
 
 TEST(CellText, StatusWords) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,51 @@ TEST_F(CubeQueries, UnknownCategoryMarksTheResult) {
     cube_->ZVQ(context, key, "", &result);
     EXPECT_EQ(result.status, CELL_ERROR);
     EXPECT_EQ(result.value, 0);
+  }
+}
+
+// A typed formula naming what the cube lacks answers an error, never another cell's number, and
+// the argument at fault is named: the data server would have read a key without items as the
+// context's cell, an item after a word as nothing, an unknown currency as the measure's own.
+TEST_F(CubeQueries, FormulaNamingWhatTheCubeLacksIsAnErrorOfThatArgument) {
+  const std::string norway = Item("REG", "NO"), revenue = Item("MEAS", "REV");
+  std::string category_code;
+  ASSERT_EQ(cube_->GetXCode("NO", category_code), 0);
+  const struct {
+    std::string context, key, currency;
+    std::optional<ZVQ_ARGS> wrong;
+  } cases[] = {
+      {norway, revenue, "", std::nullopt},
+      {norway, revenue, "USD", std::nullopt},
+      {"", revenue, "", std::nullopt},
+      {norway, "[MEAS].[COST]", "", ZVQ_LABEL_KEY},
+      {norway, "", "", ZVQ_LABEL_KEY},
+      {norway, "  ", "", ZVQ_LABEL_KEY},
+      {norway, revenue + " COST", "", ZVQ_LABEL_KEY},
+      {norway, "COST " + revenue, "", ZVQ_LABEL_KEY},
+      {norway, revenue + "!" + category_code, "", ZVQ_LABEL_KEY},
+      {"[REG].[NO]", revenue, "", ZVQ_CONTEXT},
+      {norway + " NO", revenue, "", ZVQ_CONTEXT},
+      {"&zz", revenue, "", ZVQ_CONTEXT},
+      {"&" + category_code, revenue, "", ZVQ_CONTEXT},
+      {norway, revenue, "XYZ", ZVQ_CURRENCY},
+      {norway, revenue, "eur", ZVQ_CURRENCY},
+      {"Z!Z", "COST", "XYZ", ZVQ_CONTEXT},  // the first argument at fault
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.context + "|" + c.key + "|" + c.currency);
+    EXPECT_EQ(cube_->WrongZVQArgument(c.context, c.key, c.currency), c.wrong);
+    CResult result;
+    result.value = 5;
+    const std::uint16_t status = cube_->ZVQ(c.context, c.key, c.currency, &result);
+    if (c.wrong) {
+      EXPECT_NE(status, 0);
+      EXPECT_EQ(result.status, CELL_ERROR);
+      EXPECT_EQ(result.value, 0);
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(result.status, CELL_VALUE);
+    }
   }
 }
 

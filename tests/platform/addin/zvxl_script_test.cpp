@@ -1319,10 +1319,13 @@ TEST(ZvxlScripts, ACopiedQueryFormulaCachesTheValueItShows) {
   EXPECT_THAT(run.out, ::testing::HasSubstr("\", \"" + key + "\", \"" + cached + "\", \"EUR\")"));
 }
 
-// The query formula of C3 (2023, Camping) of the default crosstab laid out as formulas over the
-// cube, typed with its quotes doubled for the shell, its cached value replaced by "stale"; and the
-// cached value the crosstab gave it.
-std::pair<std::string, std::string> CopiedQueryFormula(const std::string& cube) {
+struct QueryArguments {
+  std::string context, key, cached;
+};
+
+// The context, measure and cached value of the query formula of C3 (2023, Camping) of the default
+// crosstab laid out as formulas over the cube.
+QueryArguments QueryArgumentsOfC3(const std::string& cube) {
   const Outcome copied =
       RunZvxl("properties 0x80\nupdate\nshow formulas\n", "open \"" + cube + "\"; attach");
   EXPECT_EQ(copied.status, 0) << copied.err;
@@ -1331,10 +1334,17 @@ std::pair<std::string, std::string> CopiedQueryFormula(const std::string& cube) 
   const std::string row3 = copied.out.substr(copied.out.find("\n3  "));
   std::sregex_iterator match(row3.begin(), row3.end(), query);
   if (match == std::sregex_iterator() || ++match == std::sregex_iterator()) return {};
-  const std::string context = (*match)[1], key = (*match)[2], cached = (*match)[3];
-  return {"=ZVQuery(GetWB(), \"\"" + cube + "\"\", \"\"" + context + "\"\", \"\"" + key +
+  return {(*match)[1], (*match)[2], (*match)[3]};
+}
+
+// The query formula of C3, typed with its quotes doubled for the shell, its cached value replaced
+// by "stale"; and the cached value the crosstab gave it.
+std::pair<std::string, std::string> CopiedQueryFormula(const std::string& cube) {
+  const QueryArguments c3 = QueryArgumentsOfC3(cube);
+  if (c3.key.empty()) return {};
+  return {"=ZVQuery(GetWB(), \"\"" + cube + "\"\", \"\"" + c3.context + "\"\", \"\"" + c3.key +
               "\"\", \"\"stale\"\", \"\"EUR\"\")",
-          cached};
+          c3.cached};
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -1645,6 +1655,58 @@ TEST(ZvxlScripts, AQueryFormulaOfCodesTheWorkbookLacksShowsAnError) {
   EXPECT_EQ(LastInRow(run.out, "2"), "error");
 }
 
+// Typed query formulas that cannot be answered show an error, never a number, and explain names
+// the argument at fault; a formula typed right is explained with the currency it names, also
+// with an empty cached value.
+TEST(ZvxlScripts, AMistypedQueryFormulaShowsAnErrorAndExplainNamesItsArgument) {
+  const QueryArguments c3 = QueryArgumentsOfC3(kCube);
+  ASSERT_FALSE(c3.key.empty());
+  // The arguments after GetWB(), each as the shell takes it (quotes doubled).
+  const auto typed = [](const std::vector<std::string>& args) {
+    std::string formula = "=ZVQuery(GetWB()";
+    for (const std::string& arg : args) formula += ", " + arg;
+    return "\"" + formula + ")\"";
+  };
+  const auto text = [](const std::string& arg) { return "\"\"" + arg + "\"\""; };
+  const std::string cube = text(kCube), context = text(c3.context), key = text(c3.key);
+  const struct {
+    std::string formula, shown, told;
+  } cases[] = {
+      {typed({cube, context, text("[MEAS].[COST]"), text(""), text("EUR")}), "error",
+       "Its measure argument, \"[MEAS].[COST]\", names no cell of the cube"},
+      {typed({text("nosuch.mdc"), context, key, text("12"), text("EUR")}), "error",
+       "Its cube argument, \"nosuch.mdc\", names no cube of this workbook."},
+      {typed({cube, context, key, text(""), text("XYZ")}), "error",
+       "Its currency argument, \"XYZ\", names no currency of the cube."},
+      // Codes another session gave its categories, which this one never made.
+      {typed({cube, text("0!0 \u00C4!\u00D8"), key, text(""), text("EUR")}), "error",
+       "Its context argument, \"0!0 \u00C4!\u00D8\", names no context of the cube"},
+      {"\"=ZVQuery(\"\"Book1\"\", " + cube + ", " + context + ", " + key +
+           ", \"\"\"\", \"\"EUR\"\")\"",
+       "error", "Its first argument, Book1, is not GetWB()."},
+      {typed({cube, context, key, text("")}), "#VALUE!",
+       "ZVQuery takes 6 arguments; this formula has 5."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const Outcome run = RunZvxl("enter H2 " + c.formula + "\nshow\nexplain H2\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(LastInRow(run.out, "2"), c.shown);
+    EXPECT_THAT(run.err,
+                ::testing::HasSubstr("explain: The query formula cannot be answered. " + c.told));
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("[Explain]")));
+  }
+
+  const Outcome right = RunZvxl("enter H2 " + typed({cube, context, key, text(""), text("USD")}) +
+                                "\nshow\nexplain H2\n> [Explain] cancel\n");
+  ASSERT_EQ(right.status, 0) << right.err;
+  EXPECT_NEAR(std::stod(LastInRow(right.out.substr(0, right.out.find("[Explain]")), "2")),
+              FactSums({}).Sum("2023", "Camping") * 1.08, 0.01);
+  EXPECT_THAT(right.out, ::testing::HasSubstr("  1030 edit \"Camping . 2023\"\n"
+                                              "  -- Currency --\n"
+                                              "  1000 United States  \"USD\"  ($)\n"));
+}
+
 // A crosstab of query formulas over a cube whose path of 190 characters makes them too long
 // writes their context shortened (its labels' formulas still fit); saved and loaded again, and
 // brought up to date, they still answer the filter's cells, not the whole cube's.
@@ -1819,8 +1881,7 @@ TEST(ZvxlScripts, ExplainShowsTheFilterTheCellAndTheCurrencyOfAQueryFormula) {
 
   const Outcome outside = RunZvxl("explain A9\n");
   EXPECT_EQ(outside.status, 1);
-  EXPECT_THAT(outside.err,
-              ::testing::EndsWith("error: line 1: A9 holds no query formula of " + kCube + "\n"));
+  EXPECT_THAT(outside.err, ::testing::EndsWith("error: line 1: A9 holds no query formula\n"));
 }
 
 // Drill-through from a crosstab cell opens the chosen sub-cube, found beside the cube, on a

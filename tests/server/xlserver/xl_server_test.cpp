@@ -13,7 +13,9 @@
 #include "server/excel/workbook_cube.h"
 #include "server_fixture.h"
 #include "support/shown_windows.h"
-#include "support/while_open.h"
+#include "ui/messages.h"
+#include "ui/modal_loop.h"
+#include "ui/user_input.h"
 #include "ui/window_api.h"
 #include "zvds/zvds.h"
 
@@ -274,7 +276,10 @@ struct CachedCase {
 TEST_F(XLServerTest, ZVQOfAClosedCubeAnswersFromTheFormulasCache) {
   SetVersion(excel::Version::kExcel97);
   CallLong("InitCube", {BStr("sales.mdc"), Book()});
-  const CachedCase cases[] = {{"!3", 3, -1.0}, {"!", 1, -1.0}, {"!12", 12, -1.0}, {"", 1, 0.0}};
+  // A text the server never writes shows an error: "!" alone would show whatever value the
+  // caller held.
+  const CachedCase cases[] = {{"!3", 3, -1.0}, {"!", 8, 0.0},  {"!12", 12, -1.0}, {"", 1, 0.0},
+                              {"!1", 8, 0.0},  {"!x", 8, 0.0}, {"1 5", 8, 0.0},   {"00", 8, 0.0}};
   for (const CachedCase& c : cases) {
     double value = -1.0;
     EXPECT_EQ(CallLong("ZVQ", {BStr("sales.mdc"), BStr("1!2"), BStr("3!4"), Book(), BStr(c.cached),
@@ -284,6 +289,24 @@ TEST_F(XLServerTest, ZVQOfAClosedCubeAnswersFromTheFormulasCache) {
     EXPECT_EQ(value, c.value) << c.cached;
   }
   EXPECT_TRUE(win::AskedModals().empty());
+}
+
+// A cube the workbook does not know stands behind no number, whatever the formula cached.
+TEST_F(XLServerTest, ZVQOfACubeTheWorkbookLacksIsAnError) {
+  SetVersion(excel::Version::kExcel97);
+  CallLong("InitCube", {BStr("sales.mdc"), OtherBook()});
+  for (const char* cached : {"", "12", "!3"}) {
+    double value = -1.0;
+    EXPECT_EQ(CallLong("ZVQ", {BStr("sales.mdc"), BStr("1!2"), BStr("3!4"), Book(), BStr(cached),
+                               Variant::ByRef(&value), BStr("")}),
+              8)
+        << cached;
+    EXPECT_EQ(value, 0.0) << cached;
+  }
+  double value = -1.0;
+  EXPECT_EQ(CallLong("ZVQ", {BStr("sales.mdc"), BStr("1!2"), BStr("3!4"), ole::DispatchPtr(),
+                             BStr(""), Variant::ByRef(&value), BStr("")}),
+            8);
 }
 
 TEST_F(XLServerTest, ZVQLabelFallsBackToTheCachedLabel) {
@@ -309,26 +332,133 @@ TEST_F(XLServerTest, ZVErrorGivesTheCellErrorText) {
   EXPECT_EQ(valid.Text(), "");
 }
 
-// A query formula of a closed cube is explained with empty texts: nothing can be decoded.
+// Reads the texts of each Explain dialog that opens and closes it; leaves a box to the modal
+// answers, which note it.
+class ExplainReader : public ui::InputSource {
+public:
+  bool Step(const ui::ModalRun& run) override {
+    if (run.request.text != "DExplain") return false;
+    ++shown;
+    filter = ui::GetWindowText(ui::GetDlgItem(run.window, DExplain::kFilterText));
+    cell = ui::GetWindowText(ui::GetDlgItem(run.window, DExplain::kCellText));
+    currency_line = ui::GetWindowText(ui::GetDlgItem(run.window, DExplain::kCurrencyLine));
+    return ui::PressKey(run.window, ui::VK_ESCAPE);
+  }
+
+  int shown = 0;
+  std::string filter, cell, currency_line;
+
+private:
+  ui::InputSourceScope scope_{*this};
+};
+
+// A query formula of a closed cube is explained with empty texts: nothing can be decoded. One
+// whose cell cannot be answered is not explained: a box names its argument at fault.
 TEST_F(XLServerTest, ExplainNeedsAQueryFormulaOfAKnownCube) {
   SetVersion(excel::Version::kExcel97);
   CallLong("InitCube", {BStr("sales.mdc"), Book()});
-  int explained = 0;
-  std::string texts = "?";
-  WhileOpen body([&](ui::HWND window) {
-    ++explained;
-    texts = ui::GetWindowText(ui::GetDlgItem(window, DExplain::kFilterText)) +
-            ui::GetWindowText(ui::GetDlgItem(window, DExplain::kCellText));
-  });
-  ui::InputSourceScope scope(body);
+  ExplainReader explain;
   EXPECT_EQ(CallLong("Explain", {BStr("sales.mdc"), Book(), BStr("=SUM(A1:A3)")}), 3);
+  EXPECT_TRUE(AskedTexts().empty());
   EXPECT_EQ(CallLong("Explain", {BStr("other.mdc"), Book(), BStr("=ZVQuery(GetWB())")}), 3);
-  EXPECT_EQ(explained, 0);
-  EXPECT_EQ(CallLong("Explain", {BStr("sales.mdc"), Book(),
-                                 BStr("=ZVQuery(GetWB(), \"sales.mdc\", \"a!b\", \"c!d\", \"\")")}),
-            0);
-  EXPECT_EQ(explained, 1);
-  EXPECT_EQ(texts, "");
+  EXPECT_EQ(
+      CallLong("Explain", {BStr("other.mdc"), Book(),
+                           BStr("=ZVQuery(GetWB(), \"other.mdc\", \"\", \"c!d\", \"\", \"\")")}),
+      3);
+  EXPECT_EQ(
+      CallLong("Explain", {BStr("sales.mdc"), Book(),
+                           BStr("=ZVQuery(GetWB(), \"sales.mdc\", \"\", \"c!d\", \"!\", \"\")")}),
+      3);
+  EXPECT_EQ(explain.shown, 0);
+  const std::string cannot = "The query formula cannot be answered. ";
+  EXPECT_EQ(AskedTexts(),
+            (std::vector<std::string>{
+                cannot + "ZVQuery takes 6 arguments; this formula has 1.",
+                cannot + "Its cube argument, \"other.mdc\", names no cube of this workbook.",
+                cannot + "The cube is not open, and its cached value argument, \"!\", is not a "
+                         "value the server wrote."}));
+  EXPECT_EQ(
+      CallLong("Explain", {BStr("sales.mdc"), Book(),
+                           BStr("=ZVQuery(GetWB(), \"sales.mdc\", \"a!b\", \"c!d\", \"\", \"\")")}),
+      0);
+  EXPECT_EQ(explain.shown, 1);
+  EXPECT_EQ(explain.filter + explain.cell, "");
+}
+
+// Over an open cube a typed formula's cell shows an error exactly when explain refuses it, naming
+// the argument at fault; one it explains shows what each argument stands for, the currency too
+// after an empty cached value, the context of an abbreviation.
+TEST_F(XLServerTest, ExplainNamesTheArgumentOfAFormulaWhoseCellIsAnError) {
+  SetVersion(excel::Version::kExcel97);
+  BStr location(SamplePath("sales.mdc"));
+  CallLong("InitCube", {location, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
+  CWorkbookCube* cube = server_->FindCube(location.Text(), Book().Get());
+  std::string norway, year, revenue, abbreviation;
+  cube->EncodeQuery("REG", "NO", norway);
+  cube->EncodeQuery("TIME", "2024", year);
+  cube->EncodeQuery("MEAS", "REV", revenue);
+  ASSERT_EQ(cube->AbreviateCIQ(norway + " " + year, abbreviation), 0);
+  const std::string context = norway + " " + year;
+
+  const struct {
+    std::vector<std::string> args;  // after the workbook's
+    std::string workbook, told, filter, currency_line;
+  } cases[] = {
+      {{location.Text(), context, revenue, "", "USD"},
+       "GetWB()",
+       "",
+       "Norway . 2024",
+       "United States\t\"USD\"\t($)"},
+      {{location.Text(), abbreviation, revenue, "", ""},
+       "getwb ( )",
+       "",
+       "Norway . 2024",
+       "Austria\t\"\"\t(\x80)"},
+      {{location.Text(), context, "[MEAS].[COST]", "", ""},
+       "GetWB()",
+       "Its measure argument, \"[MEAS].[COST]\", names no cell of the cube in this workbook's "
+       "codes."},
+      {{location.Text(), "Z!Z", revenue, "", ""},
+       "GetWB()",
+       "Its context argument, \"Z!Z\", names no context of the cube in this workbook's codes."},
+      {{location.Text(), context, revenue, "", "XYZ"},
+       "GetWB()",
+       "Its currency argument, \"XYZ\", names no currency of the cube."},
+      {{location.Text(), context, revenue, "", ""},
+       "\"Book1\"",
+       "Its first argument, Book1, is not GetWB()."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + "|" + c.args[2] + "|" + c.args[4]);
+    std::string formula = "=ZVQuery(" + c.workbook;
+    for (const std::string& arg : c.args) formula += ", \"" + arg + "\"";
+    formula += ")";
+    win::ClearAskedModals();
+    ExplainReader explain;
+    const std::int32_t explained = CallLong("Explain", {location, Book(), BStr(formula)});
+
+    // The add-in hands the cell's workbook only for a call of GetWB().
+    const ole::DispatchPtr workbook = c.workbook == "\"Book1\"" ? ole::DispatchPtr() : Book();
+    double value = 0.0;
+    const std::int32_t status =
+        CallLong("ZVQ", {BStr(c.args[0]), BStr(c.args[1]), BStr(c.args[2]), workbook,
+                         BStr(c.args[3]), Variant::ByRef(&value), BStr(c.args[4])});
+    if (c.told.empty()) {
+      EXPECT_EQ(explained, 0);
+      EXPECT_TRUE(AskedTexts().empty());
+      EXPECT_EQ(explain.shown, 1);
+      EXPECT_EQ(explain.filter, c.filter);
+      EXPECT_EQ(explain.currency_line, c.currency_line);
+      EXPECT_EQ(status, CELL_VALUE);
+    } else {
+      EXPECT_EQ(explained, 3);
+      EXPECT_EQ(AskedTexts(),
+                std::vector<std::string>{"The query formula cannot be answered. " + c.told});
+      EXPECT_EQ(explain.shown, 0);
+      EXPECT_EQ(status, CELL_ERROR);
+    }
+  }
 }
 
 TEST_F(XLServerTest, AnEncodedContextForAForeignWorksheetIsRefusedOnce) {
