@@ -46,6 +46,12 @@ static_assert(kChunkRows == kClusterRunRows);
 
 double PowerOfTen(int exponent) { return std::pow(10.0, exponent); }
 
+// A leaf's place in a listed spread's sorted leaves.
+std::uint32_t PlaceIn(const std::vector<std::uint32_t>& listed, std::uint32_t ordinal) {
+  return static_cast<std::uint32_t>(std::lower_bound(listed.begin(), listed.end(), ordinal) -
+                                    listed.begin());
+}
+
 ZVDS_RESULT Record(std::uint8_t status, std::uint16_t kind, std::int16_t scale) {
   ZVDS_RESULT result{};
   result.status = status;
@@ -291,7 +297,7 @@ std::uint32_t CellBatch::ListedDimension(const std::vector<std::vector<std::uint
       entries += leaves_of[first_slot[d] + slot].size();
     const std::size_t leaves = model_.dimensions[d].leaves.size();
     // The smallest share entries / leaves, compared without division.
-    if (entries * kListedShare <= leaves &&
+    if (leaves != 0 && entries * kListedShare <= leaves &&
         (best == kNone || entries * best_leaves < best_entries * leaves)) {
       best = d;
       best_entries = entries;
@@ -314,11 +320,8 @@ void CellBatch::PlaceSteps(Spread& spread, std::span<const std::vector<std::uint
                            std::size_t leaf_count) {
   const bool listed = !spread.listed.empty();
   const std::size_t places = listed ? spread.listed.size() : leaf_count;
-  const auto place = [&](std::uint32_t ordinal) -> std::uint32_t {
-    if (!listed) return ordinal;
-    return static_cast<std::uint32_t>(
-        std::lower_bound(spread.listed.begin(), spread.listed.end(), ordinal) -
-        spread.listed.begin());
+  const auto place = [&](std::uint32_t ordinal) {
+    return listed ? PlaceIn(spread.listed, ordinal) : ordinal;
   };
   spread.offsets.assign(places + 1, 0);
   for (const auto& slot : leaves)
@@ -610,10 +613,7 @@ void CellBatch::Narrow(std::size_t s, std::size_t count, Block& block) const {
       for (std::size_t i = 0; i < count; ++i) into[i] = ordinals[rows[i]];
     });
     if (spread.listed.empty()) continue;
-    for (std::size_t i = 0; i < count; ++i)
-      into[i] = static_cast<std::uint32_t>(
-          std::lower_bound(spread.listed.begin(), spread.listed.end(), into[i]) -
-          spread.listed.begin());
+    for (std::size_t i = 0; i < count; ++i) into[i] = PlaceIn(spread.listed, into[i]);
   }
   block.count = count;
 }
