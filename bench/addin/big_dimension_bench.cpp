@@ -16,6 +16,11 @@
 // half the rows, selected with Shift+PageDown (whose own time is given too, and again with facts
 // for two leaves in three and the rows suppressed). A step should cost about four times as much at
 // four times the leaves.
+//
+// The pages after Drill Down to Lowest Level, at 16 384, 65 536 and 262 144 leaves with a fact
+// on every leaf: the drill (beyond opening the navigator), then half the rows selected a page at
+// a time and a rank of the rows by the first column (each beyond the drill). With ZVXL_BEFORE
+// naming another build's zvxl, each is measured with it too, in the same run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -44,8 +49,8 @@ constexpr std::uint32_t kRoot = 60, kSideRoot = 61, kSide = 62, kRevenue = 64;
 constexpr std::uint32_t kFirstChild = 100, kLeavesPerChild = 16;
 
 // @CHILDREN@ children of the root, @LEAVES@ leaves each (none: the children are the leaves),
-// named Even and Odd by turns; a second dimension of one child; one measure and two facts, or
-// with @SPREAD@ 1 a fact for each of two leaves of the big dimension in three.
+// named Even and Odd by turns; a second dimension of one child; one measure and a fact for each
+// leaf of the big dimension, or with @SPREAD@ 1 for each of two leaves in three.
 constexpr const char* kCubeSql = R"sql(
 INSERT INTO cube (label, stamp) VALUES ('Big dimension', 1);
 INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
@@ -67,8 +72,8 @@ SELECT 1000000 + i, 2, 100 + i / @LEAVES@, i % @LEAVES@, 22, 'L' || i,
 INSERT INTO measure (category_id, value_kind, fact_column) VALUES (64, 3, 'revenue');
 CREATE TABLE fact (big_id INTEGER, side_id INTEGER, revenue REAL);
 INSERT INTO fact SELECT id, 62, 1.5 + id % 2 FROM category
-WHERE (id IN (100, 101, 1000000, 1000017) OR (@SPREAD@ AND dimension_id = 2 AND id % 3 <> 0))
-  AND NOT EXISTS (SELECT 1 FROM category c WHERE c.parent_id = category.id);
+WHERE dimension_id = 2 AND id >= CASE @LEAVES@ WHEN 0 THEN 100 ELSE 1000000 END
+  AND (@SPREAD@ = 0 OR id % 3 <> 0);
 )sql";
 
 double ChildSeconds() {
@@ -91,8 +96,8 @@ public:
                    bool spread = false)
       : children_(children) {
     std::string sql = kCubeSql;
-    for (const auto& [name, value] : {std::pair{"@CHILDREN@", children}, {"@LEAVES@", leaves},
-                                      {"@SPREAD@", spread ? 1u : 0u}})
+    for (const auto& [name, value] :
+         {std::pair{"@CHILDREN@", children}, {"@LEAVES@", leaves}, {"@SPREAD@", spread ? 1u : 0u}})
       for (std::size_t at; (at = sql.find(name)) != std::string::npos;)
         sql.replace(at, std::string_view(name).size(), std::to_string(value));
     cube_ = scratch_.MakeCube("big.mdc", sql);
@@ -138,8 +143,9 @@ public:
   }
 
   // zvxl opening the cube and laying out its crosstab, then `then`; what it printed.
-  std::string Zvxl(const std::string& then, const std::string& lines = "") {
-    return scratch_.Zvxl(cube_, then, lines);
+  std::string Zvxl(const std::string& then, const std::string& lines = "",
+                   const std::string& program = ZVXL_PROGRAM) {
+    return scratch_.Zvxl(cube_, then, lines, program);
   }
 
   // The rows zvxl shows after the layout, and after the drill up: the root and its children,
@@ -255,6 +261,53 @@ void BM_NavigatorStep(benchmark::State& state) {
       benchmark::Counter(std::max(seconds, 0.0) * 1e3, benchmark::Counter::kAvgIterations);
 }
 
+// A step after Drill Down to Lowest Level on the root of the leaves in groups: its lines, and the
+// lines of the run it is measured beyond.
+struct PageStep {
+  const char* name;
+  std::string lines, before;
+};
+
+std::vector<PageStep> PageSteps(std::uint32_t leaves) {
+  const std::string drill = "> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n";
+  const std::string leave = "> key Esc\n> no\n";
+  return {
+      {"drill_to_lowest", drill + leave, "> key Esc\n"},
+      {"select_half", drill + SelectHalf(leaves) + leave, drill + leave},
+      {"rank",
+       drill + "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] ok\n> [Navigator] key Esc\n> no\n",
+       drill + leave},
+  };
+}
+
+// Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it; with
+// ZVXL_BEFORE, the same with that program.
+void BM_NavigatorPage(benchmark::State& state) {
+  const auto leaves = static_cast<std::uint32_t>(state.range(0));
+  const PageStep step = PageSteps(leaves).at(static_cast<std::size_t>(state.range(1)));
+  BigCube cube(leaves / kLeavesPerChild);
+  state.SetLabel(step.name);
+  const char* before_program = std::getenv("ZVXL_BEFORE");
+  const auto step_seconds = [&](const std::string& program) {
+    double start = ChildSeconds();
+    cube.Zvxl("", "navigator\n" + step.before, program);
+    const double before = ChildSeconds() - start;
+    start = ChildSeconds();
+    cube.Zvxl("", "navigator\n" + step.lines, program);
+    return std::max(ChildSeconds() - start - before, 0.0);
+  };
+  double after = 0, before = 0;
+  for (auto _ : state) {
+    if (before_program) before += step_seconds(before_program);
+    after += step_seconds(ZVXL_PROGRAM);
+  }
+  const auto per_pass = [](double seconds) {
+    return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["step_ms"] = per_pass(after);
+  if (before_program) state.counters["before_ms"] = per_pass(before);
+}
+
 BENCHMARK(BM_BigDimension_OverDataServer)
     ->ArgName("leaves")
     ->Arg(65536)
@@ -265,5 +318,11 @@ BENCHMARK(BM_BigDimension_OverDataServer)
 BENCHMARK(BM_NavigatorStep)
     ->ArgNames({"leaves", "step"})
     ->ArgsProduct({{16384, 65536}, {0, 1, 2, 3, 4, 5, 6, 7, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+BENCHMARK(BM_NavigatorPage)
+    ->ArgNames({"leaves", "step"})
+    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

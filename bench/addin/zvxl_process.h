@@ -59,13 +59,13 @@ public:
 
   // zvxl in a new process, a fresh home but for its column images: the cube opened and its
   // crosstab laid out, then `then`, then the script `lines` if any (windows' lines among them);
-  // what it printed.
-  std::string Zvxl(const std::string& cube, const std::string& then,
-                   const std::string& lines = "") const {
+  // what it printed. `program` runs in zvxl's place (another build of it, say).
+  std::string Zvxl(const std::string& cube, const std::string& then, const std::string& lines = "",
+                   const std::string& program = ZVXL_PROGRAM) const {
     for (const auto& entry : std::filesystem::directory_iterator(home_))
       if (entry.path().filename() != "cache") std::filesystem::remove_all(entry.path());
     const std::string first = "'open \"" + cube + "\"; attach" + then + "'";
-    std::string command = "ZVXL_HOME='" + home_ + "' '" ZVXL_PROGRAM "' ";
+    std::string command = "ZVXL_HOME='" + home_ + "' '" + program + "' ";
     if (lines.empty()) {
       command += "-c " + first;
     } else {

@@ -36,12 +36,21 @@ constexpr std::size_t kMergeTile = 64;
 constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
 // The walks below this many slots or more are shared by the threads.
 constexpr std::size_t kParallelSlots = 16;
+// A dimension's rows are read from its LeafRows, rather than every row tested, when its slots
+// hold at most this share of its leaves and their rows at most this share of all the facts.
+constexpr std::size_t kListedShare = 32;
 // A block is cut to fewer rows when its rows could add into more entries than this.
 constexpr std::size_t kBlockEntries = std::size_t{1} << 14;
 // A cluster sums the same runs of rows, each on one shard, so that its sums equal these.
 static_assert(kChunkRows == kClusterRunRows);
 
 double PowerOfTen(int exponent) { return std::pow(10.0, exponent); }
+
+// A leaf's place in a listed spread's sorted leaves.
+std::uint32_t PlaceIn(const std::vector<std::uint32_t>& listed, std::uint32_t ordinal) {
+  return static_cast<std::uint32_t>(std::lower_bound(listed.begin(), listed.end(), ordinal) -
+                                    listed.begin());
+}
 
 ZVDS_RESULT Record(std::uint8_t status, std::uint16_t kind, std::int16_t scale) {
   ZVDS_RESULT result{};
@@ -194,14 +203,23 @@ std::vector<std::uint32_t> CellBatch::LeavesOf(std::uint32_t dimension, std::uin
 }
 
 bool CellBatch::BuildSpreads(std::string& explanation) {
-  // The leaves of every slot of every dimension.
+  // The leaves of every slot of every dimension, but for a dimension whose one slot is a category
+  // that plainly holds all its leaves: it filters nothing, and listing them would cost a call a
+  // pass over a big dimension's leaves.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;  // dimension, slot
   std::vector<std::size_t> first_slot(dimensions_.size());
+  std::vector<bool> every_leaf(dimensions_.size(), false);
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
     first_slot[d] = slots.size();
-    if (d != model_.measures_dimension)
-      for (std::uint32_t slot = 0; slot < dimensions_[d].categories.size(); ++slot)
-        slots.emplace_back(d, slot);
+    if (d == model_.measures_dimension) continue;
+    const auto& categories = dimensions_[d].categories;
+    if (categories.size() == 1 && categories.front().size() == 1) {
+      const Category& only = model_.categories[categories.front().front()];
+      every_leaf[d] =
+          only.first_leaf_below != kNone && only.leaves_below == model_.dimensions[d].leaves.size();
+    }
+    if (every_leaf[d]) continue;
+    for (std::uint32_t slot = 0; slot < categories.size(); ++slot) slots.emplace_back(d, slot);
   }
   std::vector<std::vector<std::uint32_t>> leaves_of(slots.size());
   const auto work_out = [&](std::size_t i) {
@@ -226,37 +244,28 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
     Engine::Get().Workers().Run(walked.size(), [&](std::size_t k) { work_out(walked[k]); });
   spreads_.clear();
   combinations_ = 1;
+  const std::uint32_t listed = ListedDimension(leaves_of, first_slot, every_leaf);
   for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
-    if (d == model_.measures_dimension) continue;
+    if (d == model_.measures_dimension || every_leaf[d]) continue;
     const std::size_t leaf_count = model_.dimensions[d].leaves.size();
     const auto slot_count = static_cast<std::uint32_t>(dimensions_[d].categories.size());
-    const auto leaves = leaves_of.begin() + first_slot[d];
+    const std::span<const std::vector<std::uint32_t>> leaves(leaves_of.data() + first_slot[d],
+                                                             slot_count);
     // One slot holding every leaf filters nothing: the dimension takes no part in the scan.
     if (slot_count == 1 && leaves[0].size() == leaf_count) continue;
     Spread spread;
     spread.coordinates = &model_.facts.coordinates[d];
     spread.dimension = d;
     spread.stride = combinations_;
-    spread.offsets.assign(leaf_count + 1, 0);
-    for (std::uint32_t slot = 0; slot < slot_count; ++slot)
-      for (std::uint32_t ordinal : leaves[slot]) ++spread.offsets[ordinal + 1];
-    spread.inside.reserve(leaf_count);
-    std::size_t inside = 0;
-    for (std::size_t i = 0; i < leaf_count; ++i) {
-      spread.inside.push_back(spread.offsets[i + 1] != 0);
-      inside += spread.inside.back();
-      spread.offsets[i + 1] += spread.offsets[i];
-    }
-    spread.coverage = leaf_count ? static_cast<double>(inside) / leaf_count : 0;
     spread.slots = slot_count;
-    spread.widest = 0;
-    for (std::size_t i = 0; i < leaf_count; ++i)
-      spread.widest = std::max(spread.widest, spread.offsets[i + 1] - spread.offsets[i]);
-    spread.steps.resize(spread.offsets[leaf_count]);
-    std::vector<std::uint32_t> fill(spread.offsets.begin(), spread.offsets.end() - 1);
-    for (std::uint32_t slot = 0; slot < slot_count; ++slot)
-      for (std::uint32_t ordinal : leaves[slot])
-        spread.steps[fill[ordinal]++] = spread.stride * slot;
+    if (d == listed) {
+      for (const auto& slot : leaves)
+        spread.listed.insert(spread.listed.end(), slot.begin(), slot.end());
+      std::sort(spread.listed.begin(), spread.listed.end());
+      spread.listed.erase(std::unique(spread.listed.begin(), spread.listed.end()),
+                          spread.listed.end());
+    }
+    PlaceSteps(spread, leaves, leaf_count);
     if (__builtin_mul_overflow(combinations_, std::uint64_t{slot_count}, &combinations_) ||
         combinations_ > (std::uint64_t{1} << 62)) {
       explanation = "The cells combine too many categories to be answered together.";
@@ -272,6 +281,71 @@ bool CellBatch::BuildSpreads(std::string& explanation) {
     entries_per_row = std::min(kBlockEntries, entries_per_row * std::max(spread.widest, 1u));
   block_rows_ = std::clamp<std::size_t>(kBlockEntries / entries_per_row, 1, kBlockRows);
   return true;
+}
+
+std::uint32_t CellBatch::ListedDimension(const std::vector<std::vector<std::uint32_t>>& leaves_of,
+                                         const std::vector<std::size_t>& first_slot,
+                                         const std::vector<bool>& every_leaf) {
+  leaf_rows_ = nullptr;
+  if (model_.cluster) return kNone;
+  std::uint32_t best = kNone;
+  std::size_t best_entries = 0, best_leaves = 0;
+  for (std::uint32_t d = 0; d < dimensions_.size(); ++d) {
+    if (d == model_.measures_dimension || every_leaf[d]) continue;
+    std::size_t entries = 0;
+    for (std::size_t slot = 0; slot < dimensions_[d].categories.size(); ++slot)
+      entries += leaves_of[first_slot[d] + slot].size();
+    const std::size_t leaves = model_.dimensions[d].leaves.size();
+    // The smallest share entries / leaves, compared without division.
+    if (leaves != 0 && entries * kListedShare <= leaves &&
+        (best == kNone || entries * best_leaves < best_entries * leaves)) {
+      best = d;
+      best_entries = entries;
+      best_leaves = leaves;
+    }
+  }
+  if (best == kNone) return kNone;
+  const LeafRows& rows = model_.leaf_rows->Of(model_.facts, best, best_leaves);
+  std::size_t count = 0;
+  for (std::size_t slot = 0; slot < dimensions_[best].categories.size(); ++slot)
+    for (std::uint32_t ordinal : leaves_of[first_slot[best] + slot])
+      count += rows.Of(ordinal).size();
+  // A leaf in several slots is counted once for each: the rows are fewer than this.
+  if (count * kListedShare > model_.facts.rows) return kNone;
+  leaf_rows_ = &rows;
+  return best;
+}
+
+void CellBatch::PlaceSteps(Spread& spread, std::span<const std::vector<std::uint32_t>> leaves,
+                           std::size_t leaf_count) {
+  const bool listed = !spread.listed.empty();
+  const std::size_t places = listed ? spread.listed.size() : leaf_count;
+  const auto place = [&](std::uint32_t ordinal) {
+    return listed ? PlaceIn(spread.listed, ordinal) : ordinal;
+  };
+  spread.offsets.assign(places + 1, 0);
+  for (const auto& slot : leaves)
+    for (std::uint32_t ordinal : slot) ++spread.offsets[place(ordinal) + 1];
+  std::size_t inside = places;
+  if (!listed) {
+    spread.inside.reserve(leaf_count);
+    inside = 0;
+    for (std::size_t i = 0; i < leaf_count; ++i) {
+      spread.inside.push_back(spread.offsets[i + 1] != 0);
+      inside += spread.inside.back();
+    }
+  }
+  spread.coverage = leaf_count ? static_cast<double>(inside) / leaf_count : 0;
+  spread.widest = 0;
+  for (std::size_t i = 0; i < places; ++i) {
+    spread.widest = std::max(spread.widest, spread.offsets[i + 1]);
+    spread.offsets[i + 1] += spread.offsets[i];
+  }
+  spread.steps.resize(spread.offsets[places]);
+  std::vector<std::uint32_t> fill(spread.offsets.begin(), spread.offsets.end() - 1);
+  for (std::uint32_t slot = 0; slot < leaves.size(); ++slot)
+    for (std::uint32_t ordinal : leaves[slot])
+      spread.steps[fill[place(ordinal)]++] = spread.stride * slot;
 }
 
 std::uint64_t CellBatch::KeyOf(std::size_t cell) const {
@@ -507,7 +581,18 @@ void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
     });
     s = 1;
   }
+  Narrow(s, count, block);
+}
+
+void CellBatch::SelectListed(std::span<const std::uint32_t> rows, Block& block) const {
+  std::copy(rows.begin(), rows.end(), block.rows.begin());
+  Narrow(0, rows.size(), block);
+}
+
+void CellBatch::Narrow(std::size_t s, std::size_t count, Block& block) const {
+  std::uint32_t* rows = block.rows.data();
   for (; s < spreads_.size() && count && spreads_[s].coverage < 1; ++s) {
+    if (!spreads_[s].listed.empty()) continue;  // its rows are the only ones read
     const std::uint8_t* inside = spreads_[s].inside.data();
     spreads_[s].coordinates->Visit([&](const auto* ordinals) {
       std::size_t kept = 0;
@@ -518,13 +603,17 @@ void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
       count = kept;
     });
   }
-  // Only spreads of several slots add to the combination: the others only test.
+  // Only spreads of several slots add to the combination: the others only test. A listed
+  // spread's steps are found by the leaf's place in its list.
   for (std::size_t s = 0; s < spreads_.size(); ++s) {
-    if (spreads_[s].slots == 1) continue;
+    const Spread& spread = spreads_[s];
+    if (spread.slots == 1) continue;
     std::uint32_t* into = block.ordinals.data() + s * kBlockRows;
-    spreads_[s].coordinates->Visit([&](const auto* ordinals) {
+    spread.coordinates->Visit([&](const auto* ordinals) {
       for (std::size_t i = 0; i < count; ++i) into[i] = ordinals[rows[i]];
     });
+    if (spread.listed.empty()) continue;
+    for (std::size_t i = 0; i < count; ++i) into[i] = PlaceIn(spread.listed, into[i]);
   }
   block.count = count;
 }
@@ -602,6 +691,46 @@ void CellBatch::ScanRows(std::size_t begin, std::size_t end, Partial& sums) cons
   }
 }
 
+void CellBatch::ScanListedRows(std::span<const std::uint32_t> rows, Partial& sums) const {
+  Block block(spreads_.size());
+  for (std::size_t first = 0; first < rows.size(); first += block_rows_) {
+    SelectListed(rows.subspan(first, std::min(block_rows_, rows.size() - first)), block);
+    Expand(block);
+    for (Sums& measure : sums) measure.Add(block);
+  }
+}
+
+// The rows of the listed leaves, few, summed on this thread. Each chunk's rows are summed apart
+// and added in chunk order, as Scan adds them (a chunk without rows adds nothing), so every sum
+// is the same bit for bit; the first chunk with rows is summed into the sums themselves, as Scan
+// sums the first chunk.
+void CellBatch::ScanListed() {
+  std::vector<std::uint32_t> rows;
+  for (const Spread& spread : spreads_)
+    for (std::uint32_t ordinal : spread.listed) {
+      const auto of = leaf_rows_->Of(ordinal);
+      rows.insert(rows.end(), of.begin(), of.end());
+    }
+  std::sort(rows.begin(), rows.end());
+  const std::size_t size = sums_.front().size;
+  Partial partial;
+  SumsMemory memory;
+  for (auto first = rows.begin(); first != rows.end();) {
+    const std::uint64_t chunk_end = (std::uint64_t{*first} / kChunkRows + 1) * kChunkRows;
+    const auto end = std::lower_bound(first, rows.end(), chunk_end);
+    const std::span<const std::uint32_t> chunk(first, end);
+    if (first == rows.begin()) {
+      ScanListedRows(chunk, sums_);
+    } else {
+      if (partial.empty()) PlaceSums({&partial}, sums_, size, memory);
+      for (Sums& sums : partial) sums.Clear();
+      ScanListedRows(chunk, partial);
+      for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].Merge({&partial[m]}, 0, size);
+    }
+    first = end;
+  }
+}
+
 // The facts are cut into chunks of a fixed size, each summed on its own and added to the total in
 // chunk order, so every sum (doubles included) comes out the same whatever the number of threads.
 // A round is one run of the threads: its chunks, then the pieces of the sums that their partials
@@ -611,6 +740,7 @@ void CellBatch::Scan() {
   const std::size_t rows = model_.facts.rows;
   const std::size_t chunks = std::max<std::size_t>(1, (rows + kChunkRows - 1) / kChunkRows);
   if (sums_.empty()) return;  // no cell reads a stored measure
+  if (leaf_rows_) return ScanListed();
   if (chunks == 1) return ScanRows(0, rows, sums_);
   WorkerPool& workers = Engine::Get().Workers();
   const std::size_t size = sums_.front().size;

@@ -91,12 +91,14 @@ private:
     std::vector<std::vector<std::uint32_t>> categories;  // by slot
   };
   // A dimension whose slots differ between rows: for each leaf ordinal the slots holding it, as
-  // steps of the combination key.
+  // steps of the combination key. A listed spread (the scan reads its leaves' rows, LeafRows)
+  // holds only its slots' leaves: `offsets` are by place in `listed`, and `inside` is empty.
   struct Spread {
     const OrdinalColumn* coordinates;
-    std::vector<std::uint32_t> offsets;  // leaf ordinal -> first entry of `steps`
+    std::vector<std::uint32_t> offsets;  // leaf ordinal (or place in `listed`) -> first step
     std::vector<std::uint64_t> steps;    // stride * slot
     std::vector<std::uint8_t> inside;    // leaf ordinal -> 1 when some slot holds it
+    std::vector<std::uint32_t> listed;   // the leaf ordinals its slots hold, in order
     double coverage;                     // the share of leaves inside
     std::uint64_t stride;
     std::uint32_t dimension;
@@ -174,6 +176,14 @@ private:
   std::uint32_t SlotOf(std::uint32_t dimension, const std::vector<std::uint32_t>& categories);
   std::vector<std::uint32_t> LeavesOf(std::uint32_t dimension, std::uint32_t slot) const;
   bool BuildSpreads(std::string& explanation);
+  // The dimension whose rows the scan reads from its LeafRows (kNone for none): the one whose
+  // slots hold the smallest share of its leaves, when their rows are few against all the facts.
+  std::uint32_t ListedDimension(const std::vector<std::vector<std::uint32_t>>& leaves_of,
+                                const std::vector<std::size_t>& first_slot,
+                                const std::vector<bool>& every_leaf);
+  // Fills the spread's offsets, steps and widest from the leaves of each of its slots.
+  static void PlaceSteps(Spread& spread, std::span<const std::vector<std::uint32_t>> leaves,
+                         std::size_t leaf_count);
   void BuildSums();
   void Scan();
   // Adds the partials of a round's chunks into the sums' combinations [begin, end), in chunk
@@ -186,8 +196,16 @@ private:
   ClusterBlock ClusterBlockOf() const;
   // Sums the rows [begin, end) into `sums`.
   void ScanRows(std::size_t begin, std::size_t end, Partial& sums) const;
+  // Sums the rows of the listed spread's leaves, chunk by chunk as Scan does.
+  void ScanListed();
+  // Sums the listed rows `rows` into `sums`.
+  void ScanListedRows(std::span<const std::uint32_t> rows, Partial& sums) const;
   // Tests the rows [begin, end), at most kBlockRows, spread by spread, the most selective first.
   void Select(std::size_t begin, std::size_t end, Block& block) const;
+  // The same for listed rows, at most kBlockRows, which the listed spread holds.
+  void SelectListed(std::span<const std::uint32_t> rows, Block& block) const;
+  // Tests the block's `count` rows in the spreads from `s` on, then reads their ordinals.
+  void Narrow(std::size_t s, std::size_t count, Block& block) const;
   // Writes the entries of the block's selected rows.
   void Expand(Block& block) const;
   std::uint64_t KeyOf(std::size_t cell) const;
@@ -207,6 +225,7 @@ private:
   std::vector<Conversion> conversions_;
 
   std::vector<Spread> spreads_;  // the most selective first
+  const LeafRows* leaf_rows_ = nullptr;  // the listed spread's dimension's, if one is listed
   bool dense_ = true;
   std::uint64_t combinations_ = 1;
   std::size_t block_rows_ = kBlockRows;  // fewer when a row adds into many combinations

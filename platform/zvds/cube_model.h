@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zvds/leaf_rows.h"
 #include "zvds/zvds.h"
 
 namespace zvds {
@@ -224,6 +225,8 @@ struct CubeModel {
   std::vector<Currency> currencies;
   std::vector<DrillTarget> drill_targets;
   Facts facts;
+  // The rows of each leaf, made as calls first need them (local facts only).
+  std::unique_ptr<LeafIndex> leaf_rows = std::make_unique<LeafIndex>();
   // Set when the facts live in a cluster table: cells are summed there, and `facts` holds only
   // the stored measures' columns, without rows.
   std::shared_ptr<const ClusterFacts> cluster;

@@ -1,7 +1,6 @@
 #include "zvds/worker_pool.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -9,11 +8,6 @@ namespace zvds {
 namespace {
 
 constexpr std::size_t kRangesPerThread = 4;
-
-// A call's runs follow each other closely (its cells, its scan, its records): after a run a
-// worker looks out for the next one this long before it sleeps, as waking a sleeping thread took
-// longer than a run of short tasks.
-constexpr std::chrono::microseconds kLookout{500};
 
 }  // namespace
 
@@ -68,10 +62,9 @@ std::size_t WorkerPool::RangesOf(std::size_t count, std::size_t least) const {
 
 void WorkerPool::Work() {
   std::uint64_t seen = 0;
+  // A worker sleeps between runs: one that looked out for the next run by yielding kept a
+  // processor busy while the caller did anything else, a navigator's page after page.
   for (;;) {
-    const auto until = std::chrono::steady_clock::now() + kLookout;
-    while (run_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until)
-      std::this_thread::yield();
     {
       std::unique_lock lock(mutex_);
       ++sleeping_;
@@ -101,11 +94,17 @@ void WorkerPool::TakeTasks() {
 }
 
 bool AwaitedTasks::WaitFor(std::size_t number) const {
-  while (!ended_[number].load(std::memory_order_acquire)) {
-    if (failed_) return false;
-    std::this_thread::yield();
+  // Sleeps rather than spins: the awaited task may wait for a processor itself.
+  ended_[number].wait(kRunning, std::memory_order_acquire);
+  return ended_[number].load(std::memory_order_acquire) == kEnded;
+}
+
+void AwaitedTasks::Fail() {
+  // Every task not yet ended releases its waiters; one that ends later still says so.
+  for (auto& state : ended_) {
+    std::uint8_t running = kRunning;
+    if (state.compare_exchange_strong(running, kReleased)) state.notify_all();
   }
-  return true;
 }
 
 std::size_t ConfiguredThreads() {

@@ -76,20 +76,25 @@ public:
     try {
       task();
     } catch (...) {
-      failed_ = true;  // the tasks waiting for it wait no longer
+      Fail();  // the tasks waiting for it wait no longer
       throw;
     }
-    ended_[number].store(true, std::memory_order_release);
+    ended_[number].store(kEnded, std::memory_order_release);
+    ended_[number].notify_all();
   }
 
-  // Waits until awaited task `number` has ended: false when one failed.
+  // Waits until awaited task `number` has ended: false when one failed first.
   bool WaitFor(std::size_t number) const;
   // Whether awaited task `number` has ended, without waiting.
-  bool Ended(std::size_t number) const { return ended_[number].load(std::memory_order_acquire); }
+  bool Ended(std::size_t number) const {
+    return ended_[number].load(std::memory_order_acquire) == kEnded;
+  }
 
 private:
-  std::vector<std::atomic<bool>> ended_;
-  std::atomic<bool> failed_{false};
+  static constexpr std::uint8_t kRunning = 0, kEnded = 1, kReleased = 2;
+  void Fail();
+
+  std::vector<std::atomic<std::uint8_t>> ended_;  // each kRunning, kEnded or kReleased
 };
 
 // The threads of the data server's pool: the processors of the machine, at most the number in the

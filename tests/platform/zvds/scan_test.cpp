@@ -177,6 +177,66 @@ TEST(DoubleSums, ZeroIsAValueAndNoRowsAreMissing) {
   }
 }
 
+// The sales cube with 4096 more tents, each with facts in rows far apart (several chunks), units
+// missing now and then and discounts whose sums depend on their order.
+std::string ManyLeavesCube() {
+  const std::string path = CopyOfSample("sales.mdc", "many-leaves.mdc");
+  RunSql(path,
+         "BEGIN;"
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4095)"
+         " INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)"
+         " SELECT 100000 + i, 2, 204, 10 + i, 23, 'X' || i, 'Extra ' || i FROM n;"
+         "WITH RECURSIVE r(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM r WHERE k < 23)"
+         " INSERT INTO fact (time_id, product_id, region_id, channel_id, revenue_cents,"
+         " cost_cents, units, discount)"
+         " SELECT f.time_id, 100000 + (f.rowid * 7 + k * 13) % 4096, f.region_id, f.channel_id,"
+         " f.revenue_cents, f.cost_cents,"
+         " CASE WHEN (f.rowid + k) % 11 = 0 THEN NULL ELSE f.units END,"
+         " f.discount * (1 + (f.rowid + k) % 13) / 7.0 FROM r, fact f ORDER BY k, f.rowid;"
+         "COMMIT;");
+  return path;
+}
+
+// Cells of a few leaves of a big dimension read those leaves' rows alone; among a cell for every
+// leaf they are found by a test of every row. Both give every cell the same bit for bit.
+TEST(FewLeaves, AnswerAsAmongEveryLeaf) {
+  constexpr std::uint32_t kExtra = 100000;
+  std::vector<std::vector<std::uint32_t>> page;  // a page of rows by the channels' columns
+  for (std::uint32_t leaf = kExtra + 100; leaf < kExtra + 124; ++leaf)
+    for (std::uint32_t channel : {kRetail, kOnline}) page.push_back({leaf, channel, kDiscount});
+  const std::vector<std::vector<std::vector<std::uint32_t>>> cases = {
+      // One leaf, each kind of measure and a calculated one.
+      {{kExtra + 7, kRevenue},
+       {kExtra + 7, kUnits},
+       {kExtra + 7, kDiscount},
+       {kExtra + 7, kMarginPct}},
+      page,
+      // Leaves under other filters, an item beside them, and a leaf and an item at once (no row).
+      {{k2023, kExtra + 200, kEurope, kDiscount},
+       {kJan2023, kExtra + 201, kUnits},
+       {kRidgeTent, kUS, kDiscount},
+       {kExtra + 300, kRidgeTent, kRevenue}},
+  };
+  std::vector<std::vector<std::uint32_t>> every_leaf;
+  for (std::uint32_t leaf = kExtra; leaf < kExtra + 4096; ++leaf)
+    every_leaf.push_back({leaf, kDiscount});
+  const std::string path = ManyLeavesCube();
+  Session session;
+  OpenCube cube(session, path);
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const auto& few = cases[c];
+    auto among = few;
+    among.insert(among.end(), every_leaf.begin(), every_leaf.end());
+    const auto alone = XQuery(cube.connection, {}, few);
+    const auto scanned = XQuery(cube.connection, {}, among);
+    EXPECT_EQ(alone.front().status, ZVDS_CELL_VALUE);
+    for (std::size_t i = 0; i < few.size(); ++i)
+      EXPECT_EQ(std::memcmp(&alone[i], &scanned[i], sizeof(ZVDS_RESULT)), 0) << "cell " << i;
+  }
+}
+
 TEST(WorkerPool, RunsEveryTaskOnceAndPassesOnTheFirstFailure) {
   for (std::size_t threads : {1, 4}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
