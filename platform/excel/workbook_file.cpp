@@ -139,7 +139,9 @@ public:
     }
     if (line_ == 0) Fail("it is not a workbook file");
     if (book_->Sheets().empty()) Fail("a workbook has at least one sheet");
-    book_->SetActiveSheet(*book_->Sheets().front());
+    if (active_ > static_cast<std::int32_t>(book_->Sheets().size()))
+      Fail("the active sheet " + std::to_string(active_) + " is not one of the workbook's");
+    book_->SetActiveSheet(*book_->Sheet(active_));
     return book_;
   }
 
@@ -227,8 +229,10 @@ private:
     if (line_ == 1) {
       if (line != kMagic) Fail("it is not a workbook file");
     } else if (kind == "workbook") {
-      Expect(fields, 1);
+      // Files written before the active sheet was kept have the procedure alone.
+      if (fields.size() != 2) Expect(fields, 2);
       book_->SetOnSave(fields[1]);
+      active_ = fields.size() == 3 ? Number(fields[2], 1, kMaxSheets) : 1;
     } else if (kind == "sheet") {
       ReadSheet(fields);
     } else if (kind == "handler") {
@@ -320,6 +324,7 @@ private:
   std::size_t line_ = 0;
   Ref<Workbook> book_;
   Worksheet* sheet_ = nullptr;
+  std::int32_t active_ = 1;  // the active sheet's position
 };
 
 }  // namespace
@@ -329,7 +334,8 @@ std::string WorkbookText(const Workbook& book) {
   if (book.Modules().size() > kMaxModules) RefuseToWrite("it has more than 1024 modules");
   RecordWriter out;
   out.Line("ZVXL-WORKBOOK", std::int32_t{1});
-  out.Line("workbook", book.OnSave());
+  const Worksheet* active = book.ActiveSheet();
+  out.Line("workbook", book.OnSave(), active ? std::max(book.IndexOf(*active), 1) : 1);
   for (const auto& sheet : book.Sheets()) {
     out.Line("sheet", sheet->Name(), sheet->ProtectContents(), sheet->Password(),
              sheet->DisplayGridlines());

@@ -1479,7 +1479,7 @@ TEST(ZvxlScripts, WorkbookListsTheOpenWorkbooksAndBringsOneBack) {
   const std::string drilled = run.out.substr(0, run.out.find("  Book1\n"));
   EXPECT_THAT(drilled, ::testing::StartsWith("Filter: Time | All products | World"));
   const std::string rest = run.out.substr(drilled.size());
-  EXPECT_THAT(rest, ::testing::StartsWith("  Book1\n* second.zvw\n* Sheet1\n  Notes\n(empty)\n"
+  EXPECT_THAT(rest, ::testing::StartsWith("  Book1\n* second.zvw\n  Sheet1\n* Notes\n(empty)\n"
                                           "* Book1\n  second.zvw\n* Sheet1\n" +
                                           drilled + "Filter: Time | All products | Europe"));
   EXPECT_THAT(rest, ::testing::HasSubstr("\n 5  Jan 2023 "));
