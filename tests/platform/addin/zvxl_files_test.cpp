@@ -54,9 +54,10 @@ pid_t StartZvxl(std::vector<std::string> arguments) {
   return zvxl;
 }
 
-// The wait status of zvxl, killed when it has not ended within a minute.
+// The wait status of zvxl. One that has not ended within ten minutes, far longer than any run
+// here takes on a slow machine under the sanitizers, hangs and is killed.
 int WaitForZvxl(pid_t zvxl) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   int status = 0;
   while (::waitpid(zvxl, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) ::kill(zvxl, SIGKILL);
@@ -148,9 +149,12 @@ TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
     for (int save = 0; save < 5; ++save) script += "save \"" + copy.string() + "\"\n";
     const pid_t zvxl = StartZvxl({"-c", script});
     ASSERT_GT(zvxl, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!HomeHolds(c.under_way) && std::chrono::steady_clock::now() < deadline)
+    // However long the load before them takes: the signal must not come during the load.
+    int ended = 0;
+    while (!HomeHolds(c.under_way)) {
+      ASSERT_EQ(::waitpid(zvxl, &ended, WNOHANG), 0) << "zvxl ended before a save was seen";
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     ::kill(zvxl, c.signal);
     const int status = WaitForZvxl(zvxl);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
