@@ -125,7 +125,12 @@ void DCurrency::SelectCurrencyRow(std::uint32_t currency_id) {
 void DCurrency::OnSelchangeListMeasures() {
   Enable(kDefault, false);
   const std::vector<ZVDSCategory*> measures = SelectedMeasures();
-  if (measures.empty()) return;
+  // Without a measure OK and Apply would convert nothing, and say nothing of it.
+  Enable(ui::IDOK, !measures.empty() && m_pCube->GetNumCurrencies() > 0);
+  if (measures.empty()) {
+    Enable(kApply, false);
+    return;
+  }
   std::uint32_t answer = 0;
   std::optional<std::uint32_t> common;
   bool mixed = false;

@@ -378,6 +378,18 @@ void CFlexGridView::SetReportSize(std::int32_t rows, std::int32_t cols) {
     LayoutScrollBars();
   }
   if (before != GridCell{top_, left_}) TestViewport();
+  // A report that lost rows or columns (Hide Unselected) takes the selection's part beyond it
+  // along: no mark is left on cells it no longer has. An empty report shows no mark at all.
+  if ((rows_shrank || cols_shrank) && report_rows_ > 0 && report_cols_ > 0) ClampSelection();
+}
+
+void CFlexGridView::ClampSelection() {
+  const GridSelection clamped{ClampRow(selection_.anchor_row), ClampCol(selection_.anchor_col),
+                              ClampRow(selection_.end_row), ClampCol(selection_.end_col)};
+  if (clamped == selection_) return;
+  selection_ = clamped;
+  ShowSelection();
+  OnSelChange();  // the status bar and the toolbar follow the cell now current
 }
 
 void CFlexGridView::SetTopRow(std::int32_t row) { ScrollTo(true, row, false); }

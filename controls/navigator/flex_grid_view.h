@@ -137,6 +137,8 @@ private:
   void ScrollTo(bool vertical, std::int64_t target, bool refresh = true);
   void TestViewport();
   void ShowSelection();
+  // Keeps the selection inside the report.
+  void ClampSelection();
 
   std::int32_t GridRows() const;
   std::int32_t GridCols() const;

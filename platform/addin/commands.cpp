@@ -712,9 +712,28 @@ void FileRequest(const char* command, Request request) {
   }
 }
 
+// Another process saved over the workbook's file, or changed it, since this one read or wrote
+// it: replacing it would drop that work unseen, so the person is asked first, as before any file
+// is replaced (in a script nobody answers, and nothing is replaced).
+void AskBeforeReplacingChanges(const excel::Workbook& book, const std::string& path,
+                               const char* command) {
+  if (!excel::ChangedSinceRead(book, path)) return;
+  const std::int32_t answer = win::MessageBox(
+      win::kNoWindow,
+      "'" + win::Utf8ToWindows1252(book.Name()) +
+          "' was changed on disk since it was opened or last saved here.\nDo you want to "
+          "replace it?",
+      kSpreadsheetCaption, win::MB_YESNO | win::MB_ICONWARNING);
+  if (answer != win::IDYES)
+    throw CommandError(std::string(command) + ": " + win::TerminalUtf8Text(path) +
+                       " was changed on disk since it was opened or last saved; it was not "
+                       "replaced");
+}
+
 // The save handler, then the workbook's file.
 void SaveWorkbookAs(AddInSession& session, excel::Workbook& book, const std::string& path,
                     const char* command) {
+  AskBeforeReplacingChanges(book, path, command);
   FileRequest(command, [&] {
     AddInMacros(session).SaveWorkbook(book);
     excel::SaveWorkbookFile(book, path);

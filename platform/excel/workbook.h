@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ struct MacroModule {
   friend bool operator==(const MacroModule&, const MacroModule&) = default;
 };
 
+// One version of a file: which file it is, how long, and when it last changed. A save replaces
+// the file by a new one, so the file itself tells one save from the next.
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t changed_ns = 0;
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
 class Workbook : public ExcelObject {
 public:
   Workbook(Application& app, std::string name);
@@ -44,6 +55,9 @@ public:
   // added or deleted makes it false.
   bool Saved() const { return saved_; }
   void SetSaved(bool saved) { saved_ = saved; }
+  // The version of its file the workbook was read from or last saved as; none for a new one.
+  const std::optional<FileVersion>& FileRead() const { return file_read_; }
+  void SetFileRead(std::optional<FileVersion> version) { file_read_ = version; }
 
   const std::vector<ole::Ref<Worksheet>>& Sheets() const { return sheets_; }
   // Named "Sheet<n>" with an n not taken; inserted before position `before` (1-based), at the
@@ -85,6 +99,7 @@ private:
   Worksheet* active_sheet_ = nullptr;
   std::vector<MacroModule> modules_;
   bool saved_ = true;
+  std::optional<FileVersion> file_read_;
 };
 
 // The Worksheets collection of a workbook.

@@ -1,6 +1,7 @@
 #include "excel/workbook_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -138,7 +139,9 @@ public:
     }
     if (line_ == 0) Fail("it is not a workbook file");
     if (book_->Sheets().empty()) Fail("a workbook has at least one sheet");
-    book_->SetActiveSheet(*book_->Sheets().front());
+    if (active_ > static_cast<std::int32_t>(book_->Sheets().size()))
+      Fail("the active sheet " + std::to_string(active_) + " is not one of the workbook's");
+    book_->SetActiveSheet(*book_->Sheet(active_));
     return book_;
   }
 
@@ -226,8 +229,10 @@ private:
     if (line_ == 1) {
       if (line != kMagic) Fail("it is not a workbook file");
     } else if (kind == "workbook") {
-      Expect(fields, 1);
+      // Files written before the active sheet was kept have the procedure alone.
+      if (fields.size() != 2) Expect(fields, 2);
       book_->SetOnSave(fields[1]);
+      active_ = fields.size() == 3 ? Number(fields[2], 1, kMaxSheets) : 1;
     } else if (kind == "sheet") {
       ReadSheet(fields);
     } else if (kind == "handler") {
@@ -319,6 +324,7 @@ private:
   std::size_t line_ = 0;
   Ref<Workbook> book_;
   Worksheet* sheet_ = nullptr;
+  std::int32_t active_ = 1;  // the active sheet's position
 };
 
 }  // namespace
@@ -328,7 +334,8 @@ std::string WorkbookText(const Workbook& book) {
   if (book.Modules().size() > kMaxModules) RefuseToWrite("it has more than 1024 modules");
   RecordWriter out;
   out.Line("ZVXL-WORKBOOK", std::int32_t{1});
-  out.Line("workbook", book.OnSave());
+  const Worksheet* active = book.ActiveSheet();
+  out.Line("workbook", book.OnSave(), active ? std::max(book.IndexOf(*active), 1) : 1);
   for (const auto& sheet : book.Sheets()) {
     out.Line("sheet", sheet->Name(), sheet->ProtectContents(), sheet->Password(),
              sheet->DisplayGridlines());
@@ -376,14 +383,37 @@ Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text, std::str
 
 namespace {
 
-// The folder of a workbook file, a relative one taken in the home folder.
+// A workbook file by its full path, a relative one taken in the home folder.
+std::filesystem::path FullPathOf(const std::filesystem::path& file) {
+  return file.is_absolute() ? file : std::filesystem::path(win::HomeFolder()) / file;
+}
+
 std::string FolderOf(const std::filesystem::path& file) {
-  return (file.is_absolute() ? file : std::filesystem::path(win::HomeFolder()) / file)
-      .parent_path()
-      .string();
+  return FullPathOf(file).parent_path().string();
+}
+
+FileVersion VersionOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::int64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// The version of the file now at the path (a link is not followed); none when nothing is there.
+std::optional<FileVersion> VersionAt(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return std::nullopt;
+  return VersionOf(info);
 }
 
 }  // namespace
+
+bool ChangedSinceRead(const Workbook& book, const std::string& path) {
+  if (!book.FileRead()) return false;
+  const std::filesystem::path own = std::filesystem::path(book.Path()) / book.Name();
+  if (FullPathOf(path).lexically_normal() != own.lexically_normal()) return false;
+  const std::optional<FileVersion> now = VersionAt(own);
+  return now && *now != *book.FileRead();
+}
 
 void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
   const std::uint32_t status = std::filesystem::path(path).is_absolute()
@@ -407,6 +437,8 @@ void SaveWorkbookFile(Workbook& book, const std::string& path) {
   book.SetName(file.filename().string());
   book.SetPath(FolderOf(file));
   book.SetSaved(true);
+  // Taken right after the rename: another save in between would be taken for ours.
+  book.SetFileRead(VersionAt(FullPathOf(file)));
 }
 
 Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
@@ -419,12 +451,16 @@ Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
     status = win::OpenHomeFile(path, win::HomeFileMode::kRead, fd);
   }
   std::string text;
+  struct stat info {};
   if (status == win::ERROR_SUCCESS) status = win::ReadWholeFile(fd.get(), kMaxWorkbookFile, text);
+  if (status == win::ERROR_SUCCESS && ::fstat(fd.get(), &info) != 0)
+    status = win::StatusFromErrno(errno);
   if (status != win::ERROR_SUCCESS) {
     Raise("The workbook " + path + " could not be read (error " + std::to_string(status) + ").");
   }
   auto book = ReadWorkbookText(app, text, file.filename().string());
   book->SetPath(FolderOf(file));
+  book->SetFileRead(VersionOf(info));
   return book;
 }
 

@@ -32,6 +32,11 @@ ole::Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text,
 void SaveWorkbookFile(Workbook& book, const std::string& path);
 ole::Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path);
 
+// Whether `path` names the workbook's own file (its folder and name) and that file is no longer
+// the version the workbook was read from or last saved as: another process saved over it or
+// changed it. False for a workbook never read or saved, and for a file that is gone.
+bool ChangedSinceRead(const Workbook& book, const std::string& path);
+
 // The file a save writes, replaced atomically by `content` (a relative path in the home folder);
 // raises with a message naming the path when it cannot be written.
 void ReplaceWorkbookFile(const std::string& path, std::string_view content);

@@ -129,10 +129,13 @@ struct Look {
 };
 
 constexpr std::string_view kWorkFolderPrefix = "xlsx-";
+// The file that tells our work folders from a person's folder of a name like theirs.
+constexpr const char* kWorkMarkName = ".zvxl-work";
+constexpr std::string_view kWorkMark = "zvxl: the work folder of a save as Office Open XML\n";
 
 // A private folder in the home folder for the library's work files and the file it writes;
 // removed with everything in it. It is held locked while in use, so that another process can
-// tell one a killed save left.
+// tell one a killed save left, and carries the mark, so that only ours are ever removed.
 class ScratchFolder {
 public:
   ScratchFolder() {
@@ -145,6 +148,13 @@ public:
     if (!lock_ || ::flock(lock_.get(), LOCK_EX) != 0) {
       ::rmdir(path_.c_str());
       Refuse("the work folder could not be locked");
+    }
+    const win::UniqueFd mark(::openat(lock_.get(), kWorkMarkName,
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!mark || win::WriteAll(mark.get(), kWorkMark) != win::ERROR_SUCCESS) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path_, ignored);
+      Refuse("the work folder could not be marked");
     }
   }
   ScratchFolder(const ScratchFolder&) = delete;
@@ -161,15 +171,30 @@ private:
   win::UniqueFd lock_;
 };
 
-// A work folder of this user that no process holds locked, unchanged for a minute (which covers
-// the moment between making a folder and locking it).
+// Whether the open folder holds our mark: a regular file, not reached through a link, of exactly
+// the mark's text.
+bool CarriesWorkMark(int folder) {
+  win::UniqueFd mark(
+      ::openat(folder, kWorkMarkName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!mark || ::fstat(mark.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size != static_cast<off_t>(kWorkMark.size()))
+    return false;
+  std::string text;
+  return win::ReadWholeFile(mark.get(), kWorkMark.size(), text) == win::ERROR_SUCCESS &&
+         text == kWorkMark;
+}
+
+// A work folder of ours that no process holds locked, unchanged for a minute (which covers the
+// moment between making a folder and locking it). A folder without the mark is a person's, or
+// one a save was killed in before it marked it, and is left alone.
 bool IsStaleWorkFolder(const std::filesystem::path& folder) {
   constexpr std::time_t kQuietSeconds = 60;
   const win::UniqueFd opened(
       ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   return opened && ::fstat(opened.get(), &info) == 0 && info.st_uid == ::geteuid() &&
-         std::time(nullptr) - info.st_mtime >= kQuietSeconds &&
+         std::time(nullptr) - info.st_mtime >= kQuietSeconds && CarriesWorkMark(opened.get()) &&
          ::flock(opened.get(), LOCK_EX | LOCK_NB) == 0;
 }
 

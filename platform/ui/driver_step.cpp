@@ -95,16 +95,32 @@ using Words = std::vector<std::string>;
 struct Step {
   std::size_t arguments;
   const char* help;
-  bool one_more_allowed;  // "check" of a check list's item, "click" of a toolbar's button
+  bool one_more_allowed;  // "check" of a check list's item, "click" of a toolbar's button,
+                          // "select" of an item of a list of multiple selection
   bool takes_control;
   std::function<std::string(HWND window, HWND control, const Words& words)> run;
 };
 
-std::string Select(HWND control, const std::string& item) {
+// An item of a list of multiple selection left selected ("on") or not ("off"). A click toggles
+// it, so it is clicked only when that changes it: "select" never takes an item out.
+std::string SelectMultipleItem(HWND control, const ListState& list, std::size_t index,
+                               const std::string& state) {
+  if (state != "on" && state != "off") return "an item is selected on or off";
+  if (list.items[index].selected == (state == "on")) return "";
+  return SelectListItem(control, static_cast<int>(index)) ? "" : "cannot select";
+}
+
+std::string Select(HWND control, const Words& words) {
+  const std::string& item = words[2];
+  const bool multiple = IsMultipleSelection(control);
+  if (words.size() == 4 && !multiple) return "only a list of multiple selection takes on or off";
   if (auto* list = FindState<ListState>(control)) {
-    for (std::size_t i = 0; i < list->items.size(); ++i)
-      if (list->items[i].text == item)
-        return SelectListItem(control, static_cast<int>(i)) ? "" : "cannot select";
+    for (std::size_t i = 0; i < list->items.size(); ++i) {
+      if (list->items[i].text != item) continue;
+      if (multiple)
+        return SelectMultipleItem(control, *list, i, words.size() == 4 ? words[3] : "on");
+      return SelectListItem(control, static_cast<int>(i)) ? "" : "cannot select";
+    }
     return "no item " + Quoted(item);
   }
   if (FindState<TreeState>(control)) return SelectTreePath(control, item);
@@ -496,8 +512,11 @@ const std::map<std::string, Step>& Steps() {
           return Type(control, w[2], true);
         }}},
       {"select",
-       {2, "select <control> \"item\"   a list's item, a tree's path \"A/B/C\", a tab", false, true,
-        [](HWND, HWND control, const Words& w) -> std::string { return Select(control, w[2]); }}},
+       {2,
+        "select <control> \"item\" [on|off]   a list's item, a tree's path \"A/B/C\", a tab; in a "
+        "list of multiple selection the item is left selected (on) or not (off)",
+        true, true,
+        [](HWND, HWND control, const Words& w) -> std::string { return Select(control, w); }}},
       {"expand",
        {2, "expand <control> \"path\"   a tree's node opened", false, true,
         [](HWND, HWND control, const Words& w) -> std::string {

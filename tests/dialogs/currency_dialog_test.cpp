@@ -24,13 +24,14 @@ class CurrencyDialog : public nodes_test::CubeTest {
 protected:
   CurrencyDialog() : cube_(OpenSample("sales.mdc")) {}
 
-  // Runs the dialog on the script; answers its result.
-  int Run(const std::string& script) {
+  // Runs the dialog on the script; answers its result. Every step but those the test expects to
+  // fail must be taken.
+  int Run(const std::string& script, const std::vector<std::string>& failures = {}) {
     ui::ScriptDriver driver(script);
     ui::InputSourceScope scope(driver);
     DCurrency dialog(&settings_, cube_.get(), &sheet_, nullptr);
     const int result = dialog.DoModal();
-    EXPECT_THAT(driver.Failures(), IsEmpty());
+    EXPECT_EQ(driver.Failures(), failures);
     return result;
   }
 
@@ -52,7 +53,7 @@ expect 1202 "Euro"
 select 1203 "Margin"
 expect 1203 "Revenue | Margin"
 expect 1202 ""
-select 1203 "Revenue"
+select 1203 "Revenue" off
 expect 1202 "US dollar"
 cancel)"),
             ui::IDCANCEL);
@@ -81,7 +82,7 @@ TEST_F(CurrencyDialog, ApplyIsOfferedOnlyForACurrencyAMeasureDoesNotShowAndStays
 }
 
 TEST_F(CurrencyDialog, OkConvertsEverySelectedMeasureAndUpdatesTheSheetOnce) {
-  EXPECT_EQ(Run(R"(select 1203 "Revenue"
+  EXPECT_EQ(Run(R"(select 1203 "Revenue" off
 select 1203 "Cost"
 select 1203 "Margin"
 select 1202 "Canadian dollar"
@@ -94,7 +95,7 @@ ok)"),
 }
 
 TEST_F(CurrencyDialog, DefaultChoosesTheCubesDefaultCurrency) {
-  EXPECT_EQ(Run(R"(select 1203 "Revenue"
+  EXPECT_EQ(Run(R"(select 1203 "Revenue" off
 select 1203 "Margin"
 expect 1202 "US dollar"
 click Default
@@ -103,6 +104,32 @@ click Apply
 cancel)"),
             ui::IDCANCEL);
   EXPECT_EQ(Shown(kMargin), kEuro);
+}
+
+// Selecting the measure the dialog opens with keeps it selected; with every measure left out,
+// OK and Apply, which would convert nothing, cannot be pressed until a measure is chosen again.
+// A step that fails leaves the dialog to be cancelled.
+TEST_F(CurrencyDialog, WithoutASelectedMeasureNeitherOkNorApplyCanBePressed) {
+  const struct {
+    std::string script;
+    std::vector<std::string> failures;
+    int result;
+  } cases[] = {
+      {"select 1203 \"Revenue\"\nexpect 1203 \"Revenue\"\nselect 1202 \"US dollar\"\n"
+       "select 1203 \"Revenue\" off\nexpect 1203 \"\"\nclick Apply",
+       {"line 6: click Apply: control \"Apply\" is disabled"},
+       ui::IDCANCEL},
+      {"select 1203 \"Revenue\" off\nok", {"line 2: ok: button 1 cannot be pressed"}, ui::IDCANCEL},
+      {"select 1203 \"Revenue\" off\nselect 1203 \"Revenue\" on\nselect 1202 \"US dollar\"\nok",
+       {},
+       ui::IDOK},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Run(c.script, c.failures), c.result);
+  }
+  EXPECT_EQ(Shown(kRevenue), kUsDollar);
+  EXPECT_THAT(sheet_.calls, ElementsAre("UpDate"));
 }
 
 // A refused conversion skips the sheet's update and leaves the measure as it was.

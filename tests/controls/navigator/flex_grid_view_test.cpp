@@ -360,6 +360,30 @@ TEST_F(GridViewTest, ShrinkingTheReportBringsTheLastRowsIntoView) {
   EXPECT_THAT(navigator.Take(), IsEmpty());
 }
 
+// A report that loses rows or columns under the selection (Hide Unselected) keeps the part of
+// the selection it still has, marked in the grid; one that grows or keeps it moves nothing.
+TEST_F(GridViewTest, ShrinkingTheReportKeepsTheSelectionInsideIt) {
+  const struct {
+    std::int32_t rows, cols;
+    GridSelection kept;
+  } cases[] = {
+      {200, 200, {3, 4, 5, 1}},  // grown
+      {10, 10, {3, 4, 5, 1}},    // shrunk beside the selection
+      {4, 10, {3, 4, 3, 1}},     // the rows below the first selected one gone
+      {2, 3, {1, 2, 1, 1}},      // rows and columns gone under the whole selection
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+    view.SetReportSize(100, 100);
+    Click(3, 4);
+    Click(5, 1, ui::MK_SHIFT);
+    view.SetReportSize(c.rows, c.cols);
+    EXPECT_EQ(view.Selection(), c.kept);
+    EXPECT_EQ(dialog.grid.GetRowSel(), c.kept.end_row);
+    EXPECT_EQ(dialog.grid.GetColSel(), c.kept.end_col);
+  }
+}
+
 TEST_F(GridViewTest, SetDataWritesOnlyInsideTheGrid) {
   ole::SafeArray array(ole::VT_BSTR, {0, 3}, {0, 2});
   for (std::int32_t j = 0; j < 3; ++j)

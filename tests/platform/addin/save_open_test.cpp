@@ -2,10 +2,14 @@
 // the module files the server wrote, in order, in place of the add-in's former modules, and
 // deletes them; `load` runs the modules, which hand their documents to the server.
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 #include "addin_fixture.h"
 #include "excel/workbook.h"
 #include "win/home.h"
+#include "win/modal.h"
 #include "win/modal_testing.h"
 
 namespace addin_test {
@@ -128,6 +132,78 @@ TEST_F(SaveOpenTest, ALoadWhoseAutoOpenStopsUnhandledSaysSoAfterTheSpreadsheetsB
   ASSERT_EQ(win::AskedModals().size(), 1u);
   EXPECT_EQ(win::AskedModals().front().caption, "Microsoft Excel");
   EXPECT_EQ(session_.ActiveWorkbook().Name(), "stops.zvw") << "the workbook is open";
+}
+
+// Another process saved over the workbook's file, or wrote to it, after this one saved it: a save
+// asks before it replaces that work, and a No keeps it. A file nobody touched, or one that is
+// gone, is saved without a question, as is a save to another file.
+TEST_F(SaveOpenTest, ASaveOverAFileChangedOnDiskAsksFirst) {
+  const auto saved_over = [](const std::string& path) {
+    ASSERT_EQ(win::WriteFileAtomically(path, "someone else's work"), win::ERROR_SUCCESS);
+  };
+  const auto written_in_place = [](const std::string& path) {
+    std::ofstream(path, std::ios::app) << "someone else's work";
+  };
+  const auto untouched = [](const std::string&) {};
+  const auto deleted = [](const std::string& path) { std::filesystem::remove(path); };
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> change;
+    std::string save;                    // after "save"; empty: the workbook's own file
+    std::optional<std::int32_t> answer;  // none: nothing is asked
+    bool replaced;
+  } cases[] = {
+      {"saved over, No", saved_over, "", win::IDNO, false},
+      {"saved over, Yes", saved_over, "", win::IDYES, true},
+      {"written in place", written_in_place, "", win::IDNO, false},
+      {"named again", saved_over, "\"" + BookPath() + "\"", win::IDNO, false},
+      {"another file", saved_over, "\"" + win::HomeFolder() + "/other.zvw\"", {}, true},
+      {"untouched", untouched, "", {}, true},
+      {"deleted", deleted, "", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(BookPath());  // the other process's work of the case before
+    ASSERT_EQ(Run("enter A1 mine\nsave \"" + BookPath() + "\"\n"), 0) << err_.str();
+    c.change(BookPath());
+    win::ClearAskedModals();
+    if (c.answer) win::QueueModalAnswer(*c.answer);
+    err_.str("");
+    EXPECT_EQ(Run(std::string("enter A2 \"") + c.what + "\"\nsave " + c.save + "\n"),
+              c.replaced ? 0 : 1);
+    ASSERT_EQ(win::AskedModals().size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(win::AskedModals().front().text,
+                "'book.zvw' was changed on disk since it was opened or last saved here.\nDo you "
+                "want to replace it?");
+    }
+    const std::string target = Book().Path() + "/" + Book().Name();
+    std::ifstream file(target);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(text.find("someone else's work") == std::string::npos, c.replaced) << text;
+    EXPECT_EQ(text.find(std::string("\t") + c.what + "\t") != std::string::npos, c.replaced)
+        << text;
+    if (!c.replaced) {
+      EXPECT_THAT(err_.str(), ::testing::HasSubstr("was changed on disk since it was opened or "
+                                                   "last saved; it was not replaced"));
+      EXPECT_FALSE(Book().Saved());
+    }
+  }
+}
+
+// A workbook loaded knows the file it was read from; a save that replaced a changed file knows
+// its own file from then on.
+TEST_F(SaveOpenTest, ALoadedWorkbookAsksOnceItsFileWasSavedOver) {
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+  const std::string copy = Copy("loaded.zvw");
+  ASSERT_EQ(Run("load \"" + copy + "\"\nenter A1 mine\n"), 0) << err_.str();
+  ASSERT_EQ(win::WriteFileAtomically(copy, "someone else's work"), win::ERROR_SUCCESS);
+  win::ClearAskedModals();
+  EXPECT_EQ(Run("save\n"), 1);
+  win::QueueModalAnswer(win::IDYES);
+  EXPECT_EQ(Run("save\n"), 0) << err_.str();
+  EXPECT_EQ(Run("enter A2 more\nsave\n"), 0) << err_.str();
+  EXPECT_EQ(win::AskedModals().size(), 2u);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 // The test works in its home folder, which holds a cube file the person names relative to it.
 class ShellTest : public AddInTest {
@@ -341,7 +342,8 @@ TEST_F(ShellTest, TheWorkbookIsSavedAndOpenedAgainWithItsCells) {
   std::filesystem::copy_file(win::HomeFolder() + "/my book.zvw", copy);
   ASSERT_EQ(Run("load " + copy + "; sheet; sheet Sheet1; show formulas"), 0) << err_.str();
   EXPECT_EQ(session_.Spreadsheet().Workbooks().size(), 2u);
-  EXPECT_THAT(out_.str(), HasSubstr("* Sheet1\n  Notes\n"));
+  // It opens on the worksheet active when it was saved.
+  EXPECT_THAT(out_.str(), StartsWith("  Sheet1\n* Notes\n  Sheet1\n* Notes\n"));
   EXPECT_THAT(out_.str(), HasSubstr("2  Canada  =ZVQuery(GetWB(), \"" + kCube));
 }
 

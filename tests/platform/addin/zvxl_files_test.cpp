@@ -54,9 +54,10 @@ pid_t StartZvxl(std::vector<std::string> arguments) {
   return zvxl;
 }
 
-// The wait status of zvxl, killed when it has not ended within a minute.
+// The wait status of zvxl. One that has not ended within ten minutes, far longer than any run
+// here takes on a slow machine under the sanitizers, hangs and is killed.
 int WaitForZvxl(pid_t zvxl) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   int status = 0;
   while (::waitpid(zvxl, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) ::kill(zvxl, SIGKILL);
@@ -148,9 +149,12 @@ TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
     for (int save = 0; save < 5; ++save) script += "save \"" + copy.string() + "\"\n";
     const pid_t zvxl = StartZvxl({"-c", script});
     ASSERT_GT(zvxl, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!HomeHolds(c.under_way) && std::chrono::steady_clock::now() < deadline)
+    // However long the load before them takes: the signal must not come during the load.
+    int ended = 0;
+    while (!HomeHolds(c.under_way)) {
+      ASSERT_EQ(::waitpid(zvxl, &ended, WNOHANG), 0) << "zvxl ended before a save was seen";
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     ::kill(zvxl, c.signal);
     const int status = WaitForZvxl(zvxl);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
@@ -162,26 +166,48 @@ TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
 }
 
 // A start removes the work folders of saves that were killed, and only those: not one a live
-// save holds, nor one made a moment ago, nor anything else.
-TEST(ZvxlFiles, AStartRemovesTheWorkFoldersOfKilledSaves) {
-  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-  const auto make = [&](const std::string& name, bool stale) {
-    fs::create_directory(Home() / name);
-    std::ofstream(Home() / name / "book.xlsx") << "left behind";
-    if (stale) fs::last_write_time(Home() / name, old);
+// save holds, nor one made a moment ago, nor a folder without the mark a save writes, however
+// like a work folder its name is (a person's "xlsx-photos").
+TEST(ZvxlFiles, AStartRemovesTheWorkFoldersOfKilledSavesAndNothingElse) {
+  const std::string mark = "zvxl: the work folder of a save as Office Open XML\n";
+  std::ofstream(Home() / "mark-elsewhere") << mark;
+  enum class Mark { kSaves, kNone, kOtherText, kLink };
+  const struct {
+    std::string name;
+    bool stale;
+    Mark mark;
+    bool removed;
+  } cases[] = {
+      {"xlsx-Killed", true, Mark::kSaves, true},       // a killed save's
+      {"xlsx-Locked", true, Mark::kSaves, false},      // a live save's
+      {"xlsx-Recent", false, Mark::kSaves, false},     // maybe not locked yet
+      {"xlsx-other-name", true, Mark::kSaves, false},  // not a name a save gives
+      {"xlsx-photos", true, Mark::kNone, false},       // a person's
+      {"xlsx-Forged", true, Mark::kOtherText, false},  // a person's file of the mark's name
+      {"xlsx-Linked", true, Mark::kLink, false},       // the mark reached through a link
   };
-  make("xlsx-Killed", true);
-  make("xlsx-Locked", true);
-  make("xlsx-Recent", false);
-  make("xlsx-other-name", true);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const auto& c : cases) {
+    const fs::path folder = Home() / c.name;
+    fs::create_directory(folder);
+    std::ofstream(folder / "book.xlsx") << "left behind";
+    const fs::path mark_file = folder / ".zvxl-work";
+    if (c.mark == Mark::kSaves) std::ofstream(mark_file) << mark;
+    if (c.mark == Mark::kOtherText) std::ofstream(mark_file) << "zvxl";
+    if (c.mark == Mark::kLink) fs::create_symlink(Home() / "mark-elsewhere", mark_file);
+    if (c.stale) fs::last_write_time(folder, old);
+  }
   const win::UniqueFd held(::open((Home() / "xlsx-Locked").c_str(), O_RDONLY | O_DIRECTORY));
   ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);  // a save in another process
 
   const int status = RunZvxl({"-c", "sheet"});
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(Home() / "err.txt");
-  EXPECT_FALSE(fs::exists(Home() / "xlsx-Killed"));
-  for (const char* kept : {"xlsx-Locked", "xlsx-Recent", "xlsx-other-name"})
-    EXPECT_EQ(ReadFile(Home() / kept / "book.xlsx"), "left behind") << kept;
+  for (const auto& c : cases) {
+    if (c.removed)
+      EXPECT_FALSE(fs::exists(Home() / c.name)) << c.name;
+    else
+      EXPECT_EQ(ReadFile(Home() / c.name / "book.xlsx"), "left behind") << c.name;
+  }
 }
 
 }  // namespace

@@ -848,22 +848,22 @@ TEST(ZvxlScripts, TheNavigatorsGridScrollsABigReportAndItsContextMenuHidesARow) 
 }
 
 // The grid's keys: Shift+Down extends the selection, Delete deletes its categories and Ctrl+Z
-// brings them back, so the report placed is the one the navigator opened on.
+// brings them back, so the report placed is the one the navigator opened on. The selection
+// follows the report as it shrinks: it stays on the last row left, which the status bar names.
 TEST(ZvxlScripts, TheNavigatorsKeysExtendDeleteAndUndo) {
   const Outcome run = RunZvxl(
       "navigator\n> cell 2 0\n> key Shift+Down\n>\n> key Delete\n>\n> key Ctrl+Z\n>\n"
       "> key Esc\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string selected = "columns 0 to 4 of 5, selection 2 0 to 3 0\n";
   EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 4 rows x 5 columns | 2023\n"
-                                            "  report: rows 0 to 3 of 4, " +
-                                            selected));
-  EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 2 rows x 5 columns | 2023\n"
-                                            "  report: rows 0 to 1 of 2, " +
-                                            selected));
+                                            "  report: rows 0 to 3 of 4, columns 0 to 4 of 5, "
+                                            "selection 2 0 to 3 0\n"));
+  EXPECT_THAT(run.out, ::testing::HasSubstr("  59393 status: 2 rows x 5 columns | Time\n"
+                                            "  report: rows 0 to 1 of 2, columns 0 to 4 of 5, "
+                                            "selection 1 0 to 1 0\n"));
   const std::size_t undone = run.out.rfind("  59393 status: ");
   EXPECT_EQ(run.out.substr(undone, run.out.find('\n', undone) - undone),
-            "  59393 status: 4 rows x 5 columns | 2023");
+            "  59393 status: 4 rows x 5 columns | Time");
   EXPECT_THAT(run.out, ::testing::EndsWith(kDefaultCrosstab));
 }
 
@@ -1490,7 +1490,7 @@ TEST(ZvxlScripts, WorkbookListsTheOpenWorkbooksAndBringsOneBack) {
   const std::string drilled = run.out.substr(0, run.out.find("  Book1\n"));
   EXPECT_THAT(drilled, ::testing::StartsWith("Filter: Time | All products | World"));
   const std::string rest = run.out.substr(drilled.size());
-  EXPECT_THAT(rest, ::testing::StartsWith("  Book1\n* second.zvw\n* Sheet1\n  Notes\n(empty)\n"
+  EXPECT_THAT(rest, ::testing::StartsWith("  Book1\n* second.zvw\n  Sheet1\n* Notes\n(empty)\n"
                                           "* Book1\n  second.zvw\n* Sheet1\n" +
                                           drilled + "Filter: Time | All products | Europe"));
   EXPECT_THAT(rest, ::testing::HasSubstr("\n 5  Jan 2023 "));

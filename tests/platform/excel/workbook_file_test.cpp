@@ -148,6 +148,10 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
       {"twice", Sealed(header + sheet + sheet), "already named"},
       {"before sheet", Sealed(header + "width\t1\t9\n" + sheet), "sheet record must come"},
       {"no sheet", Sealed(header + "workbook\t\n"), "at least one sheet"},
+      {"workbook fields", Sealed(header + "workbook\t\t1\t1\n" + sheet), "takes 2 fields"},
+      {"active sheet 0", Sealed(header + "workbook\t\t0\n" + sheet), "not a number from 1"},
+      {"active sheet missing", Sealed(header + sheet + "workbook\t\t2\n"),
+       "the active sheet 2 is not one of the workbook's"},
       {"long text without an escape",
        Sealed(header + sheet + "cell\t1\t1\t-\t\t\t\t0\t0,0,0,0\t1\t" +
               std::string(kMaxField + 1, 'a') + "\n"),
@@ -176,6 +180,40 @@ TEST_F(WorkbookFileTest, AnOlderFileKeepsTheSheetNamesNowReserved) {
   EXPECT_EQ(book->Sheets()[0]->Name(), "History");
   EXPECT_EQ(book->Sheets()[1]->Name(), "'Q1'");
   EXPECT_THROW(book->Sheets()[0]->SetName("History"), DispatchException);
+}
+
+// A workbook reopens on the worksheet active when it was saved, wherever that one stands.
+TEST_F(WorkbookFileTest, AWorkbookReopensOnTheSheetActiveAtItsSave) {
+  book_->AddSheet();
+  book_->AddSheet();
+  for (std::int32_t active = 1; active <= 3; ++active) {
+    SCOPED_TRACE(active);
+    book_->SetActiveSheet(*book_->Sheet(active));
+    book_->SaveAs("active.xls");
+    auto later = ole::MakeRef<Application>(Version::kExcel97);
+    const auto book = later->OpenWorkbook("active.xls");
+    EXPECT_EQ(book->IndexOf(*book->ActiveSheet()), active);
+  }
+}
+
+// A file written before the active sheet was kept names only the OnSave procedure, or leaves
+// the workbook record out: it opens on its first sheet. The record may follow the sheets.
+TEST_F(WorkbookFileTest, AnOlderFileOpensOnItsFirstSheet) {
+  const std::string sheets = "sheet\tA\t0\t\t1\nsheet\tB\t0\t\t1\n";
+  const struct {
+    std::string records;
+    const char* active;
+  } cases[] = {
+      {"workbook\tOnSave\n" + sheets, "A"},
+      {sheets, "A"},
+      {sheets + "workbook\tOnSave\t2\n", "B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    Write("old.xls", Sealed("ZVXL-WORKBOOK\t1\n" + c.records));
+    auto later = ole::MakeRef<Application>(Version::kExcel97);
+    EXPECT_EQ(later->OpenWorkbook("old.xls")->ActiveSheet()->Name(), c.active);
+  }
 }
 
 TEST_F(WorkbookFileTest, AModuleOfAnOlderFileIsTheUsersOwn) {

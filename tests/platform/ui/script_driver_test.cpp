@@ -117,6 +117,7 @@ TEST(ScriptDriver, AFailureNamesItsLineAndLeavesTheWindowUnattended) {
       {"press 1", R"(unknown step "press")"},
       {R"(type 1101 "30)", "a quote or bracket is not closed"},
       {R"(select 1115 "Sideways")", R"(no item "Sideways")"},
+      {R"(select 1115 "Descending" off)", "only a list of multiple selection takes on or off"},
       {"check 1101 on", "not a check box"},
   };
   for (const Case& c : cases) {
@@ -166,6 +167,45 @@ TEST(ScriptDriver, ChecksTheItemsOfACheckList) {
   EXPECT_THAT(driver.Failures(), IsEmpty());
   EXPECT_EQ(dialog.checks, (std::vector<int>{0, 1}));
   EXPECT_EQ(dialog.changes, 1);  // clearing a clear item changes nothing
+}
+
+// In a list of multiple selection a click toggles an item; "select" leaves it selected and
+// "select ... off" leaves it out, clicking (and so notifying) only where that changes it.
+TEST(ScriptDriver, SelectsTheItemsOfAListOfMultipleSelectionOnOrOff) {
+  AddDialogTemplate(
+      {9202,
+       "DMeasures",
+       "Measures",
+       WS_CAPTION,
+       0,
+       {0, 0, 120, 80},
+       {{"ListBox", 1203, "", WS_VISIBLE | WS_TABSTOP | LBS_MULTIPLESEL, {5, 5, 100, 60}}}});
+  struct Measures : CDialog {
+    Measures() : CDialog(9202) {
+      MapControl(LBN_SELCHANGE, 1203, [this] { ++changes; });
+    }
+    BOOL OnInitDialog() override {
+      list.SubclassDlgItem(1203, this);
+      for (const char* measure : {"Revenue", "Cost", "Margin"}) list.AddString(measure);
+      list.SetSel(0);
+      return CDialog::OnInitDialog();
+    }
+    CListBox list;
+    int changes = 0;
+  };
+  ScriptDriver driver(R"(select 1203 "Revenue"
+expect 1203 "Revenue"
+select 1203 "Margin" on
+select 1203 "Cost" off
+expect 1203 "Revenue | Margin"
+select 1203 "Revenue" off
+expect 1203 "Margin"
+ok)");
+  InputSourceScope scope(driver);
+  Measures dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.Failures(), IsEmpty());
+  EXPECT_EQ(dialog.changes, 2);
 }
 
 TEST(ScriptDriver, AnswersMessageBoxes) {
