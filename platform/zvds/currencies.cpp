@@ -102,9 +102,10 @@ std::optional<double> Nearest(Wide numerator, Wide denominator, int exponent) {
   constexpr int kLowestBit = -1074;  // the exponent of the smallest subnormal
   const int dropped = kLowestBit - exponent;
   if (dropped > 0 && BitLength(quotient) + exponent <= -1022) {
-    if (dropped >= 128) return numerator < 0 ? -0.0 : 0.0;
-    const Unsigned kept = quotient >> dropped;
-    const Unsigned rest = quotient - (kept << dropped);
+    // Less than half the smallest subnormal is zero.
+    if (dropped > BitLength(quotient)) return numerator < 0 ? -0.0 : 0.0;
+    const Unsigned kept = dropped == 128 ? 0 : quotient >> dropped;
+    const Unsigned rest = dropped == 128 ? quotient : quotient - (kept << dropped);
     const Unsigned half = Unsigned{1} << (dropped - 1);
     quotient = kept + (rest > half || (rest == half && (kept & 1)) ? 1 : 0);
     exponent = kLowestBit;
