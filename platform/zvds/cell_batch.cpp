@@ -34,7 +34,9 @@ constexpr std::size_t kMergeGroup = 8;
 constexpr std::size_t kMergeTile = 64;
 // A round takes more chunks while their partial sums stay within this many bytes: each round is
 // a run of the threads (its chunks, then their merges), which costs more than a small partial.
-constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
+// A double's sum takes 20 bytes (its compensation and spills beside it): as many combinations
+// as 8 MiB held when it took 8.
+constexpr std::size_t kRoundPartialBytes = std::size_t{20} << 20;
 // The walks below this many slots or more are shared by the threads.
 constexpr std::size_t kParallelSlots = 16;
 // A block is cut to fewer rows when its rows could add into more entries than this.
@@ -365,20 +367,21 @@ inline void AddCompensated(double& sum, double& compensation, std::int32_t& spil
   AddCompensated(sum, compensation, spills, value);
 }
 
-// Neumaier's compensated addition: the rounding error of each addition is kept apart and added
-// back at the end.
+// A compensated addition: the exact rounding error of each addition (Knuth's two-sum, the same
+// error as Neumaier's but without a comparison) is kept apart and added back at the end.
 inline void AddCompensated(double& sum, double& compensation, std::int32_t& spills, double value) {
   const double next = sum + value;
   if (!(std::fabs(next) <= std::numeric_limits<double>::max())) [[unlikely]]
     return AddSpilling(sum, compensation, spills, value);
-  compensation += std::fabs(sum) >= std::fabs(value) ? (sum - next) + value : (value - next) + sum;
+  const double added = next - sum;
+  compensation += (sum - (next - added)) + (value - added);
   sum = next;
 }
 
 }  // namespace
 
 std::size_t CellBatch::Sums::Bytes(std::size_t combinations) const {
-  if (doubles) return 2 * Lines(combinations * 8) + Lines(combinations * 4);
+  if (doubles) return Lines(combinations * 16) + Lines(combinations * 4);
   return Lines(combinations * (wide ? 16 : 8)) + Lines(combinations);
 }
 
@@ -386,13 +389,12 @@ void CellBatch::Sums::Place(std::byte* memory, std::size_t combinations) {
   size = combinations;
   integers = nullptr;
   wides = nullptr;
-  reals = compensations = nullptr;
+  reals = nullptr;
   spills = nullptr;
   has_rows = nullptr;
   if (doubles) {
     reals = reinterpret_cast<double*>(memory);
-    compensations = reinterpret_cast<double*>(memory + Lines(size * 8));
-    spills = reinterpret_cast<std::int32_t*>(memory + 2 * Lines(size * 8));
+    spills = reinterpret_cast<std::int32_t*>(memory + Lines(size * 16));
     return;
   }
   if (wide)
@@ -404,8 +406,10 @@ void CellBatch::Sums::Place(std::byte* memory, std::size_t combinations) {
 
 void CellBatch::Sums::Clear() {
   if (doubles) {
-    std::fill_n(reals, size, -0.0);
-    std::fill_n(compensations, size, 0.0);
+    for (std::size_t at = 0; at < size; ++at) {
+      reals[2 * at] = -0.0;
+      reals[2 * at + 1] = 0.0;
+    }
     std::fill_n(spills, size, 0);
     return;
   }
@@ -417,16 +421,16 @@ void CellBatch::Sums::Clear() {
 }
 
 bool CellBatch::Sums::Held(std::size_t at) const {
-  return doubles ? !(reals[at] == 0 && std::signbit(reals[at]) && spills[at] == 0)
+  return doubles ? !(reals[2 * at] == 0 && std::signbit(reals[2 * at]) && spills[at] == 0)
                  : has_rows[at] != 0;
 }
 
 double CellBatch::Sums::RealTotal(std::size_t at) const {
-  if (spills[at] == 0) return reals[at] + compensations[at];
+  if (spills[at] == 0) return reals[2 * at] + reals[2 * at + 1];
   // The spills reach past a double's range: the total is worked out in a wider one.
   long double total = std::ldexp(static_cast<long double>(spills[at]), 1023);
-  total += reals[at];
-  total += compensations[at];
+  total += reals[2 * at];
+  total += reals[2 * at + 1];
   return static_cast<double>(total);
 }
 
@@ -495,14 +499,13 @@ void CellBatch::Sums::Add(Block& block) {
       gather(facts->doubles.data(), block.reals, [](double value) { return value + 0.0; });
     }
     double* sum = reals;
-    double* compensation = compensations;
     std::int32_t* spilled = spills;
     const double* values = block.reals.data();
     if (plain_double_sums_for_tests)
-      for_entries([&](std::uint64_t at, std::uint32_t i) { sum[at] += values[i]; });
+      for_entries([&](std::uint64_t at, std::uint32_t i) { sum[2 * at] += values[i]; });
     else
       for_entries([&](std::uint64_t at, std::uint32_t i) {
-        AddCompensated(sum[at], compensation[at], spilled[at], values[i]);
+        AddCompensated(sum[2 * at], sum[2 * at + 1], spilled[at], values[i]);
       });
   } else if (!wide) {
     // 32-bit values: no overflow.
@@ -534,8 +537,8 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
     for (const Sums* other : others) {
       if (doubles) {
         for (std::size_t at = tile; at < last; ++at) {
-          AddCompensated(reals[at], compensations[at], spills[at], other->reals[at]);
-          compensations[at] += other->compensations[at];
+          AddCompensated(reals[2 * at], reals[2 * at + 1], spills[at], other->reals[2 * at]);
+          reals[2 * at + 1] += other->reals[2 * at + 1];
           spills[at] += other->spills[at];
         }
         continue;
@@ -553,8 +556,8 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
 void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
   if (!run.count) return;
   if (doubles) {
-    AddCompensated(reals[at], compensations[at], spills[at], run.real + 0.0);
-    compensations[at] += run.compensation;
+    AddCompensated(reals[2 * at], reals[2 * at + 1], spills[at], run.real + 0.0);
+    reals[2 * at + 1] += run.compensation;
     return;
   }
   has_rows[at] = 1;

@@ -140,9 +140,9 @@ private:
   };
   // The sums of one stored measure per slot combination, in memory of the batch's (Place).
   // 64-bit integers are summed in 128 bits, so that only a total past 64 bits overflows, whatever
-  // the order of the rows. Doubles are summed with a compensation (Neumaier's), and a running sum
-  // that would pass the largest double sets aside multiples of 2^1023 (spills), so that only a
-  // total past the largest double overflows.
+  // the order of the rows. Doubles are summed with a compensation (the rounding errors of their
+  // additions, added back at the end), and a running sum that would pass the largest double sets
+  // aside multiples of 2^1023 (spills), so that only a total past the largest double overflows.
   struct Sums {
     const FactColumn* facts = nullptr;
     bool doubles = false;
@@ -150,10 +150,10 @@ private:
     std::size_t size = 0;            // combinations
     std::int64_t* integers = nullptr;
     Wide* wides = nullptr;
-    // Doubles start at -0.0, which no sum of rows gives (their values are added as +0.0 when
+    // Doubles: each combination's sum and its compensation side by side (one cache line for
+    // both). Sums start at -0.0, which no sum of rows gives (their values are added as +0.0 when
     // zero): -0.0 is where no row holding a value was added.
     double* reals = nullptr;
-    double* compensations = nullptr;
     std::int32_t* spills = nullptr;
     std::uint8_t* has_rows = nullptr;  // integers: 1 where some row holding a value was added
 
