@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "crosstab_cube.h"
+#include "zvds/zvds_testing.h"
 
 namespace {
 
@@ -110,6 +111,13 @@ void BM_ColumnPass_MemoryBandwidth(benchmark::State& state) {
 }
 
 void BM_Crosstab_DataServer(benchmark::State& state) { Measure(state, [](Fixture& cube) { return ZvdsCrosstab(cube); }); }
+// The same warm crosstab with the revenue's doubles summed plainly, without their compensation:
+// what the compensated sum costs.
+void BM_Crosstab_DataServerPlainSum(benchmark::State& state) {
+  zvds::testing::SumDoublesPlainly(true);
+  Measure(state, [](Fixture& cube) { return ZvdsCrosstab(cube); });
+  zvds::testing::SumDoublesPlainly(false);
+}
 void BM_Crosstab_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteCrosstab); }
 void BM_Suppression_DataServer(benchmark::State& state) { Measure(state, ZvdsSuppressedRows); }
 void BM_Suppression_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteSuppressedRows); }
@@ -123,6 +131,7 @@ void AtBothSizes(benchmark::internal::Benchmark* run) {
 
 BENCHMARK(BM_ColumnPass_MemoryBandwidth)->Apply(AtBothSizes);
 BENCHMARK(BM_Crosstab_DataServer)->Apply(AtBothSizes);
+BENCHMARK(BM_Crosstab_DataServerPlainSum)->Apply(AtBothSizes);
 BENCHMARK(BM_Crosstab_SqliteGroupBy)->Apply(AtBothSizes);
 BENCHMARK(BM_Suppression_DataServer)->Apply(AtBothSizes);
 BENCHMARK(BM_Suppression_SqliteGroupBy)->Apply(AtBothSizes);

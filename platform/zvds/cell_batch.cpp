@@ -17,6 +17,7 @@ namespace {
 // thread's partial sums take as many entries, so this bounds them for calls of a few cells.
 constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 16;
 std::uint64_t dense_limit_for_tests = 0;  // 0: none
+bool plain_double_sums_for_tests = false;
 
 // The facts are summed in chunks of this many rows, each chunk in blocks whose rows are first
 // tested in every dimension and then added; a round sums kChunksPerThread chunks a thread, each
@@ -33,7 +34,9 @@ constexpr std::size_t kMergeGroup = 8;
 constexpr std::size_t kMergeTile = 64;
 // A round takes more chunks while their partial sums stay within this many bytes: each round is
 // a run of the threads (its chunks, then their merges), which costs more than a small partial.
-constexpr std::size_t kRoundPartialBytes = std::size_t{8} << 20;
+// A double's sum takes 20 bytes (its compensation and spills beside it): as many combinations
+// as 8 MiB held when it took 8.
+constexpr std::size_t kRoundPartialBytes = std::size_t{20} << 20;
 // The walks below this many slots or more are shared by the threads.
 constexpr std::size_t kParallelSlots = 16;
 // A dimension's rows are read from its LeafRows, rather than every row tested, when its slots
@@ -382,7 +385,7 @@ void CellBatch::BuildSums() {
     Sums& sums = needed.emplace_back();
     sums.facts = &column;
     sums.doubles = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_DOUBLE;
-    sums.checked = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_INT64;
+    sums.wide = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_INT64;
     sums_of_measure_[column.measure] = static_cast<std::uint32_t>(needed.size() - 1);
   }
   PlaceSums({&sums_}, needed, dense_ ? combinations_ : combination_of_.size(), sums_memory_);
@@ -412,33 +415,97 @@ namespace {
 constexpr std::size_t kLine = 64;
 std::size_t Lines(std::size_t bytes) { return (bytes + kLine - 1) / kLine * kLine; }
 
+// A double sum's spills are multiples of this: a running sum is kept below 2^1024.
+constexpr double kSpill = 0x1p1023;
+// Beyond this many spills a total cannot come back into range from rows still to come (or only
+// from more than a block of memory holds): the sum is left infinite.
+constexpr std::int32_t kMostSpills = std::int32_t{1} << 30;
+
+inline void AddCompensated(double& sum, double& compensation, std::int32_t& spills, double value);
+
+// The addition that passes the largest double: 2^1023 of its sign is taken out of each operand
+// at or past it (exactly, as each lies within a factor of two of it) and counted, and what is
+// left adds within range. An infinite operand makes the sum infinite.
+[[gnu::noinline]] void AddSpilling(double& sum, double& compensation, std::int32_t& spills,
+                                   double value) {
+  if (!std::isfinite(sum) || !std::isfinite(value) || std::abs(spills) >= kMostSpills) {
+    sum += value;
+    return;
+  }
+  const double spill = std::copysign(kSpill, value);
+  for (double* operand : {&sum, &value}) {
+    if (std::fabs(*operand) < kSpill) continue;
+    *operand -= spill;
+    spills += spill > 0 ? 1 : -1;
+  }
+  AddCompensated(sum, compensation, spills, value);
+}
+
+// A compensated addition: the exact rounding error of each addition (Knuth's two-sum, the same
+// error as Neumaier's but without a comparison) is kept apart and added back at the end.
+inline void AddCompensated(double& sum, double& compensation, std::int32_t& spills, double value) {
+  const double next = sum + value;
+  if (!(std::fabs(next) <= std::numeric_limits<double>::max())) [[unlikely]]
+    return AddSpilling(sum, compensation, spills, value);
+  const double added = next - sum;
+  compensation += (sum - (next - added)) + (value - added);
+  sum = next;
+}
+
 }  // namespace
 
 std::size_t CellBatch::Sums::Bytes(std::size_t combinations) const {
-  return Lines(combinations * 8) + (doubles ? 0 : Lines(combinations)) +
-         (checked ? Lines(combinations) : 0);
+  if (doubles) return Lines(combinations * 16) + Lines(combinations * 4);
+  return Lines(combinations * (wide ? 16 : 8)) + Lines(combinations);
 }
 
 void CellBatch::Sums::Place(std::byte* memory, std::size_t combinations) {
   size = combinations;
-  reals = doubles ? reinterpret_cast<double*>(memory) : nullptr;
-  integers = doubles ? nullptr : reinterpret_cast<std::int64_t*>(memory);
-  has_rows = doubles ? nullptr : reinterpret_cast<std::uint8_t*>(memory + Lines(size * 8));
-  overflow = checked ? has_rows + Lines(size) : nullptr;
+  integers = nullptr;
+  wides = nullptr;
+  reals = nullptr;
+  spills = nullptr;
+  has_rows = nullptr;
+  if (doubles) {
+    reals = reinterpret_cast<double*>(memory);
+    spills = reinterpret_cast<std::int32_t*>(memory + Lines(size * 16));
+    return;
+  }
+  if (wide)
+    wides = reinterpret_cast<Wide*>(memory);
+  else
+    integers = reinterpret_cast<std::int64_t*>(memory);
+  has_rows = reinterpret_cast<std::uint8_t*>(memory + Lines(size * (wide ? 16 : 8)));
 }
 
 void CellBatch::Sums::Clear() {
   if (doubles) {
-    std::fill_n(reals, size, -0.0);
+    for (std::size_t at = 0; at < size; ++at) {
+      reals[2 * at] = -0.0;
+      reals[2 * at + 1] = 0.0;
+    }
+    std::fill_n(spills, size, 0);
     return;
   }
-  std::fill_n(integers, size, 0);
+  if (wide)
+    std::fill_n(wides, size, 0);
+  else
+    std::fill_n(integers, size, 0);
   std::fill_n(has_rows, size, 0);
-  if (checked) std::fill_n(overflow, size, 0);
 }
 
 bool CellBatch::Sums::Held(std::size_t at) const {
-  return doubles ? !(reals[at] == 0 && std::signbit(reals[at])) : has_rows[at] != 0;
+  return doubles ? !(reals[2 * at] == 0 && std::signbit(reals[2 * at]) && spills[at] == 0)
+                 : has_rows[at] != 0;
+}
+
+double CellBatch::Sums::RealTotal(std::size_t at) const {
+  if (spills[at] == 0) return reals[2 * at] + reals[2 * at + 1];
+  // The spills reach past a double's range: the total is worked out in a wider one.
+  long double total = std::ldexp(static_cast<long double>(spills[at]), 1023);
+  total += reals[2 * at];
+  total += reals[2 * at + 1];
+  return static_cast<double>(total);
 }
 
 void CellBatch::Sums::Add(Block& block) {
@@ -506,9 +573,15 @@ void CellBatch::Sums::Add(Block& block) {
       gather(facts->doubles.data(), block.reals, [](double value) { return value + 0.0; });
     }
     double* sum = reals;
+    std::int32_t* spilled = spills;
     const double* values = block.reals.data();
-    for_entries([&](std::uint64_t at, std::uint32_t i) { sum[at] += values[i]; });
-  } else if (!checked) {
+    if (plain_double_sums_for_tests)
+      for_entries([&](std::uint64_t at, std::uint32_t i) { sum[2 * at] += values[i]; });
+    else
+      for_entries([&](std::uint64_t at, std::uint32_t i) {
+        AddCompensated(sum[2 * at], sum[2 * at + 1], spilled[at], values[i]);
+      });
+  } else if (!wide) {
     // 32-bit values: no overflow.
     gather(facts->integers32.data(), block.integers,
            [](std::int32_t value) { return std::int64_t{value}; });
@@ -520,9 +593,10 @@ void CellBatch::Sums::Add(Block& block) {
     });
   } else {
     gather(facts->integers.data(), block.integers, [](std::int64_t value) { return value; });
+    Wide* sum = wides;
     const std::int64_t* values = block.integers.data();
     for_entries([&](std::uint64_t at, std::uint32_t i) {
-      if (__builtin_add_overflow(integers[at], values[i], &integers[at])) overflow[at] = 1;
+      sum[at] += values[i];
       held[at] = 1;
     });
   }
@@ -536,32 +610,35 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
     const std::size_t last = std::min(end, tile + kMergeTile);
     for (const Sums* other : others) {
       if (doubles) {
-        for (std::size_t at = tile; at < last; ++at) reals[at] += other->reals[at];
+        for (std::size_t at = tile; at < last; ++at) {
+          AddCompensated(reals[2 * at], reals[2 * at + 1], spills[at], other->reals[2 * at]);
+          reals[2 * at + 1] += other->reals[2 * at + 1];
+          spills[at] += other->spills[at];
+        }
         continue;
       }
       for (std::size_t at = tile; at < last; ++at) has_rows[at] |= other->has_rows[at];
-      if (!checked) {
-        for (std::size_t at = tile; at < last; ++at) integers[at] += other->integers[at];
+      if (wide) {
+        for (std::size_t at = tile; at < last; ++at) wides[at] += other->wides[at];
       } else {
-        for (std::size_t at = tile; at < last; ++at)
-          if (other->overflow[at] ||
-              __builtin_add_overflow(integers[at], other->integers[at], &integers[at]))
-            overflow[at] = 1;
+        for (std::size_t at = tile; at < last; ++at) integers[at] += other->integers[at];
       }
     }
   }
 }
 
 void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
+  if (!run.count) return;
   if (doubles) {
-    if (run.count) reals[at] += run.real + 0.0;
+    AddCompensated(reals[2 * at], reals[2 * at + 1], spills[at], run.real + 0.0);
+    reals[2 * at + 1] += run.compensation;
     return;
   }
-  if (run.count) has_rows[at] = 1;
-  if (!checked)
-    integers[at] += run.integer;
-  else if (run.overflow || __builtin_add_overflow(integers[at], run.integer, &integers[at]))
-    overflow[at] = 1;
+  has_rows[at] = 1;
+  if (wide)
+    wides[at] += run.integer;
+  else
+    integers[at] += static_cast<std::int64_t>(run.integer);
 }
 
 void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
@@ -800,8 +877,8 @@ ClusterBlock CellBatch::ClusterBlockOf() const {
   ClusterBlock block;
   for (const Sums& sums : sums_) {
     block.measures.push_back(sums.facts->measure);
-    // Doubles and checked additions depend on their order: they are summed run by run.
-    if (sums.doubles || sums.checked) block.run_rows = kChunkRows;
+    // Compensated sums of doubles depend on their order: they are summed run by run.
+    if (sums.doubles) block.run_rows = kChunkRows;
   }
   for (const Spread& spread : spreads_) {
     ClusterSpread& into = block.spreads.emplace_back();
@@ -867,35 +944,86 @@ std::uint16_t CellBatch::Run(std::string& explanation) {
   return ZVDS_OK;
 }
 
+CellBatch::Amount CellBatch::Amount::Exact(Wide numerator, Wide denominator) {
+  Amount amount{ZVDS_CELL_VALUE};
+  amount.exact = true;
+  amount.numerator = numerator;
+  amount.denominator = denominator;
+  return amount;
+}
+
+double CellBatch::Amount::Real() const {
+  if (!exact) return value;
+  return NearestDouble(numerator, denominator)
+      .value_or(static_cast<double>(numerator) / static_cast<double>(denominator));
+}
+
 CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combination) const {
   const Sums& sums = sums_[sums_of_measure_[measure]];
-  if (sums.checked && sums.overflow[combination]) return {ZVDS_CELL_OVERFLOW, 0};
-  if (!sums.Held(combination)) return {ZVDS_CELL_MISSING, 0};
-  if (sums.doubles) return {ZVDS_CELL_VALUE, sums.reals[combination]};
-  const ZVDS_MEASURE& record = model_.measures[measure].record;
+  if (!sums.Held(combination)) return {ZVDS_CELL_MISSING};
+  // A sum past the range of its measure's values overflows, in its cell and as an operand.
+  if (sums.doubles) {
+    const double total = sums.RealTotal(combination);
+    if (!std::isfinite(total)) return {ZVDS_CELL_OVERFLOW};
+    return {ZVDS_CELL_VALUE, total};
+  }
+  if (sums.wide) {
+    const Wide total = sums.wides[combination];
+    if (total < INT64_MIN || total > INT64_MAX) return {ZVDS_CELL_OVERFLOW};
+    return Amount::Exact(total, 1);
+  }
   const std::int64_t units = sums.integers[combination];
-  const std::int16_t scale = record.value_kind == ZVDS_VALUE_INT32 ? record.scale : 0;
-  return {ZVDS_CELL_VALUE, static_cast<double>(units) / PowerOfTen(scale), true, units, scale};
+  if (units < INT32_MIN || units > INT32_MAX) return {ZVDS_CELL_OVERFLOW};
+  // units / 10^scale; a negative scale stands for tens, hundreds...
+  const std::int16_t scale = model_.measures[measure].record.scale;
+  const auto power = TenToThe(std::abs(scale));
+  if (!power) return {ZVDS_CELL_VALUE, static_cast<double>(units) / PowerOfTen(scale)};
+  return scale >= 0 ? Amount::Exact(units, *power) : Amount::Exact(units * *power, 1);
 }
+
+namespace {
+
+Wide CommonDivisor(Wide a, Wide b) {
+  if (a < 0) a = -a;
+  while (b != 0) a = std::exchange(b, a % b);
+  return a;
+}
+
+}  // namespace
 
 CellBatch::Amount CellBatch::Difference(const Amount& a, const Amount& b) {
   // A missing operand counts as nothing.
-  const Amount nothing{ZVDS_CELL_VALUE, 0, true};
+  const Amount nothing = Amount::Exact(0, 1);
   const Amount& left = a.status == ZVDS_CELL_VALUE ? a : nothing;
   const Amount& right = b.status == ZVDS_CELL_VALUE ? b : nothing;
-  Amount difference{ZVDS_CELL_VALUE, left.value - right.value};
-  if (!left.exact || !right.exact) return difference;
-  const std::int16_t scale = std::max(left.scale, right.scale);
-  const auto aligned_left = ConvertedUnits(left.units, scale - left.scale, Conversion{});
-  const auto aligned_right = ConvertedUnits(right.units, scale - right.scale, Conversion{});
-  std::int64_t units = 0;
-  if (aligned_left && aligned_right &&
-      !__builtin_sub_overflow(*aligned_left, *aligned_right, &units)) {
-    difference.exact = true;
-    difference.units = units;
-    difference.scale = scale;
+  if (left.exact && right.exact) {
+    // Over the least common denominator: both sides' scales, never rounded.
+    const Wide common = CommonDivisor(left.denominator, right.denominator);
+    const Wide left_factor = right.denominator / common;
+    const Wide right_factor = left.denominator / common;
+    Wide denominator = 0, left_part = 0, right_part = 0, numerator = 0;
+    if (!__builtin_mul_overflow(left.denominator, left_factor, &denominator) &&
+        !__builtin_mul_overflow(left.numerator, left_factor, &left_part) &&
+        !__builtin_mul_overflow(right.numerator, right_factor, &right_part) &&
+        !__builtin_sub_overflow(left_part, right_part, &numerator))
+      return Amount::Exact(numerator, denominator);
   }
-  return difference;
+  return {ZVDS_CELL_VALUE, left.Real() - right.Real()};
+}
+
+CellBatch::Amount CellBatch::Ratio(const Amount& a, const Amount& b) {
+  if (b.IsZero()) return {ZVDS_CELL_DIVIDE_BY_ZERO};
+  if (a.exact && b.exact) {
+    Wide numerator = 0, denominator = 0;
+    if (!__builtin_mul_overflow(a.numerator, b.denominator, &numerator) &&
+        !__builtin_mul_overflow(a.denominator, b.numerator, &denominator)) {
+      if (denominator < 0) numerator = -numerator, denominator = -denominator;
+      return Amount::Exact(numerator, denominator);
+    }
+  }
+  const double ratio = a.Real() / b.Real();
+  if (!std::isfinite(ratio)) return {ZVDS_CELL_OVERFLOW};
+  return {ZVDS_CELL_VALUE, ratio};
 }
 
 CellBatch::Amount CellBatch::Evaluate(std::uint32_t measure, std::uint32_t combination,
@@ -909,7 +1037,7 @@ CellBatch::Amount CellBatch::Evaluate(std::uint32_t measure, std::uint32_t combi
 CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t combination,
                                        Answers& answers) const {
   const Measure& entry = model_.measures[measure];
-  if (model_.categories[entry.category].denied) return {ZVDS_CELL_NOT_AUTHORISED, 0};
+  if (model_.categories[entry.category].denied) return {ZVDS_CELL_NOT_AUTHORISED};
   const ZVDS_MEASURE& record = entry.record;
   if (record.calculation == ZVDS_CALC_NONE) return Stored(measure, combination);
   auto operand = [&](std::uint32_t id) {
@@ -920,16 +1048,14 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
   // The gravest status of the operands wins.
   for (std::uint8_t status :
        {ZVDS_CELL_NOT_AUTHORISED, ZVDS_CELL_OVERFLOW, ZVDS_CELL_DIVIDE_BY_ZERO})
-    if (a.status == status || b.status == status) return {status, 0};
+    if (a.status == status || b.status == status) return {status};
   if (record.calculation == ZVDS_CALC_DIFFERENCE) {
     // A missing operand counts as nothing, unless both are missing.
-    if (a.status == ZVDS_CELL_MISSING && b.status == ZVDS_CELL_MISSING)
-      return {ZVDS_CELL_MISSING, 0};
+    if (a.status == ZVDS_CELL_MISSING && b.status == ZVDS_CELL_MISSING) return {ZVDS_CELL_MISSING};
     return Difference(a, b);
   }
-  if (a.status == ZVDS_CELL_MISSING || b.status == ZVDS_CELL_MISSING) return {ZVDS_CELL_MISSING, 0};
-  if (b.value == 0) return {ZVDS_CELL_DIVIDE_BY_ZERO, 0};
-  return {ZVDS_CELL_VALUE, a.value / b.value};
+  if (a.status == ZVDS_CELL_MISSING || b.status == ZVDS_CELL_MISSING) return {ZVDS_CELL_MISSING};
+  return Ratio(a, b);
 }
 
 CellBatch::Answers::Answers(const CellBatch& batch)
@@ -939,13 +1065,13 @@ CellBatch::Answers::Answers(const CellBatch& batch)
 
 ZVDS_RESULT CellBatch::Answers::Of(std::size_t cell) { return batch_.Answer(cell, *this); }
 
-// An amount answered as a double in its display currency, by the exact ratio of the rates;
-// nothing where that ratio cannot be used.
+// An amount answered as a double in its display currency, rounded once from its exact value or
+// by the exact ratio of the rates; nothing where that ratio cannot be used.
 std::optional<double> CellBatch::ConvertedValue(const Amount& amount,
                                                 const Conversion& conversion) {
+  if (amount.exact) return ConvertedAmount(amount.numerator, amount.denominator, conversion);
   if (conversion.numerator == conversion.denominator) return amount.value;
-  return amount.exact ? ConvertedAmount(amount.units, amount.scale, conversion)
-                      : ConvertedAmount(amount.value, conversion);
+  return ConvertedAmount(amount.value, conversion);
 }
 
 ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
@@ -967,21 +1093,23 @@ ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
   result.status = amount.status;
   if (amount.status != ZVDS_CELL_VALUE) return result;
   const Conversion& conversion = conversions_[cell];
-  const double value = amount.value * conversion.factor;
   if (!integer) {
-    const double converted = ConvertedValue(amount, conversion).value_or(value);
+    const double converted =
+        ConvertedValue(amount, conversion).value_or(amount.Real() * conversion.factor);
     if (!std::isfinite(converted)) return result.status = ZVDS_CELL_OVERFLOW, result;
     PutDouble(result, converted);
     return result;
   }
   // Exactly where the amount is, so that a half of the last digit always rounds the same way;
   // halves away from zero, as values are shown.
-  const auto exact = amount.exact
-                         ? ConvertedUnits(amount.units, record.scale - amount.scale, conversion)
-                         : std::nullopt;
-  const double scaled = exact ? static_cast<double>(*exact)
-                              : std::round(value * PowerOfTen(record.scale));
-  if (!(std::fabs(scaled) <= std::numeric_limits<std::int32_t>::max()))
+  const auto exact =
+      amount.exact ? ConvertedUnits(amount.numerator, amount.denominator, record.scale, conversion)
+                   : std::nullopt;
+  const double scaled =
+      exact ? static_cast<double>(*exact)
+            : std::round(amount.Real() * conversion.factor * PowerOfTen(record.scale));
+  if (!(scaled >= std::numeric_limits<std::int32_t>::min() &&
+        scaled <= std::numeric_limits<std::int32_t>::max()))
     return result.status = ZVDS_CELL_OVERFLOW, result;
   PutInt32(result, static_cast<std::int32_t>(scaled));
   return result;
@@ -1003,6 +1131,8 @@ bool IsZero(const ZVDS_RESULT& result) {
 namespace testing {
 
 void SumSparselyAbove(std::uint64_t combinations) { dense_limit_for_tests = combinations; }
+
+void SumDoublesPlainly(bool plainly) { plain_double_sums_for_tests = plainly; }
 
 }  // namespace testing
 

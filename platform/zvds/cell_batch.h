@@ -49,16 +49,23 @@ public:
   std::uint16_t Run(std::string& explanation);
 
 private:
+  // A measure's amount in a cell. Sums of integers, and what calculations make of them, are held
+  // exactly as a fraction while it fits 128 bits; doubles, and what is worked out from them, as
+  // a double.
   struct Amount {
     std::uint8_t status;
-    double value;
-    // Sums of scaled integers, and their differences, are also held exactly: value is
-    // units / 10^scale.
+    double value = 0;  // when not exact
     bool exact = false;
-    std::int64_t units = 0;
-    std::int16_t scale = 0;
+    Wide numerator = 0;
+    Wide denominator = 1;
+
+    static Amount Exact(Wide numerator, Wide denominator);
+    // The value as a double, rounded once.
+    double Real() const;
+    bool IsZero() const { return exact ? numerator == 0 : value == 0; }
   };
   static Amount Difference(const Amount& a, const Amount& b);
+  static Amount Ratio(const Amount& a, const Amount& b);
   static std::optional<double> ConvertedValue(const Amount& amount, const Conversion& conversion);
 
 public:
@@ -134,17 +141,23 @@ private:
     std::vector<std::int64_t> integers;
   };
   // The sums of one stored measure per slot combination, in memory of the batch's (Place).
+  // 64-bit integers are summed in 128 bits, so that only a total past 64 bits overflows, whatever
+  // the order of the rows. Doubles are summed with a compensation (the rounding errors of their
+  // additions, added back at the end), and a running sum that would pass the largest double sets
+  // aside multiples of 2^1023 (spills), so that only a total past the largest double overflows.
   struct Sums {
     const FactColumn* facts = nullptr;
     bool doubles = false;
-    bool checked = false;            // 64-bit integers: additions checked for overflow
+    bool wide = false;               // 64-bit integers
     std::size_t size = 0;            // combinations
     std::int64_t* integers = nullptr;
-    // Doubles start at -0.0, which no sum of rows gives (their values are added as +0.0 when
+    Wide* wides = nullptr;
+    // Doubles: each combination's sum and its compensation side by side (one cache line for
+    // both). Sums start at -0.0, which no sum of rows gives (their values are added as +0.0 when
     // zero): -0.0 is where no row holding a value was added.
     double* reals = nullptr;
+    std::int32_t* spills = nullptr;
     std::uint8_t* has_rows = nullptr;  // integers: 1 where some row holding a value was added
-    std::uint8_t* overflow = nullptr;
 
     // The bytes of memory Place takes for `combinations`.
     std::size_t Bytes(std::size_t combinations) const;
@@ -153,6 +166,8 @@ private:
     void Clear();
     // Whether some row holding a value was added into the combination `at`.
     bool Held(std::size_t at) const;
+    // The total of doubles in the combination `at`: infinite where it passes the largest double.
+    double RealTotal(std::size_t at) const;
     // Adds the block's rows into the combinations of its entries.
     void Add(Block& block);
     // Adds the sums of `others` in [begin, end), one after another in their order.

@@ -19,6 +19,9 @@ namespace zvds {
 
 inline constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+// Sums of 64-bit values and exact fractions are worked out in 128 bits.
+using Wide = __int128;
+
 class ClusterFacts;
 
 struct Level {

@@ -11,8 +11,6 @@
 namespace zvds {
 namespace {
 
-using Wide = __int128;
-
 double RateOf(const CubeModel& model, std::uint32_t currency_id) {
   if (currency_id == 0) currency_id = model.default_currency_id;
   const auto it = model.ids.find(currency_id);
@@ -44,14 +42,6 @@ DecimalRate DecimalOf(double rate) {
   return decimal;
 }
 
-// 10^exponent, exponent 0 to 38; nothing beyond.
-std::optional<Wide> PowerOfTen(int exponent) {
-  if (exponent < 0 || exponent > 38) return std::nullopt;
-  Wide power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
-}
-
 std::optional<Wide> Product(Wide a, Wide b) {
   Wide product = 0;
   if (__builtin_mul_overflow(a, b, &product)) return std::nullopt;
@@ -60,7 +50,7 @@ std::optional<Wide> Product(Wide a, Wide b) {
 
 // `value` times 10^exponent.
 std::optional<Wide> Shifted(Wide value, int exponent) {
-  const auto power = PowerOfTen(exponent);
+  const auto power = TenToThe(exponent);
   return power ? Product(value, *power) : std::nullopt;
 }
 
@@ -91,9 +81,9 @@ int BitLength(Unsigned value) {
                    : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
-// numerator / denominator x 2^exponent, rounded once to the nearest double; nothing for a
-// denominator too wide to divide so.
-std::optional<double> NearestDouble(Wide numerator, Wide denominator, int exponent) {
+// numerator / denominator x 2^exponent, rounded once to the nearest double, halves to even;
+// nothing for a denominator too wide to divide so.
+std::optional<double> Nearest(Wide numerator, Wide denominator, int exponent) {
   if (numerator == 0) return 0.0;
   Unsigned dividend = numerator < 0 ? -static_cast<Unsigned>(numerator) : numerator;
   const auto divisor = static_cast<Unsigned>(denominator);
@@ -106,11 +96,32 @@ std::optional<double> NearestDouble(Wide numerator, Wide denominator, int expone
   dividend <<= shift;
   Unsigned quotient = dividend / divisor;
   if (dividend % divisor != 0) quotient |= 1;
-  const double magnitude = std::ldexp(static_cast<double>(quotient), exponent - shift);
+  exponent -= shift;
+  // Below the normal range a double holds fewer bits: the quotient is rounded to those here,
+  // once, and not again by the scaling.
+  constexpr int kLowestBit = -1074;  // the exponent of the smallest subnormal
+  const int dropped = kLowestBit - exponent;
+  if (dropped > 0 && BitLength(quotient) + exponent <= -1022) {
+    // Less than half the smallest subnormal is zero.
+    if (dropped > BitLength(quotient)) return numerator < 0 ? -0.0 : 0.0;
+    const Unsigned kept = dropped == 128 ? 0 : quotient >> dropped;
+    const Unsigned rest = dropped == 128 ? quotient : quotient - (kept << dropped);
+    const Unsigned half = Unsigned{1} << (dropped - 1);
+    quotient = kept + (rest > half || (rest == half && (kept & 1)) ? 1 : 0);
+    exponent = kLowestBit;
+  }
+  const double magnitude = std::ldexp(static_cast<double>(quotient), exponent);
   return numerator < 0 ? -magnitude : magnitude;
 }
 
 }  // namespace
+
+std::optional<Wide> TenToThe(int exponent) {
+  if (exponent < 0 || exponent > 38) return std::nullopt;
+  Wide power = 1;
+  for (int i = 0; i < exponent; ++i) power *= 10;
+  return power;
+}
 
 std::uint32_t DisplayCurrency(const CubeModel& model, const DisplayCurrencies& chosen,
                               std::uint32_t measure) {
@@ -131,30 +142,29 @@ Conversion CurrencyConversion(const CubeModel& model, const DisplayCurrencies& c
   return conversion;
 }
 
-std::optional<std::int64_t> ConvertedUnits(std::int64_t units, int shift,
-                                           const Conversion& conversion) {
+std::optional<Wide> ConvertedUnits(Wide numerator, Wide denominator, int scale,
+                                   const Conversion& conversion) {
   if (conversion.numerator == 0) return std::nullopt;
-  const auto numerator = Product(units, conversion.numerator);
-  if (!numerator) return std::nullopt;
-  const auto dividend = Shifted(*numerator < 0 ? -*numerator : *numerator, std::max(shift, 0));
-  const auto divisor = Shifted(conversion.denominator, std::max(-shift, 0));
-  if (!dividend || !divisor) return std::nullopt;
+  const auto product = Product(numerator, conversion.numerator);
+  if (!product) return std::nullopt;
+  const auto dividend = Shifted(*product < 0 ? -*product : *product, std::max(scale, 0));
+  const auto scaled_denominator = Product(denominator, conversion.denominator);
+  if (!dividend || !scaled_denominator) return std::nullopt;
+  const auto divisor = Shifted(*scaled_denominator, std::max(-scale, 0));
+  if (!divisor) return std::nullopt;
   Wide quotient = *dividend / *divisor;
   const Wide remainder = *dividend % *divisor;
   if (remainder >= *divisor - remainder) ++quotient;  // a half or more: away from zero
-  if (quotient > INT64_MAX) return std::nullopt;
-  const auto magnitude = static_cast<std::int64_t>(quotient);
-  return *numerator < 0 ? -magnitude : magnitude;
+  return *product < 0 ? -quotient : quotient;
 }
 
-std::optional<double> ConvertedAmount(std::int64_t units, int scale, const Conversion& conversion) {
+std::optional<double> ConvertedAmount(Wide numerator, Wide denominator,
+                                      const Conversion& conversion) {
   if (conversion.numerator == 0) return std::nullopt;
-  const auto numerator = Product(units, conversion.numerator);
-  if (!numerator) return std::nullopt;
-  const auto dividend = Shifted(*numerator, std::max(-scale, 0));
-  const auto divisor = Shifted(conversion.denominator, std::max(scale, 0));
+  const auto dividend = Product(numerator, conversion.numerator);
+  const auto divisor = Product(denominator, conversion.denominator);
   if (!dividend || !divisor) return std::nullopt;
-  return NearestDouble(*dividend, *divisor, 0);
+  return Nearest(*dividend, *divisor, 0);
 }
 
 std::optional<double> ConvertedAmount(double amount, const Conversion& conversion) {
@@ -164,7 +174,11 @@ std::optional<double> ConvertedAmount(double amount, const Conversion& conversio
   const auto significand = static_cast<std::int64_t>(std::ldexp(std::frexp(amount, &exponent), 53));
   const auto numerator = Product(significand, conversion.numerator);
   if (!numerator) return std::nullopt;
-  return NearestDouble(*numerator, conversion.denominator, exponent - 53);
+  return Nearest(*numerator, conversion.denominator, exponent - 53);
+}
+
+std::optional<double> NearestDouble(Wide numerator, Wide denominator) {
+  return Nearest(numerator, denominator, 0);
 }
 
 }  // namespace zvds

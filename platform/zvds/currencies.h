@@ -30,17 +30,28 @@ struct Conversion {
 Conversion CurrencyConversion(const CubeModel& model, const DisplayCurrencies& chosen,
                               std::uint32_t measure);
 
-// units x 10^shift converted exactly and rounded to a whole number, halves away from zero, so
-// that equal amounts always give equal results; nothing when the conversion has no exact ratio
-// or the result does not fit 64 bits.
-std::optional<std::int64_t> ConvertedUnits(std::int64_t units, int shift,
-                                           const Conversion& conversion);
+// Exact amounts are fractions of 128-bit integers: numerator / denominator, the denominator
+// positive (a scaled integer is units / 10^scale).
 
-// An amount that is not a scaled integer converted by the same exact ratio and rounded once, to
-// the nearest double, so that a product landing on a half of a shown digit is that half: units /
-// 10^scale, or a double as its binary value stands. Nothing when the conversion has no exact
-// ratio or the product does not fit 128 bits.
-std::optional<double> ConvertedAmount(std::int64_t units, int scale, const Conversion& conversion);
+// 10^exponent, exponent 0 to 38; nothing beyond.
+std::optional<Wide> TenToThe(int exponent);
+
+// numerator / denominator x 10^scale converted exactly and rounded to a whole number, halves away
+// from zero, so that equal amounts always give equal results; nothing when the conversion has no
+// exact ratio or the working does not fit 128 bits.
+std::optional<Wide> ConvertedUnits(Wide numerator, Wide denominator, int scale,
+                                   const Conversion& conversion);
+
+// An amount converted by the same exact ratio and rounded once, to the nearest double, so that a
+// product landing on a half of a shown digit is that half: numerator / denominator, or a double
+// as its binary value stands. Nothing when the conversion has no exact ratio or the working does
+// not fit 128 bits.
+std::optional<double> ConvertedAmount(Wide numerator, Wide denominator,
+                                      const Conversion& conversion);
 std::optional<double> ConvertedAmount(double amount, const Conversion& conversion);
+
+// numerator / denominator rounded once to the nearest double (subnormals included); nothing when
+// the denominator is too wide to divide so.
+std::optional<double> NearestDouble(Wide numerator, Wide denominator);
 
 }  // namespace zvds

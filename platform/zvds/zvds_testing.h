@@ -49,6 +49,10 @@ void SetScanThreads(std::size_t threads);
 // four per cell; 0 resets).
 void SumSparselyAbove(std::uint64_t combinations);
 
+// Doubles are summed without their compensation while set (the scan's plain sum, a benchmark's
+// baseline for the compensated one).
+void SumDoublesPlainly(bool plainly);
+
 // A load shows its progress on the status line once it has taken this long (half a second unless
 // set).
 void ShowProgressAfter(std::chrono::milliseconds moment);

@@ -42,20 +42,28 @@ std::string StepsOf(const ClusterSpread& spread, const std::string& column) {
   return "arrayElement(CAST(" + all + "] AS Array(Array(UInt64))), " + number + ")";
 }
 
-// The values of a measure in the group, in fact row order.
-std::string InRowOrder(const std::string& column, const char* type, std::size_t m) {
+// The values of a measure in the group, in fact row order, named `name` for later use.
+std::string InRowOrder(const std::string& column, const std::string& name) {
   return "(arrayMap(zvds_t -> zvds_t.2, arraySort(groupArrayIf((toUInt64(" +
-         QuoteClusterName(kFactRowColumn) + "), " + type + "(assumeNotNull(" + column +
-         "))), isNotNull(" + column + ")))) AS zvds_values" + std::to_string(m) + ")";
+         QuoteClusterName(kFactRowColumn) + "), toFloat64(assumeNotNull(" + column +
+         "))), isNotNull(" + column + ")))) AS " + name + ")";
 }
 
-// An addition in row order that leaves 64 bits: the running sum changes sign against both the
-// sum before it and the value added.
-std::string OverflowIn(const std::string& values) {
-  return "toUInt8(arrayExists((zvds_p, zvds_x, zvds_s) -> "
-         "bitAnd(bitXor(zvds_p, zvds_s), bitXor(zvds_x, zvds_s)) < 0, "
+// The compensation of a compensated (Neumaier) sum of the values in row order: the rounding error
+// of each addition to the running sum before it, added up in order.
+std::string CompensationOf(const std::string& values) {
+  return "arraySum(arrayMap((zvds_p, zvds_x, zvds_s) -> if(abs(zvds_p) >= abs(zvds_x), "
+         "(zvds_p - zvds_s) + zvds_x, (zvds_x - zvds_s) + zvds_p), "
          "arrayPopBack(arrayPushFront(arrayCumSum(" +
-         values + "), toInt64(0))), " + values + ", arrayCumSum(" + values + ")))";
+         values + "), toFloat64(0))), " + values + ", arrayCumSum(" + values + ")))";
+}
+
+// 64-bit values in two sums that cannot overflow, of their high and low 32 bits (x = high x 2^32 +
+// low, both of x's sign), which give the exact total.
+std::string HighAndLowSums(const std::string& column) {
+  const std::string cut = "toInt64(4294967296)";
+  return "toInt64(ifNull(sum(intDiv(" + column + ", " + cut +
+         ")), 0)), toInt64(ifNull(sum(modulo(" + column + ", " + cut + ")), 0))";
 }
 
 class Reader {
@@ -80,7 +88,7 @@ private:
 std::size_t RowBytes(const CubeModel& model, const ClusterBlock& block) {
   std::size_t size = 16;
   for (std::uint32_t m : block.measures)
-    size += 16 + (model.measures[m].record.value_kind == ZVDS_VALUE_INT64 ? 1 : 0);
+    size += 16 + (model.measures[m].record.value_kind == ZVDS_VALUE_INT32 ? 0 : 8);
   return size;
 }
 
@@ -141,13 +149,13 @@ std::string ClusterFacts::SumQuery(const CubeModel& model, const ClusterBlock& b
     const std::string column = Column(measure.fact_column);
     sql += ", toUInt64(count(" + column + "))";
     switch (measure.record.value_kind) {
-      case ZVDS_VALUE_DOUBLE:
-        sql += ", toFloat64(arraySum(" + InRowOrder(column, "toFloat64", m) + "))";
+      case ZVDS_VALUE_DOUBLE: {
+        const std::string values = "zvds_values" + std::to_string(m);
+        sql += ", toFloat64(arraySum(" + InRowOrder(column, values) + ")), toFloat64(" +
+               CompensationOf(values) + ")";
         break;
-      case ZVDS_VALUE_INT64:
-        sql += ", toInt64(ifNull(sum(" + column + "), 0)), " +
-               OverflowIn(InRowOrder(column, "toInt64", m));
-        break;
+      }
+      case ZVDS_VALUE_INT64: sql += ", " + HighAndLowSums(column); break;
       default: sql += ", toInt64(ifNull(sum(" + column + "), 0))";
     }
   }
@@ -177,13 +185,17 @@ std::uint16_t ClusterFacts::Sum(const CubeModel& model, const ClusterBlock& bloc
     for (std::uint32_t m : block.measures) {
       ClusterSum sum;
       sum.count = reader.Unsigned(8);
-      const std::uint64_t bits = reader.Unsigned(8);
       const std::uint16_t kind = model.measures[m].record.value_kind;
-      if (kind == ZVDS_VALUE_DOUBLE)
+      const std::uint64_t bits = reader.Unsigned(8);
+      if (kind == ZVDS_VALUE_DOUBLE) {
         sum.real = std::bit_cast<double>(bits);
-      else
+        sum.compensation = std::bit_cast<double>(reader.Unsigned(8));
+      } else if (kind == ZVDS_VALUE_INT64) {
+        const auto low = static_cast<std::int64_t>(reader.Unsigned(8));
+        sum.integer = Wide{static_cast<std::int64_t>(bits)} * (Wide{1} << 32) + low;
+      } else {
         sum.integer = static_cast<std::int64_t>(bits);
-      if (kind == ZVDS_VALUE_INT64) sum.overflow = reader.Unsigned(1) != 0;
+      }
       row.sums.push_back(sum);
     }
     rows.push_back(std::move(row));

@@ -31,16 +31,17 @@ struct ClusterBlock {
   std::vector<ClusterSpread> spreads;
   std::vector<std::uint32_t> measures;  // stored measures (indexes), in the order of the sums
   // Rows are summed in runs of this many fact rows in row order, one sum per run, when it is not
-  // 0 (sums of doubles and checked additions depend on the order).
+  // 0 (compensated sums of doubles depend on the order).
   std::uint64_t run_rows = 0;
 };
 
 // The sum of one measure over the rows of one combination (and run).
 struct ClusterSum {
-  std::uint64_t count = 0;   // rows holding a value
-  std::int64_t integer = 0;  // integer kinds, wrapping
-  double real = 0;           // value kind 3
-  bool overflow = false;     // value kind 2: an addition in row order left 64 bits
+  std::uint64_t count = 0;  // rows holding a value
+  Wide integer = 0;         // integer kinds, exactly
+  // Value kind 3: the compensated sum of the run's values in row order, and its compensation.
+  double real = 0;
+  double compensation = 0;
 };
 
 struct ClusterRow {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
 #include "cluster_fixture.h"
 #include "platform/zvds/cell_fixture.h"
+#include "platform/zvds/edge_cube.h"
 #include "zvds/cluster/cluster_client.h"
 #include "zvds/cube_loader.h"
 
@@ -178,6 +180,62 @@ std::string GeneratedCube() {
 TEST(ClusterAnswersLarge, RowsOnBothShardsSumInTheOrderOfTheCubeFile) {
   UseCluster();
   ExpectSameAnswers(GeneratedCube(), "generated.mdc", false);
+}
+
+// Values at the edges of their types, each leaf's rows in runs on both shards: 64-bit sums whose
+// running sum passes the range while the total fits, doubles that lose a one between large values
+// or drift over many tenths, calculations over them. Every leaf and measure answers as the file.
+TEST(ClusterAnswersLarge, SumsAtTheEdgesOfTheirTypesEqualTheCubeFiles) {
+  UseCluster();
+  using zvds_test::EdgeLeaf;
+  const std::string long_max = "9223372036854775807";
+  const auto row = [](const std::string& big, const std::string& long_count,
+                      const std::string& huge, const std::string& long_b) {
+    return "10, " + big + ", " + long_count + ", " + huge + ", 1, " + long_b;
+  };
+  const std::vector<EdgeLeaf> leaves = {
+      {{row("-2147483647", long_max, "1e16", "200"), row("-1", "1", "1", "1"),
+        row("0", "-2", "-1e16", "1")}},
+      {{row("57", "-2", "1.5e308", long_max), row("0", long_max, "1.5e308", "1"),
+        row("0", "1", "-1.5e308", "-2")}},
+      {{row("1", "3", "0.1", "1")}, false, 1000},
+  };
+  const std::string path = zvds_test::EdgeCube("edge-source.mdc", leaves, true);
+  LoadIntoCluster(path, "edge.mdc");
+  Session session;
+  OpenCube local(session, path);
+  OpenCube remote(session, "ZVDSRemote;Cluster;edge.mdc");
+  ASSERT_NE(local.connection, 0) << Explanation(0);
+  ASSERT_NE(remote.connection, 0) << Explanation(0);
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (std::uint32_t leaf = 0; leaf < leaves.size(); ++leaf)
+    for (std::uint32_t measure = 201; measure <= 214; ++measure)
+      if (measure != 205)  // the salaries may not be read
+        cells.push_back({zvds_test::kEdgeFirstLeaf + leaf, measure});
+  const auto expected = zvds_test::XQuery(local.connection, {}, cells);
+  const auto actual = zvds_test::XQuery(remote.connection, {}, cells);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    EXPECT_EQ(std::memcmp(&expected[i], &actual[i], sizeof(ZVDS_RESULT)), 0)
+        << "leaf " << cells[i][0] << ", measure " << cells[i][1];
+  // And those answers are the totals, not what a running sum made of them.
+  const struct {
+    std::uint32_t leaf, measure;
+    double value;
+  } totals[] = {
+      {0, zvds_test::kEdgeLong, 9223372036854775806.0},
+      {0, zvds_test::kEdgeHuge, 1},
+      {1, zvds_test::kEdgeHuge, 1.5e308},
+      {1, zvds_test::kEdgeLongB, 9223372036854775806.0},
+      {2, zvds_test::kEdgeHuge, 100},
+  };
+  for (const auto& total : totals) {
+    const auto cell = std::find(
+        cells.begin(), cells.end(),
+        std::vector<std::uint32_t>{zvds_test::kEdgeFirstLeaf + total.leaf, total.measure});
+    const ZVDS_RESULT& answer = actual[cell - cells.begin()];
+    ASSERT_EQ(answer.status, ZVDS_CELL_VALUE) << "leaf " << total.leaf << ", " << total.measure;
+    EXPECT_EQ(zvds_test::DoubleOf(answer), total.value) << "leaf " << total.leaf;
+  }
 }
 
 }  // namespace

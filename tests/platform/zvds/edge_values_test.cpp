@@ -1,0 +1,268 @@
+// Sums and calculations at the edges of their value types: a running sum may pass the type's
+// range while the total fits, exact integers must not pass through doubles, and doubles are
+// summed without drift.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cell_fixture.h"
+#include "edge_cube.h"
+#include "zvds/currencies.h"
+#include "zvds/zvds.h"
+#include "zvds_fixture.h"
+
+namespace {
+
+using namespace zvds_test;
+
+// The columns of a fact row, as EdgeLeaf writes them.
+std::string Row(const std::string& amount, const std::string& big, const std::string& long_count,
+                const std::string& huge, const std::string& tenths = "NULL",
+                const std::string& long_b = "NULL") {
+  return amount + ", " + big + ", " + long_count + ", " + huge + ", " + tenths + ", " + long_b;
+}
+std::string Amount(const std::string& v) { return Row(v, "NULL", "NULL", "NULL"); }
+std::string Big(const std::string& v) { return Row("NULL", v, "NULL", "NULL"); }
+std::string Long(const std::string& v) { return Row("NULL", "NULL", v, "NULL"); }
+std::string Huge(const std::string& v) { return Row("NULL", "NULL", "NULL", v); }
+
+const std::string kInt64Max = "9223372036854775807";
+const std::string kInt64Min = "(-9223372036854775807 - 1)";
+
+struct Expected {
+  std::uint8_t status;
+  double value = 0;  // a double's value, or a 32-bit record's units
+};
+
+void ExpectAnswer(const ZVDS_RESULT& result, const Expected& expected) {
+  ASSERT_EQ(result.status, expected.status);
+  if (expected.status != ZVDS_CELL_VALUE) return;
+  if (result.kind == ZVDS_VALUE_INT32)
+    EXPECT_EQ(Int32Of(result), expected.value);
+  else
+    EXPECT_EQ(DoubleOf(result), expected.value);
+}
+
+// Each case's rows are summed in every order, in one chunk and spread over several: only the
+// total decides whether a sum overflows.
+TEST(EdgeSums, OnlyTheTotalDecidesInEveryOrder) {
+  struct Case {
+    const char* name;
+    std::uint32_t measure;
+    std::vector<std::string> rows;
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {"64-bit, running sum past the top",
+       kEdgeLong,
+       {Long(kInt64Max), Long("1"), Long("-2")},
+       {ZVDS_CELL_VALUE, 9223372036854775806.0}},
+      {"64-bit, back from past the top",
+       kEdgeLong,
+       {Long(kInt64Max), Long("1000"), Long("-9223372036854775806")},
+       {ZVDS_CELL_VALUE, 1001}},
+      {"64-bit, back from past the bottom",
+       kEdgeLong,
+       {Long(kInt64Min), Long("-5"), Long(kInt64Max)},
+       {ZVDS_CELL_VALUE, -6}},
+      {"64-bit, total past the top",
+       kEdgeLong,
+       {Long(kInt64Max), Long("1"), Long("0")},
+       {ZVDS_CELL_OVERFLOW}},
+      {"64-bit, total past the bottom",
+       kEdgeLong,
+       {Long(kInt64Min), Long("-1"), Long("0")},
+       {ZVDS_CELL_OVERFLOW}},
+      {"32-bit, the lowest value",
+       kEdgeBig,
+       {Big("-2147483647"), Big("-1"), Big("0")},
+       {ZVDS_CELL_VALUE, -2147483648.0}},
+      {"32-bit cents, the lowest value",
+       kEdgeAmount,
+       {Amount("-2147483648"), Amount("0"), Amount("0")},
+       {ZVDS_CELL_VALUE, -2147483648.0}},
+      {"32-bit, total below the lowest",
+       kEdgeBig,
+       {Big("-2147483647"), Big("-1"), Big("-1")},
+       {ZVDS_CELL_OVERFLOW}},
+      {"32-bit, total past the top",
+       kEdgeBig,
+       {Big("2147483647"), Big("1"), Big("0")},
+       {ZVDS_CELL_OVERFLOW}},
+      {"double, running sum past the largest",
+       kEdgeHuge,
+       {Huge("1.5e308"), Huge("1.5e308"), Huge("-1.5e308")},
+       {ZVDS_CELL_VALUE, 1.5e308}},
+      {"double, largest twice and back",
+       kEdgeHuge,
+       {Huge("1.7976931348623157e308"), Huge("1.7976931348623157e308"),
+        Huge("-1.7976931348623157e308")},
+       {ZVDS_CELL_VALUE, DBL_MAX}},
+      {"double, total past the largest",
+       kEdgeHuge,
+       {Huge("1.5e308"), Huge("1.5e308"), Huge("0")},
+       {ZVDS_CELL_OVERFLOW}},
+      {"double, a one lost between large values",
+       kEdgeHuge,
+       {Huge("1e16"), Huge("1"), Huge("-1e16")},
+       {ZVDS_CELL_VALUE, 1}},
+  };
+  std::vector<EdgeLeaf> leaves;
+  std::vector<std::size_t> case_of_leaf;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    std::vector<std::string> rows = cases[c].rows;
+    std::sort(rows.begin(), rows.end());
+    do {
+      leaves.push_back({rows});
+      case_of_leaf.push_back(c);
+    } while (std::next_permutation(rows.begin(), rows.end()));
+  }
+  for (bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "spread over chunks" : "in one chunk");
+    Session session;
+    OpenCube cube(session, EdgeCube(spread ? "edge-spread.mdc" : "edge.mdc", leaves, spread));
+    ASSERT_NE(cube.connection, 0) << Explanation(0);
+    std::vector<std::vector<std::uint32_t>> cells;
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+      cells.push_back(
+          {kEdgeFirstLeaf + static_cast<std::uint32_t>(i), cases[case_of_leaf[i]].measure});
+    const auto results = XQuery(cube.connection, {}, cells);
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+      const auto& rows = leaves[i].rows;
+      SCOPED_TRACE(std::string(cases[case_of_leaf[i]].name) + ": " + rows[0] + " / " + rows[1] +
+                   " / " + rows[2]);
+      ExpectAnswer(results[i], cases[case_of_leaf[i]].expected);
+    }
+  }
+}
+
+// 100 000 tenths sum to 10 000, and a one between two large values is kept: the leaves and the
+// area above them show the sums of their facts, not the drift of adding doubles.
+TEST(EdgeSums, DoublesAddWithoutDrift) {
+  const std::vector<EdgeLeaf> leaves = {
+      {{Huge("0.1")}, true, 100000},
+      {{Huge("1e16"), Huge("1"), Huge("-1e16")}, true},
+  };
+  for (bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "spread over chunks" : "in one chunk");
+    Session session;
+    OpenCube cube(session, EdgeCube("drift.mdc", leaves, spread));
+    ASSERT_NE(cube.connection, 0) << Explanation(0);
+    const auto results = XQuery(
+        cube.connection, {},
+        {{kEdgeFirstLeaf, kEdgeHuge}, {kEdgeFirstLeaf + 1, kEdgeHuge}, {kEdgeGroup, kEdgeHuge}});
+    ExpectAnswer(results[0], {ZVDS_CELL_VALUE, 10000});
+    ExpectAnswer(results[1], {ZVDS_CELL_VALUE, 1});
+    ExpectAnswer(results[2], {ZVDS_CELL_VALUE, 10001});
+  }
+}
+
+// Differences and ratios come from their operands' exact sums, an overflowed operand makes its
+// calculation overflow, and 32-bit results round halves away from zero.
+TEST(EdgeCalculations, ComeFromTheExactSumsAndTheOperandsStatus) {
+  struct Case {
+    const char* name;
+    std::uint32_t measure;
+    std::vector<std::string> rows;
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {"(2^53 + 1) - 2^53",
+       kEdgeLongLess,
+       {Row("NULL", "NULL", "9007199254740993", "NULL", "NULL", "9007199254740992")},
+       {ZVDS_CELL_VALUE, 1}},
+      {"(2^62 + 3) - 2^62",
+       kEdgeLongLess,
+       {Row("NULL", "NULL", "4611686018427387907", "NULL", "NULL", "4611686018427387904")},
+       {ZVDS_CELL_VALUE, 3}},
+      {"0.30 at scale 2 less 0.1 at scale 1",
+       kEdgeCentsLess,
+       {Row("30", "NULL", "NULL", "NULL", "1")},
+       {ZVDS_CELL_VALUE, 0.2}},
+      {"57 / 200 in hundredths",
+       kEdgeRatio,
+       {Row("NULL", "57", "NULL", "NULL", "NULL", "200")},
+       {ZVDS_CELL_VALUE, 29}},
+      {"201 / 200 in hundredths",
+       kEdgeRatio,
+       {Row("NULL", "201", "NULL", "NULL", "NULL", "200")},
+       {ZVDS_CELL_VALUE, 101}},
+      {"-57 / 200 in hundredths",
+       kEdgeRatio,
+       {Row("NULL", "-57", "NULL", "NULL", "NULL", "200")},
+       {ZVDS_CELL_VALUE, -29}},
+      {"32-bit difference at the lowest value",
+       kEdgeBigLess,
+       {Row("NULL", "-2147483647", "NULL", "NULL", "NULL", "1")},
+       {ZVDS_CELL_VALUE, -2147483648.0}},
+      {"difference over a 32-bit sum past its range",
+       kEdgeBigLessD,
+       {Row("NULL", "2147483647", "NULL", "NULL", "NULL", "0"), Big("2147483647")},
+       {ZVDS_CELL_OVERFLOW}},
+      {"ratio over a double sum past the largest",
+       kEdgeAmountPer,
+       {Row("100", "NULL", "NULL", "1.5e308"), Huge("1.5e308")},
+       {ZVDS_CELL_OVERFLOW}},
+      {"ratio by a divisor that is zero",
+       kEdgeAmountPer,
+       {Row("100", "NULL", "NULL", "0")},
+       {ZVDS_CELL_DIVIDE_BY_ZERO}},
+  };
+  std::vector<EdgeLeaf> leaves;
+  for (const Case& c : cases) leaves.push_back({c.rows});
+  Session session;
+  OpenCube cube(session, EdgeCube("calculations.mdc", leaves, false));
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    cells.push_back({kEdgeFirstLeaf + static_cast<std::uint32_t>(i), cases[i].measure});
+  const auto results = XQuery(cube.connection, {}, cells);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    ExpectAnswer(results[i], cases[i].expected);
+  }
+}
+
+// A 32-bit amount converted onto the lowest 32-bit value is that value.
+TEST(EdgeCalculations, ConversionOntoTheLowest32BitValue) {
+  const std::string path = EdgeCube("converted.mdc", {{{Amount("-1073741824")}}}, false);
+  RunSql(path,
+         "INSERT INTO currency (id, code, name, country, symbol, own_symbol, decimals, rate) "
+         "VALUES (600, 'EUR', 'Euro', 'Austria', 'E', 0, 2, 1.0),"
+         " (601, 'TWO', 'Two', 'Nowhere', 'T', 0, 2, 2.0);"
+         "UPDATE cube SET default_currency_id = 600;");
+  Session session;
+  OpenCube cube(session, path);
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube.connection, kEdgeAmount, 601), ZVDS_OK);
+  ExpectAnswer(XQuery(cube.connection, {}, {{kEdgeFirstLeaf, kEdgeAmount}})[0],
+               {ZVDS_CELL_VALUE, -2147483648.0});
+}
+
+// Products that land among the subnormals are rounded once, to the nearest subnormal: the cases
+// are ones a rounding to 53 bits first would put one unit off.
+TEST(EdgeCalculations, ConvertedSubnormalsRoundOnce) {
+  const struct {
+    double amount;
+    std::int64_t numerator, denominator;
+    double converted;
+  } cases[] = {
+      {0x1.b6343c613a14cp-970, 315, 4285132215894397400, 0x0.91125639cb757p-1022},
+      {0x1.5fdd254a8c1e2p-969, 32, 533095078041750194, 0x0.be3e531e8ec2dp-1022},
+      {0x1.c7c871d856d0fp-971, 878, 4597840823911547364, 0x0.c3fccfc1e9875p-1022},
+      {-0x1.c7c871d856d0fp-971, 878, 4597840823911547364, -0x0.c3fccfc1e9875p-1022},
+  };
+  for (const auto& c : cases) {
+    const zvds::Conversion conversion{0, c.numerator, c.denominator};
+    const auto converted = zvds::ConvertedAmount(c.amount, conversion);
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(*converted, c.converted)
+        << std::hexfloat << c.amount << " x " << c.numerator << " / " << c.denominator;
+  }
+}
+
+}  // namespace
