@@ -27,7 +27,6 @@ namespace {
 constexpr std::uint32_t kMbIconExclamation = 0x30;
 constexpr std::uint32_t kWsThickFrame = 0x00040000;
 
-const std::string kPercent = kPercentFormat;
 // A rank ordinal counts places: it shows no decimals whatever the measure's format.
 constexpr const char* kOrdinalFormat = "0";
 
@@ -201,12 +200,12 @@ std::vector<CNavigatorHostWnd::LeafLook> CNavigatorHostWnd::LeafLooks(int axis, 
   return looks;
 }
 
-const std::string& CNavigatorHostWnd::DataCellFormat(const LeafLook& row, const LeafLook& column,
-                                                     const std::string& measure_format) {
+std::string_view CNavigatorHostWnd::DataCellFormat(const LeafLook& row, const LeafLook& column,
+                                                   std::string_view measure_format) {
   // The rows' formats are set after the columns'.
   if (!row.format.empty()) return row.format;
   if (!column.format.empty()) return column.format;
-  return row.percentile || column.percentile ? kPercent : measure_format;
+  return row.percentile || column.percentile ? kPercentFormat : measure_format;
 }
 
 void CNavigatorHostWnd::WriteOutZVQ(const std::vector<CResult>& values,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ole/handle_table.h"
@@ -178,8 +179,8 @@ private:
   std::vector<LeafLook> LeafLooks(int axis, std::int32_t first, std::int32_t end);
   // The number format a worksheet gives the data cell of a row leaf and a column leaf; the
   // sheet's measure format is `measure_format`.
-  static const std::string& DataCellFormat(const LeafLook& row, const LeafLook& column,
-                                           const std::string& measure_format);
+  static std::string_view DataCellFormat(const LeafLook& row, const LeafLook& column,
+                                         std::string_view measure_format);
   // Sends the grid cells (top, left) onward that the viewport shows, `cell` giving each text.
   template <class CellText>
   void SendCells(const CellRect& cells, CellText cell);
