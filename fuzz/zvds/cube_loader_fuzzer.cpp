@@ -33,15 +33,15 @@ INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, lab
   (202, 2, 200, 2, 21, 'COST', 'Cost', 0, 0), (203, 2, 200, 3, 21, 'NET', 'Net', 0, 0),
   (204, 2, 200, 4, 21, 'PCT', 'Net %', 0, 0);
 INSERT INTO step_parent (category_id, parent_id, position) VALUES (101, 104, 1);
-INSERT INTO cell_format (id, format) VALUES (700, '#,##0.00');
+INSERT INTO cell_format (id, format) VALUES (700, '#,##0~2');
 INSERT INTO currency (id, code, name, country, symbol, own_symbol, decimals, rate) VALUES
   (600, 'EUR', 'Euro', 'Europe', 'E', 1, 2, 1.0), (601, 'NOK', 'Krone', 'Norway', 'kr', 0, 2, 11.5);
 INSERT INTO measure (category_id, value_kind, scale, format, cell_format_id, flags, currency_id,
                      fact_column, calculation, operand_a, operand_b) VALUES
-  (201, 1, 2, '#,##0.00', 700, 0, NULL, 'sales_cents', 0, NULL, NULL),
-  (202, 2, 0, '#,##0', NULL, 0, 601, 'cost', 0, NULL, NULL),
+  (201, 1, 2, '#,##0~2', 700, 0, NULL, 'sales_cents', 0, NULL, NULL),
+  (202, 2, 0, '#,##0~0', NULL, 0, 601, 'cost', 0, NULL, NULL),
   (203, 1, 2, '', NULL, 0, NULL, NULL, 1, 201, 202),
-  (204, 3, 0, '0.0%', NULL, 4096, NULL, NULL, 2, 203, 201);
+  (204, 3, 0, '0%~1', NULL, 4096, NULL, NULL, 2, 203, 201);
 INSERT INTO text (id, kind, text) VALUES (800, 1, 'A note');
 INSERT INTO drill_target (position, type, scope, measure_id, category_id, identifier)
   VALUES (1, 3, 2, 201, NULL, 'other.mdc'), (2, 3, 3, 201, NULL, 'region.mdc');

@@ -272,13 +272,25 @@ void CSheetManager::PutLabel(LabelWriter& writer, std::int32_t level, std::int32
 }
 
 std::string CSheetManager::LeafFormat(const LabelWriter& writer, std::int32_t depth) {
+  return LeafFormat(writer.cube, {writer.path.begin(), writer.path.begin() + depth});
+}
+
+std::string CSheetManager::LeafFormat(ZVDSCube* cube, const CLabelNode* leaf) {
+  // The labels the writer's walk puts on the path: those above the axis's root that are no subset.
+  std::vector<std::uint32_t> path;
+  for (const CLabelNode* label = leaf; label && label->GetParentLabel();
+       label = label->GetParentLabel())
+    if (label->GetType() != BaseTypeNode::kSetNode) path.insert(path.begin(), label->GetCatID());
+  return LeafFormat(cube, std::move(path));
+}
+
+std::string CSheetManager::LeafFormat(ZVDSCube* cube, std::vector<std::uint32_t> path) {
   std::string format;
   if (!GetFormatMeasures()) return format;
-  std::vector<std::uint32_t> ids(writer.path.begin(), writer.path.begin() + depth);
-  ids.push_back(0);
+  path.push_back(0);
   std::uint32_t format_id = 0;
-  const std::uint16_t connection = writer.cube->GetConnection();
-  if (zvdsGetCellFormatID(connection, context_.GetQueryContext(), ids.data(), &format_id) ==
+  const std::uint16_t connection = cube->GetConnection();
+  if (zvdsGetCellFormatID(connection, context_.GetQueryContext(), path.data(), &format_id) ==
           ZVDS_OK &&
       format_id != 0)
     GetCategoryText(connection, format_id, ZVDS_TEXT_FORMAT, format);

@@ -668,6 +668,9 @@ protected:
   // The leaves of the data block of one axis (1 the column axis), as the retrieval lists them:
   // the kept layout's, else collected into `scratch`; null on a walk failure.
   const NodeArray* ShownLeaves(int axis, NodeArray& scratch);
+  // The number format (the data server's text) of the cells along a leaf, as the label writer
+  // hands it over: its measure's cell format; empty without one or while measure formats are off.
+  std::string LeafFormat(ZVDSCube* cube, const CLabelNode* leaf);
   bool LaidOutLabelAt(const CLabelNode* root, std::int32_t level, std::int32_t index, bool suppress,
                       CLabelNode*& label) const override;
   // The label keys and currencies of a block's cells, in row order.
@@ -776,6 +779,8 @@ private:
                 CLabelNode* label);
   // The number format of the leaf's measure for the label writer; empty without one.
   std::string LeafFormat(const LabelWriter& writer, std::int32_t depth);
+  // The same for the leaf whose labels down from the axis's top stand for `path`.
+  std::string LeafFormat(ZVDSCube* cube, std::vector<std::uint32_t> path);
   // The definitions of the list of one kind.
   template <class Definition>
   std::vector<Definition*> SetsOfType(CSetDefinition::SUBSET_TYPE type) const;

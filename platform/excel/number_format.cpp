@@ -18,16 +18,20 @@ namespace {
 struct Section {
   std::string prefix;       // literals before the first digit placeholder
   std::string suffix;       // literals after the last one
-  int integer_zeros = 0;    // "0" placeholders before the decimal point
+  int integer_digits = 0;   // placeholders before the decimal point
+  int integer_zeros = 0;    // of those, "0"
+  bool integer_hash = false;  // the integer part begins with "#" (engineering form)
   bool has_digits = false;  // any digit placeholder at all
   bool has_point = false;
   int fraction_zeros = 0;     // "0" after the point: always shown
   int fraction_optional = 0;  // "#" and "?" after the point: shown when not zero
   int fraction_spaces = 0;    // of those, "?" (a blank when not shown)
   bool grouping = false;
-  int scale_thousands = 0;  // commas right after the last integer placeholder
+  int scale_thousands = 0;  // commas right after the last integer or fraction placeholder
   bool percent = false;
-  bool exponent = false;
+  char exponent = '\0';        // "E" or "e" of "E+" or "E-": scientific form
+  bool exponent_plus = false;  // "E+" shows the sign of a positive exponent too
+  int exponent_zeros = 0;      // "0" placeholders of the exponent: its least digits
   bool text = false;  // holds "@"
 };
 
@@ -78,41 +82,62 @@ bool ReadLiteral(std::string_view format, std::size_t& i, std::string& text) {
   return true;
 }
 
+// Where a placeholder of a section stands.
+enum class Part { kInteger, kFraction, kExponent };
+
+// A digit placeholder counted into its part of the section.
+void AddPlaceholder(Section& section, Part part, char c) {
+  if (part == Part::kExponent) {
+    section.exponent_zeros += c == '0';
+  } else if (part == Part::kInteger) {
+    if (section.integer_digits++ == 0) section.integer_hash = c == '#';
+    section.integer_zeros += c == '0';
+  } else if (c == '0') {
+    section.fraction_zeros += 1 + section.fraction_optional;
+    section.fraction_optional = section.fraction_spaces = 0;
+  } else {
+    ++section.fraction_optional;
+    section.fraction_spaces += c == '?';
+  }
+}
+
+bool StartsExponent(std::string_view format, std::size_t i) {
+  return (format[i] == 'E' || format[i] == 'e') && i + 1 < format.size() &&
+         (format[i + 1] == '+' || format[i + 1] == '-');
+}
+
 Section ReadSection(std::string_view format) {
   Section section;
-  bool in_fraction = false;
-  int pending_commas = 0;  // commas after a placeholder, not yet known to be grouping or scaling
+  Part part = Part::kInteger;
+  // Commas after a placeholder, not yet known to be grouping (a placeholder of the integer part
+  // follows) or scaling (the number's digits end after them).
+  int pending_commas = 0;
   auto literal = [&](std::string_view text) {
     (section.has_digits ? section.suffix : section.prefix).append(text);
   };
   for (std::size_t i = 0; i < format.size(); ++i) {
     const char c = format[i];
     if (IsDigitPlaceholder(c)) {
-      if (pending_commas > 0 && !in_fraction) section.grouping = true;
+      if (pending_commas > 0 && part == Part::kInteger) section.grouping = true;
       pending_commas = 0;
       section.suffix.clear();
       section.has_digits = true;
-      if (!in_fraction) {
-        section.integer_zeros += c == '0';
-      } else if (c == '0') {
-        section.fraction_zeros += 1 + section.fraction_optional;
-        section.fraction_optional = section.fraction_spaces = 0;
-      } else {
-        ++section.fraction_optional;
-        section.fraction_spaces += c == '?';
-      }
-    } else if (c == ',' && section.has_digits && !in_fraction) {
+      AddPlaceholder(section, part, c);
+    } else if (c == ',' && section.has_digits && part != Part::kExponent) {
       ++pending_commas;
-    } else if (c == '.' && !in_fraction) {
-      section.has_point = in_fraction = true;
+    } else if (c == '.' && part == Part::kInteger) {
+      part = Part::kFraction;
+      section.has_point = true;
       section.scale_thousands += pending_commas;
       pending_commas = 0;
     } else if (std::string text; ReadLiteral(format, i, text)) {
       literal(text);
-    } else if ((c == 'E' || c == 'e') && i + 1 < format.size() &&
-               (format[i + 1] == '+' || format[i + 1] == '-')) {
-      section.exponent = true;
-      return section;
+    } else if (part != Part::kExponent && StartsExponent(format, i)) {
+      section.exponent = c;
+      section.exponent_plus = format[++i] == '+';
+      section.scale_thousands += pending_commas;
+      pending_commas = 0;
+      part = Part::kExponent;
     } else {
       section.percent |= c == '%';
       section.text |= c == '@';
@@ -226,6 +251,38 @@ std::string Digits(Decimal magnitude, const Section& section) {
   return section.has_point ? integer + "." + fraction : integer;
 }
 
+// The greatest multiple of `step` (positive) not above `value`.
+int FloorToMultiple(int value, int step) {
+  return value >= 0 ? value / step * step : -((-value + step - 1) / step) * step;
+}
+
+// The magnitude in the section's scientific form: the mantissa through its integer and fraction
+// placeholders, then the exponent with its sign and at least as many digits as its "0". With "#"
+// leading the integer part (the engineering form "##0.0E+0") the exponent is a multiple of the
+// integer placeholders; otherwise the mantissa shows one integer digit for each of them.
+std::string ScientificDigits(Decimal magnitude, const Section& section) {
+  const int decimals = section.fraction_zeros + section.fraction_optional;
+  const int integer_digits = std::max(section.integer_digits, 1);
+  int shown_exponent = 0;
+  if (!magnitude.digits.empty()) {
+    // Rounding to the digits shown may carry into a new leading digit: the exponent is then
+    // chosen once more for the rounded number, which the second rounding leaves as it is.
+    for (int pass = 0; pass < 2; ++pass) {
+      const int exponent = magnitude.exponent;
+      shown_exponent = section.integer_hash ? FloorToMultiple(exponent, integer_digits)
+                                            : exponent - (integer_digits - 1);
+      magnitude = Rounded(magnitude, exponent - shown_exponent + 1 + decimals);
+      if (magnitude.exponent == exponent) break;
+    }
+    magnitude.exponent -= shown_exponent;
+  }
+  std::string exponent = std::to_string(std::abs(shown_exponent));
+  if (static_cast<int>(exponent.size()) < section.exponent_zeros)
+    exponent.insert(0, section.exponent_zeros - exponent.size(), '0');
+  const char* sign = shown_exponent < 0 ? "-" : section.exponent_plus ? "+" : "";
+  return Digits(magnitude, section) + section.exponent + sign + exponent;
+}
+
 // How many significant digits the number shows in digits within `width` characters; 0 when its
 // integer part does not fit or a fraction shows none of its digits.
 int FixedDigits(int exponent, int width) {
@@ -272,14 +329,16 @@ std::string FormatNumber(double value, std::string_view format, std::size_t limi
   }
   const Section section = ReadSection(chosen);
   if (chosen.empty() && sections.size() > 1) return "";
-  if (chosen.empty() || chosen == "General" || section.exponent || section.text ||
-      !std::isfinite(value))
+  if (chosen.empty() || chosen == "General" || section.text || !std::isfinite(value))
     return GeneralNumber(value);
 
   Decimal magnitude = DecimalOf(value);
   if (!magnitude.digits.empty())
     magnitude.exponent += (section.percent ? 2 : 0) - 3 * section.scale_thousands;
-  const std::string digits = section.has_digits ? Digits(magnitude, section) : "";
+  const std::string digits = !section.has_digits ? ""
+                             : section.exponent ? ScientificDigits(magnitude, section)
+                                                : Digits(magnitude, section);
+  // A number rounded to zeros shows no sign.
   if (digits.find_first_not_of("0.,") == std::string::npos) sign = false;
   // Each part is no longer than the format: only their sum needs the bound.
   return ((sign ? "-" : "") + section.prefix + digits + section.suffix).substr(0, limit);

@@ -1,9 +1,9 @@
 // The text a cell shows under its number format: what a worksheet printed at a terminal shows
 // and what fitting a column's width measures. Covers what the server's writers put on cells:
 // sections (positive;negative;zero;text), digit placeholders 0 # ?, thousands separators and
-// scaling commas, percent, quoted and escaped literals, the space of "_x" (the label indents)
-// and "@" for the cell's text. Colours and conditions in brackets and the fill of "*x" are left
-// out; a format with an exponent shows the number in General.
+// scaling commas (after the integer or the fraction placeholders), percent, the scientific form
+// of "E+" and "E-", quoted and escaped literals, the space of "_x" (the label indents) and "@"
+// for the cell's text. Colours and conditions in brackets and the fill of "*x" are left out.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -22,6 +23,34 @@ namespace zvds {
 namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+
+// The most decimals a number format asks for: the spreadsheet shows no more.
+constexpr int kMaxFormatDecimals = 30;
+
+// Whether a number format text is in the data server's notation: empty (the worksheet's
+// General), or a pattern, "%" for a percentage, then "~" and the number of decimals. A format in
+// the spreadsheet's own notation ("#,##0.00", "0.00E+00") would reach the worksheet without its
+// decimals, so its pattern may hold no point, section, exponent, second "%" or second "~".
+bool IsDataServerFormat(std::string_view format) {
+  if (format.empty()) return true;
+  const std::size_t tilde = format.rfind('~');
+  if (tilde == std::string_view::npos) return false;
+  const std::string_view decimals = format.substr(tilde + 1);
+  int count = -1;
+  const auto [end, error] = std::from_chars(decimals.data(), decimals.data() + decimals.size(), count);
+  if (error != std::errc() || end != decimals.data() + decimals.size() || count < 0 ||
+      count > kMaxFormatDecimals)
+    return false;
+  std::string_view pattern = format.substr(0, tilde);
+  if (pattern.ends_with('%')) pattern.remove_suffix(1);
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    const bool exponent = (c == 'E' || c == 'e') && i + 1 < pattern.size() &&
+                          (pattern[i + 1] == '+' || pattern[i + 1] == '-');
+    if (c == '.' || c == ';' || c == '%' || c == '~' || exponent) return false;
+  }
+  return true;
+}
 
 // A cube file held open for a load, and the path it was found at.
 struct HeldCube {
@@ -56,6 +85,8 @@ private:
   bool CheckKinds(Statement& stmt, std::string_view kinds);
   bool Text(Statement& stmt, int column, const char* what, std::string& out);
   bool AddId(std::int64_t id, CubeModel::Kind kind, std::uint32_t index, const char* what);
+  // Refuses a number format outside the data server's notation, naming whose it is.
+  bool CheckFormat(const std::string& owner, const std::string& format);
 
   // The number a PRAGMA answers.
   bool Pragma(const char* name, std::int64_t& value);
@@ -167,6 +198,14 @@ bool CubeLoader::Text(Statement& stmt, int column, const char* what, std::string
                     " bytes.");
   out = win::Utf8ToWindows1252(text);
   return true;
+}
+
+bool CubeLoader::CheckFormat(const std::string& owner, const std::string& format) {
+  if (IsDataServerFormat(format)) return true;
+  return Corrupt(owner + " has the number format \"" + win::Windows1252ToUtf8(format) +
+                 "\", which is not in the data server's notation: a pattern, \"%\" for a "
+                 "percentage, then \"~\" and the number of decimals (0 to " +
+                 std::to_string(kMaxFormatDecimals) + "), as \"#,##0~2\" or \"0%~1\".");
 }
 
 bool CubeLoader::AddId(std::int64_t id, CubeModel::Kind kind, std::uint32_t index,
@@ -541,6 +580,7 @@ bool CubeLoader::LoadCellFormats() {
   return ForEachRow("SELECT id, format FROM cell_format", "it", [&](Statement& s) {
     std::string format;
     if (!Text(s, 1, "A cell format", format) ||
+        !CheckFormat("Cell format " + std::to_string(s.Int(0)), format) ||
         !AddId(s.Int(0), CubeModel::Kind::CellFormat, 0, "a cell format"))
       return false;
     model_.cell_formats[IdOf(s.Int(0))] = std::move(format);
@@ -643,7 +683,7 @@ bool CubeLoader::LoadMeasures() {
             return Corrupt(name + " names a currency the cube does not have.");
           record.currency_id = IdOf(s.Int(6));
         }
-        if (!Text(s, 3, "A measure format", measure.format) ||
+        if (!Text(s, 3, "A measure format", measure.format) || !CheckFormat(name, measure.format) ||
             !Text(s, 7, "A fact column name", measure.fact_column))
           return false;
         if (calculation == ZVDS_CALC_NONE) {

@@ -2,46 +2,14 @@
 // data column or row, the indents of a single-level row axis and the percentage formats of
 // percentile leaves.
 #include <algorithm>
-#include <cstdlib>
 
 #include "server/automation/server_module.h"
 #include "server/excel/block_walk.h"
 #include "server/excel/excel_sheet.h"
+#include "server/excel/xl_number_format.h"
 #include "win/module_state.h"
 
-namespace {
-
-// More decimals than the spreadsheet shows are not asked for.
-constexpr int kMaxDecimals = 30;
-constexpr const char* kPercentFormat = "0.00%";
-// What the spreadsheet calls the format of a cell nobody formatted.
-constexpr const char* kGeneralFormat = "General";
-
-// Drops the first `letter` with the character before it (only itself at the start).
-void DropScaleLetter(std::string& format, char letter) {
-  const std::size_t at = format.find(letter);
-  if (at == std::string::npos) return;
-  const std::size_t from = at == 0 ? 0 : at - 1;
-  format.erase(from, at - from + 1);
-}
-
-}  // namespace
-
-// A format text of the data server is a pattern, optionally "%", then "~" and the number of
-// decimals; "K" and "M" scale letters have no worksheet equivalent.
-std::string CExcelSheet::FormatForXl(const std::string& format) {
-  std::size_t end = format.rfind('%');
-  const bool percent = end != std::string::npos;
-  if (!percent) end = format.rfind('~');
-  std::string result = end == std::string::npos ? std::string() : format.substr(0, end);
-  const std::size_t tilde = format.rfind('~');
-  const int decimals = std::atoi(format.c_str() + (tilde == std::string::npos ? 0 : tilde + 1));
-  if (decimals > 0) result += "." + std::string(std::min(decimals, kMaxDecimals), '0');
-  if (percent) result += '%';
-  DropScaleLetter(result, 'M');
-  DropScaleLetter(result, 'K');
-  return result;
-}
+std::string CExcelSheet::FormatForXl(const std::string& format) { return XlNumberFormat(format); }
 
 void CExcelSheet::SetNumberFormat(excel::XlRange& cells, const std::string& format) {
   // The spreadsheet refuses an empty format; a cell without one is General.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/cell_text.h"
+#include "common/locale_text.h"
 #include "common/safe_array_setters.h"
 #include "dialogs/settings.h"
 #include "excel/number_format.h"
@@ -14,6 +15,7 @@
 #include "server/excel/navigator_event_sink.h"
 #include "server/excel/sheet_dialogs.h"
 #include "server/excel/workbook_cube.h"
+#include "server/excel/xl_number_format.h"
 #include "ui/window_api.h"
 #include "ui/window_table.h"
 #include "win/interrupt.h"
@@ -25,13 +27,8 @@ namespace {
 constexpr std::uint32_t kMbIconExclamation = 0x30;
 constexpr std::uint32_t kWsThickFrame = 0x00040000;
 
-// A percentage in the grid: hundredths with two decimals, without the sign, shifted and rounded
-// as the worksheet shows it.
-std::string PercentText(double value) {
-  std::string text = excel::FormatNumber(value, "0.00%");
-  text.pop_back();
-  return text;
-}
+// A rank ordinal counts places: it shows no decimals whatever the measure's format.
+constexpr const char* kOrdinalFormat = "0";
 
 }  // namespace
 
@@ -176,19 +173,54 @@ void CNavigatorHostWnd::WriteOutLabelSafeArray(std::int32_t block_row, std::int3
   });
 }
 
+std::string CNavigatorHostWnd::FormatForXl(const std::string& format) {
+  return XlNumberFormat(format);
+}
+
+std::vector<CNavigatorHostWnd::LeafLook> CNavigatorHostWnd::LeafLooks(int axis, std::int32_t first,
+                                                                      std::int32_t end) {
+  std::vector<LeafLook> looks(std::max(end - first, 0));
+  NodeArray scratch;
+  const NodeArray* leaves = ShownLeaves(axis, scratch);
+  if (!GetFormatMeasures() || !leaves) return looks;
+  const std::string& sheet_format = GetPointerToQueryContext()->GetFormat();
+  const bool percent_sheet = sheet_format.find('%') != std::string::npos;
+  const std::int32_t shown = std::min(end, static_cast<std::int32_t>(leaves->size()));
+  for (std::int32_t index = first; index < shown; ++index) {
+    auto* leaf = static_cast<CLabelNode*>((*leaves)[index]);
+    LeafLook& look = looks[index - first];
+    // As on the worksheet: the sheet's measure format is on every cell already, a percentile
+    // leaf's cells take the percentage format unless the measure is a percentage or the leaf
+    // ranked, and a leaf's own measure format comes last.
+    const std::string format = LeafFormat(cube_, leaf);
+    if (!format.empty() && format != sheet_format) look.format = FormatForXl(format);
+    look.percentile =
+        !percent_sheet && leaf->HasPercentile() && !leaf->IsLeafRanked(nullptr, false);
+  }
+  return looks;
+}
+
+std::string_view CNavigatorHostWnd::DataCellFormat(const LeafLook& row, const LeafLook& column,
+                                                   std::string_view measure_format) {
+  // The rows' formats are set after the columns'.
+  if (!row.format.empty()) return row.format;
+  if (!column.format.empty()) return column.format;
+  return row.percentile || column.percentile ? kPercentFormat : measure_format;
+}
+
 void CNavigatorHostWnd::WriteOutZVQ(const std::vector<CResult>& values,
                                     const std::vector<std::string>&, const CellRect* range, bool) {
   std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
   DataRange(range, true, first_row, first_column, end_row, end_column);
   if (first_row >= end_row || first_column >= end_column) return;
-  NodeArray row_scratch, column_scratch;
-  const NodeArray* row_leaves = ShownLeaves(kRowAxis, row_scratch);
-  const NodeArray* column_leaves = ShownLeaves(kColumnAxis, column_scratch);
-  const bool percent = GetPointerToQueryContext()->GetFormat().find('%') != std::string::npos;
-  const auto is_percentile = [](const NodeArray* leaves, std::int32_t index) {
-    return leaves && index < static_cast<std::int32_t>(leaves->size()) &&
-           static_cast<CLabelNode*>((*leaves)[index])->HasPercentile();
-  };
+  const std::vector<LeafLook> rows = LeafLooks(kRowAxis, first_row, end_row);
+  const std::vector<LeafLook> columns = LeafLooks(kColumnAxis, first_column, end_column);
+  // The worksheet's measure format, as a worksheet of a version that does not localise it has it.
+  std::string measure_format;
+  if (GetFormatMeasures()) {
+    measure_format = FormatForXl(GetPointerToQueryContext()->GetFormat());
+    RemoveCurrencySymbol(measure_format);
+  }
   std::int32_t data_row = 0, data_column = 0, unused = 0;
   GetYStart(data_row, unused);
   GetXStart(unused, data_column);
@@ -196,16 +228,16 @@ void CNavigatorHostWnd::WriteOutZVQ(const std::vector<CResult>& values,
   const CellRect cells{data_column + first_column, data_row + first_row,
                        data_column + end_column - 1, data_row + end_row - 1};
   SendCells(cells, [&](std::int32_t row, std::int32_t column) {
-    const std::int32_t leaf_row = row - data_row, leaf_column = column - data_column;
-    const std::size_t index = static_cast<std::size_t>(leaf_row - first_row) * width +
-                              static_cast<std::size_t>(leaf_column - first_column);
+    const std::int32_t at_row = row - data_row - first_row;
+    const std::int32_t at_column = column - data_column - first_column;
+    const std::size_t index =
+        static_cast<std::size_t>(at_row) * width + static_cast<std::size_t>(at_column);
     if (index >= values.size()) return std::string();
     const CResult& result = values[index];
     if (result.status != CELL_VALUE) return ZVError(result.status);
-    if (result.whole_number) return excel::FormatNumber(result.value, "0");
-    const bool scaled =
-        percent || is_percentile(row_leaves, leaf_row) || is_percentile(column_leaves, leaf_column);
-    return scaled ? PercentText(result.value) : excel::FormatNumber(result.value, "0.00");
+    if (result.whole_number) return excel::FormatNumber(result.value, kOrdinalFormat);
+    return excel::FormatNumber(result.value,
+                               DataCellFormat(rows[at_row], columns[at_column], measure_format));
   });
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ole/handle_table.h"
@@ -83,7 +84,8 @@ public:
   void SetSheetDirty(bool dirty) override;
   OPTIONS DeleteBreakAbortSubsets() override;
   void DisplayFindWarning() override;
-  std::string FormatForXl(const std::string& format) override { return format; }
+  // The grid shows its cells in the worksheet's number formats.
+  std::string FormatForXl(const std::string& format) override;
   void OnAddSet(CSetDefinition* subset) override;
   void OnRefreshSet(CSetDefinition* subset) override;
   bool IsWorksheet(ole::Dispatch*) override { return false; }
@@ -167,6 +169,18 @@ private:
   // The data block of the visible cells as leaf indices, ends exclusive.
   void VisibleDataBlock(std::int32_t& first_row, std::int32_t& first_column, std::int32_t& end_row,
                         std::int32_t& end_column);
+  // How a worksheet formats the data cells along one leaf: in the format of the leaf's own
+  // measure (the worksheet's, empty for none), or as a percentile's.
+  struct LeafLook {
+    std::string format;
+    bool percentile = false;
+  };
+  // The looks of an axis's shown leaves `first` to `end` (not included).
+  std::vector<LeafLook> LeafLooks(int axis, std::int32_t first, std::int32_t end);
+  // The number format a worksheet gives the data cell of a row leaf and a column leaf; the
+  // sheet's measure format is `measure_format`.
+  static std::string_view DataCellFormat(const LeafLook& row, const LeafLook& column,
+                                         std::string_view measure_format);
   // Sends the grid cells (top, left) onward that the viewport shows, `cell` giving each text.
   template <class CellText>
   void SendCells(const CellRect& cells, CellText cell);

@@ -305,9 +305,9 @@ TEST(ZvxlScripts, TheNavigatorPlacesItsReportWhereAskedAndEscapeChangesNothing) 
                                    "selection 0 0 to 0 0\n"
                                    "  208 grid: 24 x 6, cell 0 0, selection 0 0 to 0 0\n"
                                    "      > | All products | Camping | Hiking | Winter\n"
-                                   "      Time | 1751312.50 | 602200.00 | 794100.00 | 355012.50\n"
-                                   "      2023 | 916087.50 | 323200.00 | 405800.00 | 187087.50\n"
-                                   "      2024 | 835225.00 | 279000.00 | 388300.00 | 167925.00\n"
+                                   "      Time | 1751312.5 | 602200 | 794100 | 355012.5\n"
+                                   "      2023 | 916087.5 | 323200 | 405800 | 187087.5\n"
+                                   "      2024 | 835225 | 279000 | 388300 | 167925\n"
                                    "  Zorvane Dimension Viewer:\n"));
   EXPECT_THAT(run.out,
               ::testing::EndsWith(std::string(" | 32856 \"What's This\" | 32813 \"Help\"\n* sales\n"
@@ -643,8 +643,8 @@ TEST(ZvxlScripts, ACategoryDraggedFromTheNavigatorsTreeGoesBeforeTheRowLabel) {
   EXPECT_THAT(run.out, ::testing::HasSubstr(
                            "  208 grid: 24 x 6, cell 1 0, selection 1 0 to 1 0\n"
                            "       | All products | Camping | Hiking | Winter\n"
-                           "      >2024 | 835225.00 | 279000.00 | 388300.00 | 167925.00\n"
-                           "      Time | 1751312.50 | 602200.00 | 794100.00 | 355012.50\n"));
+                           "      >2024 | 835225 | 279000 | 388300 | 167925\n"
+                           "      Time | 1751312.5 | 602200 | 794100 | 355012.5\n"));
   EXPECT_THAT(run.out, ::testing::HasSubstr("  753 tree:\n"
                                             "       - 1 " +
                                             kCube +
@@ -745,8 +745,8 @@ TEST(ZvxlScripts, AnItemOfTheDimensionLineDraggedOntoTheGridAddsALevelOfRows) {
   EXPECT_THAT(run.out, ::testing::HasSubstr(
                            "  208 grid: 24 x 6, cell 1 0, selection 1 0 to 1 0\n"
                            "       |  | All products | Camping | Hiking | Winter\n"
-                           "      >Time | Europe | 903062.50 | 302462.50 | 396037.50 | 204562.50\n"
-                           "      2023 |  | 472287.50 | 163312.50 | 201950.00 | 107025.00\n"));
+                           "      >Time | Europe | 903062.5 | 302462.5 | 396037.5 | 204562.5\n"
+                           "      2023 |  | 472287.5 | 163312.5 | 201950 | 107025\n"));
   EXPECT_THAT(run.out,
               ::testing::EndsWith("Filter: Time | All products | Europe | All channels | Revenue\n"
                                   "   A     B       C             D         E         F\n"

@@ -151,11 +151,11 @@ TEST(ZvxlTerminal, TheNavigatorTakesThePromptUntilItsReportIsPlaced) {
   ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
   terminal.Type("navigator");
   ASSERT_TRUE(terminal.WaitForPrompt("[Navigator]> ")) << terminal.Screen();
-  EXPECT_TRUE(terminal.WaitFor("      2023 | 916087.50 | 323200.00 |")) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitFor("      2023 | 916087.5 | 323200 |")) << terminal.Screen();
 
   terminal.Type("dblclick 2 0");
   terminal.Type("");
-  EXPECT_TRUE(terminal.WaitFor("      Q1 2023 | 224237.50 | 79125.00 |")) << terminal.Screen();
+  EXPECT_TRUE(terminal.WaitFor("      Q1 2023 | 224237.5 | 79125 |")) << terminal.Screen();
 
   terminal.Type("menu \"File/Place In/Current worksheet\"");
   terminal.Type("show");

@@ -1,5 +1,5 @@
 // Numbers as their formats show them: General in a column of the standard width, fixed decimals
-// and percentages.
+// and percentages, scaling commas and scientific forms.
 #include "excel/number_format.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,54 @@ TEST(FixedFormats, RoundTheFifteenDigitsTheSpreadsheetKeeps) {
       {0.004, "0.00", "0.00"},
       {-0.005, "0.00", "-0.01"},
       {2675, "0,.00", "2.68"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(excel::FormatNumber(c.value, c.format), c.shown) << c.value << " " << c.format;
+}
+
+// Each comma right after the number's last placeholder, before or after the point, divides it
+// by a thousand; a comma between placeholders of the fraction scales nothing.
+TEST(FixedFormats, ScalingCommasAfterTheDecimalsDivideByAThousand) {
+  const struct {
+    double value;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {1234567.89, "0.0,", "1234.6"},
+      {1234567.89, "#,##0.00,,", "1.23"},
+      {1234567.89, "#,##0.00,,\"M\"", "1.23M"},
+      {-2500, "0.0,;(0.0,)", "(2.5)"},
+      {999950, "0.0,", "1000.0"},
+      {-49, "0.0,", "0.0"},  // rounded to zeros: no sign
+      {1234567.89, "0.0,0", "1234567.89"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(excel::FormatNumber(c.value, c.format), c.shown) << c.value << " " << c.format;
+}
+
+TEST(ScientificFormats, ShowTheMantissaAndExponentTheFormatAsksFor) {
+  const struct {
+    double value;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {1e-9, "0.00E+00", "1.00E-09"},
+      {1234567, "0.00E+00", "1.23E+06"},
+      {-1234567, "0.00E+00", "-1.23E+06"},
+      {0, "0.00E+00", "0.00E+00"},
+      {9.996, "0.00E+00", "1.00E+01"},  // the rounding carries into the exponent
+      {1e300, "0.00E+00", "1.00E+300"},
+      {1.5e-300, "0.0E+0", "1.5E-300"},
+      {1234567, "0.00E-00", "1.23E06"},  // "E-" signs negative exponents only
+      {0.00012, "0.0e-0", "1.2e-4"},
+      {12345, "00.00E+00", "12.35E+03"},
+      {12345, "##0.0E+0", "12.3E+3"},  // engineering: exponents in steps of three
+      {0.00012345, "##0.0E+0", "123.5E-6"},
+      {999999, "##0.0E+0", "1.0E+6"},
+      {5, "#.##E+0", "5.E+0"},
+      {123, "0.0E+00 \"kg\"", "1.2E+02 kg"},
+      {-1e-9, "0.00E+00;(0.00E+00)", "(1.00E-09)"},
+      {0.0125, "0.0E+0%", "1.3E+0%"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(excel::FormatNumber(c.value, c.format), c.shown) << c.value << " " << c.format;

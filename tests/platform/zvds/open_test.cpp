@@ -159,6 +159,46 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
   }
 }
 
+// A number format is read in the data server's notation; one in the spreadsheet's own would
+// reach the worksheet as General, so the cube is refused, naming the measure or cell format.
+TEST(Open, NumberFormatsOutsideTheDataServersNotationRefuseTheCube) {
+  Session session;
+  const struct {
+    const char* sql;
+    const char* refusal;  // empty: the cube opens
+  } cases[] = {
+      {"UPDATE measure SET format = '' WHERE category_id = 501", ""},
+      {"UPDATE measure SET format = '$#,##0 K~1' WHERE category_id = 501", ""},
+      {"UPDATE measure SET format = '0%~30' WHERE category_id = 501", ""},
+      {"UPDATE measure SET format = '#,##0.00' WHERE category_id = 501",
+       "Measure 501 has the number format \"#,##0.00\", which is not in the data server's"},
+      {"UPDATE measure SET format = '0.00E+00~0' WHERE category_id = 503",
+       "Measure 503 has the number format \"0.00E+00~0\""},
+      {"UPDATE measure SET format = '0E+00~2' WHERE category_id = 503", "Measure 503"},
+      {"UPDATE measure SET format = '0%' WHERE category_id = 505", "Measure 505"},
+      {"UPDATE measure SET format = '#,##0;(#,##0)~0' WHERE category_id = 501", "Measure 501"},
+      {"UPDATE measure SET format = '#,##0~' WHERE category_id = 501", "Measure 501"},
+      {"UPDATE measure SET format = '#,##0~2 ' WHERE category_id = 501", "Measure 501"},
+      {"UPDATE measure SET format = '#,##0~31' WHERE category_id = 501", "(0 to 30)"},
+      {"UPDATE cell_format SET format = '0.0%' WHERE id = 701",
+       "Cell format 701 has the number format \"0.0%\""},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const std::string path = CopyOfSample("sales.mdc", "format-" + std::to_string(++made) + ".mdc");
+    RunSql(path, std::string(c.sql) + ";");
+    OpenCube cube(session, path);
+    if (*c.refusal == '\0') {
+      EXPECT_NE(cube.connection, 0) << Explanation(0);
+      continue;
+    }
+    EXPECT_EQ(cube.connection, 0);
+    EXPECT_EQ(zvdsGetError(0), ZVDS_E_CORRUPT_CUBE);
+    EXPECT_NE(Explanation(0).find(c.refusal), std::string::npos) << Explanation(0);
+  }
+}
+
 TEST(Open, PackedCubeIsRefusedWith149ThenUnpackedInPlace) {
   Session session;
   const std::string packed = CopyOfSample("sales-packed.mdc", "packed.mdc");

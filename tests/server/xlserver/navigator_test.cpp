@@ -84,9 +84,31 @@ protected:
     const excel::Cell* cell = sheet.Cells().Find({row, column});
     return cell && cell->value.Vt() == ole::VT_BSTR ? cell->value.Text() : std::string();
   }
-  // A worksheet value as the navigator shows it.
+  // A worksheet value as the worksheet shows it, in its cell's number format.
   std::string ValueText(std::int32_t row, std::int32_t column) {
-    return excel::FormatNumber(report_->Cells().Find({row, column})->value.AsR8(), "0.00");
+    return excel::DisplayedText(*report_->Cells().Find({row, column}));
+  }
+  // Turns the report's measure formats on or off, puts `measure` into its context when given,
+  // and updates the worksheet.
+  void Reformat(bool measure_formats, std::uint32_t measure = 0) {
+    CWorkbookCube* cube = server_->FindCube(name_.Text(), Book().Get());
+    CSheetManager* sheet = cube->FindSheet(ole::DispatchPtr(report_).Get());
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetFormatMeasures(measure_formats);
+    if (measure) sheet->SetInQueryContext(cube->GetCategoryNodeFromID(measure), cube);
+    ASSERT_EQ(sheet->UpDate(cube, nullptr, false), 0);
+  }
+  // Each grid cell the worksheet holds a number for (one row and column further on) against
+  // that number as the worksheet shows it; answers how many there were.
+  int ExpectNumbersAsOnTheWorksheet(const RecordingNavigator::Grid& grid) {
+    int numbers = 0;
+    for (const auto& [place, text] : grid) {
+      const excel::Cell* cell = report_->Cells().Find({place.first + 1, place.second + 1});
+      if (!cell || cell->value.Vt() != ole::VT_R8) continue;
+      ++numbers;
+      EXPECT_EQ(text, excel::DisplayedText(*cell)) << place.first << " " << place.second;
+    }
+    return numbers;
   }
   // Runs the navigator over the first worksheet: the body inside its modal loop, then the
   // person's choice.
@@ -210,8 +232,9 @@ TEST_F(Navigator, OpensOnTheWorksheetsCrosstabAndRendersTheViewport) {
   EXPECT_NE(subset_root, 0);
 }
 
-// A value shows in the grid as the worksheet's formats show it: its 15 significant digits rounded
-// to two decimals, halves away from zero, so 2.675 (a double a little below it) shows 2.68.
+// A value shows in the grid as the worksheet's formats show it: under the measure's #,##0.00 its
+// 15 significant digits rounded to two decimals, halves away from zero, so 2.675 (a double a
+// little below it) shows 2.68.
 TEST_F(Navigator, ShowsAValueRoundedAsTheWorksheetDoes) {
   const std::filesystem::path copy = std::filesystem::path(std::getenv("ZVXL_HOME")) / "d.mdc";
   std::filesystem::copy_file(SamplePath("sales.mdc"), copy);
@@ -224,10 +247,48 @@ TEST_F(Navigator, ShowsAValueRoundedAsTheWorksheetDoes) {
   ASSERT_NE(CallLong("Open", {Variant::ByRef(&name_), Book(), 1}), 0);
   report_ = book_->AddSheet();
   ASSERT_EQ(CallLong("AttachSheet", {name_, ole::DispatchPtr(report_), Variant::Bool(true)}), 0);
+  Reformat(true);
   Show([&](RecordingNavigator& nav) {
     ReportRows(nav);
     EXPECT_EQ(nav.Cell(1, 1), "2.68");  // all products in all years
   });
+}
+
+// The grid shows each value in the number format its worksheet cell has: General without
+// measure formats, else the context measure's (a percentage for Margin %, grouping without
+// decimals for the units), and along a row of a measure of its own, that measure's.
+TEST_F(Navigator, ShowsEachValueInTheFormatOfItsWorksheetCell) {
+  for (const bool measure_formats : {false, true}) {
+    for (const std::uint32_t measure : {501u, 503u, 505u}) {
+      SCOPED_TRACE(std::to_string(measure) + (measure_formats ? " formatted" : ""));
+      Reformat(measure_formats, measure);
+      Show([&](RecordingNavigator& nav) {
+        ReportRows(nav);
+        EXPECT_EQ(ExpectNumbersAsOnTheWorksheet(nav.grid), 3 * 4);
+      });
+    }
+  }
+  // Revenue, units sold and Margin % below Time: rows in three formats, and in the context's
+  // Revenue format the rows of 2023 and 2024.
+  Reformat(true, 501);
+  RecordingNavigator::Grid grid;
+  Show(
+      [&](RecordingNavigator& nav) {
+        ReportRows(nav);
+        nav.Fire(kEvDropOnGrid, {kNavDimensionViewerId, 1, 0, 2,
+                                 CNavigatorControl::Longs({Handle(501), Handle(503), Handle(505)})});
+        ReportRows(nav);
+        grid = nav.grid;
+      },
+      kPlaceInCurrent);
+  EXPECT_EQ(ExpectNumbersAsOnTheWorksheet(grid), 5 * 4);
+  const auto shown = [&](std::int32_t row) {
+    return std::vector<std::string>{grid[{row, 2}], grid[{row, 5}]};
+  };
+  EXPECT_EQ(shown(1), (std::vector<std::string>{"1,751,312.50", "355,012.50"}));
+  EXPECT_EQ(shown(2), (std::vector<std::string>{"22,448", "3,986"}));
+  EXPECT_EQ(shown(3), (std::vector<std::string>{"36.0%", "36.0%"}));
+  EXPECT_EQ(shown(5), (std::vector<std::string>{"835,225.00", "167,925.00"}));
 }
 
 TEST_F(Navigator, TheViewportGetsOnlyTheCellsItShows) {
@@ -619,6 +680,7 @@ TEST_F(Navigator, EditingADroppedSubsetResizesTheReport) {
 }
 
 TEST_F(Navigator, NestedDialogsBelongToTheNavigatorsWindowAndNeedIt) {
+  Reformat(true);
   Show([&](RecordingNavigator& nav) {
     DialogOwners person(ui::IDOK);
     ui::InputSourceScope scope(person);
@@ -628,7 +690,7 @@ TEST_F(Navigator, NestedDialogsBelongToTheNavigatorsWindowAndNeedIt) {
     }();
     Fire(nav, kEvRank, {2, 1});  // 2023 by All products
     EXPECT_EQ(nav.ReportSize().second, columns + 1);
-    // The rank's ordinals show without decimals, the values with two.
+    // The rank's ordinals show without decimals, the values in the measure's #,##0.00.
     ReportRows(nav);
     std::vector<std::string> whole;
     for (std::int32_t column = 1; column <= columns; ++column) {

@@ -93,7 +93,9 @@ public:
   }
 
   std::vector<Call> calls;
-  std::map<std::pair<std::int32_t, std::int32_t>, std::string> grid;
+  // The texts sent to the grid by (row, column).
+  using Grid = std::map<std::pair<std::int32_t, std::int32_t>, std::string>;
+  Grid grid;
   std::int32_t top_row = 0, left_col = 0, viewport_rows = 20, viewport_cols = 10;
   bool window_found = true;
   Script script = [](RecordingNavigator&) { return 2; };
