@@ -152,6 +152,11 @@ std::uint16_t CQueryContext::Update(ZVDSCube* cube) {
   return Set(encoded, cube);
 }
 
+void CQueryContext::ReleaseCategories() {
+  categories_.clear();
+  ids_.clear();
+}
+
 std::uint32_t CQueryContext::GetMeasureID() const {
   for (ZVDSCategory* category : categories_) {
     if (category && category->IsMeasure(false)) return category->GetCategoryID();

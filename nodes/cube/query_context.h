@@ -51,6 +51,9 @@ public:
   std::uint16_t SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube);
   // Reads the encoded text again (after the cube's tree changed).
   std::uint16_t Update(ZVDSCube* cube);
+  // Before the cube drops its tree: the context keeps its encoded text (and format) alone until
+  // Update reads it again.
+  void ReleaseCategories();
 
   // The ID of the first category that is a measure (a measures dimension root counts); 0 if none.
   std::uint32_t GetMeasureID() const;

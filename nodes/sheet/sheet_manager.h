@@ -185,14 +185,19 @@ public:
   std::int16_t SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube);
   // Rebinds the filter context to the cube; the result map stays.
   std::int16_t UpdateQueryContext(ZVDSCube* cube);
-  // The two operations the cube calls on each of its sheets (virtual, so that a sheet of the
+  // The three operations the cube calls on each of its sheets (virtual, so that a sheet of the
   // cube's own tests can stand in):
   // Answers a query formula from the result map: 0 with the result copied, 3 when `context`
   // differs from the sheet's encoded context or the map holds no such cell.
   virtual std::int16_t ZVQ(const std::string& context, const std::string& label_key,
                            const std::string& currency, CResult* result) const;
-  // After the cube was reopened or changed: the result map emptied, the axes' categories found
-  // anew, then the filter context rebound. 3 when the cube is not open.
+  // Before the cube drops its category tree (to open again, refresh or switch): the subset
+  // definitions, the filter context and the ranks' contexts keep their codes and let go of the
+  // categories, and a kept layout is forgotten, so that nothing points into the dropped tree.
+  virtual void ReleaseCategories();
+  // After the cube was reopened or changed: the result map emptied, the subset definitions bound
+  // to the cube anew and their members asked for again, the axes' categories found anew, then
+  // the filter context rebound. 3 when the cube is not open.
   virtual std::int16_t UpdateFromCube(ZVDSCube* cube);
 
   // Query formulas.
