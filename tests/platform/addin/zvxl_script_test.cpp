@@ -2393,7 +2393,8 @@ Outcome RunZvxlWithPause(const std::string& first, const std::string& lines,
   const auto write_all = [&](const std::string& text) {
     return ::write(pipe_ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Only a guard against a zvxl that hangs: a slow machine under the sanitizers stays far inside.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   if (write_all(lines)) {
     while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -2425,6 +2426,92 @@ TEST(ZvxlScripts, UpdateOrRefreshAfterTheCubeWasRemovedFailsWithTheReason) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 2: " + command +
                                               ": Unable to open the cube. Reason: "));
+  }
+}
+
+// A report of subsets (a find subset on the columns, an advanced subset restricted by value on
+// the rows) under a chosen region, its cube file changed on disk: the refresh opens the file again
+// and binds the filter line and every subset to it. Each change leaves numbers that are the sums
+// of the changed file's facts, a product added joins the find subset, and no message of the data
+// server about categories of the former file is seen.
+TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/changing.mdc", ready = home + "/ready.zvw";
+  const std::string report =
+      "context 3 Europe\nnavigator\n> menu \"Explore/Subsets/Find...\"\n"
+      "> [Find in Cube] type 1207 \"Tent\"\n> click 1231\n> click 1228\n> click 2\n"
+      "> [Navigator] drag tree 752 \"Contains \"\"Tent\"\" (Long name in All dimensions)\" to 0 2 "
+      "2\n> menu \"Explore/Subsets/Advanced...\"\n"
+      "> [Advanced Subset] type 1130 \"Best year in Europe\"\n> check 1137 \"Year\" on\n"
+      "> page \"Value\"\n> click 1160\n> [Restrict By Value] type 1176 \"1\"\n"
+      "> select 1183 \"World\"\n> click 1169\n> [Modify Dimension Setting] select 1189 "
+      "\"World/Europe\"\n> ok\n> [Restrict By Value] ok\n> [Advanced Subset] click 1030\n"
+      "> click 1147\n> [Navigator] drag tree 752 \"Best year in Europe\" to 2 0 5\n"
+      "> menu \"File/Place In/Current worksheet\"\nsave " +
+      Quoted(ready) + "\n";
+  const auto change = [&](const std::string& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  const std::string add_pole =
+      "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
+      "VALUES (220, 2, 204, 3, 23, 'T9', 'Tent Pole'); INSERT INTO fact SELECT time_id, 220, "
+      "region_id, channel_id, 1000, 500, 1, 0.05 FROM fact WHERE product_id = 210;";
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    const char* shown;  // a label the refreshed table must show
+  } cases[] = {
+      // The time is set, not waited for: the same contents under another modification time.
+      {"touched",
+       [&] {
+         std::filesystem::last_write_time(
+             cube, std::filesystem::last_write_time(cube) + std::chrono::hours(1));
+       },
+       "Ridge Tent 2P"},
+      {"facts edited", [&] { change("UPDATE fact SET revenue_cents = revenue_cents * 2;"); },
+       "Ridge Tent 2P"},
+      {"a product added", [&] { change(add_pole); }, "Tent Pole"},
+      {"a region removed",
+       [&] {
+         change("DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;");
+       },
+       "Summit Tent 4P"},
+      {"replaced by rename",
+       [&] {
+         const std::string next = home + "/next.mdc";
+         std::filesystem::copy_file(cube, next);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(next.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, add_pole.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+         std::filesystem::rename(next, cube);
+       },
+       "Tent Pole"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    std::filesystem::remove(ready);
+    std::filesystem::remove(cube);
+    std::filesystem::copy_file(kCube, cube);
+    const Outcome run = RunZvxlWithPause("open " + Quoted(cube) + "; attach", report, ready, c.make,
+                                         "refresh\ncontext 3\nshow\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("names category")));
+    const std::size_t refreshed = run.out.rfind("Filter: ");
+    ASSERT_NE(refreshed, std::string::npos) << run.out;
+    std::string table = run.out.substr(refreshed);
+    // The advanced subset's row stands for a second parent of the months, no sum of one path.
+    const std::size_t second_parent = table.find("All months");
+    ASSERT_NE(second_parent, std::string::npos) << table;
+    table.erase(table.rfind('\n', second_parent) + 1,
+                table.find('\n', second_parent) - table.rfind('\n', second_parent));
+    EXPECT_THAT(table, ::testing::StartsWith(
+                           "Filter: Time | All products | Europe | All channels | Revenue\n"));
+    EXPECT_THAT(table, ::testing::HasSubstr(c.shown));
+    EXPECT_GT(ExpectFactSums(table, cube), 0);
   }
 }
 
