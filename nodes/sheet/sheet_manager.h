@@ -685,6 +685,11 @@ protected:
   // not cached yet are asked). The number of expressions, -1 on failure.
   std::int32_t FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
                               std::vector<std::uint8_t>& expressions, CellKeys* keys);
+  // One record per expression under the filter context, into `records` (as long as the count
+  // of expressions). A context naming a category the cube no longer has asks nothing: every
+  // record has status 8. The data server's status.
+  std::uint16_t XQueryInContext(ZVDSCube* cube, const std::vector<std::uint8_t>& expressions,
+                                std::vector<ZVDS_RESULT>& records);
   std::int16_t QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<CResult>& values,
                                        std::vector<std::string>& formulas, const CellRect* range,
                                        bool localise);

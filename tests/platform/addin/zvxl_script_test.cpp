@@ -2515,6 +2515,39 @@ TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
   }
 }
 
+// A filter category that the changed file no longer has: after the refresh the filter line says
+// n/a and no cell is asked for (each says error), rather than the default's numbers under the
+// lost category's name; choosing a region in its popup shows that region's numbers again.
+TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
+  std::filesystem::copy_file(kCube, cube);
+  const Outcome run = RunZvxlWithPause(
+      "open " + Quoted(cube) + "; attach",
+      "context 3 Europe\ncontext 3 Norway\nsave " + Quoted(ready) + "\n", ready,
+      [&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "DELETE FROM fact WHERE region_id = 303; "
+                               "DELETE FROM category WHERE id = 303;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+      },
+      "refresh\nshow\ncontext 3 Europe\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("Filter: Time | All products | n/a | All channels | Revenue\n"
+                                   "   A     B             C        D       E\n"
+                                   "1        All products  Camping  Hiking  Winter\n"
+                                   "2  Time  error         error    error   error\n"));
+  const std::string chosen = run.out.substr(run.out.rfind("Filter: "));
+  EXPECT_THAT(chosen, ::testing::StartsWith(
+                          "Filter: Time | All products | Europe | All channels | Revenue\n"));
+  EXPECT_EQ(ExpectFactSums(chosen, cube), 12);
+}
+
 // A FIFO where zvxl keeps its log or registry lock, or named as a workbook, must not make it wait
 // for ever: the log is done without, the registry cannot be locked, the workbook is refused.
 TEST(ZvxlScripts, FifosInTheHomeOrAsAWorkbookDoNotHang) {
