@@ -548,6 +548,7 @@ void CAdvSetDefinition::UpdateDefinition(ZVDSCube* cube) {
   }
   for (CFindSetDefinition* find : GetUsedFindRestrictions()) find->UpdateDefinition(cube);
   for (CValueSetDefinition* value : GetValueRestrictions()) value->UpdateDefinition(cube);
+  SetComplete(true);
 }
 
 void CAdvSetDefinition::ReleaseCategories() {
