@@ -205,6 +205,7 @@ int ExpectFactSums(const std::string& printed, const std::string& cube = kCube, 
     for (std::size_t r = 2; r < rows.size(); ++r) {
       for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
         if (rows[1][c - 1].starts_with("Rank(")) continue;  // ordinals, not sums
+        if (rows[1][c - 1] == "n/a") continue;  // a category the cube file no longer has
         EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), rate * facts.Sum(rows[r][1], rows[1][c - 1]))
             << filter.measure << " " << filter.region << " " << filter.channel << ": " << rows[r][1]
             << " / " << rows[1][c - 1];
@@ -2521,7 +2522,8 @@ TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
 TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
   const std::string home = win::HomeFolder();
   const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
-  std::filesystem::copy_file(kCube, cube);
+  std::filesystem::remove(ready);
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
   const Outcome run = RunZvxlWithPause(
       "open " + Quoted(cube) + "; attach",
       "context 3 Europe\ncontext 3 Norway\nsave " + Quoted(ready) + "\n", ready,
@@ -2546,6 +2548,43 @@ TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
   EXPECT_THAT(chosen, ::testing::StartsWith(
                           "Filter: Time | All products | Europe | All channels | Revenue\n"));
   EXPECT_EQ(ExpectFactSums(chosen, cube), 12);
+}
+
+// Columns drilled to the lowest level and ranked, the report open in two workbooks, and a leaf
+// removed from the cube file: the refresh in each workbook shows the leaf's label as n/a and the
+// rest from the changed file, with no message about the leaf.
+TEST(ZvxlScripts, ALeafTheChangedFileLacksShowsAsNotAvailableInEveryWorkbook) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/leaf.mdc", ready = home + "/ready.zvw";
+  std::filesystem::remove(ready);
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  const Outcome run = RunZvxlWithPause(
+      "open " + Quoted(cube) + "; attach",
+      "navigator\n> cell 0 1\n> menu \"Explore/Drill Down to Lowest Level\"\n> cell 1 1\n"
+      "> menu \"Explore/Rank...\"\n> [Rank] ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nsave " +
+          Quoted(home + "/b.zvw") + "\nsave " + Quoted(home + "/a.zvw") + "\nload " +
+          Quoted(home + "/b.zvw") + "\nsave " + Quoted(ready) + "\n",
+      ready,
+      [&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "DELETE FROM fact WHERE product_id = 211; "
+                               "DELETE FROM category WHERE id = 211;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+      },
+      "refresh\nshow\nworkbook a.zvw\nrefresh\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("names category")));
+  const std::string refreshed = "  Ridge Tent 2P  n/a  Trail Stove";
+  const std::size_t first = run.out.find(refreshed);
+  ASSERT_NE(first, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(refreshed, first + 1), std::string::npos) << run.out;
+  // Three rows of the 15 columns, less the rank's and the lost leaf's.
+  EXPECT_EQ(ExpectFactSums(run.out.substr(run.out.rfind("Filter: ")), cube), 3 * 13);
 }
 
 // A FIFO where zvxl keeps its log or registry lock, or named as a workbook, must not make it wait
