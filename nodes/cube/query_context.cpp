@@ -62,6 +62,7 @@ void CQueryContext::Clear() {
   categories_.clear();
   ids_.clear();
   encoded_.clear();
+  missing_.clear();
 }
 
 std::uint16_t CQueryContext::SetDefaultQueryContext(ZVDSCube* cube,
@@ -118,7 +119,20 @@ std::uint16_t CQueryContext::Set(std::string_view encoded, ZVDSCube* cube) {
     });
     if (same != named.end()) category = *same;
   }
-  return SetFromCategories(categories, cube);
+  // A text written here holds one item per dimension in the cube's order (and the closing 0).
+  std::vector<std::size_t> missing;
+  if (decoded.size() == categories.size() + 1) {
+    for (std::size_t slot = 0; slot < categories.size(); ++slot)
+      if (decoded[slot] == 0) missing.push_back(slot);
+  }
+  const std::string given(encoded);
+  const std::uint16_t status = SetFromCategories(categories, cube);
+  if (!missing.empty()) {
+    // The text goes on naming the lost category, so that its query formulas answer as it does.
+    missing_ = std::move(missing);
+    encoded_ = given;
+  }
+  return status;
 }
 
 std::uint16_t CQueryContext::Set(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube) {
@@ -150,6 +164,11 @@ std::uint16_t CQueryContext::SetInQueryContext(ZVDSCategory* category, ZVDSCube*
 std::uint16_t CQueryContext::Update(ZVDSCube* cube) {
   const std::string encoded = encoded_;
   return Set(encoded, cube);
+}
+
+void CQueryContext::ReleaseCategories() {
+  categories_.clear();
+  ids_.clear();
 }
 
 std::uint32_t CQueryContext::GetMeasureID() const {

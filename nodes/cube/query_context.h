@@ -6,6 +6,7 @@
 // drops the tree (Update).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,7 +42,9 @@ public:
 
   // Reads the encoded text over the cube's default context: every dimension the text names takes
   // the text's category, the others keep the default; the text is then written anew, one item per
-  // dimension in the cube's order. On a closed cube the context holds the text alone.
+  // dimension in the cube's order. On a closed cube the context holds the text alone. An item
+  // naming a category the cube does not have (a file opened anew lost it) leaves its dimension at
+  // the default and marks it missing; the text is then kept as given.
   std::uint16_t Set(std::string_view encoded, ZVDSCube* cube);
   // The given categories; a measures dimension root stands for its first measure.
   std::uint16_t Set(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);
@@ -51,6 +54,14 @@ public:
   std::uint16_t SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube);
   // Reads the encoded text again (after the cube's tree changed).
   std::uint16_t Update(ZVDSCube* cube);
+  // Before the cube drops its tree: the context keeps its encoded text (and format) alone until
+  // Update reads it again.
+  void ReleaseCategories();
+
+  // Whether the category at that place stands in for one the cube no longer has; a context with
+  // such a place answers no cell (status 8).
+  bool IsMissing(std::size_t slot) const { return std::ranges::count(missing_, slot) > 0; }
+  bool NamesMissingCategory() const { return !missing_.empty(); }
 
   // The ID of the first category that is a measure (a measures dimension root counts); 0 if none.
   std::uint32_t GetMeasureID() const;
@@ -71,4 +82,6 @@ private:
   // The categories' IDs and a closing 0; empty when there are none.
   std::vector<std::uint32_t> ids_;
   std::string format_;
+  // The places whose category the encoded text names but the cube does not have.
+  std::vector<std::size_t> missing_;
 };

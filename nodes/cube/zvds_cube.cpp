@@ -151,6 +151,7 @@ void ZVDSCube::BuildDimensions(const ZVDS_OPEN_ANSWER& answer) {
 }
 
 void ZVDSCube::Close() {
+  for (const auto& sheet : sheets_) sheet->ReleaseCategories();
   categories_by_id_.clear();
   loaded_by_id_.clear();
   indexed_roots_.clear();
@@ -363,12 +364,13 @@ ZVDSCategory* ZVDSCube::GetCategoryFromLevelLabel(std::string_view dimension_cod
   return root ? root->GetCategoryFromLevelLabel(level_label, std::nullopt) : nullptr;
 }
 
-std::uint16_t ZVDSCube::GetParentIDs(std::uint32_t id, std::vector<std::uint32_t>& ids) {
+std::uint16_t ZVDSCube::GetParentIDs(std::uint32_t id, std::vector<std::uint32_t>& ids,
+                                     bool report) {
   std::uint8_t program[7] = {103, 0, 0, 0, 0, 1, 0};
   for (int i = 0; i < 4; ++i) program[1 + i] = static_cast<std::uint8_t>(id >> (8 * i));
   QueryAnswer answer(connection_);
   const std::uint16_t status =
-      QueryEx(nullptr, program, kParentsOptions, nullptr, answer.get(), true);
+      QueryEx(nullptr, program, kParentsOptions, nullptr, answer.get(), report);
   if (status == ZVDS_OK) {
     for (std::uint32_t i = 0; i < answer->count; ++i) {
       ids.push_back(answer->block->categories[i].category_id);
@@ -405,7 +407,9 @@ bool ZVDSCube::IsChildOf(std::uint32_t a, std::uint32_t b) {
     parent->ExpandAllChildren();
     return parent->HasChild(a, false);
   }
+  // A label's category that a file opened anew no longer has is nobody's child; the question is
+  // asked while labels are drawn, so it tells nobody.
   std::vector<std::uint32_t> ids;
-  if (GetParentIDs(a, ids) != ZVDS_OK) return false;
+  if (GetParentIDs(a, ids, false) != ZVDS_OK) return false;
   return std::ranges::find(ids, b) != ids.end();
 }

@@ -8,8 +8,9 @@
 //
 // Category pointers into the tree (held by query contexts and subset definitions) stay valid
 // until the tree is dropped: when the cube is opened again, refreshed as a sub-cube or switched to
-// another cube. The cube then has each of its sheet managers rebind what it holds
-// (CSheetManager::UpdateFromCube), and empties its ad-hoc result cache.
+// another cube. Before it drops the tree the cube has each of its sheet managers let go of them,
+// keeping their codes (CSheetManager::ReleaseCategories); afterwards it has each rebind what it
+// holds (CSheetManager::UpdateFromCube), and empties its ad-hoc result cache.
 #pragma once
 
 #include <cstdint>
@@ -153,8 +154,9 @@ public:
                                          std::string_view level_code);
   ZVDSCategory* GetCategoryFromLevelLabel(std::string_view dimension_code,
                                           std::string_view level_label);
-  // The primary ancestors of a category, nearest first; the data server's status.
-  std::uint16_t GetParentIDs(std::uint32_t id, std::vector<std::uint32_t>& ids);
+  // The primary ancestors of a category, nearest first; the data server's status, a refusal
+  // shown when `report` is set.
+  std::uint16_t GetParentIDs(std::uint32_t id, std::vector<std::uint32_t>& ids, bool report = true);
   // At most `capacity` parents of the category (direct, or with `ancestors` all primary
   // ancestors), looked up in its dimension; null where the cube finds none.
   std::uint16_t GetParentNodes(ZVDSCategory* category, bool ancestors,
@@ -271,7 +273,8 @@ private:
                             const char* text2);
   std::uint16_t ReportOpenFailure(NODES_STRING_ID message, std::uint16_t connection);
   void BuildDimensions(const ZVDS_OPEN_ANSWER& answer);
-  // Drops the category tree and the connection; the cube is then closed.
+  // Drops the category tree and the connection, the sheets having let go of its categories; the
+  // cube is then closed.
   void Close();
   // After the tree was dropped and built again (or not): empties the ad-hoc cache and has every
   // sheet manager rebind its categories.

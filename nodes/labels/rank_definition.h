@@ -40,6 +40,7 @@ public:
 
   // Binds the query context's categories anew to a cube that was reopened or changed.
   std::int16_t UpdateFromCube(ZVDSCube* cube);
+  void ReleaseCategories() { query_context_.ReleaseCategories(); }
 
   void SetTitle(std::string_view title) { title_ = title; }
   std::string GetTitle() const { return title_; }

@@ -548,6 +548,34 @@ void CAdvSetDefinition::UpdateDefinition(ZVDSCube* cube) {
   }
   for (CFindSetDefinition* find : GetUsedFindRestrictions()) find->UpdateDefinition(cube);
   for (CValueSetDefinition* value : GetValueRestrictions()) value->UpdateDefinition(cube);
+  SetComplete(true);
+}
+
+void CAdvSetDefinition::ReleaseCategories() {
+  if (IsDefinitionComplete()) {
+    level_codes_.clear();
+    for (const ZVDSCategory* level : GetLevelCats()) {
+      const std::string code = level->GetLevelCode();
+      level_codes_.push_back({level->GetDimCode(), code.empty() ? level->GetLevelLabel() : code});
+    }
+    KeepCodes(include_, include_paths_, include_codes_);
+    KeepCodes(exclude_, exclude_paths_, exclude_codes_);
+  }
+  include_.clear();
+  exclude_.clear();
+  CSetDefinition::ReleaseCategories();
+}
+
+void CAdvSetDefinition::KeepCodes(const std::vector<ZVDSCategory*>& categories,
+                                  std::vector<ContextIndptCode>& paths,
+                                  std::vector<ContextIndptCode>& codes) {
+  paths.clear();
+  codes.clear();
+  for (ZVDSCategory* category : categories) {
+    const ZVDSCategory* path = category->GetDrillPath();
+    paths.push_back({path->GetDimCode(), path->GetCatCode()});
+    codes.push_back({category->GetDimCode(), category->GetCatCode()});
+  }
 }
 
 void CAdvSetDefinition::ExtractMetadata(CMetaSetNode* node, ZVDSCube*) {

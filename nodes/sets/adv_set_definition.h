@@ -63,6 +63,8 @@ public:
   bool IsDirty() const override { return true; }
   void ExtractMetadata(CMetaSetNode* node, ZVDSCube* cube) override;
   void UpdateDefinition(ZVDSCube* cube) override;
+  // Levels, included and excluded categories (with their drill paths) are kept by their codes.
+  void ReleaseCategories() override;
   const std::uint8_t* GetSetExprPtr() override;
   // The selected value restriction's categories, when one is selected.
   std::vector<std::uint32_t> GetContext() override;
@@ -157,6 +159,9 @@ private:
   void UnregisterFromFinds();
   // The categories of `codes`, each looked up under the category of its drill path, included or
   // excluded. False when the two lists differ in length.
+  // The codes of the categories and of their drill paths, as BindCategories reads them.
+  static void KeepCodes(const std::vector<ZVDSCategory*>& categories,
+                        std::vector<ContextIndptCode>& paths, std::vector<ContextIndptCode>& codes);
   bool BindCategories(ZVDSCube* cube, const std::vector<ContextIndptCode>& paths,
                       const std::vector<ContextIndptCode>& codes, bool include);
   // The part MakeSafeCopy shares with assignment: the conditions and the codes.

@@ -140,6 +140,15 @@ void CFindSetDefinition::UpdateDefinition(ZVDSCube* cube) {
   SetComplete(true);
 }
 
+void CFindSetDefinition::ReleaseCategories() {
+  if (IsDefinitionComplete()) {
+    codes_.clear();
+    if (dimensions_.size() == 1) codes_.push_back({dimensions_.front()->GetDimCode(), ""});
+  }
+  dimensions_.clear();
+  CUtilSetDefinition::ReleaseCategories();
+}
+
 void CFindSetDefinition::ExtractMetadata(CMetaSetNode* node, ZVDSCube*) {
   const auto* find = dynamic_cast<const CMetaFindSetNode*>(node);
   if (!find) return;

@@ -68,6 +68,8 @@ public:
   // Searches the dimension of the one search code, or every dimension of the cube; stays
   // incomplete when the one code names no dimension of the cube.
   void UpdateDefinition(ZVDSCube* cube) override;
+  // The one dimension searched is kept by its code; a search of every dimension keeps none.
+  void ReleaseCategories() override;
   const std::uint8_t* GetSetExprPtr() override;
 
   // The users (from a find subset), flags, dimensions and text of `source`; not its codes.

@@ -113,6 +113,10 @@ public:
   virtual void ExtractMetadata(CMetaSetNode* node, ZVDSCube* cube);
   // Binds an incomplete definition to the open cube's categories.
   virtual void UpdateDefinition(ZVDSCube* cube);
+  // Before the cube drops its category tree: keeps the codes that bind the definition again and
+  // lets go of the categories. The definition is then incomplete until UpdateDefinition binds it
+  // to the cube opened anew, and dirty, so that its members are asked for again.
+  virtual void ReleaseCategories();
   // The program of the definition, or null when it has no root.
   virtual const std::uint8_t* GetSetExprPtr();
   // The evaluation context (a zero-terminated list of category IDs); empty for none.

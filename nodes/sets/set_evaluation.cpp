@@ -163,6 +163,20 @@ void CSetDefinition::UpdateDefinition(ZVDSCube* cube) {
   complete_ = true;
 }
 
+void CSetDefinition::ReleaseCategories() {
+  if (complete_ && root_) {
+    // A dimension root is kept by its dimension's code alone, as a report keeps it.
+    const bool dimension = root_->GetDimensionRoot() == root_;
+    root_code_ = {root_->GetDimCode(), dimension ? std::string() : root_->GetCatCode()};
+    number_of_levels_ = static_cast<std::int32_t>(level_categories_.size());
+  }
+  root_ = nullptr;
+  level_categories_.clear();
+  results_.clear();
+  dirty_ = true;
+  complete_ = false;
+}
+
 void CSetDefinition::UpdateRootCat(ZVDSCube* cube) {
   ZVDSCategory* root = nullptr;
   if (!root_code_.category_code.empty()) {

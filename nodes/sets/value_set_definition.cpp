@@ -76,6 +76,10 @@ void CValueSetDefinition::UpdateDefinition(ZVDSCube* cube) {
   }
 }
 
+// A value restriction has no root, levels or members of its own: its advanced subset binds it
+// and asks for the members.
+void CValueSetDefinition::ReleaseCategories() { context_.clear(); }
+
 void CValueSetDefinition::ExtractMetadata(CMetaValRestrictNode* node, ZVDSCube*) {
   if (!node) return;
   if (const std::int32_t kind = KindOfFilterType(node->m_nFilterType); kind >= 0) {

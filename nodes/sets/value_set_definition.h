@@ -36,6 +36,8 @@ public:
   std::unique_ptr<CSetDefinition> MakeSafeCopy() const override { return MakeCopy(); }
   // The context anew from the cube's dimension roots and the context codes, whenever asked.
   void UpdateDefinition(ZVDSCube* cube) override;
+  // The context codes, kept since the restriction was made, bind it again.
+  void ReleaseCategories() override;
   using CSetDefinition::ExtractMetadata;
   void ExtractMetadata(CMetaValRestrictNode* node, ZVDSCube* cube);
 

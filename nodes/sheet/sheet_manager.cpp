@@ -6,6 +6,7 @@
 
 #include "nodes/cube/node_status.h"
 #include "nodes/cube/zvds_cube.h"
+#include "nodes/labels/rank_node.h"
 #include "nodes/sets/adv_set_definition.h"
 
 CSheetManager::CSheetManager(ZVDSCube* cube) : CLabelManager(cube), context_(cube) {
@@ -138,10 +139,24 @@ std::int16_t CSheetManager::ZVQ(const std::string& context, const std::string& l
   return kStatusOk;
 }
 
+void CSheetManager::ReleaseCategories() {
+  ForgetLayout();
+  for (const std::unique_ptr<CSetDefinition>& definition : set_list_)
+    definition->ReleaseCategories();
+  context_.ReleaseCategories();
+  NodeArray ranks;
+  GetLabelsOfType(BaseTypeNode::kRankNode, ranks, true, true);
+  for (BaseTypeNode* node : ranks) {
+    if (CRankDefinition* definition = static_cast<CRankNode*>(node)->GetRankDataPtr())
+      definition->ReleaseCategories();
+  }
+}
+
 std::int16_t CSheetManager::UpdateFromCube(ZVDSCube* cube) {
   // The results were the former connection's: a cube opened again may answer other numbers.
   ClearResultMap();
   if (!cube || !cube->IsOpen()) return kStatusFailure;
+  UpdateSets(cube);
   if (const std::int16_t status = UpdateLabelTrees(cube)) return status;
   return UpdateQueryContext(cube);
 }

@@ -185,14 +185,19 @@ public:
   std::int16_t SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube);
   // Rebinds the filter context to the cube; the result map stays.
   std::int16_t UpdateQueryContext(ZVDSCube* cube);
-  // The two operations the cube calls on each of its sheets (virtual, so that a sheet of the
+  // The three operations the cube calls on each of its sheets (virtual, so that a sheet of the
   // cube's own tests can stand in):
   // Answers a query formula from the result map: 0 with the result copied, 3 when `context`
   // differs from the sheet's encoded context or the map holds no such cell.
   virtual std::int16_t ZVQ(const std::string& context, const std::string& label_key,
                            const std::string& currency, CResult* result) const;
-  // After the cube was reopened or changed: the result map emptied, the axes' categories found
-  // anew, then the filter context rebound. 3 when the cube is not open.
+  // Before the cube drops its category tree (to open again, refresh or switch): the subset
+  // definitions, the filter context and the ranks' contexts keep their codes and let go of the
+  // categories, and a kept layout is forgotten, so that nothing points into the dropped tree.
+  virtual void ReleaseCategories();
+  // After the cube was reopened or changed: the result map emptied, the subset definitions bound
+  // to the cube anew and their members asked for again, the axes' categories found anew, then
+  // the filter context rebound. 3 when the cube is not open.
   virtual std::int16_t UpdateFromCube(ZVDSCube* cube);
 
   // Query formulas.
@@ -683,6 +688,11 @@ protected:
   // not cached yet are asked). The number of expressions, -1 on failure.
   std::int32_t FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
                               std::vector<std::uint8_t>& expressions, CellKeys* keys);
+  // One record per expression under the filter context, into `records` (as long as the count
+  // of expressions). A context naming a category the cube no longer has asks nothing: every
+  // record has status 8. The data server's status.
+  std::uint16_t XQueryInContext(ZVDSCube* cube, const std::vector<std::uint8_t>& expressions,
+                                std::vector<ZVDS_RESULT>& records);
   std::int16_t QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<CResult>& values,
                                        std::vector<std::string>& formulas, const CellRect* range,
                                        bool localise);

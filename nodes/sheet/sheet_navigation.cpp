@@ -80,8 +80,13 @@ std::int32_t CSheetManager::GetNodeInfo(std::int32_t id, std::string* title, std
 
 std::int32_t CSheetManager::GetContextInfo(NodeInfoList& nodes) {
   nodes = {};
-  for (ZVDSCategory* category : context_.GetCategories()) {
-    if (category) AddNodeInfo(nodes, category, kInContext);
+  const std::vector<ZVDSCategory*>& slots = context_.GetCategories();
+  for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+    if (!slots[slot]) continue;
+    AddNodeInfo(nodes, slots[slot], kInContext);
+    // The default stands in for a category the cube no longer has: its popup offers the
+    // default's neighbourhood, under the title a label of a lost category shows.
+    if (context_.IsMissing(slot)) nodes.titles.back() = "n/a";
   }
   return 0;
 }

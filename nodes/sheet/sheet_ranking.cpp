@@ -325,13 +325,9 @@ std::int16_t CSheetManager::CreateRankResultList(RankList& list, CRankNode* rank
   std::vector<std::size_t> asked;
   const std::int32_t count = FormRankQueryExpr(rank, labels, expressions, asked);
   std::vector<ZVDS_RESULT> records(count);
-  if (count > 0) {
-    if (!cube) return kStatusFailure;
-    if (const std::uint16_t status =
-            cube->XQuery(context_.GetQueryContext(), expressions.data(),
-                         static_cast<std::uint32_t>(count), records.data()))
-      return static_cast<std::int16_t>(status);
-  }
+  if (count > 0 && !cube) return kStatusFailure;
+  if (const std::uint16_t status = XQueryInContext(cube, expressions, records))
+    return static_cast<std::int16_t>(status);
   RankList made(labels.size());
   for (std::size_t i = 0; i < labels.size(); ++i) {
     made[i].label = AsLabel(labels[i]);

@@ -245,6 +245,18 @@ std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range
   return count;
 }
 
+std::uint16_t CSheetManager::XQueryInContext(ZVDSCube* cube,
+                                             const std::vector<std::uint8_t>& expressions,
+                                             std::vector<ZVDS_RESULT>& records) {
+  if (records.empty()) return ZVDS_OK;
+  if (context_.NamesMissingCategory()) {
+    std::ranges::fill(records, ZVDS_RESULT{.status = static_cast<std::uint8_t>(CELL_ERROR)});
+    return ZVDS_OK;
+  }
+  return cube->XQuery(context_.GetQueryContext(), expressions.data(),
+                      static_cast<std::uint32_t>(records.size()), records.data());
+}
+
 std::int16_t CSheetManager::QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<CResult>& values,
                                                     std::vector<std::string>& formulas,
                                                     const CellRect* range, bool localise) {
@@ -255,12 +267,8 @@ std::int16_t CSheetManager::QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<
   const std::int32_t count = FormXQueryExpr(cube, range, expressions, queries ? &keys : nullptr);
   if (count < 0) return kStatusFailure;
   std::vector<ZVDS_RESULT> records(count);
-  if (count > 0) {
-    if (const std::uint16_t status =
-            cube->XQuery(context_.GetQueryContext(), expressions.data(),
-                         static_cast<std::uint32_t>(count), records.data()))
-      return static_cast<std::int16_t>(status);
-  }
+  if (const std::uint16_t status = XQueryInContext(cube, expressions, records))
+    return static_cast<std::int16_t>(status);
   if (queries) {
     // The records answer, in order, the cells whose keys were not cached yet.
     std::size_t next = 0;

@@ -166,8 +166,9 @@ std::int16_t CSheetManager::DoQueries(ZVDSCube* cube, std::vector<CResult>& valu
   // What the update asks, for whoever bounds the commands that asked for it: every cell of the
   // axes, suppressed ones included (suppression weighs them all), and every leaf.
   win::CountWork(rows * columns + rows + columns);
-  // A kept layout's leaves are those shown: its block is asked for as it is.
-  if (!laid_out_ && (GetSuppressRows() || GetSuppressColumns()))
+  // A kept layout's leaves are those shown: its block is asked for as it is. A context that
+  // names a category the cube no longer has asks for nothing, so nothing is suppressed.
+  if (!laid_out_ && (GetSuppressRows() || GetSuppressColumns()) && !context_.NamesMissingCategory())
     return QueryZVDS_WithSuppression(cube, values, formulas, range, localise);
   return QueryZVDS_NoSuppression(cube, values, formulas, range, localise);
 }

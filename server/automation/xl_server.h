@@ -302,6 +302,10 @@ public:
   void ShowFilterPlaceholder(bool not_report);
   // Clears the bar and shows the sheet's filter line, one popup per context dimension.
   void ShowFilterLine(CWorkbookCube& cube, CSheetManager& sheet);
+  // After the cube was opened again (or failed to): a bar showing the filter line of one of its
+  // sheets shows it anew, or the closed cube's placeholder. Its popups named categories of the
+  // dropped tree.
+  void ShowFilterLineAgain(CWorkbookCube& cube);
 
   // The navigator over a report worksheet (xl_server_navigator.cpp): 0 when it ran (whatever the
   // person chose), 3 for a null worksheet, an unknown version, a worksheet without a crosstab or a
@@ -475,4 +479,6 @@ private:
   bool xml_started_ = false;
   // The add-in's command bar that shows the filter line; empty until attached and once dead.
   ole::DispatchPtr filter_bar_;
+  // The sheet whose filter line the bar shows; none while it shows a placeholder.
+  ole::Handle filter_line_sheet_ = ole::kNoHandle;
 };

@@ -73,6 +73,7 @@ void XLServer::ShowFilterPlaceholder(bool not_report) {
   const std::string description = ServerString(not_report ? IDS_FILTER_NOT_REPORT_DESCRIPTION
                                                           : IDS_FILTER_CUBE_CLOSED_DESCRIPTION);
   ClearFilterBar();
+  filter_line_sheet_ = kNoHandle;
   excel::XlCommandBarControl placeholder = controls.Add(excel::msoControlPopup);
   placeholder.SetDescriptionText(description);
   placeholder.SetCaption(caption);
@@ -81,5 +82,17 @@ void XLServer::ShowFilterPlaceholder(bool not_report) {
 
 void XLServer::ShowFilterLine(CWorkbookCube& cube, CSheetManager& sheet) {
   ClearFilterBar();
-  CFilterLine(sheet, cube.GetSheetHandle(&sheet)).UpdateFilterLine(filter_bar_.Get(), 0);
+  filter_line_sheet_ = cube.GetSheetHandle(&sheet);
+  CFilterLine(sheet, filter_line_sheet_).UpdateFilterLine(filter_bar_.Get(), 0);
+}
+
+void XLServer::ShowFilterLineAgain(CWorkbookCube& cube) {
+  if (filter_line_sheet_ == kNoHandle || !IsFilterBarAlive()) return;
+  CSheetManager* sheet = cube.FindSheetByHandle(filter_line_sheet_);
+  if (!sheet) return;
+  if (cube.IsOpen()) {
+    ShowFilterLine(cube, *sheet);
+  } else {
+    ShowFilterPlaceholder(false);
+  }
 }

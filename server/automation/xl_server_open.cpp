@@ -138,7 +138,9 @@ void XLServer::ReopenIfFileChanged(CWorkbookCube& cube, Dispatch* except) {
   // The display currencies the user chose go on with the new file, as far as it still has them.
   const std::vector<CWorkbookCube::DisplayCurrencyCode> chosen = cube.GetDisplayCurrencyCodes();
   std::uint16_t connection = 0;
-  if (cube.Open(data_server_, connection, "", "") != 0) return;
+  const bool opened = cube.Open(data_server_, connection, "", "") == 0;
+  ShowFilterLineAgain(cube);
+  if (!opened) return;
   cube.SetDisplayCurrencyCodes(chosen);
   for (std::int32_t i = 0; CSheetManager* sheet = cube.GetSheetAtIndex(i); ++i) {
     if (cube.GetSheetDispatch(i) == except) continue;

@@ -200,6 +200,11 @@ TEST_F(CategoryTree, ParentsOfACategory) {
   cube_->GetCategoryNodeFromID(303);
   EXPECT_TRUE(cube_->IsChildOf(303, 301));   // through the loaded children
   EXPECT_FALSE(cube_->IsChildOf(305, 301));
+  // A label's category that the file no longer has is nobody's child, and nobody is told: the
+  // question is asked for each label drawn.
+  win::ClearAskedModals();
+  EXPECT_FALSE(cube_->IsChildOf(999, 103));
+  EXPECT_TRUE(win::AskedModals().empty());
 
   std::vector<ZVDSCategory*> parents;
   ZVDSCategory* january = cube_->GetCategoryNodeFromID(111);

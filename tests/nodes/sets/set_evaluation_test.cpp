@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "nodes/cube/zvds_category.h"
+#include "nodes/sets/adv_set_definition.h"
+#include "nodes/sets/find_set_definition.h"
 #include "nodes/sets/set_definition.h"
 #include "nodes/sets/set_node.h"
 #include "nodes/support/category_walk.h"
@@ -115,6 +117,49 @@ TEST_F(SetEvaluation, EvaluatedMembersBecomeNestedLabels) {
       lowest->GetSetNodePtr(staff.get(), nullptr, false, nullptr, false));
   EXPECT_EQ(PrintLabels(*ragged),
             "s ASA\ns EMILE\ns OLA\ns ZOE\ns IAN\ns LUND\ns STAR\ns TEMPS\ns BOARD\n");
+}
+
+// Each kind of definition, let go of before the cube drops its tree and bound again once the cube
+// has opened anew, points into the new tree and answers the members it answered before.
+TEST_F(SetEvaluation, ADefinitionLetGoBeforeTheCubeOpensAgainIsBoundToTheNewTree) {
+  auto sales = OpenSample("sales.mdc");
+  const auto category = [&](const char* dimension, const char* code) {
+    return sales->GetCategoryNodeFromCode(dimension, code);
+  };
+  std::vector<std::unique_ptr<CSetDefinition>> definitions;
+  definitions.push_back(Evaluate(*sales, "PROD", "HIKE", {}));
+  definitions.push_back(Evaluate(*sales, "TIME", "2024", {"2024Q1"}));
+  ZVDSCategory* products = category("PROD", "PROD");
+  definitions.push_back(std::make_unique<CFindSetDefinition>(
+      find_flag::kContains, std::vector<ZVDSCategory*>{products}, "Tent", "Tent", nullptr));
+  auto advanced = std::make_unique<CAdvSetDefinition>();
+  advanced->SetRootCat(category("TIME", "TIME"));
+  advanced->AddLevel(category("TIME", "2023-01"));
+  advanced->Include(category("TIME", "2023Q1"));
+  advanced->Exclude(category("TIME", "2023-02"));
+  definitions.push_back(std::move(advanced));
+
+  std::vector<std::vector<std::string>> before;
+  for (const auto& definition : definitions) {
+    ASSERT_EQ(definition->EvaluateSet(sales.get()), CSetDefinition::SET_OK);
+    before.push_back(Codes(*definition));
+    EXPECT_FALSE(before.back().empty());
+    definition->ReleaseCategories();
+    EXPECT_FALSE(definition->IsDefinitionComplete());
+    EXPECT_TRUE(definition->IsDirty());
+  }
+  std::uint16_t connection = 0;
+  ASSERT_EQ(sales->Open(session_.handle(), connection, "", ""), 0);
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    SCOPED_TRACE(i);
+    CSetDefinition& definition = *definitions[i];
+    definition.UpdateDefinition(sales.get());
+    EXPECT_TRUE(definition.IsDefinitionComplete());
+    if (ZVDSCategory* root = definition.GetRootCatPtr())
+      EXPECT_EQ(root, sales->GetCategoryNodeFromID(root->GetCategoryID()));
+    ASSERT_EQ(definition.EvaluateSet(sales.get()), CSetDefinition::SET_OK);
+    EXPECT_EQ(Codes(definition), before[i]);
+  }
 }
 
 }  // namespace

@@ -206,6 +206,7 @@ int ExpectFactSums(const std::string& printed, const std::string& cube = kCube, 
     for (std::size_t r = 2; r < rows.size(); ++r) {
       for (std::size_t c = 2; c < rows[r].size() && c < rows[1].size() + 1; ++c) {
         if (rows[1][c - 1].starts_with("Rank(")) continue;  // ordinals, not sums
+        if (rows[1][c - 1] == "n/a") continue;  // a category the cube file no longer has
         EXPECT_DOUBLE_EQ(std::stod(rows[r][c]), rate * facts.Sum(rows[r][1], rows[1][c - 1]))
             << filter.measure << " " << filter.region << " " << filter.channel << ": " << rows[r][1]
             << " / " << rows[1][c - 1];
@@ -2455,7 +2456,8 @@ Outcome RunZvxlWithPause(const std::string& first, const std::string& lines,
   const auto write_all = [&](const std::string& text) {
     return ::write(pipe_ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Only a guard against a zvxl that hangs: a slow machine under the sanitizers stays far inside.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   if (write_all(lines)) {
     while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -2488,6 +2490,163 @@ TEST(ZvxlScripts, UpdateOrRefreshAfterTheCubeWasRemovedFailsWithTheReason) {
     EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 2: " + command +
                                               ": Unable to open the cube. Reason: "));
   }
+}
+
+// A report of subsets (a find subset on the columns, an advanced subset restricted by value on
+// the rows) under a chosen region, its cube file changed on disk: the refresh opens the file again
+// and binds the filter line and every subset to it. Each change leaves numbers that are the sums
+// of the changed file's facts, a product added joins the find subset, and no message of the data
+// server about categories of the former file is seen.
+TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/changing.mdc", ready = home + "/ready.zvw";
+  const std::string report =
+      "context 3 Europe\nnavigator\n> menu \"Explore/Subsets/Find...\"\n"
+      "> [Find in Cube] type 1207 \"Tent\"\n> click 1231\n> click 1228\n> click 2\n"
+      "> [Navigator] drag tree 752 \"Contains \"\"Tent\"\" (Long name in All dimensions)\" to 0 2 "
+      "2\n> menu \"Explore/Subsets/Advanced...\"\n"
+      "> [Advanced Subset] type 1130 \"Best year in Europe\"\n> check 1137 \"Year\" on\n"
+      "> page \"Value\"\n> click 1160\n> [Restrict By Value] type 1176 \"1\"\n"
+      "> select 1183 \"World\"\n> click 1169\n> [Modify Dimension Setting] select 1189 "
+      "\"World/Europe\"\n> ok\n> [Restrict By Value] ok\n> [Advanced Subset] click 1030\n"
+      "> click 1147\n> [Navigator] drag tree 752 \"Best year in Europe\" to 2 0 5\n"
+      "> menu \"File/Place In/Current worksheet\"\nsave " +
+      Quoted(ready) + "\n";
+  const auto change = [&](const std::string& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  const std::string add_pole =
+      "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
+      "VALUES (220, 2, 204, 3, 23, 'T9', 'Tent Pole'); INSERT INTO fact SELECT time_id, 220, "
+      "region_id, channel_id, 1000, 500, 1, 0.05 FROM fact WHERE product_id = 210;";
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    const char* shown;  // a label the refreshed table must show
+  } cases[] = {
+      // The time is set, not waited for: the same contents under another modification time.
+      {"touched",
+       [&] {
+         std::filesystem::last_write_time(
+             cube, std::filesystem::last_write_time(cube) + std::chrono::hours(1));
+       },
+       "Ridge Tent 2P"},
+      {"facts edited", [&] { change("UPDATE fact SET revenue_cents = revenue_cents * 2;"); },
+       "Ridge Tent 2P"},
+      {"a product added", [&] { change(add_pole); }, "Tent Pole"},
+      {"a region removed",
+       [&] {
+         change("DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;");
+       },
+       "Summit Tent 4P"},
+      {"replaced by rename",
+       [&] {
+         const std::string next = home + "/next.mdc";
+         std::filesystem::copy_file(cube, next);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(next.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, add_pole.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+         std::filesystem::rename(next, cube);
+       },
+       "Tent Pole"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    std::filesystem::remove(ready);
+    std::filesystem::remove(cube);
+    std::filesystem::copy_file(kCube, cube);
+    const Outcome run = RunZvxlWithPause("open " + Quoted(cube) + "; attach", report, ready, c.make,
+                                         "refresh\ncontext 3\nshow\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("names category")));
+    const std::size_t refreshed = run.out.rfind("Filter: ");
+    ASSERT_NE(refreshed, std::string::npos) << run.out;
+    std::string table = run.out.substr(refreshed);
+    // The advanced subset's row stands for a second parent of the months, no sum of one path.
+    const std::size_t second_parent = table.find("All months");
+    ASSERT_NE(second_parent, std::string::npos) << table;
+    table.erase(table.rfind('\n', second_parent) + 1,
+                table.find('\n', second_parent) - table.rfind('\n', second_parent));
+    EXPECT_THAT(table, ::testing::StartsWith(
+                           "Filter: Time | All products | Europe | All channels | Revenue\n"));
+    EXPECT_THAT(table, ::testing::HasSubstr(c.shown));
+    EXPECT_GT(ExpectFactSums(table, cube), 0);
+  }
+}
+
+// A filter category that the changed file no longer has: after the refresh the filter line says
+// n/a and no cell is asked for (each says error), rather than the default's numbers under the
+// lost category's name; choosing a region in its popup shows that region's numbers again.
+TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
+  std::filesystem::remove(ready);
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  const Outcome run = RunZvxlWithPause(
+      "open " + Quoted(cube) + "; attach",
+      "context 3 Europe\ncontext 3 Norway\nsave " + Quoted(ready) + "\n", ready,
+      [&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "DELETE FROM fact WHERE region_id = 303; "
+                               "DELETE FROM category WHERE id = 303;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+      },
+      "refresh\nshow\ncontext 3 Europe\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("Filter: Time | All products | n/a | All channels | Revenue\n"
+                                   "   A     B             C        D       E\n"
+                                   "1        All products  Camping  Hiking  Winter\n"
+                                   "2  Time  error         error    error   error\n"));
+  const std::string chosen = run.out.substr(run.out.rfind("Filter: "));
+  EXPECT_THAT(chosen, ::testing::StartsWith(
+                          "Filter: Time | All products | Europe | All channels | Revenue\n"));
+  EXPECT_EQ(ExpectFactSums(chosen, cube), 12);
+}
+
+// Columns drilled to the lowest level and ranked, the report open in two workbooks, and a leaf
+// removed from the cube file: the refresh in each workbook shows the leaf's label as n/a and the
+// rest from the changed file, with no message about the leaf.
+TEST(ZvxlScripts, ALeafTheChangedFileLacksShowsAsNotAvailableInEveryWorkbook) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/leaf.mdc", ready = home + "/ready.zvw";
+  std::filesystem::remove(ready);
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  const Outcome run = RunZvxlWithPause(
+      "open " + Quoted(cube) + "; attach",
+      "navigator\n> cell 0 1\n> menu \"Explore/Drill Down to Lowest Level\"\n> cell 1 1\n"
+      "> menu \"Explore/Rank...\"\n> [Rank] ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nsave " +
+          Quoted(home + "/b.zvw") + "\nsave " + Quoted(home + "/a.zvw") + "\nload " +
+          Quoted(home + "/b.zvw") + "\nsave " + Quoted(ready) + "\n",
+      ready,
+      [&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "DELETE FROM fact WHERE product_id = 211; "
+                               "DELETE FROM category WHERE id = 211;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+      },
+      "refresh\nshow\nworkbook a.zvw\nrefresh\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("names category")));
+  const std::string refreshed = "  Ridge Tent 2P  n/a  Trail Stove";
+  const std::size_t first = run.out.find(refreshed);
+  ASSERT_NE(first, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(refreshed, first + 1), std::string::npos) << run.out;
+  // Three rows of the 15 columns, less the rank's and the lost leaf's.
+  EXPECT_EQ(ExpectFactSums(run.out.substr(run.out.rfind("Filter: ")), cube), 3 * 13);
 }
 
 // A FIFO where zvxl keeps its log or registry lock, or named as a workbook, must not make it wait
