@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -41,13 +42,17 @@ constexpr std::chrono::seconds kHung(300);
 class Terminal {
 public:
   // zvxl runs `first` before its prompt, with the variables of `environment` ("NAME=VALUE ...").
+  // Each terminal has a server of its own: a new one started on the socket of one still ending
+  // would be taken by that server and end with it.
   explicit Terminal(const std::string& first = "", const std::string& environment = "")
-      : socket_(win::HomeFolder() + "/tmux.socket") {
-    std::string zvxl =
-        "env ZVXL_HOME=" + win::HomeFolder() + " " + environment + " " ZVXL_PROGRAM;
+      : socket_(win::HomeFolder() + "/tmux" + std::to_string(++started_) + ".socket"),
+        config_(win::HomeFolder() + "/tmux.conf") {
+    // The pane stays when zvxl ends, so that its last screen and exit status can be read: set
+    // before the pane starts, for a zvxl that ends at once.
+    std::ofstream(config_) << "set-option -g remain-on-exit on\n";
+    std::string zvxl = "env ZVXL_HOME=" + win::HomeFolder() + " " + environment + " " ZVXL_PROGRAM;
     if (!first.empty()) zvxl += " -cmd " + Quote(first);
-    // The pane stays when zvxl ends, so that its last screen and exit status can be read.
-    Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl) + " \\; set-option remain-on-exit on");
+    Tmux("new-session -d -x 160 -y 40 " + Quote(zvxl));
   }
   ~Terminal() { Tmux("kill-server"); }
 
@@ -73,39 +78,31 @@ public:
   // Waits until zvxl has ended; false once it is taken as hung.
   bool WaitForEnd() {
     const auto deadline = std::chrono::steady_clock::now() + kHung;
-    while (Tmux("display-message -p '#{pane_dead}'") != "1\n") {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    for (std::string dead; (dead = Tmux("display-message -p '#{pane_dead}'")) != "1\n";) {
+      if (Gone(dead) || std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return true;
   }
 
-  // Waits until the screen's last non-empty line ends with the prompt; false once zvxl is taken
-  // as hung.
+  // Waits until the screen's last non-empty line ends with the prompt.
   bool WaitForPrompt(const std::string& prompt) {
-    const auto deadline = std::chrono::steady_clock::now() + kHung;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::string screen = Screen();
+    return WaitUntil([&](std::string screen) {
       while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
-      if (screen.ends_with(prompt.substr(0, prompt.size() - 1))) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+      return screen.ends_with(prompt.substr(0, prompt.size() - 1));
+    });
   }
 
-  // Waits until the screen shows the text; false once zvxl is taken as hung.
+  // Waits until the screen shows the text.
   bool WaitFor(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + kHung;
-    while (Screen().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
+    return WaitUntil(
+        [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
   }
 
 private:
   std::string Tmux(const std::string& arguments) {
-    const std::string command = "tmux -S " + Quote(socket_) + " " + arguments + " 2>&1";
+    const std::string command =
+        "tmux -f " + Quote(config_) + " -S " + Quote(socket_) + " " + arguments + " 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
@@ -116,7 +113,22 @@ private:
     return output;
   }
 
+  static bool Gone(const std::string& answer) { return answer.starts_with("no server running"); }
+
+  // Looks at the screen until it shows what is waited for; false once the terminal is gone or
+  // zvxl is taken as hung.
+  bool WaitUntil(const std::function<bool(const std::string&)>& shown) {
+    const auto deadline = std::chrono::steady_clock::now() + kHung;
+    for (std::string screen; !shown(screen = Screen());) {
+      if (Gone(screen) || std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+
+  static inline int started_ = 0;
   std::string socket_;
+  std::string config_;
 };
 
 TEST(ZvxlTerminal, AMessageBoxTakesThePromptUntilThePersonAnswersIt) {
