@@ -364,8 +364,9 @@ TEST_F(ShellTest, SavingAsXlsxWritesACopyAndTheWorkbookKeepsItsOwnFile) {
   EXPECT_EQ(starts("book.zvw"), "ZVXL-WORKBOOK");
   for (const char* copy : {"copy.xlsx", "COPY.XLSX"}) EXPECT_EQ(starts(copy).substr(0, 2), "PK");
   EXPECT_EQ(Run("save missing/copy.xlsx"), 1);
-  EXPECT_THAT(err_.str(), HasSubstr("save: The workbook could not be saved as " +
-                                    win::HomeFolder() + "/missing/copy.xlsx (error 3).\n"));
+  EXPECT_THAT(err_.str(),
+              HasSubstr("save: The workbook could not be saved as " + win::HomeFolder() +
+                        "/missing/copy.xlsx: its folder does not exist.\n"));
 }
 
 // `workbook` brings another open workbook to the front, as the spreadsheet's Window menu does:
