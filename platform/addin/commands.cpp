@@ -557,10 +557,11 @@ void CheckReportRebuilt(AddInSession& session) {
 excel::CommandBarControl& OpenFilterPopup(AddInSession& session, const std::string& position) {
   const excel::CommandBar& bar = FilterBar(session);
   if (bar.Controls().empty()) throw CommandError("the filter bar is empty");
-  if (!ShowsFilterLine(bar)) CheckReportRebuilt(session);
-  if (!ShowsFilterLine(bar))
+  if (!ShowsFilterLine(bar)) {
+    CheckReportRebuilt(session);
     throw CommandError("the filter bar shows no filter line: " +
                        win::TerminalText(bar.Controls().front()->DescriptionText()));
+  }
   const std::int32_t index = Number(position, "a dimension number");
   const auto& popups = bar.Controls();
   if (index < 1 || index > static_cast<std::int32_t>(popups.size()))

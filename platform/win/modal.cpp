@@ -80,8 +80,9 @@ std::string Describe(const ModalRequest& request, std::string_view title) {
   return line + " " + text;
 }
 
-std::string Describe(const ModalRequest& request) {
-  return Describe(request, request.kind == ModalKind::Dialog ? request.text : request.caption);
+// The title of a window the service shows no window for: a box's caption, a dialog's name.
+std::string_view Title(const ModalRequest& request) {
+  return request.kind == ModalKind::Dialog ? request.text : request.caption;
 }
 
 void Record(const ModalRequest& request) {
@@ -97,7 +98,7 @@ std::int32_t ScriptedAnswer(const ModalRequest& request, std::span<const std::in
   if (request.kind == ModalKind::MessageBox &&
       std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
     WriteDiagnosticLine("scripted answer " + std::to_string(answer) +
-                        " is not a button of the box " + Describe(request));
+                        " is not a button of the box " + Describe(request, Title(request)));
     std::abort();
   }
   return answer;
@@ -148,8 +149,8 @@ std::optional<std::int32_t> TakeScriptedAnswer(const ModalRequest& request) {
 }
 
 void LogUnattendedAnswer(const ModalRequest& request, std::int32_t answer, std::string_view title) {
-  const std::string shown = title.empty() ? Describe(request) : Describe(request, title);
-  WriteDiagnosticLine(shown + " -> " + AnswerText(answer));
+  WriteDiagnosticLine(Describe(request, title.empty() ? Title(request) : title) + " -> " +
+                      AnswerText(answer));
 }
 
 void SetMainWindow(HWND window) { Service().main_window = window; }
