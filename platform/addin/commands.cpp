@@ -405,11 +405,18 @@ void DeleteCategory(CommandContext& context, Args args) {
   throw CommandError("the server removes no category at a cell: the crosstab is unchanged");
 }
 
-// The dialog shows the workbook's cubes; without one it does not open, and says nothing.
+// The dialog shows the workbook's cubes; without one it does not open, and says nothing. Before
+// it opens, the server closes every cube nothing uses: one opened and not attached yet too.
 void Connections(CommandContext& context, Args) {
-  context.session.Server().ShowConnectionProperties(Dispatch(context.session.ActiveWorkbook()));
-  if (!context.windows->Shown())
-    throw CommandError("connections: no cube is open for this workbook (use: open CUBE)");
+  AddInSession& session = context.session;
+  excel::Workbook& book = session.ActiveWorkbook();
+  session.Server().ShowConnectionProperties(Dispatch(book));
+  if (context.windows->Shown()) return;
+  if (const std::string* opened = session.CubeOf(book))
+    throw CommandError("the cube " + win::TerminalText(*opened) +
+                       " was closed, since no worksheet or query formula of the workbook used it "
+                       "yet; the dialog lists only cubes in use (use: open CUBE, then attach)");
+  throw CommandError("no cube is open for this workbook (use: open CUBE)");
 }
 
 // The cube argument of a query formula as the spreadsheet reads it; empty when it has none.
@@ -542,13 +549,27 @@ bool ShowsFilterLine(const excel::CommandBar& bar) {
   return !bar.Controls().empty() && bar.Controls().front()->Enabled();
 }
 
+// A worksheet whose report was read while its cube could not be opened (the missing-cube dialog
+// cancelled) keeps its cells, and the bar shows the placeholder of a worksheet without a report:
+// the command says why instead.
+void CheckReportRebuilt(AddInSession& session) {
+  const std::string kept = session.Server().GetKeptReportCube(Dispatch(session.ActiveSheet()));
+  if (!kept.empty())
+    throw CommandError("the worksheet's report was not rebuilt, since its cube " +
+                       win::TerminalText(kept) +
+                       " could not be opened when the report was read: the filter bar shows no "
+                       "filter line (a load with the cube in place rebuilds the report)");
+}
+
 // Dimension N's popup, opened as a person opens it: its action has the server fill it.
 excel::CommandBarControl& OpenFilterPopup(AddInSession& session, const std::string& position) {
   const excel::CommandBar& bar = FilterBar(session);
   if (bar.Controls().empty()) throw CommandError("the filter bar is empty");
-  if (!ShowsFilterLine(bar))
+  if (!ShowsFilterLine(bar)) {
+    CheckReportRebuilt(session);
     throw CommandError("the filter bar shows no filter line: " +
                        win::TerminalText(bar.Controls().front()->DescriptionText()));
+  }
   const std::int32_t index = Number(position, "a dimension number");
   const auto& popups = bar.Controls();
   if (index < 1 || index > static_cast<std::int32_t>(popups.size()))
@@ -594,6 +615,7 @@ void Context(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   if (args.empty()) {
     const excel::CommandBar& bar = FilterBar(session);
+    if (!ShowsFilterLine(bar)) CheckReportRebuilt(session);
     std::int32_t position = 0;
     for (const auto& popup : bar.Controls()) {
       if (popup->Enabled())
@@ -1012,6 +1034,18 @@ void RunWatched(CommandContext& context, const Command& command, Args args) {
   if (command.windows != Windows::kOwnAnswer) windows.Outcomes().Check(command.name);
 }
 
+// A failing command names itself, whichever of its steps found the fault, so that the line a
+// script stops with says which command of the line failed.
+void RunNamed(CommandContext& context, const Command& command, Args args) {
+  try {
+    RunWatched(context, command, args);
+  } catch (const CommandError& e) {
+    const std::string named = std::string(command.name) + ": ";
+    if (std::string_view(e.what()).starts_with(named)) throw;
+    throw CommandError(named + e.what());
+  }
+}
+
 }  // namespace
 
 // One rule for every command: one that did nothing because a window said so (a box that only
@@ -1023,11 +1057,11 @@ void RunCommand(CommandContext& context, const std::vector<std::string>& words) 
   if (words.size() - 1 < command->min_args || words.size() - 1 > command->max_args)
     throw CommandError(std::string("usage: ") + command->name + " " + command->arguments);
   if (command->names_files)
-    return RunWatched(context, *command, Args(words.begin() + 1, words.end()));
+    return RunNamed(context, *command, Args(words.begin() + 1, words.end()));
   std::vector<std::string> texts;
   for (auto word = words.begin() + 1; word != words.end(); ++word)
     texts.push_back(win::Utf8ToWindows1252(*word));
-  RunWatched(context, *command, texts);
+  RunNamed(context, *command, texts);
 }
 
 }  // namespace addin

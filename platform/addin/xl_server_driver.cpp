@@ -36,6 +36,7 @@ enum XLServerDispid : DISPID {
   kGetSheetCube = 63,
   kIsSheetCubeOpen = 64,
   kPurgeWorkbookConnections = 65,
+  kGetKeptReportCube = 66,
   kAttachSheet = 15,
   kInitCube = 25,
   kUpdateSheet = 26,
@@ -126,6 +127,10 @@ DispatchPtr XLServerDriver::GetSheetDisp(std::int32_t cube_index, std::int32_t s
 
 std::string XLServerDriver::GetSheetCube(DispatchPtr worksheet) {
   return InvokeHelper(kGetSheetCube, kMethod, VT_BSTR, std::move(worksheet)).AsBStr().Text();
+}
+
+std::string XLServerDriver::GetKeptReportCube(DispatchPtr worksheet) {
+  return InvokeHelper(kGetKeptReportCube, kMethod, VT_BSTR, std::move(worksheet)).AsBStr().Text();
 }
 
 bool XLServerDriver::IsSheetCubeOpen(DispatchPtr worksheet) {

@@ -53,6 +53,9 @@ public:
   std::string GetSheetCube(ole::DispatchPtr worksheet);
   // Whether that cube is open; an update leaves the crosstab of a closed one as it was.
   bool IsSheetCubeOpen(ole::DispatchPtr worksheet);
+  // The cube whose report was read for the worksheet while it could not be opened; empty when
+  // no cube keeps one.
+  std::string GetKeptReportCube(ole::DispatchPtr worksheet);
   std::int32_t UpdateSheet(const std::string& cube, ole::DispatchPtr worksheet);
   std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
                                   std::int32_t properties);

@@ -5,10 +5,9 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <filesystem>
-
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "excel/application.h"
@@ -20,6 +19,7 @@
 #include "ole/number_text.h"
 #include "ole/ole_exception.h"
 #include "win/error_codes.h"
+#include "win/file_status.h"
 #include "win/home.h"
 
 namespace excel {
@@ -29,6 +29,9 @@ using namespace ole;
 namespace {
 
 constexpr std::string_view kMagic = "ZVXL-WORKBOOK\t1";
+// The beginnings of other files a person may take for a workbook: an xlsx copy, a cube.
+constexpr std::string_view kZipMagic = "PK\x03\x04";
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 constexpr std::size_t kMaxSheets = 1024;
 constexpr std::size_t kMaxFieldLength = kMaxModuleText;
 
@@ -129,6 +132,7 @@ public:
       : text_(text), book_(MakeRef<Workbook>(app, std::move(name))) {}
 
   Ref<Workbook> Read() {
+    CheckKind();
     CheckEnd();
     std::string_view rest = text_.substr(0, end_at_);
     while (!rest.empty()) {
@@ -148,6 +152,23 @@ public:
 private:
   [[noreturn]] void Fail(const std::string& why) const {
     Raise("The workbook file cannot be read (line " + std::to_string(line_) + "): " + why + ".");
+  }
+
+  // A file of another kind is named as such, not taken for a workbook file cut short: its
+  // first line is looked at before the checksum.
+  void CheckKind() const {
+    const std::string_view head = text_.substr(0, kMagic.size());
+    if (!text_.empty() && head == kMagic.substr(0, head.size())) return;
+    std::string why = "is no workbook file: it does not begin as one";
+    if (text_.empty())
+      why = "is empty: it holds no workbook";
+    else if (text_.starts_with(kZipMagic))
+      why =
+          "is no workbook file but a zip package, as an xlsx copy is: such copies are written "
+          "for other spreadsheet programs and never read back";
+    else if (text_.starts_with(kSqliteMagic))
+      why = "is no workbook file but an SQLite database, such as a cube file";
+    Raise("The file " + book_->Name() + " " + why + ".");
   }
 
   // The last line holds the checksum of everything before it: a cut or changed file fails here.
@@ -426,8 +447,8 @@ void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
       Raise("The workbook could not be saved as " + path +
             ": it is not a regular file (a link, a FIFO, a device or a folder).");
     default:
-      Raise("The workbook could not be saved as " + path + " (error " + std::to_string(status) +
-            ").");
+      Raise("The workbook could not be saved as " + path + ": " +
+            win::FileStatusText(path, status) + ".");
   }
 }
 
@@ -456,7 +477,8 @@ Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
   if (status == win::ERROR_SUCCESS && ::fstat(fd.get(), &info) != 0)
     status = win::StatusFromErrno(errno);
   if (status != win::ERROR_SUCCESS) {
-    Raise("The workbook " + path + " could not be read (error " + std::to_string(status) + ").");
+    Raise("The workbook " + path + " could not be read: " + win::FileStatusText(path, status) +
+          ".");
   }
   auto book = ReadWorkbookText(app, text, file.filename().string());
   book->SetPath(FolderOf(file));

@@ -110,7 +110,7 @@ int RunModalLoop(const ModalRun& run) {
     PumpPostedMessages();
     // A window that refuses the unattended answer is closed as cancelled all the same.
     if (!Ended(run.window)) EndDialog(run.window, IDCANCEL);
-    win::LogUnattendedAnswer(run.request, Result(run.window));
+    win::LogUnattendedAnswer(run.request, Result(run.window), GetWindowText(run.window));
   }
   const bool outermost = Runs().size() == 1;
   for (ModalEndWatcher* watcher : std::vector(Watchers()))

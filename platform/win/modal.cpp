@@ -1,7 +1,6 @@
 #include "win/modal.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <span>
@@ -57,17 +56,33 @@ std::int32_t DefaultMessageBoxButton(std::uint32_t style) {
 
 namespace {
 
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-  return text;
+// The answer by its button where it is one.
+std::string AnswerText(std::int32_t answer) {
+  switch (answer) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    case IDIGNORE: return "Ignore";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return std::to_string(answer);
+  }
 }
 
-std::string Describe(const ModalRequest& request) {
-  if (request.kind == ModalKind::Dialog)
-    return "dialog \"" + request.text + "\" (owner " + Hex(request.owner) + ")";
-  return "message box \"" + request.caption + "\" (owner " + Hex(request.owner) + ", style " +
-         Hex(request.style) + "): " + request.text;
+// The window as a person sees it, on one line: its title in brackets, as zvxl draws a window,
+// and a box's text.
+std::string Describe(const ModalRequest& request, std::string_view title) {
+  std::string line = "[" + std::string(title) + "]";
+  if (request.kind == ModalKind::Dialog) return line;
+  std::string text = request.text;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return line + " " + text;
+}
+
+// The title of a window the service shows no window for: a box's caption, a dialog's name.
+std::string_view Title(const ModalRequest& request) {
+  return request.kind == ModalKind::Dialog ? request.text : request.caption;
 }
 
 void Record(const ModalRequest& request) {
@@ -83,7 +98,7 @@ std::int32_t ScriptedAnswer(const ModalRequest& request, std::span<const std::in
   if (request.kind == ModalKind::MessageBox &&
       std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
     WriteDiagnosticLine("scripted answer " + std::to_string(answer) +
-                        " is not a button of the " + Describe(request));
+                        " is not a button of the box " + Describe(request, Title(request)));
     std::abort();
   }
   return answer;
@@ -133,8 +148,9 @@ std::optional<std::int32_t> TakeScriptedAnswer(const ModalRequest& request) {
   return ScriptedAnswer(request, MessageBoxButtons(request.style));
 }
 
-void LogUnattendedAnswer(const ModalRequest& request, std::int32_t answer) {
-  WriteDiagnosticLine(Describe(request) + " -> " + std::to_string(answer));
+void LogUnattendedAnswer(const ModalRequest& request, std::int32_t answer, std::string_view title) {
+  WriteDiagnosticLine(Describe(request, title.empty() ? Title(request) : title) + " -> " +
+                      AnswerText(answer));
 }
 
 void SetMainWindow(HWND window) { Service().main_window = window; }

@@ -86,8 +86,11 @@ void SetModalPresenter(ModalPresenter presenter);
 // For the presenter: the next queued answer for the request, checked against a message box's
 // buttons as the service checks it; none when nothing is queued.
 std::optional<std::int32_t> TakeScriptedAnswer(const ModalRequest& request);
-// For the presenter: the log line of a request answered without a person, as the service writes.
-void LogUnattendedAnswer(const ModalRequest& request, std::int32_t answer);
+// For the presenter: the log line of a request answered without a person, as the service writes
+// it: the window's title (empty: a box's caption, a dialog's name), a box's text and the answer
+// by its button ("[Zorvane for Excel] Unable to open the cube. -> OK", "[Open] -> Cancel").
+void LogUnattendedAnswer(const ModalRequest& request, std::int32_t answer,
+                         std::string_view title = {});
 
 // kNoWindow clears the main window.
 void SetMainWindow(HWND window);

@@ -8,16 +8,17 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
 
+#include "win/code_page.h"
+#include "win/home.h"
 #include "zvds/drill_targets.h"
 #include "zvds/fact_reader.h"
 #include "zvds/packed_file.h"
 #include "zvds/sqlite_db.h"
-#include "win/code_page.h"
-#include "win/home.h"
 
 namespace zvds {
 namespace {
@@ -153,11 +154,21 @@ bool CubeLoader::ForEachRow(std::string_view sql, std::string_view kinds, Row ro
     if (rc == SQLITE_DONE) return true;
     if (rc != SQLITE_ROW) {
       std::string text;
-      return Fail(StepFailure(db_.get(), text), std::move(text));
+      const std::uint16_t status = StepFailure(db_.get(), text);
+      return Fail(status, std::move(text));
     }
     if (rows > max_rows) return Corrupt("A table of the cube file gives more rows than it holds.");
     if (!CheckKinds(stmt, kinds) || !row(stmt)) return false;
   }
+}
+
+// The column a statement's answer comes from, with its table ("id of the table category"); a
+// pragma's answer, from no table, by its name.
+std::string ColumnOrigin(Statement& stmt, int column) {
+  const char* table = sqlite3_column_table_name(stmt.get(), column);
+  const char* name = sqlite3_column_origin_name(stmt.get(), column);
+  if (!table || !name) return std::string(stmt.Name(column));
+  return std::string(name) + " of the table " + table;
 }
 
 // SQLite keeps any value in any column, and reading text as a number answers its leading
@@ -178,15 +189,16 @@ bool CubeLoader::CheckKinds(Statement& stmt, std::string_view kinds) {
       {'t', bit(SQLITE_TEXT), "text"},
       {'u', bit(SQLITE_TEXT) | bit(SQLITE_NULL), "text or nothing"},
   };
-  static constexpr const char* kTypeNames[] = {"", "an integer", "a real number", "text",
-                                               "a blob", "nothing"};
   for (std::size_t column = 0; column < kinds.size(); ++column) {
     const int type = stmt.Type(static_cast<int>(column));
     const auto* kind = std::find_if(std::begin(kKinds), std::end(kKinds),
                                     [&](const auto& k) { return k.kind == kinds[column]; });
     if (kind->allowed & bit(type)) continue;
-    return Corrupt("The cube file's column " + std::string(stmt.Name(static_cast<int>(column))) +
-                   " holds " + kTypeNames[type] + " where " + kind->wanted + " belongs.");
+    const bool number = kind->kind != 't' && kind->kind != 'u';
+    return Corrupt("The cube file's column " + ColumnOrigin(stmt, static_cast<int>(column)) +
+                   " holds " + StoredValueText(stmt.get(), static_cast<int>(column)) + " where " +
+                   kind->wanted + " belongs." +
+                   (number && type == SQLITE_TEXT ? kNumbersKeptAsText : ""));
   }
   return true;
 }
@@ -250,6 +262,12 @@ bool CubeLoader::CheckMarks() {
   return true;
 }
 
+std::string PagesText(const char* what, std::uint64_t size, std::uint64_t pages,
+                      std::uint64_t bytes) {
+  return std::string("The cube file ") + what + ": it holds " + std::to_string(size) +
+         " bytes, but its " + std::to_string(pages) + " pages take " + std::to_string(bytes) + ".";
+}
+
 // SQLite reads a page cut short as if the rest were zeros, so a file cut by a few bytes would
 // open with changed values: the file must be its pages, exactly.
 bool CubeLoader::CheckSize() {
@@ -269,9 +287,8 @@ bool CubeLoader::CheckSize() {
     return false;
   if (mode == "wal" && page_size > 0 && file_size_ % static_cast<std::uint64_t>(page_size) == 0)
     return true;
-  return Corrupt("The cube file is damaged: it holds " + std::to_string(file_size_) +
-                 " bytes, but its " + std::to_string(page_count) + " pages take " +
-                 std::to_string(expected) + ".");
+  return Corrupt(PagesText(expected > file_size_ ? "is cut short" : "is damaged", file_size_,
+                           static_cast<std::uint64_t>(page_count), expected));
 }
 
 // A cube file holds tables and their indexes only: a view, trigger or virtual table would run a
@@ -891,6 +908,23 @@ std::uint16_t CheckFileHead(const std::string& path, int file, std::uint64_t& si
   return ZVDS_OK;
 }
 
+// A file cut short, which SQLite finds damaged at its first read of a page past the end, is told
+// so by the page count of its header (bytes 28-31, big-endian, valid while the change counter at
+// 24-27 equals bytes 92-95; the page size at 16-17, 1 for 65536).
+void TellCutShort(int file, std::uint64_t size, std::string& explanation) {
+  unsigned char head[100];
+  if (::pread(file, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return;
+  const auto word = [&](int at) {
+    return std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 |
+           std::uint32_t{head[at + 2]} << 8 | head[at + 3];
+  };
+  const std::uint32_t page_size = std::uint32_t{head[16]} << 8 | head[17];
+  const std::uint64_t pages = word(28);
+  const std::uint64_t bytes = pages * (page_size == 1 ? 65536 : page_size);
+  if (word(24) == word(92) && bytes > size)
+    explanation = PagesText("is cut short", size, pages, bytes);
+}
+
 // SQLite opens the files it keeps beside a cube in WAL mode by their names (following no link)
 // when it first reads, and would wait for a writer on a FIFO put in place of one: each that is
 // there must be a file that can be read, checked before, so that a refusal names it and says why.
@@ -929,6 +963,30 @@ std::uint16_t StepFailure(sqlite3* db, std::string& explanation) {
   return error ? StatusOfOpenError(error) : std::uint16_t{ZVDS_E_READ_FAILED};
 }
 
+std::string StoredValueText(sqlite3_stmt* stmt, int column) {
+  constexpr std::size_t kShownBytes = 40;
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return "an integer (" + std::to_string(sqlite3_column_int64(stmt, column)) + ")";
+    case SQLITE_FLOAT: {
+      char number[32];
+      std::snprintf(number, sizeof number, "%.15g", sqlite3_column_double(stmt, column));
+      return std::string("a real number (") + number + ")";
+    }
+    case SQLITE_TEXT: {
+      const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+      // Cut between characters, never inside one.
+      std::size_t shown = std::min(text.size(), kShownBytes);
+      while (shown < text.size() && shown > 0 && (text[shown] & 0xC0) == 0x80) --shown;
+      return "text (\"" + std::string(text.substr(0, shown)) + (shown < text.size() ? "..." : "") +
+             "\")";
+    }
+    case SQLITE_BLOB: return "a blob";
+    default: return "nothing";
+  }
+}
+
 std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file, std::string& explanation) {
   file = win::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file) return ZVDS_OK;
@@ -953,6 +1011,7 @@ std::uint16_t LoadHeldCubeFile(const std::string& path, int file, CubeModel& mod
   }
   CubeModel loaded;
   if (const auto status = CubeLoader(db, loaded, size, &held, facts).Load(explanation)) {
+    if (status == ZVDS_E_CORRUPT_CUBE) TellCutShort(file, size, explanation);
     explanation = path + ": " + explanation;
     return status;
   }

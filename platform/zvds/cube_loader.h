@@ -59,6 +59,15 @@ struct FactLoading {
 // cube, and the system's reason is told.
 std::uint16_t StepFailure(sqlite3* db, std::string& explanation);
 
+// The value in the column of the row a statement stands on, as a refusal shows it so that a person
+// can find it: its kind and, for text and numbers, the value itself ("text (\"101\")").
+std::string StoredValueText(sqlite3_stmt* stmt, int column);
+// What a refusal adds when text stands where a number belongs.
+inline constexpr const char* kNumbersKeptAsText =
+    " Numbers are kept as text in a column declared without a numeric type, as the sqlite3 "
+    "shell's .import declares the columns of a table it makes: make the table with INTEGER and "
+    "REAL columns first, then import into it.";
+
 // `path` is in the file system's encoding (UTF-8). Answers ZVDS_OK with the model filled, or a
 // status with the explanation (UTF-8); the file is never written.
 std::uint16_t LoadCubeFile(const std::string& path, CubeModel& model, std::string& explanation,

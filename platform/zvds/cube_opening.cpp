@@ -1,7 +1,9 @@
 #include "zvds/cube_opening.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "win/code_page.h"
 #include "win/interrupt.h"
@@ -19,6 +21,20 @@ namespace {
 std::chrono::milliseconds moment{500};
 
 bool last_open_mapped_image = false;
+
+// How long a read that failed on a file that seemed unchanged waits before it looks again.
+constexpr std::chrono::milliseconds kSettle{100};
+std::function<void()> on_looking_again;
+
+// A writer in place empties the file before it writes it anew, and a read that fails on the file
+// in between sees no change while the writer is not yet writing: such a failure looks at the file
+// once more a moment later, and a file changed by then is read again.
+bool ChangesSoon(const std::string& path, const FactImageKey& key) {
+  if (on_looking_again) on_looking_again();
+  std::this_thread::sleep_for(kSettle);
+  FactImageKey now;
+  return !FactImageKeyOf(path, now) || !(now == key);
+}
 
 // A file that changes while it is read this many times in a row (a job that rebuilds it and
 // renames it into place, again and again) is not opened.
@@ -58,14 +74,15 @@ private:
 };
 
 // Reads the file held open as `file` once. `identified` tells whether its key, taken from that
-// file before it was read, is known; `unchanged` then whether the file at `path` still has it.
+// file before it was read, is known; `unchanged` then whether the file at `path` still has it
+// after the read, which it tells also when the read failed.
 std::uint16_t ReadHeldCube(const std::string& path, int file, CubeModel& model,
                            std::string& explanation, WorkerPool& workers, FactRows rows,
                            bool& identified, bool& unchanged) {
   last_open_mapped_image = false;
   FactImageKey key;
-  identified = rows == FactRows::kRead && FactImageKeyOf(path, file, key);
-  const bool keyed = identified && ReadFromFileAlone(key);
+  identified = FactImageKeyOf(path, file, key);
+  const bool keyed = rows == FactRows::kRead && identified && ReadFromFileAlone(key);
   FactProgress progress(path);
   FactLoading facts;
   facts.rows = rows;
@@ -86,12 +103,17 @@ std::uint16_t ReadHeldCube(const std::string& path, int file, CubeModel& model,
     };
     facts.image = &image.emplace(key);
   }
-  if (const auto status = LoadHeldCubeFile(path, file, model, explanation, facts)) return status;
+  const std::uint16_t status = LoadHeldCubeFile(path, file, model, explanation, facts);
   // The connections all read the file held, but SQLite takes a writer's changes in place (and
   // the "-wal" file beside it) as each reads: a file changed while it was read is read again,
-  // and neither pairs with the image's facts nor is kept in one.
+  // and neither pairs with the image's facts nor is kept in one. A read that failed on what it
+  // found (a page the writer had not written yet) is read again too.
   FactImageKey after;
   unchanged = identified && FactImageKeyOf(path, after) && after == key;
+  if (status != ZVDS_OK) {
+    if (unchanged && status != ZVDS_E_CANCELLED) unchanged = !ChangesSoon(path, key);
+    return status;
+  }
   if (image && !mapped) {
     progress.Begin("Writing the column image of ");
     image->Finish(model, workers, unchanged, std::ref(progress));
@@ -108,16 +130,16 @@ std::uint16_t OpenCubeFile(const std::string& path, CubeModel& model, std::strin
     win::UniqueFd file;
     if (const auto status = HoldCubeFile(path, file, explanation)) return status;
     bool identified = false, unchanged = false;
-    if (const auto status = ReadHeldCube(path, file.get(), model, explanation, workers, rows,
-                                         identified, unchanged))
-      return status;
+    const std::uint16_t status =
+        ReadHeldCube(path, file.get(), model, explanation, workers, rows, identified, unchanged);
+    if (status == ZVDS_E_CANCELLED) return status;
     // Ctrl-C after the facts were read (while their image was written, which then is not kept):
     // the open stops before it is done.
-    if (win::InterruptRequested()) {
+    if (status == ZVDS_OK && win::InterruptRequested()) {
       explanation = path + ": " + kLoadInterrupted;  // as the loader names the file
       return ZVDS_E_CANCELLED;
     }
-    if (!identified || unchanged) return ZVDS_OK;
+    if (!identified || unchanged) return status;
     if (read == kReadsOfAChangingFile) {
       last_open_mapped_image = false;
       explanation = path + ": " + kChangedWhileRead;
@@ -141,6 +163,10 @@ namespace testing {
 void ShowProgressAfter(std::chrono::milliseconds after) { moment = after; }
 
 bool LastOpenMappedFactImage() { return last_open_mapped_image; }
+
+void WhenLookingAgainAfterAFailedRead(std::function<void()> act) {
+  on_looking_again = std::move(act);
+}
 
 }  // namespace testing
 

@@ -309,7 +309,8 @@ bool FactTableReader::CountRows(std::size_t& rows) {
   Statement count = source_.db->Prepare("SELECT count(*) FROM fact", error);
   if (!count || count.Step() != SQLITE_ROW) {
     std::string text;
-    return Fail(StepFailure(source_.db->get(), text), std::move(text));
+    const std::uint16_t status = StepFailure(source_.db->get(), text);
+    return Fail(status, std::move(text));
   }
   if (count.Int(0) > static_cast<std::int64_t>(kMaxFactRows))
     return Fail(ZVDS_E_CUBE_TOO_LARGE,
@@ -342,16 +343,15 @@ bool FactTableReader::RowFailure(Range& range, std::uint16_t status, std::string
 }
 
 bool FactTableReader::KindFailure(Statement& s, Range& range, int column, int type) {
-  static constexpr const char* kTypeNames[] = {"",     "an integer", "a real number",
-                                               "text", "a blob",     "nothing"};
   const unsigned allowed = allowed_[static_cast<std::size_t>(column)];
   const char* wanted = allowed == Bit(SQLITE_INTEGER) ? "an integer"
                        : allowed == kIntegerOrNull    ? "an integer or nothing"
                                                       : "a number or nothing";
   return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
-                    "The cube file's column " + std::string(s.Name(column)) + " holds " +
-                        kTypeNames[type] + " where " + wanted + " belongs.",
-                    false);
+                    " holds " + StoredValueText(s.get(), column) + " in its column " +
+                        std::string(s.Name(column)) + ", where " + wanted + " belongs." +
+                        (type == SQLITE_TEXT ? kNumbersKeptAsText : ""),
+                    true);
 }
 
 // Writes a double of the range's next row: as an integer over a power of ten while every one so

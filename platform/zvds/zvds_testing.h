@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zvds::testing {
@@ -59,5 +60,9 @@ void ShowProgressAfter(std::chrono::milliseconds moment);
 
 // Whether the last cube opened took its facts from its column image rather than its fact table.
 bool LastOpenMappedFactImage();
+
+// Runs `act` (a writer finishing its work) whenever a read of a cube file failed while the file
+// seemed unchanged, before the open looks at the file again; an empty function ends it.
+void WhenLookingAgainAfterAFailedRead(std::function<void()> act);
 
 }  // namespace zvds::testing

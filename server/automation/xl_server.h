@@ -132,6 +132,9 @@ public:
   ole::BStr GetSheetCube(const ole::DispatchPtr& worksheet);
   // Whether that cube is open: UpdateSheet leaves the crosstab of a closed cube as it was.
   bool IsSheetCubeOpen(const ole::DispatchPtr& worksheet);
+  // The title of the workbook cube that keeps the report read for the worksheet while the cube
+  // could not be opened (the worksheet shows its cells, not a report); empty when none keeps one.
+  ole::BStr GetKeptReportCube(const ole::DispatchPtr& worksheet);
   std::int32_t GetClientInstallType() const { return install_type_; }
   std::int32_t UpdateWBAdHocQueries(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
   std::int32_t AttachExcel8CommandBar(const ole::DispatchPtr& bar);

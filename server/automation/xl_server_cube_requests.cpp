@@ -243,6 +243,16 @@ bool XLServer::IsSheetCubeOpen(const DispatchPtr& worksheet) {
   return cube && cube->IsOpen();
 }
 
+BStr XLServer::GetKeptReportCube(const DispatchPtr& worksheet) {
+  const DispatchPtr workbook = GetSheetWorkbook(worksheet.Get());
+  for (const CubeRef& cube : cubes_) {
+    if (!workbook || !cube->IsWorkbookOpen() || !cube->IsWorkbook(workbook.Get())) continue;
+    for (const CWorkbookCube::KeptReport& kept : cube->GetKeptReports())
+      if (kept.worksheet.Get() == worksheet.Get()) return BStr(cube->GetTitle());
+  }
+  return BStr("");
+}
+
 std::int32_t XLServer::RunWarning(const DispatchPtr& worksheet, const DispatchPtr& workbook,
                                   const std::string& question) {
   const DispatchPtr self(this);

@@ -153,6 +153,9 @@ public:
     // The fake's cubes stay open once opened.
     Method("IsSheetCubeOpen", 64, Returns<VT_BOOL>, Params<VT_DISPATCH>,
            [](const DispatchPtr&) { return true; });
+    // The fake reads no reports, so keeps none.
+    Method("GetKeptReportCube", 66, Returns<VT_BSTR>, Params<VT_DISPATCH>,
+           [](const DispatchPtr&) { return BStr(""); });
     Method("UpdateSheet", 26, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
            [](const BStr& cube, const DispatchPtr& sheet) {
              return Sheet("UpdateSheet", cube, sheet);

@@ -79,23 +79,25 @@ TEST_F(ShellTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
     std::int32_t status;  // the fake's answers
     std::string error;
   } cases[] = {
-      {"update", 0, "error: line 1: no cube is open for this workbook (use: open CUBE)\n"},
+      {"update", 0, "error: line 1: update: no cube is open for this workbook (use: open CUBE)\n"},
       {"open a.mdc\n\nfrobnicate x", 0, "error: line 3: unknown command frobnicate (try: help)\n"},
       {"help\ndrill", 0, "error: line 2: usage: drill CELL\n"},
-      {"drill 3B", 0, "error: line 1: not a cell: 3B (write e.g. B3)\n"},
+      {"drill 3B", 0, "error: line 1: drill: not a cell: 3B (write e.g. B3)\n"},
       {"open a.mdc; properties 0xZZ", 0,
-       "error: line 1: not a property word or name: 0xZZ (see: help properties)\n"},
+       "error: line 1: properties: not a property word or name: 0xZZ (see: help properties)\n"},
       {"drill A99", 0, "error: line 1: drill: Invalid sheet ID (pointer).\n"},
-      {"open missing.mdc", 3, "error: line 1: could not open the cube missing.mdc\n"},
-      {"drill A1", 3, "error: line 1: the active worksheet is not a report of an open cube\n"},
+      {"open missing.mdc", 3, "error: line 1: open: could not open the cube missing.mdc\n"},
+      {"drill A1", 3,
+       "error: line 1: drill: the active worksheet is not a report of an open cube\n"},
       {"context 1 \"North", 0, "error: line 1: a quoted word is not closed\n"},
       {"save", 0, "error: line 1: save: no file was chosen\n"},  // the Save As dialog unanswered
-      {"save \"\"", 0, "error: line 1: no file name was given\n"},
-      {"load \"\"", 0, "error: line 1: no file name was given\n"},
+      {"save \"\"", 0, "error: line 1: save: no file name was given\n"},
+      {"load \"\"", 0, "error: line 1: load: no file name was given\n"},
       {"open a.mdc; attach other.mdc", 0,
-       "error: line 1: no cube other.mdc is open for this workbook (use: open CUBE)\n"},
+       "error: line 1: attach: no cube other.mdc is open for this workbook (use: open CUBE)\n"},
       {"open a.mdc; delete-category $C$4", 0,
-       "error: line 1: the server removes no category at a cell: the crosstab is unchanged\n"},
+       "error: line 1: delete-category: the server removes no category at a cell: the crosstab is "
+       "unchanged\n"},
       {std::string(70000, ';'), 0, "error: line 1: the line is longer than 65536 bytes\n"},
   };
   for (const auto& c : cases) {
@@ -171,8 +173,9 @@ TEST_F(ShellTest, AWorkingFolderThatIsGoneIsAnErrorNotTheEndOfTheShell) {
   EXPECT_EQ(Run("save book.zvw"), 1);
   EXPECT_EQ(Run("load book.zvw"), 1);
   std::filesystem::current_path(win::HomeFolder());
-  EXPECT_THAT(err_.str(), HasSubstr("error: line 1: cannot tell where book.zvw is: the working "
-                                    "folder is gone"));
+  EXPECT_THAT(err_.str(), HasSubstr("error: line 1: save: cannot tell where book.zvw is: the "
+                                    "working folder is gone"));
+  EXPECT_THAT(err_.str(), HasSubstr("error: line 1: load: cannot tell where book.zvw is"));
   EXPECT_EQ(Run("save book.zvw; sheet"), 0) << err_.str();
 }
 
@@ -258,7 +261,8 @@ TEST_F(ShellTest, ACrosstabNotLaidOutOrAWorksheetWithoutAReportFailsTheCommand) 
       {"refresh", 3,
        "error: line 1: refresh: the crosstab was not laid out (the server answered status 3)\n"},
       {"sheet Two; refresh", 3,
-       "error: line 1: the active worksheet is not a report of a cube that could be opened\n"},
+       "error: line 1: refresh: the active worksheet is not a report of a cube that could be "
+       "opened\n"},
       {"sheet Two; drill-through", 0,
        "error: line 1: drill-through: the active worksheet holds no report\n"},
       {"sheet Two; drill-default C4", 0,
@@ -313,9 +317,10 @@ TEST_F(ShellTest, APlaceholderOnTheFilterBarIsShownAndCannotBeOpened) {
   ASSERT_EQ(Run("context; show"), 0) << err_.str();
   EXPECT_EQ(out_.str(), "Cube not Open  (disabled: The cube is not open.)\n(empty)\n");
   EXPECT_EQ(Run("context 1"), 1);
-  EXPECT_EQ(err_.str(), "error: line 1: the filter bar is empty\n"
-                        "error: line 1: the filter bar shows no filter line: The cube is not "
-                        "open.\n");
+  EXPECT_EQ(err_.str(),
+            "error: line 1: context: the filter bar is empty\n"
+            "error: line 1: context: the filter bar shows no filter line: The cube is "
+            "not open.\n");
 }
 
 TEST(AddInContext, WithoutAFilterBarSaysWhy) {
@@ -326,7 +331,7 @@ TEST(AddInContext, WithoutAFilterBarSaysWhy) {
   addin::Shell shell(session, out, err);
   std::istringstream in("context");
   EXPECT_EQ(shell.RunScript(in), 1);
-  EXPECT_EQ(err.str(), "error: line 1: Excel 95 has no command bars for the filter bar\n");
+  EXPECT_EQ(err.str(), "error: line 1: context: Excel 95 has no command bars for the filter bar\n");
 }
 
 TEST_F(ShellTest, TheWorkbookIsSavedAndOpenedAgainWithItsCells) {
@@ -366,8 +371,9 @@ TEST_F(ShellTest, SavingAsXlsxWritesACopyAndTheWorkbookKeepsItsOwnFile) {
   EXPECT_EQ(starts("book.zvw"), "ZVXL-WORKBOOK");
   for (const char* copy : {"copy.xlsx", "COPY.XLSX"}) EXPECT_EQ(starts(copy).substr(0, 2), "PK");
   EXPECT_EQ(Run("save missing/copy.xlsx"), 1);
-  EXPECT_THAT(err_.str(), HasSubstr("save: The workbook could not be saved as " +
-                                    win::HomeFolder() + "/missing/copy.xlsx (error 3).\n"));
+  EXPECT_THAT(err_.str(),
+              HasSubstr("save: The workbook could not be saved as " + win::HomeFolder() +
+                        "/missing/copy.xlsx: its folder does not exist.\n"));
 }
 
 // `workbook` brings another open workbook to the front, as the spreadsheet's Window menu does:
@@ -385,7 +391,8 @@ TEST_F(ShellTest, WorkbookActivatesAnOpenWorkbookAndTheServerHearsOfItsWorksheet
 
   State().calls.clear();
   EXPECT_EQ(Run("workbook third.zvw"), 1);
-  EXPECT_EQ(err_.str(), "error: line 1: no workbook third.zvw is open (workbook lists them)\n");
+  EXPECT_EQ(err_.str(),
+            "error: line 1: workbook: no workbook third.zvw is open (workbook lists them)\n");
   EXPECT_EQ(session_.ActiveWorkbook().Name(), "first.zvw");
   EXPECT_EQ(session_.ActiveSheet().Name(), "Notes");
   EXPECT_TRUE(State().calls.empty());

@@ -1553,8 +1553,8 @@ TEST(ZvxlScripts, AWorkbookWhoseCubeMovedAwayKeepsItsValues) {
   const Outcome loaded = RunZvxl("show\ndrill A4\n", "load " + book);
   EXPECT_EQ(loaded.status, 1);
   EXPECT_EQ(loaded.out, saved.out.substr(saved.out.find('\n') + 1)) << "no filter line: no report";
-  EXPECT_THAT(loaded.err, ::testing::EndsWith("error: line 2: the active worksheet is not a report "
-                                              "of an open cube\n"));
+  EXPECT_THAT(loaded.err, ::testing::EndsWith("error: line 2: drill: the active worksheet is not a "
+                                              "report of an open cube\n"));
 
   // A person who knows the new place types it, and the report comes back whole.
   const Outcome found = RunZvxl("load " + book + "\n> ok\n> [Missing Cube] paste 1042 " +
@@ -1882,7 +1882,8 @@ TEST(ZvxlScripts, ExplainShowsTheFilterTheCellAndTheCurrencyOfAQueryFormula) {
 
   const Outcome outside = RunZvxl("explain A9\n");
   EXPECT_EQ(outside.status, 1);
-  EXPECT_THAT(outside.err, ::testing::EndsWith("error: line 1: A9 holds no query formula\n"));
+  EXPECT_THAT(outside.err,
+              ::testing::EndsWith("error: line 1: explain: A9 holds no query formula\n"));
 }
 
 // Drill-through from a crosstab cell opens the chosen sub-cube, found beside the cube, on a
@@ -2015,12 +2016,10 @@ TEST(ZvxlScripts, ADrillThatDoesNothingSaysWhy) {
       "no label there has categories below it (a leaf, or a cell outside "
       "the crosstab)\n";
   const std::string outside =
-      "message box \"Zorvane for Excel\" (owner 0x1, style 0x0): Cannot "
-      "drill through. The cell is no data cell of the report's cube: it "
-      "lies outside the crosstab or shows a ranked or calculated value.";
+      "[Zorvane for Excel] Cannot drill through. The cell is no data cell of the report's cube: "
+      "it lies outside the crosstab or shows a ranked or calculated value. -> OK";
   const std::string no_targets =
-      "message box \"Zorvane for Excel\" (owner 0x1, style 0x0): "
-      "Cannot drill through. The cell has no drill-through targets.";
+      "[Zorvane for Excel] Cannot drill through. The cell has no drill-through targets. -> OK";
   const struct {
     std::string script;
     std::string first;
@@ -2314,8 +2313,8 @@ TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
   const Outcome run = RunZvxl("show\nopen \"/no/such/cube.mdc\"\nshow\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, kDefaultCrosstab);
-  EXPECT_THAT(run.err,
-              ::testing::EndsWith("error: line 2: could not open the cube /no/such/cube.mdc\n"));
+  EXPECT_THAT(run.err, ::testing::EndsWith(
+                           "error: line 2: open: could not open the cube /no/such/cube.mdc\n"));
 }
 
 // The data server refuses a cube whose own name is a link (one in a folder on its path is
@@ -2325,25 +2324,24 @@ TEST(ZvxlScripts, ACubeWhoseNameIsALinkIsRefusedWithTheReason) {
   std::filesystem::create_symlink(kCube, link);
   const Outcome run = RunZvxl("open \"" + link + "\"\n", "");
   EXPECT_EQ(run.status, 1);
-  const std::string told = "message box \"Zorvane for Excel\" (owner 0x1, style 0x0): Cannot " +
-                           ("open " + link) +
-                           ": it is a symbolic link, and the data server follows none. -> 1\n";
+  const std::string told = "[Zorvane for Excel] Cannot open " + link +
+                           ": it is a symbolic link, and the data server follows none. -> OK\n";
   EXPECT_THAT(run.err, ::testing::HasSubstr(told));
   EXPECT_THAT(run.err,
-              ::testing::EndsWith("error: line 1: could not open the cube " + link + "\n"));
+              ::testing::EndsWith("error: line 1: open: could not open the cube " + link + "\n"));
 }
 
 TEST(ZvxlScripts, AttachingACubeThatIsNotOpenIsAnError) {
   const Outcome run = RunZvxl("sheet Two\nattach \"/no/such/cube.mdc\"\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 2: no cube /no/such/cube.mdc is open for "
-                                           "this workbook (use: open CUBE)\n"));
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 2: attach: no cube /no/such/cube.mdc is "
+                                           "open for this workbook (use: open CUBE)\n"));
 }
 
 TEST(ZvxlScripts, AFailingSaveIsAnErrorAndTheShellLives) {
   const Outcome run = RunZvxl("save \"\"\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: no file name was given\n"));
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: save: no file name was given\n"));
 }
 
 // A command the server answers as done although it did nothing fails the script and says why: a
@@ -2677,9 +2675,9 @@ TEST(ZvxlScripts, LinesBeginningWithAMarkAnswerTheWindowOpen) {
             "  Unable to open the cube. Reason: Cannot open /no/such/cube.mdc: No such file or "
             "directory.\n"
             "  1 <OK> (default)\n");
-  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("message box")));
-  EXPECT_THAT(run.err,
-              ::testing::EndsWith("error: line 1: could not open the cube /no/such/cube.mdc\n"));
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("[Zorvane for Excel]")));
+  EXPECT_THAT(run.err, ::testing::EndsWith(
+                           "error: line 1: open: could not open the cube /no/such/cube.mdc\n"));
 }
 
 // "help" in a window lists the steps that window takes, from the tables the steps are parsed by,
@@ -2697,7 +2695,7 @@ TEST(ZvxlScripts, HelpInAWindowListsItsStepsAndKeepsItOpen) {
        {"  ok   the OK button\n", "  menu \"File/Place In/New worksheet\"   "},
        {"  cell R C", "  tree ", "  line open N"},
        1,
-       "error: line 1: could not open the cube /no/such/cube.mdc\n"},
+       "error: line 1: open: could not open the cube /no/such/cube.mdc\n"},
       {"navigator\n> help\n> cell 2 1\n> key Esc\n",
        {"  cell R C   ", "  select R1 C1 R2 C2   ", "  tree 753 expand PATH   ",
         "  tree 752 select PATH [ctrl|shift]   ", "  dblclick tree 753 PATH   ",
@@ -2853,9 +2851,9 @@ TEST(ZvxlScripts, ADamagedCubeShowsItsErrorAndIsNotAskedFor) {
     EXPECT_EQ(run.status, 1) << c.file;
     EXPECT_THAT(run.err, ::testing::HasSubstr("Unable to open the cube. Reason: " + c.reason))
         << c.file;
-    EXPECT_EQ(run.err.find("DMissingCube") != std::string::npos, c.asked) << run.err;
+    EXPECT_EQ(run.err.find("[Missing Cube] -> Cancel") != std::string::npos, c.asked) << run.err;
     EXPECT_THAT(run.err,
-                ::testing::EndsWith("error: line 1: could not open the cube " + path + "\n"));
+                ::testing::EndsWith("error: line 1: open: could not open the cube " + path + "\n"));
   }
 }
 
@@ -3015,6 +3013,19 @@ TEST(ZvxlScripts, ACommandThatDidNothingFailsWithTheReason) {
        "line 1: web: An error occurred while starting the Valtrane On the Web HTML file."},
       {"connections\n", "sheet",
        "line 1: connections: no cube is open for this workbook (use: open CUBE)"},
+      // The server closes a cube nothing uses as the dialog opens: one opened, not attached.
+      {"connections\n", "open " + Quoted(kCube),
+       "line 1: connections: the cube " + kCube +
+           " was closed, since no worksheet or query formula of the workbook used it yet; the "
+           "dialog lists only cubes in use (use: open CUBE, then attach)"},
+      // Whichever step finds the fault, the command names itself.
+      {"attach\n", "sheet", "line 1: attach: no cube is open for this workbook (use: open CUBE)"},
+      {"drill A3\n", "sheet",
+       "line 1: drill: the active worksheet is not a report of an open cube"},
+      {"explain A3\n", "sheet",
+       "line 1: explain: no cube is open for this workbook (use: open CUBE)"},
+      {"convert\n", "sheet",
+       "line 1: convert: the active worksheet is not a report of an open cube"},
       {"connections\n> cancel\n", kOpenAndAttach,
        "line 1: connections: the Properties dialog was cancelled"},
       {"preferences\n> cancel\n", kOpenAndAttach,
@@ -3243,6 +3254,16 @@ TEST(ZvxlScripts, ASaveKeepsTheReportOfACubeThatWasMissingAtLoad) {
                                                "All channels | Cost\n"));
 
   std::filesystem::rename(cubes.b, cubes.b + ".away");
+  // Its worksheet keeps its cells: the filter bar's placeholder is not taken for the reason.
+  const Outcome told = RunZvxl("sheet Two\ncontext\n", "load " + Quoted(book));
+  EXPECT_EQ(told.status, 1);
+  EXPECT_THAT(told.err, ::testing::EndsWith(
+                            "error: line 2: context: the worksheet's report was not rebuilt, since "
+                            "its cube " +
+                            cubes.b +
+                            " could not be opened when the report was "
+                            "read: the filter bar shows no filter line (a load with the cube in "
+                            "place rebuilds the report)\n"));
   const Outcome resaved = RunZvxl("save\n", "load " + Quoted(book));
   ASSERT_EQ(resaved.status, 0) << resaved.err;
   EXPECT_EQ(ReportModules(book), 2);
@@ -3381,8 +3402,9 @@ TEST(ZvxlScripts, AttachFailsWhenTheCrosstabCannotBeLaidOut) {
   const Outcome run = RunZvxl("open " + Quoted(cube) + "\nattach\n> ok\nshow\n", "sheet");
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.out, ::testing::HasSubstr("More than 4194304 cells were asked at once."));
-  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 2: could not lay out a crosstab of " +
-                                           cube + "\n"));
+  EXPECT_THAT(
+      run.err,
+      ::testing::EndsWith("error: line 2: attach: could not lay out a crosstab of " + cube + "\n"));
 }
 
 // A name typed without an extension takes the extension of the type chosen: the sub-cube.
@@ -3649,7 +3671,7 @@ TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWork
   EXPECT_THAT(run.err, ::testing::HasSubstr("the macros did more than 4194304 steps of work"));
   // Each rebuild weighs a million cells: the bound comes within ten of them.
   std::size_t rebuilt = 0;
-  for (std::size_t at = 0; (at = run.err.find(": rebuilt -> ", at)) != std::string::npos; ++at)
+  for (std::size_t at = 0; (at = run.err.find("] rebuilt -> ", at)) != std::string::npos; ++at)
     ++rebuilt;
   EXPECT_GE(rebuilt, 1u);
   EXPECT_LE(rebuilt, 10u);

@@ -151,7 +151,7 @@ TEST(ZvxlTerminal, AMessageBoxTakesThePromptUntilThePersonAnswersIt) {
   ASSERT_TRUE(terminal.WaitForPrompt("[Missing Cube]> ")) << terminal.Screen();
   terminal.Type("cancel");
   ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
-  EXPECT_NE(terminal.Screen().find("error: could not open the cube /no/such/cube.mdc"),
+  EXPECT_NE(terminal.Screen().find("error: open: could not open the cube /no/such/cube.mdc"),
             std::string::npos)
       << terminal.Screen();
 }

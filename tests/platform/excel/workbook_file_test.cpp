@@ -132,10 +132,16 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"empty", "", "cut short"},
+      {"empty", "", "bad.xls is empty: it holds no workbook."},
       {"cut", good.substr(0, good.size() / 2), "cut short"},
+      {"cut in its first line", header.substr(0, 6), "(line 0): it is cut short"},
       {"changed", changed, "changed"},
-      {"no header", Sealed("hello\n" + sheet), "(line 1): it is not a workbook"},
+      {"no header", Sealed("hello\n" + sheet), "bad.xls is no workbook file: it does not begin"},
+      // Files a person takes for a workbook are named for what they are, not as cut short.
+      {"xlsx copy", std::string("PK\x03\x04\x14\0", 6) + "[Content_Types].xml",
+       "a zip package, as an xlsx copy is: such copies are written for other spreadsheet "
+       "programs and never read back."},
+      {"cube", std::string("SQLite format 3\0\x10\0", 18), "an SQLite database"},
       {"unknown record", Sealed(header + sheet + "chart\t1\n"), "(line 3): \"chart\""},
       {"field count", Sealed(header + "sheet\tS\t0\n"), "takes 4 fields"},
       {"module fields", Sealed(header + sheet + "module\tM\n"), "takes 3 fields"},
@@ -168,7 +174,31 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
     }
   }
   EXPECT_EQ(app_->Workbooks().size(), 1u) << "nothing was opened";
-  EXPECT_THROW(app_->OpenWorkbook("missing.xls"), DispatchException);
+}
+
+// A file that does not open is told in words, a folder and a link apart from a refusal.
+TEST_F(WorkbookFileTest, AFileThatDoesNotOpenIsToldInWords) {
+  const std::string home = win::HomeFolder();
+  std::filesystem::create_directory(home + "/folder.xls");
+  std::filesystem::create_symlink(home + "/folder.xls", home + "/link.xls");
+  const struct {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {home + "/missing.xls", "could not be read: there is no such file."},
+      {home + "/folder.xls", "could not be read: it is a folder, not a file."},
+      {home + "/link.xls", "could not be read: it is a symbolic link, which is not followed."},
+      {home + "/no/such/book.xls", "could not be read: there is no such file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      app_->OpenWorkbook(c.path);
+      ADD_FAILURE() << "opened";
+    } catch (const DispatchException& e) {
+      EXPECT_EQ(e.Description(), "The workbook " + c.path + " " + c.message);
+    }
+  }
 }
 
 // Worksheet names the spreadsheet reserves were once taken by a rename and saved: such a file still

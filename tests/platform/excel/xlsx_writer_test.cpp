@@ -241,7 +241,8 @@ TEST_F(XlsxWriterTest, AFileThatCannotBeWrittenIsNamedInTheMessage) {
     SaveXlsxFile(*book_, path);
     ADD_FAILURE() << "saved";
   } catch (const DispatchException& e) {
-    EXPECT_EQ(e.Description(), "The workbook could not be saved as " + path + " (error 3).");
+    EXPECT_EQ(e.Description(),
+              "The workbook could not be saved as " + path + ": its folder does not exist.");
   }
   EXPECT_TRUE(HomeFiles().empty());
 }

@@ -231,8 +231,7 @@ TEST_F(MenuTest, AContextMenuAnswersItsCommandOrNothing) {
 
   ::testing::internal::CaptureStderr();
   EXPECT_NE(TrackPopupMenu(edit, 0, 0, 0, window_.m_hWnd), 0);
-  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
-              ::testing::MatchesRegex("dialog \"Context menu\" \\(owner 0x[0-9A-F]+\\) -> 0\n"));
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::Eq("[Context menu] -> 0\n"));
   EXPECT_TRUE(window_.Of(WM_COMMAND).empty());
   EXPECT_EQ(TrackPopupMenu(kNoMenu, 0, 0, 0, window_.m_hWnd), 0);
 }

@@ -48,8 +48,7 @@ TEST(MessageBoxWindow, UnattendedBoxAnswersItsDefaultAndLogsAsTheService) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(win::MessageBox(win::kNoWindow, "Save?", "Saving", win::MB_YESNO | win::MB_DEFBUTTON2),
             win::IDNO);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "message box \"Saving\" (owner 0xC, style 0x104): Save? -> 7\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[Saving] Save? -> No\n");
   win::SetMainWindow(win::kNoWindow);
 }
 

@@ -78,7 +78,7 @@ TEST_F(ModalLoop, WithoutInputADialogIsEscapedAndLogged) {
   LoopDialog dialog;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "dialog \"DLoopTest\" (owner 0x1) -> 2\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[Loop] -> Cancel\n");
   EXPECT_EQ(dialog.cancels, 1);
 }
 

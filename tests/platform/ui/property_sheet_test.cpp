@@ -106,7 +106,7 @@ TEST(PropertySheet, ShownAsTextWithItsPagesAndButtons) {
   InputSourceScope scope(show);
   testing::internal::CaptureStderr();
   s.sheet.DoModal();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "dialog \"Options\" (owner 0x0) -> 2\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Options] -> Cancel\n");
   EXPECT_EQ(show.text,
             "[Options]\n"
             "  12320 pages: >&First | Se&cond | Third\n"

@@ -34,13 +34,13 @@ TEST(Modal, UnscriptedBoxAnswersItsDefaultButton) {
   testing::internal::GetCapturedStderr();
 }
 
+// As a person sees the box: its caption, its lines on one, and the button that answered it.
 TEST(Modal, UnscriptedBoxIsLoggedAsOneLiteralLine) {
   SetMainWindow(12);
   testing::internal::CaptureStderr();
   MessageBox(kNoWindow, "Could not open %s.\nFile name: C:\\x.tmp", "Saving", MB_YESNO);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "message box \"Saving\" (owner 0xC, style 0x4): "
-            "Could not open %s.\\nFile name: C:\\x.tmp -> 6\n");
+            "[Saving] Could not open %s. File name: C:\\x.tmp -> Yes\n");
 }
 
 TEST(Modal, ScriptedAnswersAreGivenInOrderAndRequestsRecorded) {
@@ -83,8 +83,7 @@ TEST(Modal, DialogRequestsTakeAnyScriptedAnswerAndDefaultToCancel) {
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(AskModal({ModalKind::Dialog, 3, "DRankOptions", "", 0}), IDCANCEL);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "dialog \"DRankOptions\" (owner 0x3) -> 2\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[DRankOptions] -> Cancel\n");
   EXPECT_EQ(AskedModals().size(), 2u);
 }
 
@@ -98,7 +97,7 @@ TEST(Modal, UnknownButtonSetShowsNothing) {
 TEST(ModalDeathTest, ScriptedAnswerWithoutSuchButtonEndsTheTest) {
   QueueModalAnswer(IDCANCEL);
   EXPECT_DEATH(MessageBox(kNoWindow, "Done.", "Title", MB_OK),
-               "scripted answer 2 is not a button of the message box");
+               "scripted answer 2 is not a button of the box \\[Title\\] Done\\.");
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ protected:
     zvds::testing::SetScanThreads(zvds::ConfiguredThreads());
     zvds::testing::ShowProgressAfter(std::chrono::milliseconds(500));
     zvds::testing::ResetFaults();
+    zvds::testing::WhenLookingAgainAfterAFailedRead({});
     ::unsetenv("ZVDS_CACHE_MB");
   }
 
@@ -186,7 +187,8 @@ TEST_F(FactLoad, AFaultIsNamedByItsRowWhateverTheThreads) {
       {"product_id = 101", "does not name a leaf category of dimension PROD"},
       {"revenue_cents = 5000000000", "holds a value too large for a 32-bit measure"},
       {"discount = 9e999", "holds a value that is not a finite number"},
-      {"discount = 'a lot'", "column discount holds text where a number or nothing belongs"},
+      {"discount = 'a lot'",
+       "holds text (\"a lot\") in its column discount, where a number or nothing belongs"},
   };
   int number = 0;
   for (const auto& fault : faults) {
@@ -211,9 +213,7 @@ TEST_F(FactLoad, AFaultIsNamedByItsRowWhateverTheThreads) {
       if (first.empty()) first = answers.explanation;
       EXPECT_EQ(answers.explanation, first);
     }
-    if (std::string(fault.words).find("column") == std::string::npos) {
-      EXPECT_NE(first.find(row), std::string::npos) << first << " (expected " << row << ")";
-    }
+    EXPECT_NE(first.find(row), std::string::npos) << first << " (expected " << row << ")";
     EXPECT_FALSE(fs::exists(ImageOf(cube)));
   }
 }
@@ -660,6 +660,42 @@ TEST_F(FactLoad, ACubeRenamedIntoPlaceWhileItOpensIsReadAsOneFile) {
     }
   }
   EXPECT_EQ(mixed, 0u) << "of 30 opens (" << refused << " told that the file kept changing)";
+}
+
+// A writer in place empties the cube file and then writes it anew (the file keeps its inode): an
+// open that meets it empty or written in part, while the writer seems to rest, looks again a
+// moment later and reads the file written whole, rather than tell a damaged cube; a file that
+// stays cut is told as such.
+TEST_F(FactLoad, ACubeOverwrittenInPlaceWhileItOpensIsReadAgainOnceWritten) {
+  const std::string next = CopyOfSample("sales.mdc", "next.mdc");
+  RunSql(next, "UPDATE fact SET units = units * 1000;");
+  const std::string bytes = ReadAll(next);
+  const auto cells = EveryCell(next, 4);
+  const Answers written = OpenFromTable(next, cells);
+  ASSERT_FALSE(written.records.empty()) << written.explanation;
+  const std::string cube = CopyOfSample("sales.mdc", "in-place.mdc");
+  const auto write_in_place = [&](std::size_t size) {
+    std::ofstream(cube, std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
+  };
+  // Empty, shorter than a header, its first page alone, half of it.
+  for (const std::size_t found :
+       {std::size_t{0}, std::size_t{100}, std::size_t{4096}, bytes.size() / 2}) {
+    SCOPED_TRACE(found);
+    write_in_place(found);
+    int looks = 0;
+    zvds::testing::WhenLookingAgainAfterAFailedRead([&] {
+      if (looks++ == 0) write_in_place(bytes.size());
+    });
+    const Answers answers = Open(cube, cells);
+    EXPECT_EQ(looks, 1);
+    EXPECT_TRUE(Same(answers.records, written.records)) << answers.explanation;
+  }
+  zvds::testing::WhenLookingAgainAfterAFailedRead({});
+  write_in_place(bytes.size() / 2);
+  const Answers cut = Open(cube, cells);
+  EXPECT_TRUE(cut.records.empty());
+  EXPECT_NE(cut.explanation.find("The cube file is cut short"), std::string::npos)
+      << cut.explanation;
 }
 
 }  // namespace

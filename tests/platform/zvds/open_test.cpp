@@ -124,6 +124,15 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
   RunSql(virtual_table, "CREATE VIRTUAL TABLE notes USING fts4(x);");
   const std::string truncated = CopyOfSample("sales.mdc", "truncated.mdc");
   std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
+  const std::string first_page = CopyOfSample("sales.mdc", "first-page.mdc");
+  std::filesystem::resize_file(first_page, 4096);
+  // A fact table made as the sqlite3 shell's .import makes one keeps its numbers as text.
+  const std::string imported = CopyOfSample("sales.mdc", "imported.mdc");
+  RunSql(imported,
+         "ALTER TABLE fact RENAME TO typed; CREATE TABLE fact (time_id TEXT, "
+         "product_id TEXT, region_id TEXT, channel_id TEXT, revenue_cents TEXT, "
+         "cost_cents TEXT, units TEXT, discount TEXT); "
+         "INSERT INTO fact SELECT * FROM typed ORDER BY rowid; DROP TABLE typed;");
 
   const struct {
     std::string path;
@@ -137,11 +146,21 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
       {twice, ZVDS_E_CORRUPT_CUBE, "used twice"},
       {cyclic, ZVDS_E_CORRUPT_CUBE, "no deeper than its parent"},
       {orphan, ZVDS_E_CORRUPT_CUBE, "leaf category"},
-      {truncated, ZVDS_E_CORRUPT_CUBE, ""},
-      {cut, ZVDS_E_CORRUPT_CUBE, "pages take"},
-      {text_fact, ZVDS_E_CORRUPT_CUBE, "column discount holds text where a number or"},
-      {text_stamp, ZVDS_E_CORRUPT_CUBE, "column stamp holds text where an integer belongs"},
-      {real_id, ZVDS_E_CORRUPT_CUBE, "column scale holds a real number where an integer"},
+      // A cut file is told as such wherever SQLite first finds a page missing.
+      {truncated, ZVDS_E_CORRUPT_CUBE, "The cube file is cut short: it holds "},
+      {first_page, ZVDS_E_CORRUPT_CUBE, "The cube file is cut short: it holds 4096 bytes"},
+      {cut, ZVDS_E_CORRUPT_CUBE, "The cube file is cut short: it holds "},
+      {text_fact, ZVDS_E_CORRUPT_CUBE,
+       "Fact row 1 holds text (\"0.25 off\") in its column discount, where a number or nothing "
+       "belongs. Numbers are kept as text"},
+      {imported, ZVDS_E_CORRUPT_CUBE,
+       "Fact row 1 holds text (\"111\") in its column time_id, where an integer belongs. "
+       "Numbers are kept as text in a column declared without a numeric type, as the sqlite3 "
+       "shell's .import declares"},
+      {text_stamp, ZVDS_E_CORRUPT_CUBE,
+       "column stamp of the table cube holds text (\"soon\") where an integer belongs."},
+      {real_id, ZVDS_E_CORRUPT_CUBE,
+       "column scale of the table measure holds a real number (2.5) where an integer"},
       {scaled_int64, ZVDS_E_CORRUPT_CUBE, "Measure 503 is of value kind 2, which takes no scale"},
       {scaled_double, ZVDS_E_CORRUPT_CUBE,
        "kind 3, which takes no scale (only kind 1 does); its scale is -1."},

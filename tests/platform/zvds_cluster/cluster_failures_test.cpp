@@ -127,8 +127,10 @@ TEST(ZvxlOnAFailingCluster, ReportsTheFailureAndFailsTheAttach) {
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
   EXPECT_THAT(text, ::testing::HasSubstr("The cluster of server \"Fake\" gave no facts"));
-  EXPECT_THAT(text, ::testing::EndsWith(
-                        "error: line 1: could not lay out a crosstab of ZVDSRemote;Fake;sales.mdc\n"));
+  EXPECT_THAT(
+      text,
+      ::testing::EndsWith(
+          "error: line 1: attach: could not lay out a crosstab of ZVDSRemote;Fake;sales.mdc\n"));
   EXPECT_GE(node.requests(), 2);
 }
 

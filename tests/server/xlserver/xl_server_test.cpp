@@ -93,12 +93,13 @@ const char* const kMethods[] = {
     "GetSheetCube",
     "IsSheetCubeOpen",
     "PurgeWorkbookConnections",
+    "GetKeptReportCube",
 };
 
 using XLServerTest = ServerFixture;
 
 TEST_F(XLServerTest, EveryMethodHasItsDispatchIdentifier) {
-  ASSERT_EQ(std::size(kMethods), 65u);
+  ASSERT_EQ(std::size(kMethods), 66u);
   for (std::size_t i = 0; i < std::size(kMethods); ++i) {
     ole::DISPID dispid = ole::DISPID_UNKNOWN;
     EXPECT_EQ(server_->GetIDsOfNames(kMethods[i], dispid), ole::S_OK) << kMethods[i];
