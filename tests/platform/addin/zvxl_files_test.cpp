@@ -111,7 +111,8 @@ TEST(ZvxlFiles, AScriptThatCannotBeReadIsNamedEscaped) {
   const int status = RunZvxl({name});
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_EQ(ReadFile(Home() / "err.txt"),
-            "zvxl: cannot read " + Home().string() + "/\\x1B]0;title\\x07\\xE2\\x80\\xAE.zvxl\n");
+            "zvxl: cannot read " + Home().string() +
+                "/\\x1B]0;title\\x07\\xE2\\x80\\xAE.zvxl: No such file or directory\n");
 }
 
 // A workbook of many cells, whose save takes a while.
