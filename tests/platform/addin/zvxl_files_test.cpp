@@ -54,9 +54,13 @@ pid_t StartZvxl(std::vector<std::string> arguments) {
   return zvxl;
 }
 
-// The wait status of zvxl, killed when it has not ended within a minute.
+// How long a wait here lasts at most: only a zvxl that never gets there takes it. A busy machine
+// under the sanitizers takes more than a minute to load the big workbook below.
+constexpr auto kPatience = std::chrono::minutes(10);
+
+// The wait status of zvxl, killed when it has not ended within kPatience.
 int WaitForZvxl(pid_t zvxl) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   int status = 0;
   while (::waitpid(zvxl, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) ::kill(zvxl, SIGKILL);
@@ -149,7 +153,7 @@ TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
     for (int save = 0; save < 5; ++save) script += "save \"" + copy.string() + "\"\n";
     const pid_t zvxl = StartZvxl({"-c", script});
     ASSERT_GT(zvxl, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!HomeHolds(c.under_way) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     ::kill(zvxl, c.signal);

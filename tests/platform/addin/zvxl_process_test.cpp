@@ -35,10 +35,10 @@ std::string ReadFile(const fs::path& path) {
 
 fs::path Home() { return win::HomeFolder(); }
 
-// Waits until `done` answers true; false when it has not within a minute, far more than any wait
-// here takes.
+// Waits until `done` answers true; false when it has not within five minutes, far more than any
+// wait here takes on a busy machine under the sanitizers.
 bool Eventually(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -109,8 +109,8 @@ public:
     return pid_;
   }
 
-  // The exit status, or 1000 + the signal that ended zvxl; killed when it has not ended within a
-  // minute.
+  // The exit status, or 1000 + the signal that ended zvxl; killed when it has not ended within
+  // five minutes.
   int Wait() {
     int status = 0;
     if (!Eventually([&] { return ::waitpid(pid_, &status, WNOHANG) != 0; })) {
