@@ -2,6 +2,7 @@
 // write, a file-size limit, an unusable home folder and its arguments.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -34,6 +35,9 @@ std::string ReadFile(const fs::path& path) {
 }
 
 fs::path Home() { return win::HomeFolder(); }
+
+// The user nobody is, whom root runs zvxl as where root would be let through.
+constexpr uid_t kNobody = 65534;
 
 // Waits until `done` answers true; false when it has not within five minutes, far more than any
 // wait here takes on a busy machine under the sanitizers.
@@ -75,6 +79,11 @@ public:
     file_size_limit_ = bytes;
     return *this;
   }
+  // Runs zvxl as this user (and group of the same number), once its files are open.
+  Zvxl& As(uid_t user) {
+    user_ = user;
+    return *this;
+  }
 
   pid_t Start() {
     std::vector<char*> argv, envp;
@@ -103,6 +112,9 @@ public:
       for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
       const rlimit limit{file_size_limit_, file_size_limit_};
       ::setrlimit(RLIMIT_FSIZE, &limit);
+      if (user_ != ::geteuid() &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(user_) != 0 || ::setuid(user_) != 0))
+        ::_exit(126);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
@@ -136,6 +148,7 @@ private:
   std::vector<std::string> environment_;
   std::vector<File> files_;
   rlim_t file_size_limit_ = RLIM_INFINITY;
+  uid_t user_ = ::geteuid();
   pid_t pid_ = -1;
 };
 
@@ -296,22 +309,28 @@ TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
 TEST(ZvxlProcess, AnUnusableHomeFolderIsOneLineThatNamesIt) {
   const fs::path file = Home() / "file";
   std::ofstream(file) << "not a folder";
+  // Root may write anywhere: zvxl looks at the read-only folder as the user it belongs to, who
+  // needs to reach it through the test's home.
+  const bool root = ::geteuid() == 0;
+  const uid_t user = root ? kNobody : ::geteuid();
   const fs::path read_only = Home() / "read-only";
   fs::create_directory(read_only);
   fs::permissions(read_only, fs::perms(0500));
-  struct Case {
+  if (root) {
+    ASSERT_EQ(::chown(read_only.c_str(), user, user), 0);
+    fs::permissions(Home(), fs::perms(0711));
+  }
+  const struct {
     fs::path home;
     std::string why;
-  };
-  std::vector<Case> cases = {
+  } cases[] = {
       {file, "it is not a folder"},
       {file / "under", "it cannot be reached or created (Not a directory)"},
+      {read_only, "it is not writable (Permission denied)"},
   };
-  // Nothing is read-only to root.
-  if (::geteuid() != 0) cases.push_back({read_only, "it is not writable (Permission denied)"});
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.home);
-    EXPECT_EQ(Zvxl({"-c", "show"}).Environment("ZVXL_HOME", c.home.string()).Run(), 1);
+    EXPECT_EQ(Zvxl({"-c", "show"}).Environment("ZVXL_HOME", c.home.string()).As(user).Run(), 1);
     EXPECT_EQ(ReadFile(Home() / "err.txt"),
               "zvxl: cannot use the home folder '" + c.home.string() + "': " + c.why + "\n");
     EXPECT_EQ(ReadFile(Home() / "out.txt"), "");
