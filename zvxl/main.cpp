@@ -292,10 +292,12 @@ int main(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP ask to stop from the start to the end: each stage ends zvxl with
   // the status of the signal (addin::StoppedStatus) at its next point where stopping is safe.
   const addin::InterruptScope stops;
-  addin::InterruptibleOutput output(STDOUT_FILENO), errors(STDERR_FILENO);
+  addin::InterruptibleOutput output(STDOUT_FILENO, isatty(STDOUT_FILENO)),
+      errors(STDERR_FILENO, false);
   std::ostream out(&output), err(&errors);
+  // As standard error is: unbuffered, and what output waits is written before it.
   err.setf(std::ios::unitbuf);
-  if (isatty(STDOUT_FILENO)) out.setf(std::ios::unitbuf);
+  err.tie(&out);
   Options options;
   const std::string usage_error = ParseOptions(argc, argv, options);
   int status = 0;

@@ -10,26 +10,49 @@
 
 namespace addin {
 
-InterruptibleOutput::InterruptibleOutput(int fd) : fd_(fd) {
-  setp(buffer_, buffer_ + sizeof buffer_);
+namespace {
+
+// What is held before it is written in one go.
+constexpr std::size_t kBlock = 4096;
+
+}  // namespace
+
+InterruptibleOutput::InterruptibleOutput(int fd, bool by_line) : fd_(fd), by_line_(by_line) {
+  held_.reserve(kBlock);
 }
 
-InterruptibleOutput::~InterruptibleOutput() { Flush(); }
+InterruptibleOutput::~InterruptibleOutput() { sync(); }
 
+// Without a put area every character comes here too, so that a line's end is seen however it
+// came (the stream's operator for one character puts it alone).
 InterruptibleOutput::int_type InterruptibleOutput::overflow(int_type c) {
-  if (!Flush()) return traits_type::eof();
-  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  *pptr() = traits_type::to_char_type(c);
-  pbump(1);
-  return c;
+  if (traits_type::eq_int_type(c, traits_type::eof()))
+    return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+  const char byte = traits_type::to_char_type(c);
+  return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
 
-int InterruptibleOutput::sync() { return Flush() ? 0 : -1; }
+std::streamsize InterruptibleOutput::xsputn(const char* bytes, std::streamsize count) {
+  if (error_ != 0) return 0;
+  held_.append(bytes, static_cast<std::size_t>(count));
+  // A block goes whole; by line, what ends a line goes at once and the rest waits, as in a
+  // line-buffered stream.
+  std::size_t due = 0;
+  if (held_.size() >= kBlock) {
+    due = held_.size();
+  } else if (const std::size_t line_end = held_.rfind('\n');
+             by_line_ && line_end != std::string::npos) {
+    due = line_end + 1;
+  }
+  Write(std::string_view(held_).substr(0, due));
+  held_.erase(0, due);
+  return error_ == 0 ? count : 0;
+}
 
-bool InterruptibleOutput::Flush() {
-  Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
-  setp(buffer_, buffer_ + sizeof buffer_);
-  return error_ == 0;
+int InterruptibleOutput::sync() {
+  Write(held_);
+  held_.clear();
+  return error_ == 0 ? 0 : -1;
 }
 
 void InterruptibleOutput::Write(std::string_view bytes) {

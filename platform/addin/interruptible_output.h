@@ -3,6 +3,7 @@
 #pragma once
 
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 namespace addin {
@@ -13,7 +14,8 @@ namespace addin {
 // fails (a full disk, a closed descriptor) is kept as the output's error, and the stream fails.
 class InterruptibleOutput : public std::streambuf {
 public:
-  explicit InterruptibleOutput(int fd);
+  // Line by line (at a terminal, so that the person sees each line as it is done), or in blocks.
+  InterruptibleOutput(int fd, bool by_line);
   ~InterruptibleOutput() override;
   InterruptibleOutput(const InterruptibleOutput&) = delete;
   InterruptibleOutput& operator=(const InterruptibleOutput&) = delete;
@@ -23,16 +25,16 @@ public:
 
 protected:
   int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
   int sync() override;
 
 private:
-  // Writes what the buffer holds and empties it; false once a write failed.
-  bool Flush();
   void Write(std::string_view bytes);
 
   int fd_;
+  bool by_line_;
   int error_ = 0;
-  char buffer_[4096];
+  std::string held_;  // what is not written yet
 };
 
 }  // namespace addin

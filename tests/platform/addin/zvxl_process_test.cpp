@@ -181,13 +181,14 @@ TEST(ZvxlProcess, AStopEndsAWriteToAPipeNobodyReads) {
     SCOPED_TRACE(signal);
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    // A pipe of one page is full once it holds any output: zvxl waits at its next write.
+    ::fcntl(ends[1], F_SETPIPE_SZ, 1);
     Zvxl zvxl({script.string()});
     const pid_t pid = zvxl.Share(STDOUT_FILENO, ends[1]).Start();
     ::close(ends[1]);
-    const int capacity = ::fcntl(ends[0], F_GETPIPE_SZ);
     EXPECT_TRUE(Eventually([&] {
       int held = 0;
-      return ::ioctl(ends[0], FIONREAD, &held) == 0 && held + PIPE_BUF >= capacity;
+      return ::ioctl(ends[0], FIONREAD, &held) == 0 && held > 0;
     }));
     ::kill(pid, signal);
     EXPECT_EQ(zvxl.Wait(), 128 + signal);
