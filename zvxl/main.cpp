@@ -1,10 +1,12 @@
 // zvxl: the spreadsheet with the add-in loaded, as a shell. It starts the spreadsheet, connects
 // the add-in to the server through the class registry, and runs the add-in's commands from a
 // prompt, a script file, standard input or the command line.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "addin/addin_session.h"
+#include "addin/interrupt.h"
+#include "addin/interruptible_output.h"
 #include "addin/line_reader.h"
 #include "addin/outside_programs.h"
 #include "addin/shell.h"
@@ -25,7 +29,9 @@
 #include "server/automation/zvxlsrv_app.h"
 #include "tree/tree_module.h"
 #include "win/exception.h"
+#include "win/home.h"
 #include "win/huge_pages.h"
+#include "win/interrupt.h"
 #include "win/registry.h"
 #include "win/status_line.h"
 #include "win/terminal_text.h"
@@ -41,7 +47,7 @@ constexpr const char* kUsage =
     "  -h            print this help and leave\n"
     "  -excel V      the spreadsheet version to start (default 2000)\n"
     "  -cmd TEXT     run these commands first, then go on as asked\n"
-    "  -c TEXT       run these commands and leave\n"
+    "  -c TEXT       run these commands and leave (each -c in turn, when given again)\n"
     "  SCRIPT, -     run the commands of the file (or of standard input) and leave\n"
     "Without SCRIPT or -c, commands are read from a prompt. Commands: zvxl -c help\n"
     "Exit status: 0, or 1 after the first command that failed (also one that did nothing\n"
@@ -63,28 +69,45 @@ std::optional<excel::Version> VersionNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv) {
-  Options options;
+// An argument as the terminal shows it, in quotes.
+std::string Named(std::string_view argument) { return "'" + win::TerminalUtf8Text(argument) + "'"; }
+
+// Takes the value given to an option (-excel, -cmd, -c) into the options; answers what is wrong
+// with it, empty when nothing is.
+std::string TakeValue(std::string_view option, const char* value, Options& options) {
+  if (option == "-excel") {
+    const auto version = VersionNamed(value);
+    if (!version) return "no spreadsheet version " + Named(value) + " (95, 97 or 2000)";
+    options.version = *version;
+  } else if (option == "-cmd") {
+    options.first_commands += std::string(value) + "\n";
+  } else if (options.script) {
+    return "-c and a script cannot both be given";
+  } else {
+    // Each -c runs, in the order given, as lines of one script.
+    options.commands = options.commands.value_or("") + value + "\n";
+  }
+  return "";
+}
+
+// Reads the arguments into `options`; answers what is wrong with them, empty when nothing is.
+std::string ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    const bool has_value = i + 1 < argc;
     if (arg == "-h" || arg == "--help") {
       options.help = true;
-    } else if (arg == "-excel" && has_value) {
-      const auto version = VersionNamed(argv[++i]);
-      if (!version) return std::nullopt;
-      options.version = *version;
-    } else if (arg == "-cmd" && has_value) {
-      options.first_commands += std::string(argv[++i]) + "\n";
-    } else if (arg == "-c" && has_value && !options.script) {
-      options.commands = argv[++i];
-    } else if ((arg == "-" || !arg.starts_with("-")) && !options.script && !options.commands) {
+    } else if (arg == "-excel" || arg == "-cmd" || arg == "-c") {
+      if (i + 1 == argc) return std::string(arg) + " needs a value";
+      if (std::string error = TakeValue(arg, argv[++i], options); !error.empty()) return error;
+    } else if (arg == "-" || !arg.starts_with("-")) {
+      if (options.script || options.commands)
+        return "one script, or -c, is run: " + Named(arg) + " is one too many";
       options.script = std::string(arg);
     } else {
-      return std::nullopt;
+      return "unknown option " + Named(arg);
     }
   }
-  return options;
+  return "";
 }
 
 // The server program, started in this process as the class registry would start it with the
@@ -142,14 +165,41 @@ addin::AddInSession::DocumentCubeName DocumentCubeName(const std::string& text) 
 
 // On a terminal the platform's status line (how far a long open has got) is one line of standard
 // error, rewritten in place and erased when the status clears.
-void ShowStatusLineOnTerminal() {
+void ShowStatusLineOnTerminal(std::ostream& err) {
   if (!isatty(STDERR_FILENO)) return;
-  win::SetStatusSink([](std::string_view text) {
-    std::cerr << "\r\x1b[K" << win::TerminalText(text) << std::flush;
+  win::SetStatusSink([&err](std::string_view text) {
+    err << "\r\x1b[K" << win::TerminalText(text) << std::flush;
   });
 }
 
-int RunShell(addin::Shell& shell, const Options& options) {
+int CannotRead(std::ostream& err, const std::string& name, int error) {
+  err << "zvxl: cannot read " << win::TerminalUtf8Text(name) << ": " << std::strerror(error)
+      << std::endl;
+  return 1;
+}
+
+// Runs the lines of a descriptor, read through it, so that Ctrl-C ends a wait for the next line
+// and a stop one without end; a person at a terminal gets the prompt. A read that fails (a
+// folder given as the script) ends the run as an error.
+int RunInput(addin::Shell& shell, int fd, const std::string& name, bool at_prompt,
+             std::ostream& err) {
+  addin::InterruptibleInput input(fd);
+  std::istream in(&input);
+  const int status = at_prompt ? shell.RunInteractive(in) : shell.RunScript(in);
+  if (input.Error() == 0) return status;
+  CannotRead(err, name, input.Error());
+  return status == 0 ? 1 : status;
+}
+
+// Opens the script without waiting for a FIFO's writer, which the run then waits for where a
+// stop ends the wait.
+win::UniqueFd OpenScript(const std::string& path) {
+  win::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file) ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+  return file;
+}
+
+int RunShell(addin::Shell& shell, const Options& options, std::ostream& err) {
   std::istringstream first(options.first_commands);
   if (const int status = shell.RunScript(first); status != 0 || shell.QuitRequested())
     return status;
@@ -158,34 +208,38 @@ int RunShell(addin::Shell& shell, const Options& options) {
     return shell.RunScript(commands);
   }
   if (options.script && *options.script != "-") {
-    std::ifstream file(*options.script);
-    if (!file) {
-      std::cerr << "zvxl: cannot read " << win::TerminalUtf8Text(*options.script) << std::endl;
-      return 1;
-    }
-    return shell.RunScript(file);
+    const win::UniqueFd file = OpenScript(*options.script);
+    if (!file) return CannotRead(err, *options.script, errno);
+    return RunInput(shell, file.get(), *options.script, false, err);
   }
-  // Read through its descriptor, so that Ctrl-C ends a wait for the next line.
-  addin::InterruptibleInput input(STDIN_FILENO);
-  std::istream standard_input(&input);
-  if (!options.script && isatty(STDIN_FILENO)) return shell.RunInteractive(standard_input);
-  return shell.RunScript(standard_input);
+  const bool at_prompt = !options.script && isatty(STDIN_FILENO);
+  return RunInput(shell, STDIN_FILENO, "standard input", at_prompt, err);
 }
 
-}  // namespace
+// Connects the add-in to the server and saves the registry batch the start began; false, with
+// the reason said, when either failed.
+bool Connect(addin::AddInSession& session, addin::OutsidePrograms& outside_programs,
+             std::ostream& err) {
+  std::optional<std::string> failed;
+  try {
+    // The outside programs run inside zvxl, so zvxl's own file is the program their setup names.
+    outside_programs.Install(std::filesystem::read_symlink("/proc/self/exe").string());
+    session.Connect();
+  } catch (const std::exception& e) {
+    failed = e.what();
+  }
+  const bool registered = win::EndRegistryBatch() == win::ERROR_SUCCESS;
+  if (!registered) err << "zvxl: the registration could not be saved in the registry" << std::endl;
+  if (failed) err << "zvxl: " << *failed << std::endl;
+  // A registration that could not be saved is a failed write (a full disk, a file-size limit):
+  // the session it was made for is not run.
+  return registered && !failed;
+}
 
-int main(int argc, char** argv) {
-  const std::optional<Options> options = ParseOptions(argc, argv);
-  if (!options) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  // Asked for, the help is the answer: standard output, success.
-  if (options->help) {
-    std::cout << kUsage;
-    return 0;
-  }
-  ShowStatusLineOnTerminal();
+// Starts the spreadsheet and the server and runs the shell; every object it made is gone when
+// it answers.
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
+  ShowStatusLineOnTerminal(err);
   excel::RemoveStaleXlsxWork();
   win::GrowHeapInHugePages(kHeapInHugePages);
   InProcessServer server;
@@ -197,24 +251,66 @@ int main(int argc, char** argv) {
   win::BeginRegistryBatch();
   InstallServerWhenMissing(server);
   InstallControlsWhenMissing();
-  addin::AddInSession session(options->version);
+  addin::AddInSession session(options.version);
   session.SetDocumentCubeReader(&DocumentCubeName);
   addin::OutsidePrograms outside_programs;
   session.SetOutsidePrograms(&outside_programs);
-  std::optional<std::string> failed;
-  try {
-    // The outside programs run inside zvxl, so zvxl's own file is the program their setup names.
-    outside_programs.Install(std::filesystem::read_symlink("/proc/self/exe").string());
-    session.Connect();
-  } catch (const std::exception& e) {
-    failed = e.what();
+  if (!Connect(session, outside_programs, err)) return 1;
+  // A stop asked while zvxl started ends it before any command runs.
+  if (addin::EndingSignal() != 0 || win::InterruptPending()) return addin::StoppedStatus();
+  addin::Shell shell(session, out, err);
+  return RunShell(shell, options, err);
+}
+
+// A standard descriptor zvxl was started without (`zvxl - <&-`) is taken by one that fails every
+// read and write as the closed one does (EBADF, O_PATH), so that no file or pipe zvxl opens gets
+// its number and is read or written as standard input or output.
+void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0) ::open("/", O_PATH | O_CLOEXEC);
+}
+
+// The answer once the shell has run: its status, unless its output was lost or a stop ended it.
+int Finish(int status, const addin::InterruptibleOutput& output, std::ostream& out,
+           std::ostream& err) {
+  out.flush();
+  if (output.Error() != 0) {
+    err << "zvxl: cannot write standard output: " << std::strerror(output.Error()) << std::endl;
+    if (status == 0) status = 1;
   }
-  if (win::EndRegistryBatch() != win::ERROR_SUCCESS)
-    std::cerr << "zvxl: the registration could not be saved in the registry" << std::endl;
-  if (failed) {
-    std::cerr << "zvxl: " << *failed << std::endl;
-    return 1;
+  // SIGTERM or SIGHUP ends zvxl with its status whenever it came.
+  return addin::EndingSignal() != 0 ? addin::StoppedStatus() : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
+  // A file-size limit makes a write fail (EFBIG) as a full disk does, with the temporaries
+  // removed, rather than end zvxl in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // SIGINT, SIGTERM and SIGHUP ask to stop from the start to the end: each stage ends zvxl with
+  // the status of the signal (addin::StoppedStatus) at its next point where stopping is safe.
+  const addin::InterruptScope stops;
+  addin::InterruptibleOutput output(STDOUT_FILENO, isatty(STDOUT_FILENO)),
+      errors(STDERR_FILENO, false);
+  std::ostream out(&output), err(&errors);
+  // As standard error is: unbuffered, and what output waits is written before it.
+  err.setf(std::ios::unitbuf);
+  err.tie(&out);
+  Options options;
+  const std::string usage_error = ParseOptions(argc, argv, options);
+  int status = 0;
+  if (!usage_error.empty()) {
+    err << "zvxl: " << usage_error << "\n" << kUsage;
+    status = 2;
+  } else if (options.help) {
+    out << kUsage;  // asked for, the help is the answer: standard output, success
+  } else if (win::HomeFolder().empty()) {
+    status = 1;  // every file zvxl writes by itself goes there: its refusal is the one line said
+  } else {
+    status = Run(options, out, err);
+    win::SetStatusSink(nullptr);  // it writes to `err`
   }
-  addin::Shell shell(session, std::cout, std::cerr);
-  return RunShell(shell, *options);
+  return Finish(status, output, out, err);
 }

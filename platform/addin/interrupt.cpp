@@ -97,4 +97,17 @@ bool WaitForInput(int fd) {
   return false;
 }
 
+bool WaitForOutput(int fd) {
+  pollfd waits[2] = {{fd, POLLOUT, 0}, {wake_read, POLLIN, 0}};
+  for (;;) {
+    // Emptied before the look, so that a request made after the look wakes the poll.
+    EmptyWakePipe();
+    const bool stopping = EndingSignal() != 0 || win::InterruptPending();
+    const int ready = ::poll(waits, wake_read >= 0 ? 2 : 1, stopping ? 0 : -1);
+    if (ready < 0 && errno != EINTR) return true;  // the write that follows tells what is wrong
+    if (ready > 0 && waits[0].revents != 0) return true;
+    if (stopping) return false;
+  }
+}
+
 }  // namespace addin

@@ -14,7 +14,8 @@ public:
   // Takes SIGINT, SIGTERM and SIGHUP over until the scope ends, when the former handling comes
   // back (a signal that was ignored, as SIGINT in a job started in the background, stays
   // ignored). The outermost scope starts and ends with no request pending; one begun inside it
-  // keeps a request already made.
+  // keeps a request already made. zvxl holds one for its whole run, so that a stop asked between
+  // two pieces of work ends it too.
   InterruptScope();
   ~InterruptScope();
   InterruptScope(const InterruptScope&) = delete;
@@ -35,5 +36,9 @@ int EndingSignal();
 // once SIGTERM or SIGHUP came: nobody is to answer any more. The handler lets other calls go on
 // (SA_RESTART) and may run on any thread, so it also wakes this wait through a pipe of its own.
 bool WaitForInput(int fd);
+
+// Waits until the descriptor takes output; false once a stop is asked (Ctrl-C, SIGTERM, SIGHUP)
+// and it takes none at once: what waits for a reader that never comes is not to hold zvxl.
+bool WaitForOutput(int fd);
 
 }  // namespace addin

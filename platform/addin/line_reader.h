@@ -15,8 +15,9 @@ inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 // Reads the next line without its line feed, keeping at most one byte more than a line may hold
 // (enough to refuse it) and dropping the rest, so that no line takes more memory than that.
-// Answers false at the end of the input, and when Ctrl-C came while it waited for the line (the
-// line typed so far is dropped, as the terminal drops it).
+// Answers false at the end of the input, and when Ctrl-C came while it waited for the line or
+// skipped the rest of one too long (the line so far is dropped, as the terminal drops it), or
+// the input failed (a line cut short by a failed read is not run).
 bool ReadLine(std::istream& in, std::string& line);
 
 // Shows the prompt and reads the person's next line. Ctrl-C drops the line typed so far and shows
@@ -36,6 +37,10 @@ public:
 // Whether the input's end just read was one read's (Ctrl-D at a terminal), not the input's.
 bool InputResumes(const std::istream& in);
 
+// The errno of the read that failed and ended the input (a folder read as a script: EISDIR); 0
+// when it ended as inputs do, or is not read from a descriptor.
+int InputError(const std::istream& in);
+
 // A descriptor's input (zvxl's standard input) for ReadLine. A wait for more ends when Ctrl-C
 // comes, although SIGINT's handler lets other calls go on (SA_RESTART): a person at the prompt
 // gets a fresh one, a script read from a pipe stops.
@@ -45,12 +50,15 @@ public:
 
   // At a terminal that is still there (one hung up is a terminal no more).
   bool Resumes() const override;
+  // The errno of the read that failed; 0 while none has.
+  int Error() const { return error_; }
 
 protected:
   int_type underflow() override;
 
 private:
   int fd_;
+  int error_ = 0;
   char buffer_[4096];
 };
 

@@ -15,6 +15,8 @@ namespace addin {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The line without its ">" and the blanks around it.
 std::string WithoutMark(const std::string& line) {
   std::size_t start = line.find_first_not_of(" \t");
@@ -56,6 +58,9 @@ const std::string* ScriptLines::Peek() {
   if (!ahead_) {
     std::string line;
     if (!ReadLine(in_, line)) return nullptr;
+    // Editors that save UTF-8 may begin the file with a byte-order mark: it is no part of a
+    // command.
+    if (number_ == 0 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     ahead_ = std::move(line);
   }
   return &*ahead_;

@@ -15,7 +15,8 @@
 
 namespace addin {
 
-// The lines of a script, one looked at ahead, numbered from 1.
+// The lines of a script, one looked at ahead, numbered from 1; a UTF-8 byte-order mark that
+// begins the script is dropped.
 class ScriptLines {
 public:
   explicit ScriptLines(std::istream& in) : in_(in) {}

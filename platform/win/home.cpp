@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -61,6 +62,12 @@ std::string RefuseHome(const std::string& folder, std::uint32_t status, const ch
   const std::string line = "zvxl: cannot use the home folder '" + folder + "': " + reason + "\n";
   std::fputs(line.c_str(), stderr);
   return "";
+}
+
+// The same for a file call that failed, with the system's words for its errno.
+std::string RefuseHomeWithErrno(const std::string& folder, int error, const char* reason) {
+  const std::string why = std::string(reason) + " (" + std::strerror(error) + ")";
+  return RefuseHome(folder, StatusFromErrno(error), why.c_str());
 }
 
 // Splits a home file name into its parts; false when it is not a plain relative name.
@@ -293,10 +300,11 @@ std::string HomeFolder() {
     return RefuseHome(folder, ERROR_PATH_NOT_FOUND, "neither ZVXL_HOME nor HOME is set");
   }
   struct stat info {};
-  // Every file service asks for the folder, so the usual case (it is there) costs one lstat.
+  // Every file service asks for the folder, so the usual case (it is there) costs one lstat and
+  // one access.
   if (::lstat(folder.c_str(), &info) != 0 &&
       (errno != ENOENT || !CreateFolders(folder) || ::lstat(folder.c_str(), &info) != 0)) {
-    return RefuseHome(folder, StatusFromErrno(errno), "it cannot be reached or created");
+    return RefuseHomeWithErrno(folder, errno, "it cannot be reached or created");
   }
   if (S_ISLNK(info.st_mode)) {
     return RefuseHome(folder, ERROR_ACCESS_DENIED, "it is a symbolic link");
@@ -308,6 +316,10 @@ std::string HomeFolder() {
   // Another user who may write here could swap the registry or a log under the owner's feet.
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     return RefuseHome(folder, ERROR_ACCESS_DENIED, "it is writable by group or others");
+  }
+  // Nothing the system keeps could be written: said here once, rather than by each file's failure.
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return RefuseHomeWithErrno(folder, errno, "it is not writable");
   }
   return folder;
 }

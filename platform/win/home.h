@@ -18,8 +18,8 @@ std::uint32_t StatusFromErrno(int error);
 // Answers the home folder: ZVXL_HOME when set and not empty, else $XDG_STATE_HOME/zvxl, else
 // $HOME/.local/state/zvxl; created with mode 0700 (parents too) when missing. Answers an empty
 // string when the folder cannot be used (it is a symbolic link, not a folder, owned by another
-// user, writable by group or others, or cannot be created): the reason goes to GetLastError and, as
-// one line, to standard error.
+// user, writable by group or others, not writable by its owner, or cannot be created): the reason
+// goes to GetLastError and, as one line, to standard error.
 std::string HomeFolder();
 
 // Owns an open file descriptor and closes it.

@@ -186,6 +186,14 @@ std::uint64_t Place(std::vector<ColumnSpec>& columns, std::uint64_t rows, std::u
   return end;
 }
 
+// Where the last ordinal column ends in the file.
+std::uint64_t OrdinalsEnd(const std::vector<ColumnSpec>& columns) {
+  std::uint64_t end = 0;
+  for (const ColumnSpec& column : columns)
+    if (column.role == kOrdinals) end = std::max(end, column.offset + column.bytes);
+  return end;
+}
+
 std::size_t HeaderBytes(std::size_t path, std::size_t columns, std::size_t pieces) {
   return kFixedHeader + (path + 7) / 8 * 8 + columns * kColumnEntry + pieces * 4;
 }
@@ -815,15 +823,20 @@ void FactImageWriter::Finish(CubeModel& model, WorkerPool& workers, bool keep,
   std::uint32_t piece_count = 0;
   const std::uint64_t size = Place(columns, rows, room_, start_, piece_count);
   const std::size_t header_bytes = HeaderBytes(key_.path.size(), columns.size(), piece_count);
+  // A file that cannot grow to the image's size (a file-size limit) still holds the ordinals
+  // where they were written: the model borrows them from it, and no image is kept.
+  const bool grown = ::ftruncate(file_.get(), static_cast<off_t>(size)) == 0;
+  struct stat info {};
+  if (::fstat(file_.get(), &info) != 0 ||
+      static_cast<std::uint64_t>(info.st_size) < OrdinalsEnd(columns))
+    throw std::bad_alloc();
   auto image = std::make_shared<Mapping>();
-  void* mapped = MAP_FAILED;
-  if (::ftruncate(file_.get(), static_cast<off_t>(size)) == 0)
-    mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file_.get(), 0);
+  image->size = static_cast<std::size_t>(info.st_size);
+  void* mapped = ::mmap(nullptr, image->size, PROT_READ, MAP_SHARED, file_.get(), 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   image->data = static_cast<const char*>(mapped);
-  image->size = size;
   std::vector<std::uint32_t> checksums(piece_count);
-  bool written = header_bytes <= start_ &&
+  bool written = grown && header_bytes <= start_ &&
                  ::posix_fallocate(file_.get(), 0, static_cast<off_t>(size)) == 0 &&
                  WriteColumns(model, columns, file_.get(), checksums, workers, progress);
   if (written) {

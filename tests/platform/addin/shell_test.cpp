@@ -112,6 +112,16 @@ TEST_F(ShellTest, AScriptStopsAtTheFirstErrorWithItsLineAndAFailingStatus) {
   EXPECT_EQ(session_.ActiveWorkbook().Sheets().size(), 1u);
 }
 
+// Editors that save UTF-8 may begin a script with a byte-order mark: it is no part of the first
+// command. Further on it is a byte of the line like any other.
+TEST_F(ShellTest, AByteOrderMarkBeginningAScriptIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  EXPECT_EQ(Run(mark + "enter A1 first\nshow"), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "   A\n1  first\n");
+  EXPECT_EQ(Run("show\n" + mark + "show"), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("error: line 2: unknown command"));
+}
+
 TEST_F(ShellTest, AtThePromptAnErrorIsReportedAndTheShellGoesOn) {
   std::istringstream in("drill\nhelp quit\nexit\nshow\n");
   EXPECT_EQ(shell_.RunInteractive(in), 0);

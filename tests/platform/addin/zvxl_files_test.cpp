@@ -54,10 +54,13 @@ pid_t StartZvxl(std::vector<std::string> arguments) {
   return zvxl;
 }
 
-// The wait status of zvxl. One that has not ended within ten minutes, far longer than any run
-// here takes on a slow machine under the sanitizers, hangs and is killed.
+// How long a wait here lasts at most: only a zvxl that never gets there takes it. A busy machine
+// under the sanitizers takes more than a minute to load the big workbook below.
+constexpr auto kPatience = std::chrono::minutes(10);
+
+// The wait status of zvxl, killed when it has not ended within kPatience.
 int WaitForZvxl(pid_t zvxl) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   int status = 0;
   while (::waitpid(zvxl, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) ::kill(zvxl, SIGKILL);
@@ -112,7 +115,8 @@ TEST(ZvxlFiles, AScriptThatCannotBeReadIsNamedEscaped) {
   const int status = RunZvxl({name});
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_EQ(ReadFile(Home() / "err.txt"),
-            "zvxl: cannot read " + Home().string() + "/\\x1B]0;title\\x07\\xE2\\x80\\xAE.zvxl\n");
+            "zvxl: cannot read " + Home().string() +
+                "/\\x1B]0;title\\x07\\xE2\\x80\\xAE.zvxl: No such file or directory\n");
 }
 
 // A workbook of many cells, whose save takes a while.

@@ -3070,7 +3070,7 @@ TEST(ZvxlScripts, DashHPrintsTheOptions) {
   const Outcome wrong = run("-x");
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_EQ(wrong.err, help.out);
+  EXPECT_EQ(wrong.err, "zvxl: unknown option '-x'\n" + help.out);
 }
 
 // The navigator's Help menu offers the installation's books for printing and web links, and opens

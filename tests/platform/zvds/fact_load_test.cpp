@@ -3,6 +3,7 @@
 // named by the same row whatever the threads.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +177,29 @@ TEST_F(FactLoad, AFailedWriteIntoTheImageLosesNoFact) {
   }
   EXPECT_FALSE(Open(cube, cells).mapped);  // written now
   EXPECT_TRUE(Open(cube, cells).mapped);
+}
+
+// An image the file system will not let grow to its size (a file-size limit, here half of it:
+// room for the ordinals, which come first, not for the values) is not kept, and the load takes
+// the ordinals already written from it.
+TEST_F(FactLoad, AnImageThatCannotGrowLosesNoFact) {
+  const std::string cube = ManyFacts("limited.mdc");
+  const auto cells = EveryCell(cube, 6);
+  const Answers reference = OpenFromTable(cube, cells);
+  ASSERT_FALSE(reference.records.empty()) << reference.explanation;
+  const rlim_t half = fs::file_size(ImageOf(cube)) / 2;
+  rlimit former{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &former), 0);
+  const rlimit limit{half, former.rlim_max};
+  const auto on_limit = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead (EFBIG)
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const Answers answers = OpenFromTable(cube, cells);
+  ::setrlimit(RLIMIT_FSIZE, &former);
+  std::signal(SIGXFSZ, on_limit);
+  EXPECT_TRUE(Same(answers.records, reference.records)) << answers.explanation;
+  EXPECT_FALSE(fs::exists(ImageOf(cube)));
+  for (const auto& entry : fs::directory_iterator(fs::path(ImageOf(cube)).parent_path()))
+    EXPECT_EQ(entry.path().extension(), ".zvfi") << entry.path();  // no temporary
 }
 
 TEST_F(FactLoad, AFaultIsNamedByItsRowWhateverTheThreads) {

@@ -1,0 +1,364 @@
+// zvxl as a process: the stop signals wherever it waits, standard descriptors it cannot read or
+// write, a file-size limit, an unusable home folder and its arguments.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win/home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+fs::path Home() { return win::HomeFolder(); }
+
+// The user nobody is, whom root runs zvxl as where root would be let through.
+constexpr uid_t kNobody = 65534;
+
+// Waits until `done` answers true; false when it has not within five minutes, far more than any
+// wait here takes on a busy machine under the sanitizers.
+bool Eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// zvxl started by the test, its output and errors in out.txt and err.txt of the home unless the
+// test says otherwise.
+class Zvxl {
+public:
+  explicit Zvxl(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
+    arguments_.insert(arguments_.begin(), ZVXL_PROGRAM);
+    for (char** variable = environ; *variable; ++variable) environment_.emplace_back(*variable);
+    Redirect(STDOUT_FILENO, Home() / "out.txt", O_WRONLY | O_CREAT | O_TRUNC);
+    Redirect(STDERR_FILENO, Home() / "err.txt", O_WRONLY | O_CREAT | O_TRUNC);
+  }
+
+  // The descriptor opened on the path, or closed when the path is empty.
+  Zvxl& Redirect(int fd, const fs::path& path, int flags = O_RDONLY) {
+    files_.push_back({fd, path.string(), flags, -1});
+    return *this;
+  }
+  // The descriptor as a copy of one of the test's.
+  Zvxl& Share(int fd, int from) {
+    files_.push_back({fd, "", 0, from});
+    return *this;
+  }
+  Zvxl& Environment(const std::string& name, const std::string& value) {
+    environment_.push_back(name + "=" + value);  // the last of a name counts
+    return *this;
+  }
+  Zvxl& FileSizeLimit(rlim_t bytes) {
+    file_size_limit_ = bytes;
+    return *this;
+  }
+  // Runs zvxl as this user (and group of the same number), once its files are open.
+  Zvxl& As(uid_t user) {
+    user_ = user;
+    return *this;
+  }
+
+  pid_t Start() {
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments_) argv.push_back(argument.data());
+    for (auto variable = environment_.rbegin(); variable != environment_.rend(); ++variable)
+      envp.push_back(variable->data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Only calls that are safe after fork in a process with threads.
+      for (const File& file : files_) {
+        ::close(file.fd);
+        if (file.from >= 0) {
+          ::dup2(file.from, file.fd);
+        } else if (!file.path.empty()) {
+          const int opened = ::open(file.path.c_str(), file.flags, 0600);
+          if (opened >= 0 && opened != file.fd) {
+            ::dup2(opened, file.fd);
+            ::close(opened);
+          }
+        }
+      }
+      // However the test was started (SIGINT ignored in a background job), zvxl starts with the
+      // stop signals' default handling.
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+      const rlimit limit{file_size_limit_, file_size_limit_};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      if (user_ != ::geteuid() &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(user_) != 0 || ::setuid(user_) != 0))
+        ::_exit(126);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    return pid_;
+  }
+
+  // The exit status, or 1000 + the signal that ended zvxl; killed when it has not ended within
+  // five minutes.
+  int Wait() {
+    int status = 0;
+    if (!Eventually([&] { return ::waitpid(pid_, &status, WNOHANG) != 0; })) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+
+  int Run() {
+    Start();
+    return Wait();
+  }
+
+private:
+  struct File {
+    int fd;
+    std::string path;
+    int flags;
+    int from;
+  };
+  std::vector<std::string> arguments_;
+  std::vector<std::string> environment_;
+  std::vector<File> files_;
+  rlim_t file_size_limit_ = RLIM_INFINITY;
+  uid_t user_ = ::geteuid();
+  pid_t pid_ = -1;
+};
+
+// Whether the process has its own handler for the signal.
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigCgt:"))
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  return false;
+}
+
+// The bytes the process has read so far.
+std::uint64_t BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.starts_with("rchar:")) return std::stoull(line.substr(6));
+  return 0;
+}
+
+// SIGINT, SIGTERM and SIGHUP end a script writing into a pipe nobody reads: the write waits for
+// a reader only until the stop, although the handler lets calls go on.
+TEST(ZvxlProcess, AStopEndsAWriteToAPipeNobodyReads) {
+  const fs::path script = Home() / "help.zvxl";
+  {
+    std::ofstream lines(script);
+    for (int line = 0; line < 2000; ++line) lines << "help\n";
+  }
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    // A pipe of one page is full once it holds any output: zvxl waits at its next write.
+    ::fcntl(ends[1], F_SETPIPE_SZ, 1);
+    Zvxl zvxl({script.string()});
+    const pid_t pid = zvxl.Share(STDOUT_FILENO, ends[1]).Start();
+    ::close(ends[1]);
+    EXPECT_TRUE(Eventually([&] {
+      int held = 0;
+      return ::ioctl(ends[0], FIONREAD, &held) == 0 && held > 0;
+    }));
+    ::kill(pid, signal);
+    EXPECT_EQ(zvxl.Wait(), 128 + signal);
+    ::close(ends[0]);
+  }
+}
+
+// A script that is one endless line (/dev/zero) is skipped only until SIGTERM comes.
+TEST(ZvxlProcess, AStopEndsTheSkippingOfALineWithoutEnd) {
+  Zvxl zvxl({"/dev/zero"});
+  const pid_t pid = zvxl.Start();
+  EXPECT_TRUE(Eventually([&] { return BytesRead(pid) > (16 << 20); }));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(zvxl.Wait(), 143);
+  EXPECT_THAT(ReadFile(Home() / "err.txt"), HasSubstr("error: interrupted\n"));
+}
+
+// SIGTERM while zvxl starts (here it waits for the registry, which another process holds) ends
+// it with its status once the start is done, and no command runs.
+TEST(ZvxlProcess, ASigtermWhileZvxlStartsEndsItBeforeItsCommands) {
+  const fs::path book = Home() / "book.zvw";
+  {
+    const win::UniqueFd lock(::open((Home() / "registry.lock").c_str(), O_RDWR | O_CREAT, 0600));
+    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+    Zvxl zvxl({"-c", "enter A1 x; save \"" + book.string() + "\""});
+    const pid_t pid = zvxl.Start();
+    EXPECT_TRUE(Eventually([&] { return Catches(pid, SIGTERM); }));
+    ::kill(pid, SIGTERM);
+    ::flock(lock.get(), LOCK_UN);
+    EXPECT_EQ(zvxl.Wait(), 143);
+  }
+  EXPECT_FALSE(fs::exists(book));
+}
+
+// Input zvxl cannot read ends it with the reason: a folder given as the script or as standard
+// input, and standard input closed (the pipe zvxl made took its number and was waited on).
+TEST(ZvxlProcess, InputThatCannotBeReadIsNamedWithTheReason) {
+  const fs::path folder = Home() / "folder";
+  fs::create_directory(folder);
+  const struct {
+    std::vector<std::string> arguments;
+    fs::path input;  // empty: closed
+    std::string error;
+  } cases[] = {
+      {{folder.string()},
+       "/dev/null",
+       "zvxl: cannot read " + folder.string() + ": Is a directory\n"},
+      {{"-"}, folder, "zvxl: cannot read standard input: Is a directory\n"},
+      {{"-"}, "", "zvxl: cannot read standard input: Bad file descriptor\n"},
+      {{}, "", "zvxl: cannot read standard input: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(Zvxl(c.arguments).Redirect(STDIN_FILENO, c.input).Run(), 1);
+    EXPECT_EQ(ReadFile(Home() / "err.txt"), c.error);
+  }
+}
+
+// Output that cannot be written fails the run with the reason.
+TEST(ZvxlProcess, OutputThatCannotBeWrittenIsAFailureWithTheReason) {
+  const struct {
+    fs::path output;  // empty: closed
+    std::string reason;
+  } cases[] = {
+      {"/dev/full", "No space left on device"},
+      {"", "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(Zvxl({"-c", "help"}).Redirect(STDOUT_FILENO, c.output, O_WRONLY).Run(), 1);
+    EXPECT_EQ(ReadFile(Home() / "err.txt"),
+              "zvxl: cannot write standard output: " + c.reason + "\n");
+  }
+}
+
+// A write past a file-size limit fails as one onto a full disk does: the command (here zvxl's
+// first registration in a fresh home, and a save) fails with a message and leaves no temporary.
+// The cube's column image, which does not fit either, is only not kept.
+TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
+  const fs::path folder = Home() / "books";
+  fs::create_directory(folder);
+  const fs::path fresh = Home() / "fresh";
+  const struct {
+    fs::path home;
+    std::string commands;
+    rlim_t limit;
+    std::string error;
+  } cases[] = {
+      {fresh, "show", 4096, "zvxl: the registration could not be saved in the registry\n"},
+      {Home(),
+       "open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; save \"" + (folder / "w.zvw").string() +
+           "\"",
+       4096, "error: line 1: save: "},
+  };
+  EXPECT_EQ(Zvxl({"-c", "show"}).Run(), 0);  // registered, so that the save is the big write
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commands);
+    fs::create_directory(c.home);
+    fs::permissions(c.home, fs::perms(0700));
+    EXPECT_EQ(Zvxl({"-c", c.commands})
+                  .Environment("ZVXL_HOME", c.home.string())
+                  .FileSizeLimit(c.limit)
+                  .Run(),
+              1);
+    EXPECT_THAT(ReadFile(Home() / "err.txt"), StartsWith(c.error));
+    for (const fs::path& kept : {c.home, folder}) {
+      for (const auto& entry : fs::recursive_directory_iterator(kept)) {
+        const fs::path& path = entry.path();
+        EXPECT_FALSE(path.filename().string().ends_with(".tmp") ||
+                     path.parent_path().filename() == "cache")
+            << path;
+      }
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A home folder zvxl cannot use is one line that names it and says why, and nothing runs.
+TEST(ZvxlProcess, AnUnusableHomeFolderIsOneLineThatNamesIt) {
+  const fs::path file = Home() / "file";
+  std::ofstream(file) << "not a folder";
+  // Root may write anywhere: zvxl looks at the read-only folder as the user it belongs to, who
+  // needs to reach it through the test's home.
+  const bool root = ::geteuid() == 0;
+  const uid_t user = root ? kNobody : ::geteuid();
+  const fs::path read_only = Home() / "read-only";
+  fs::create_directory(read_only);
+  fs::permissions(read_only, fs::perms(0500));
+  if (root) {
+    ASSERT_EQ(::chown(read_only.c_str(), user, user), 0);
+    fs::permissions(Home(), fs::perms(0711));
+  }
+  const struct {
+    fs::path home;
+    std::string why;
+  } cases[] = {
+      {file, "it is not a folder"},
+      {file / "under", "it cannot be reached or created (Not a directory)"},
+      {read_only, "it is not writable (Permission denied)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.home);
+    EXPECT_EQ(Zvxl({"-c", "show"}).Environment("ZVXL_HOME", c.home.string()).As(user).Run(), 1);
+    EXPECT_EQ(ReadFile(Home() / "err.txt"),
+              "zvxl: cannot use the home folder '" + c.home.string() + "': " + c.why + "\n");
+    EXPECT_EQ(ReadFile(Home() / "out.txt"), "");
+  }
+  EXPECT_TRUE(fs::is_empty(read_only));
+}
+
+// Every -c runs, in turn; an argument zvxl does not take is named before the usage.
+TEST(ZvxlProcess, EachArgumentIsTakenOrNamed) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;  // the first line of standard error, before the usage
+  } cases[] = {
+      {{"-x"}, "zvxl: unknown option '-x'"},
+      {{"-excel", "96"}, "zvxl: no spreadsheet version '96' (95, 97 or 2000)"},
+      {{"-c"}, "zvxl: -c needs a value"},
+      {{"-c", "show", "script.zvxl"},
+       "zvxl: one script, or -c, is run: 'script.zvxl' is one too many"},
+      {{"script.zvxl", "-c", "show"}, "zvxl: -c and a script cannot both be given"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(Zvxl(c.arguments).Run(), 2);
+    EXPECT_THAT(ReadFile(Home() / "err.txt"), StartsWith(c.error + "\nusage: zvxl "));
+  }
+  EXPECT_EQ(Zvxl({"-c", "enter A1 one", "-c", "enter A2 two; show"}).Run(), 0);
+  EXPECT_EQ(ReadFile(Home() / "out.txt"), "   A\n1  one\n2  two\n");
+}
+
+}  // namespace
