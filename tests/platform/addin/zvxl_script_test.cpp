@@ -2490,6 +2490,14 @@ TEST(ZvxlScripts, UpdateOrRefreshAfterTheCubeWasRemovedFailsWithTheReason) {
   }
 }
 
+// Runs the statements on the cube file, as another program changing it would.
+void ChangeCubeFile(const std::string& cube, const std::string& statements) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
 // A report of subsets (a find subset on the columns, an advanced subset restricted by value on
 // the rows) under a chosen region, its cube file changed on disk: the refresh opens the file again
 // and binds the filter line and every subset to it. Each change leaves numbers that are the sums
@@ -2510,12 +2518,6 @@ TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
       "> click 1147\n> [Navigator] drag tree 752 \"Best year in Europe\" to 2 0 5\n"
       "> menu \"File/Place In/Current worksheet\"\nsave " +
       Quoted(ready) + "\n";
-  const auto change = [&](const std::string& statements) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-  };
   const std::string add_pole =
       "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
       "VALUES (220, 2, 204, 3, 23, 'T9', 'Tent Pole'); INSERT INTO fact SELECT time_id, 220, "
@@ -2532,22 +2534,21 @@ TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
              cube, std::filesystem::last_write_time(cube) + std::chrono::hours(1));
        },
        "Ridge Tent 2P"},
-      {"facts edited", [&] { change("UPDATE fact SET revenue_cents = revenue_cents * 2;"); },
+      {"facts edited",
+       [&] { ChangeCubeFile(cube, "UPDATE fact SET revenue_cents = revenue_cents * 2;"); },
        "Ridge Tent 2P"},
-      {"a product added", [&] { change(add_pole); }, "Tent Pole"},
+      {"a product added", [&] { ChangeCubeFile(cube, add_pole); }, "Tent Pole"},
       {"a region removed",
        [&] {
-         change("DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;");
+         ChangeCubeFile(
+             cube, "DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;");
        },
        "Summit Tent 4P"},
       {"replaced by rename",
        [&] {
          const std::string next = home + "/next.mdc";
          std::filesystem::copy_file(cube, next);
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(next.c_str(), &db), SQLITE_OK);
-         EXPECT_EQ(sqlite3_exec(db, add_pole.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-         sqlite3_close(db);
+         ChangeCubeFile(next, add_pole);
          std::filesystem::rename(next, cube);
        },
        "Tent Pole"},
@@ -2588,14 +2589,8 @@ TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
       "open " + Quoted(cube) + "; attach",
       "context 3 Europe\ncontext 3 Norway\nsave " + Quoted(ready) + "\n", ready,
       [&] {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                               "DELETE FROM fact WHERE region_id = 303; "
-                               "DELETE FROM category WHERE id = 303;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        ChangeCubeFile(
+            cube, "DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;");
       },
       "refresh\nshow\ncontext 3 Europe\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -2627,14 +2622,8 @@ TEST(ZvxlScripts, ALeafTheChangedFileLacksShowsAsNotAvailableInEveryWorkbook) {
           Quoted(home + "/b.zvw") + "\nsave " + Quoted(ready) + "\n",
       ready,
       [&] {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                               "DELETE FROM fact WHERE product_id = 211; "
-                               "DELETE FROM category WHERE id = 211;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        ChangeCubeFile(
+            cube, "DELETE FROM fact WHERE product_id = 211; DELETE FROM category WHERE id = 211;");
       },
       "refresh\nshow\nworkbook a.zvw\nrefresh\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;

@@ -38,6 +38,14 @@ struct Expected {
   double value = 0;  // a double's value, or a 32-bit record's units
 };
 
+// A leaf of its own with these fact rows, and what its measure must answer.
+struct Case {
+  const char* name;
+  std::uint32_t measure;
+  std::vector<std::string> rows;
+  Expected expected;
+};
+
 void ExpectAnswer(const ZVDS_RESULT& result, const Expected& expected) {
   ASSERT_EQ(result.status, expected.status);
   if (expected.status != ZVDS_CELL_VALUE) return;
@@ -50,12 +58,6 @@ void ExpectAnswer(const ZVDS_RESULT& result, const Expected& expected) {
 // Each case's rows are summed in every order, in one chunk and spread over several: only the
 // total decides whether a sum overflows.
 TEST(EdgeSums, OnlyTheTotalDecidesInEveryOrder) {
-  struct Case {
-    const char* name;
-    std::uint32_t measure;
-    std::vector<std::string> rows;
-    Expected expected;
-  };
   const std::vector<Case> cases = {
       {"64-bit, running sum past the top",
        kEdgeLong,
@@ -164,12 +166,6 @@ TEST(EdgeSums, DoublesAddWithoutDrift) {
 // Differences and ratios come from their operands' exact sums, an overflowed operand makes its
 // calculation overflow, and 32-bit results round halves away from zero.
 TEST(EdgeCalculations, ComeFromTheExactSumsAndTheOperandsStatus) {
-  struct Case {
-    const char* name;
-    std::uint32_t measure;
-    std::vector<std::string> rows;
-    Expected expected;
-  };
   const std::vector<Case> cases = {
       {"(2^53 + 1) - 2^53",
        kEdgeLongLess,
