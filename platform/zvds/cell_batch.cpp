@@ -34,8 +34,7 @@ constexpr std::size_t kMergeGroup = 8;
 constexpr std::size_t kMergeTile = 64;
 // A round takes more chunks while their partial sums stay within this many bytes: each round is
 // a run of the threads (its chunks, then their merges), which costs more than a small partial.
-// A double's sum takes 20 bytes (its compensation and spills beside it): as many combinations
-// as 8 MiB held when it took 8.
+// A double's sum takes 16 bytes (its compensation beside it).
 constexpr std::size_t kRoundPartialBytes = std::size_t{20} << 20;
 // The walks below this many slots or more are shared by the threads.
 constexpr std::size_t kParallelSlots = 16;
@@ -389,7 +388,10 @@ void CellBatch::BuildSums() {
     sums_of_measure_[column.measure] = static_cast<std::uint32_t>(needed.size() - 1);
   }
   PlaceSums({&sums_}, needed, dense_ ? combinations_ : combination_of_.size(), sums_memory_);
-  for (Sums& sums : sums_) sums.Clear();
+  for (Sums& sums : sums_) {
+    sums.Clear();
+    if (sums.doubles) sums.MakeSpills();
+  }
 }
 
 void CellBatch::SumsMemory::Free::operator()(std::byte* bytes) const { std::free(bytes); }
@@ -401,10 +403,11 @@ void CellBatch::PlaceSums(std::vector<Partial*> partials, const Partial& like, s
   memory.bytes.reset(static_cast<std::byte*>(AllocateColumn(bytes * partials.size())));
   std::byte* at = memory.bytes.get();
   for (Partial* partial : partials) {
-    *partial = like;
-    for (Sums& sums : *partial) {
-      sums.Place(at, size);
-      at += sums.Bytes(size);
+    partial->clear();
+    for (const Sums& sums : like) {
+      Sums& into = partial->emplace_back(sums.EmptyLike());
+      into.Place(at, size);
+      at += into.Bytes(size);
     }
   }
 }
@@ -441,21 +444,38 @@ inline void AddCompensated(double& sum, double& compensation, std::int32_t& spil
   AddCompensated(sum, compensation, spills, value);
 }
 
-// A compensated addition: the exact rounding error of each addition (Knuth's two-sum, the same
-// error as Neumaier's but without a comparison) is kept apart and added back at the end.
-inline void AddCompensated(double& sum, double& compensation, std::int32_t& spills, double value) {
-  const double next = sum + value;
-  if (!(std::fabs(next) <= std::numeric_limits<double>::max())) [[unlikely]]
-    return AddSpilling(sum, compensation, spills, value);
+// A compensated addition whose result is known to stay within a double's range: the exact
+// rounding error of each addition (Knuth's two-sum, the same error as Neumaier's but without a
+// comparison) is kept apart and added back at the end.
+inline void AddInRange(double& sum, double& compensation, double next, double value) {
   const double added = next - sum;
   compensation += (sum - (next - added)) + (value - added);
   sum = next;
 }
 
+inline void AddCompensated(double& sum, double& compensation, std::int32_t& spills, double value) {
+  const double next = sum + value;
+  if (!(std::fabs(next) <= std::numeric_limits<double>::max())) [[unlikely]]
+    return AddSpilling(sum, compensation, spills, value);
+  AddInRange(sum, compensation, next, value);
+}
+
+// Values read from 32-bit units: the sum of a chunk's rows of them stays far within a double's
+// range, so Sums::Add adds them without looking out for the largest double.
+static_assert(double{kChunkRows} * 0x1p31 < 0x1p1023);
+
 }  // namespace
 
+CellBatch::Sums CellBatch::Sums::EmptyLike() const {
+  Sums sums;
+  sums.facts = facts;
+  sums.doubles = doubles;
+  sums.wide = wide;
+  return sums;
+}
+
 std::size_t CellBatch::Sums::Bytes(std::size_t combinations) const {
-  if (doubles) return Lines(combinations * 16) + Lines(combinations * 4);
+  if (doubles) return Lines(combinations * 16);
   return Lines(combinations * (wide ? 16 : 8)) + Lines(combinations);
 }
 
@@ -464,11 +484,10 @@ void CellBatch::Sums::Place(std::byte* memory, std::size_t combinations) {
   integers = nullptr;
   wides = nullptr;
   reals = nullptr;
-  spills = nullptr;
+  spills.clear();
   has_rows = nullptr;
   if (doubles) {
     reals = reinterpret_cast<double*>(memory);
-    spills = reinterpret_cast<std::int32_t*>(memory + Lines(size * 16));
     return;
   }
   if (wide)
@@ -484,7 +503,7 @@ void CellBatch::Sums::Clear() {
       reals[2 * at] = -0.0;
       reals[2 * at + 1] = 0.0;
     }
-    std::fill_n(spills, size, 0);
+    std::fill(spills.begin(), spills.end(), 0);
     return;
   }
   if (wide)
@@ -495,17 +514,33 @@ void CellBatch::Sums::Clear() {
 }
 
 bool CellBatch::Sums::Held(std::size_t at) const {
-  return doubles ? !(reals[2 * at] == 0 && std::signbit(reals[2 * at]) && spills[at] == 0)
+  return doubles ? !(reals[2 * at] == 0 && std::signbit(reals[2 * at]) && SpillsOf(at) == 0)
                  : has_rows[at] != 0;
 }
 
 double CellBatch::Sums::RealTotal(std::size_t at) const {
-  if (spills[at] == 0) return reals[2 * at] + reals[2 * at + 1];
+  if (SpillsOf(at) == 0) return reals[2 * at] + reals[2 * at + 1];
   // The spills reach past a double's range: the total is worked out in a wider one.
   long double total = std::ldexp(static_cast<long double>(spills[at]), 1023);
   total += reals[2 * at];
   total += reals[2 * at + 1];
   return static_cast<double>(total);
+}
+
+void CellBatch::Sums::MakeSpills() {
+  if (spills.empty()) spills.assign(size, 0);
+}
+
+void CellBatch::Sums::AddReal(std::size_t at, double value) {
+  const double next = reals[2 * at] + value;
+  if (!(std::fabs(next) <= std::numeric_limits<double>::max())) [[unlikely]]
+    return Spill(at, value);
+  AddInRange(reals[2 * at], reals[2 * at + 1], next, value);
+}
+
+void CellBatch::Sums::Spill(std::size_t at, double value) {
+  MakeSpills();
+  AddSpilling(reals[2 * at], reals[2 * at + 1], spills[at], value);
 }
 
 void CellBatch::Sums::Add(Block& block) {
@@ -565,7 +600,8 @@ void CellBatch::Sums::Add(Block& block) {
   };
   std::uint8_t* held = has_rows;  // integers only
   if (doubles) {
-    if (facts->doubles.empty()) {
+    const bool from_units = facts->doubles.empty();
+    if (from_units) {
       const double power = kPowersOfTen[facts->decimals];
       gather(facts->integers32.data(), block.reals,
              [power](std::int32_t value) { return value / power; });
@@ -573,14 +609,15 @@ void CellBatch::Sums::Add(Block& block) {
       gather(facts->doubles.data(), block.reals, [](double value) { return value + 0.0; });
     }
     double* sum = reals;
-    std::int32_t* spilled = spills;
     const double* values = block.reals.data();
     if (plain_double_sums_for_tests)
       for_entries([&](std::uint64_t at, std::uint32_t i) { sum[2 * at] += values[i]; });
-    else
+    else if (from_units)
       for_entries([&](std::uint64_t at, std::uint32_t i) {
-        AddCompensated(sum[2 * at], sum[2 * at + 1], spilled[at], values[i]);
+        AddInRange(sum[2 * at], sum[2 * at + 1], sum[2 * at] + values[i], values[i]);
       });
+    else
+      for_entries([&](std::uint64_t at, std::uint32_t i) { AddReal(at, values[i]); });
   } else if (!wide) {
     // 32-bit values: no overflow.
     gather(facts->integers32.data(), block.integers,
@@ -611,9 +648,12 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
     for (const Sums* other : others) {
       if (doubles) {
         for (std::size_t at = tile; at < last; ++at) {
-          AddCompensated(reals[2 * at], reals[2 * at + 1], spills[at], other->reals[2 * at]);
+          AddReal(at, other->reals[2 * at]);
           reals[2 * at + 1] += other->reals[2 * at + 1];
-          spills[at] += other->spills[at];
+        }
+        if (!other->spills.empty()) {
+          MakeSpills();
+          for (std::size_t at = tile; at < last; ++at) spills[at] += other->spills[at];
         }
         continue;
       }
@@ -630,7 +670,7 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
 void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
   if (!run.count) return;
   if (doubles) {
-    AddCompensated(reals[2 * at], reals[2 * at + 1], spills[at], run.real + 0.0);
+    AddReal(at, run.real + 0.0);
     reals[2 * at + 1] += run.compensation;
     return;
   }

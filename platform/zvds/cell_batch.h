@@ -156,8 +156,13 @@ private:
     // both). Sums start at -0.0, which no sum of rows gives (their values are added as +0.0 when
     // zero): -0.0 is where no row holding a value was added.
     double* reals = nullptr;
-    std::int32_t* spills = nullptr;
+    // Doubles: each combination's spills, kept apart from the sums as they are seldom any. Empty
+    // until the first; the total's are made at once (Spilled), as threads merge into its pieces.
+    std::vector<std::int32_t> spills;
     std::uint8_t* has_rows = nullptr;  // integers: 1 where some row holding a value was added
+
+    // Sums of the same measure, with no memory yet.
+    Sums EmptyLike() const;
 
     // The bytes of memory Place takes for `combinations`.
     std::size_t Bytes(std::size_t combinations) const;
@@ -174,6 +179,13 @@ private:
     void Merge(const std::vector<const Sums*>& others, std::size_t begin, std::size_t end);
     // Adds the sum of one run of rows, summed by a cluster, into the combination `at`.
     void AddRun(std::size_t at, const ClusterSum& run);
+    // Makes room for every combination's spills.
+    void MakeSpills();
+    std::int32_t SpillsOf(std::size_t at) const { return spills.empty() ? 0 : spills[at]; }
+    // Adds `value` into the compensated sum of the combination `at`.
+    void AddReal(std::size_t at, double value);
+    // The same, when the sum would pass the largest double.
+    [[gnu::noinline]] void Spill(std::size_t at, double value);
   };
   using Partial = std::vector<Sums>;  // every needed measure's sums
   // Memory for the sums of many partials in one piece, in huge pages when it is large: a call of
