@@ -424,7 +424,14 @@ constexpr double kSpill = 0x1p1023;
 // from more than a block of memory holds): the sum is left infinite.
 constexpr std::int32_t kMostSpills = std::int32_t{1} << 30;
 
-inline void AddCompensated(double& sum, double& compensation, std::int32_t& spills, double value);
+// A compensated addition whose result is known to stay within a double's range: the exact
+// rounding error of each addition (Knuth's two-sum, the same error as Neumaier's but without a
+// comparison) is kept apart and added back at the end.
+inline void AddInRange(double& sum, double& compensation, double next, double value) {
+  const double added = next - sum;
+  compensation += (sum - (next - added)) + (value - added);
+  sum = next;
+}
 
 // The addition that passes the largest double: 2^1023 of its sign is taken out of each operand
 // at or past it (exactly, as each lies within a factor of two of it) and counted, and what is
@@ -441,23 +448,8 @@ inline void AddCompensated(double& sum, double& compensation, std::int32_t& spil
     *operand -= spill;
     spills += spill > 0 ? 1 : -1;
   }
-  AddCompensated(sum, compensation, spills, value);
-}
-
-// A compensated addition whose result is known to stay within a double's range: the exact
-// rounding error of each addition (Knuth's two-sum, the same error as Neumaier's but without a
-// comparison) is kept apart and added back at the end.
-inline void AddInRange(double& sum, double& compensation, double next, double value) {
-  const double added = next - sum;
-  compensation += (sum - (next - added)) + (value - added);
-  sum = next;
-}
-
-inline void AddCompensated(double& sum, double& compensation, std::int32_t& spills, double value) {
-  const double next = sum + value;
-  if (!(std::fabs(next) <= std::numeric_limits<double>::max())) [[unlikely]]
-    return AddSpilling(sum, compensation, spills, value);
-  AddInRange(sum, compensation, next, value);
+  // Both operands of one sign now lie below 2^1023: their sum is at most the largest double.
+  AddInRange(sum, compensation, sum + value, value);
 }
 
 // Values read from 32-bit units: the sum of a chunk's rows of them stays far within a double's
