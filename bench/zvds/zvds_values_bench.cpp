@@ -111,8 +111,8 @@ void BM_ColumnPass_MemoryBandwidth(benchmark::State& state) {
 }
 
 void BM_Crosstab_DataServer(benchmark::State& state) { Measure(state, [](Fixture& cube) { return ZvdsCrosstab(cube); }); }
-// The same warm crosstab with the revenue's doubles summed plainly, without their compensation:
-// what the compensated sum costs.
+// The same warm crosstab with the revenue (cents, held as 32-bit integers and summed as them)
+// summed as plain doubles: what the exact sum costs against the sum that drifts.
 void BM_Crosstab_DataServerPlainSum(benchmark::State& state) {
   zvds::testing::SumDoublesPlainly(true);
   Measure(state, [](Fixture& cube) { return ZvdsCrosstab(cube); });

@@ -109,6 +109,8 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   if (cube.cluster) {
     if (const auto status = cube.cluster->CountRows(cluster_rows, explanation))
       return Fail(0, status, explanation);
+    if (const auto status = cube.cluster->ReadUnits(*model, explanation))
+      return Fail(0, status, explanation);
     model->cluster = cube.cluster;
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;

@@ -383,8 +383,12 @@ void CellBatch::BuildSums() {
     if (!seen[column.measure] || sums_of_measure_[column.measure] != kNone) continue;
     Sums& sums = needed.emplace_back();
     sums.facts = &column;
-    sums.doubles = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_DOUBLE;
-    sums.wide = model_.measures[column.measure].record.value_kind == ZVDS_VALUE_INT64;
+    const std::uint16_t kind = model_.measures[column.measure].record.value_kind;
+    const auto units = plain_double_sums_for_tests ? std::nullopt : UnitsOf(column);
+    sums.units = units.has_value();
+    sums.decimals = units.value_or(0);
+    sums.doubles = kind == ZVDS_VALUE_DOUBLE && !sums.units;
+    sums.wide = kind == ZVDS_VALUE_INT64;
     sums_of_measure_[column.measure] = static_cast<std::uint32_t>(needed.size() - 1);
   }
   PlaceSums({&sums_}, needed, dense_ ? combinations_ : combination_of_.size(), sums_memory_);
@@ -392,6 +396,11 @@ void CellBatch::BuildSums() {
     sums.Clear();
     if (sums.doubles) sums.MakeSpills();
   }
+}
+
+std::optional<std::uint8_t> CellBatch::UnitsOf(const FactColumn& column) const {
+  return model_.cluster ? model_.cluster->UnitsOf(column.measure)
+                        : model_.UnitsInMemory(column);
 }
 
 void CellBatch::SumsMemory::Free::operator()(std::byte* bytes) const { std::free(bytes); }
@@ -463,6 +472,8 @@ CellBatch::Sums CellBatch::Sums::EmptyLike() const {
   sums.facts = facts;
   sums.doubles = doubles;
   sums.wide = wide;
+  sums.units = units;
+  sums.decimals = decimals;
   return sums;
 }
 
@@ -1005,6 +1016,10 @@ CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combina
     return Amount::Exact(total, 1);
   }
   const std::int64_t units = sums.integers[combination];
+  // Doubles held as integers: their exact total over 10^decimals, rounded once. It cannot pass the
+  // largest double, as fewer than 2^32 rows of 32-bit integers sum within 64 bits.
+  if (sums.units)
+    return {ZVDS_CELL_VALUE, *NearestDouble(units, *TenToThe(sums.decimals))};
   if (units < INT32_MIN || units > INT32_MAX) return {ZVDS_CELL_OVERFLOW};
   // units / 10^scale; a negative scale stands for tens, hundreds...
   const std::int16_t scale = model_.measures[measure].record.scale;

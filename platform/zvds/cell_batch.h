@@ -142,13 +142,17 @@ private:
   };
   // The sums of one stored measure per slot combination, in memory of the batch's (Place).
   // 64-bit integers are summed in 128 bits, so that only a total past 64 bits overflows, whatever
-  // the order of the rows. Doubles are summed with a compensation (the rounding errors of their
-  // additions, added back at the end), and a running sum that would pass the largest double sets
-  // aside multiples of 2^1023 (spills), so that only a total past the largest double overflows.
+  // the order of the rows. Doubles held as 32-bit integers over 10^decimals are summed exactly as
+  // those integers, as 32-bit values are. Other doubles are summed with a compensation (the
+  // rounding errors of their additions, added back at the end), and a running sum that would pass
+  // the largest double sets aside multiples of 2^1023 (spills), so that only a total past the
+  // largest double overflows.
   struct Sums {
     const FactColumn* facts = nullptr;
-    bool doubles = false;
+    bool doubles = false;            // doubles held as doubles
     bool wide = false;               // 64-bit integers
+    bool units = false;              // doubles held as integers over 10^decimals
+    std::uint8_t decimals = 0;
     std::size_t size = 0;            // combinations
     std::int64_t* integers = nullptr;
     Wide* wides = nullptr;
@@ -212,6 +216,10 @@ private:
   static void PlaceSteps(Spread& spread, std::span<const std::vector<std::uint32_t>> leaves,
                          std::size_t leaf_count);
   void BuildSums();
+  // The decimals of a stored measure's doubles held as 32-bit integers over 10^decimals, in
+  // memory or (as the load found them) in the cluster; none for doubles held as doubles and for
+  // the integer kinds.
+  std::optional<std::uint8_t> UnitsOf(const FactColumn& column) const;
   void Scan();
   // Adds the partials of a round's chunks into the sums' combinations [begin, end), in chunk
   // order, each as soon as its chunk has ended; those that have ended by then are folded together.

@@ -29,6 +29,12 @@ void ReleaseColumnPart(void* bytes, std::size_t count) {
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
+std::optional<std::uint8_t> CubeModel::UnitsInMemory(const FactColumn& column) const {
+  if (measures[column.measure].record.value_kind != ZVDS_VALUE_DOUBLE || !column.doubles.empty())
+    return std::nullopt;
+  return column.decimals;
+}
+
 const Category* CubeModel::FindCategory(std::uint32_t id) const {
   const auto it = ids.find(id);
   if (it == ids.end() || it->second.kind != Kind::Category) return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -256,6 +257,9 @@ struct CubeModel {
   bool FindText(std::uint32_t id, std::uint16_t kind, std::string& text) const;
   // The 28-byte record of a category, as the calls give it.
   ZVDS_CATEGORY Record(const Category& category) const;
+  // The decimals of a stored measure's doubles held in memory as 32-bit integers over
+  // 10^decimals; none for doubles held as doubles and for the integer kinds.
+  std::optional<std::uint8_t> UnitsInMemory(const FactColumn& column) const;
 };
 
 }  // namespace zvds

@@ -33,7 +33,7 @@ struct RemoteCube {
   std::string cube;
   std::string path;        // of the cube file, in the file system's encoding
   bool allow_save_as = true;
-  std::shared_ptr<const ClusterFacts> cluster;  // null: the facts are in the cube file
+  std::shared_ptr<ClusterFacts> cluster;  // null: the facts are in the cube file
 };
 
 // A server whose facts live in a cluster, with the account it is reached by.

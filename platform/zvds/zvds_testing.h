@@ -50,8 +50,8 @@ void SetScanThreads(std::size_t threads);
 // four per cell; 0 resets).
 void SumSparselyAbove(std::uint64_t combinations);
 
-// Doubles are summed without their compensation while set (the scan's plain sum, a benchmark's
-// baseline for the compensated one).
+// Doubles are summed as plain doubles while set, without a compensation, those held as integers
+// over a power of ten too (a benchmark's baseline for the sums of both).
 void SumDoublesPlainly(bool plainly);
 
 // A load shows its progress on the status line once it has taken this long (half a second unless

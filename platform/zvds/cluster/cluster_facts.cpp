@@ -84,14 +84,6 @@ private:
   std::size_t at_ = 0;
 };
 
-// Bytes of one answer row: key, run, and per measure the count and its sum.
-std::size_t RowBytes(const CubeModel& model, const ClusterBlock& block) {
-  std::size_t size = 16;
-  for (std::uint32_t m : block.measures)
-    size += 16 + (model.measures[m].record.value_kind == ZVDS_VALUE_INT32 ? 0 : 8);
-  return size;
-}
-
 }  // namespace
 
 ClusterFacts::ClusterFacts(std::shared_ptr<const ClusterClient> client, std::string server,
@@ -121,13 +113,65 @@ std::uint16_t ClusterFacts::CountRows(std::uint64_t& rows, std::string& explanat
                           "." + QuoteClusterName(table_) + " FORMAT RowBinary";
   if (const auto status = Run(sql, false, body, explanation)) return status;
   Reader reader(body);
-  if (body.size() != 8) {
-    explanation = "The cluster of server \"" + server_ + "\" answered the row count of table " +
-                  table_ + " in an unknown form.";
-    return ZVDS_E_READ_FAILED;
-  }
+  if (body.size() != 8) return UnknownForm("the row count", explanation);
   rows = reader.Unsigned(8);
   return ZVDS_OK;
+}
+
+std::uint16_t ClusterFacts::ReadUnits(const CubeModel& model, std::string& explanation) {
+  const std::string units = QuoteClusterName(client_->database()) + "." +
+                            QuoteClusterName(ClusterUnitsTableOf(table_));
+  std::string body;
+  if (const auto status = Run("EXISTS TABLE " + units + " FORMAT RowBinary", false, body,
+                              explanation))
+    return status;
+  if (body.size() != 1) return UnknownForm("whether it has a table of units", explanation);
+  units_.clear();
+  if (body[0] == 0) return ZVDS_OK;
+  const std::string sql = "SELECT zvds_measure, zvds_decimals FROM " + units + " FORMAT RowBinary";
+  if (const auto status = Run(sql, false, body, explanation)) return status;
+  if (body.size() % 5 != 0) return UnknownForm("its units", explanation);
+  Reader reader(body);
+  while (!reader.AtEnd()) {
+    const auto id = static_cast<std::uint32_t>(reader.Unsigned(4));
+    const auto decimals = static_cast<std::uint8_t>(reader.Unsigned(1));
+    const auto entry = model.ids.find(id);
+    const auto measure = entry != model.ids.end() && entry->second.kind == CubeModel::Kind::Category
+                             ? model.measure_by_category.find(entry->second.index)
+                             : model.measure_by_category.end();
+    if (measure == model.measure_by_category.end() || decimals > kMaxDecimals ||
+        model.measures[measure->second].record.value_kind != ZVDS_VALUE_DOUBLE)
+      return UnknownForm("its units", explanation);
+    units_[measure->second] = decimals;
+  }
+  return ZVDS_OK;
+}
+
+std::optional<std::uint8_t> ClusterFacts::UnitsOf(std::uint32_t measure) const {
+  const auto it = units_.find(measure);
+  if (it == units_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool ClusterFacts::SummedAsDoubles(const CubeModel& model, std::uint32_t measure) const {
+  return model.measures[measure].record.value_kind == ZVDS_VALUE_DOUBLE && !UnitsOf(measure);
+}
+
+std::size_t ClusterFacts::RowBytes(const CubeModel& model, const ClusterBlock& block) const {
+  std::size_t size = 16;
+  for (std::uint32_t m : block.measures) {
+    // 64-bit values' high and low sums, doubles' sums and compensations: two parts of 8 bytes.
+    const bool two_parts =
+        model.measures[m].record.value_kind == ZVDS_VALUE_INT64 || SummedAsDoubles(model, m);
+    size += two_parts ? 24 : 16;
+  }
+  return size;
+}
+
+std::uint16_t ClusterFacts::UnknownForm(const std::string& what, std::string& explanation) const {
+  explanation = "The cluster of server \"" + server_ + "\" answered " + what + " of table " +
+                table_ + " in an unknown form.";
+  return ZVDS_E_READ_FAILED;
 }
 
 std::string ClusterFacts::SumQuery(const CubeModel& model, const ClusterBlock& block) const {
@@ -148,6 +192,12 @@ std::string ClusterFacts::SumQuery(const CubeModel& model, const ClusterBlock& b
     const Measure& measure = model.measures[block.measures[m]];
     const std::string column = Column(measure.fact_column);
     sql += ", toUInt64(count(" + column + "))";
+    if (const auto decimals = UnitsOf(block.measures[m])) {
+      // Each value is an integer over 10^decimals, which the product gives back exactly.
+      sql += ", toInt64(ifNull(sum(toInt64(round(" + column + " * " +
+             std::to_string(static_cast<std::int64_t>(kPowersOfTen[*decimals])) + "))), 0))";
+      continue;
+    }
     switch (measure.record.value_kind) {
       case ZVDS_VALUE_DOUBLE: {
         const std::string values = "zvds_values" + std::to_string(m);
@@ -170,11 +220,7 @@ std::uint16_t ClusterFacts::Sum(const CubeModel& model, const ClusterBlock& bloc
   if (const auto status = Run(SumQuery(model, block), block.run_rows != 0, body, explanation))
     return status;
   const std::size_t row_bytes = RowBytes(model, block);
-  if (body.size() % row_bytes != 0) {
-    explanation = "The cluster of server \"" + server_ + "\" answered the sums of table " + table_ +
-                  " in an unknown form.";
-    return ZVDS_E_READ_FAILED;
-  }
+  if (body.size() % row_bytes != 0) return UnknownForm("the sums", explanation);
   rows.clear();
   rows.reserve(body.size() / row_bytes);
   Reader reader(body);
@@ -187,7 +233,7 @@ std::uint16_t ClusterFacts::Sum(const CubeModel& model, const ClusterBlock& bloc
       sum.count = reader.Unsigned(8);
       const std::uint16_t kind = model.measures[m].record.value_kind;
       const std::uint64_t bits = reader.Unsigned(8);
-      if (kind == ZVDS_VALUE_DOUBLE) {
+      if (SummedAsDoubles(model, m)) {
         sum.real = std::bit_cast<double>(bits);
         sum.compensation = std::bit_cast<double>(reader.Unsigned(8));
       } else if (kind == ZVDS_VALUE_INT64) {
@@ -202,6 +248,8 @@ std::uint16_t ClusterFacts::Sum(const CubeModel& model, const ClusterBlock& bloc
   }
   return ZVDS_OK;
 }
+
+std::string ClusterUnitsTableOf(const std::string& table) { return table + "_units"; }
 
 std::string ClusterValueType(std::uint16_t value_kind) {
   if (value_kind == ZVDS_VALUE_DOUBLE) return "Nullable(Float64)";

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zvds/cluster/cluster_client.h"
@@ -57,6 +59,12 @@ public:
 
   // The number of fact rows; ZVDS_OK, or ZVDS_E_READ_FAILED when the cluster does not answer.
   std::uint16_t CountRows(std::uint64_t& rows, std::string& explanation) const;
+  // Reads which stored measures of doubles the load found held as integers over 10^decimals (its
+  // table ClusterUnitsTableOf): those are summed as the integers, exactly, as in memory. A cube
+  // loaded before the loads wrote that table has none.
+  std::uint16_t ReadUnits(const CubeModel& model, std::string& explanation);
+  // The decimals of a stored measure (index) held as integers; none for the others.
+  std::optional<std::uint8_t> UnitsOf(std::uint32_t measure) const;
 
   // Sums the block's measures per slot combination (and run): one query, grouped by the cluster.
   std::uint16_t Sum(const CubeModel& model, const ClusterBlock& block,
@@ -66,6 +74,11 @@ public:
 
 private:
   std::string SumQuery(const CubeModel& model, const ClusterBlock& block) const;
+  // Bytes of one answer row: key, run, and per measure the count and its sum.
+  std::size_t RowBytes(const CubeModel& model, const ClusterBlock& block) const;
+  // Whether a stored measure (index) is summed as doubles, in runs with their compensation.
+  bool SummedAsDoubles(const CubeModel& model, std::uint32_t measure) const;
+  std::uint16_t UnknownForm(const std::string& what, std::string& explanation) const;
   std::uint16_t Run(const std::string& sql, bool shard_groups, std::string& body,
                     std::string& explanation) const;
 
@@ -73,7 +86,12 @@ private:
   std::string server_;  // UTF-8, for the explanations
   std::string table_;   // UTF-8
   long timeout_ms_;
+  std::unordered_map<std::uint32_t, std::uint8_t> units_;  // measure index -> decimals
 };
+
+// The table of a cube's measures of doubles held as integers over 10^decimals, beside its facts'
+// table `table`: one row (measure category ID UInt32, decimals UInt8) per measure, on every node.
+std::string ClusterUnitsTableOf(const std::string& table);
 
 // The cluster's column type of a stored measure's values (ZVDS_VALUE_*); dimensions' columns are
 // UInt32 category IDs.

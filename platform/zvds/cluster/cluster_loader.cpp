@@ -30,6 +30,7 @@ private:
     return QuoteClusterName(server_.database) + "." + QuoteClusterName(table);
   }
   std::string Columns() const;
+  std::string UnitsRows() const;
   void AppendRow(std::size_t row, std::string& bytes) const;
   std::uint16_t Failed(const std::string& what, const std::string& error,
                        std::string& explanation) const {
@@ -63,18 +64,36 @@ std::string Loader::Columns() const {
   return columns;
 }
 
-// Every address gets both tables, so that any of them can answer the data server.
+// The rows of the table of units: each measure of doubles held as integers over 10^decimals.
+std::string Loader::UnitsRows() const {
+  std::string rows;
+  for (const FactColumn& column : model_.facts.columns) {
+    const auto decimals = model_.UnitsInMemory(column);
+    if (!decimals) continue;
+    const std::uint32_t id = model_.categories[model_.measures[column.measure].category].id;
+    rows += (rows.empty() ? "(" : ", (") + std::to_string(id) + ", " + std::to_string(*decimals) +
+            ")";
+  }
+  return rows;
+}
+
+// Every address gets all the tables, so that any of them can answer the data server.
 std::uint16_t Loader::DefineTables(std::string& explanation) const {
   const std::string local = table_ + "_local";
-  const std::vector<std::string> statements{
+  const std::string units = Qualified(ClusterUnitsTableOf(table_));
+  std::vector<std::string> statements{
       "CREATE DATABASE IF NOT EXISTS " + QuoteClusterName(server_.database),
       "DROP TABLE IF EXISTS " + Qualified(table_), "DROP TABLE IF EXISTS " + Qualified(local),
+      "DROP TABLE IF EXISTS " + units,
+      "CREATE TABLE " + units + " (zvds_measure UInt32, zvds_decimals UInt8) ENGINE = TinyLog",
       "CREATE TABLE " + Qualified(local) + " (" + Columns() + ") ENGINE = MergeTree ORDER BY " +
           QuoteClusterName(kFactRowColumn),
       "CREATE TABLE " + Qualified(table_) + " AS " + Qualified(local) + " ENGINE = Distributed(" +
           QuoteClusterText(server_.cluster) + ", " + QuoteClusterText(server_.database) + ", " +
           QuoteClusterText(local) + ", intDiv(" + QuoteClusterName(kFactRowColumn) + ", " +
           std::to_string(kClusterRunRows) + "))"};
+  if (const std::string rows = UnitsRows(); !rows.empty())
+    statements.push_back("INSERT INTO " + units + " VALUES " + rows);
   for (const std::string& url : server_.urls) {
     const ClusterClient node({url}, server_.account, "");
     std::string body;

@@ -163,6 +163,36 @@ TEST(EdgeSums, DoublesAddWithoutDrift) {
   }
 }
 
+// Doubles that are each an integer over a power of ten (a column of thousandths at most, held as
+// those integers) are summed as the integers and rounded once: three tenths answer 0.3 as written,
+// where adding their doubles, even with a compensation, gives 0.30000000000000004; totals past 32
+// bits of units stay exact.
+TEST(EdgeSums, DecimalsSumAsTheirIntegers) {
+  const std::vector<EdgeLeaf> leaves = {
+      {{Huge("0.1")}, true, 3},
+      {{Huge("0.1")}, true, 100000},
+      {{Huge("2147483.647")}, true, 3},
+      {{Huge("-2147483.647"), Huge("0.001")}, false},
+  };
+  for (bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "spread over chunks" : "in one chunk");
+    Session session;
+    OpenCube cube(session, EdgeCube("decimals.mdc", leaves, spread));
+    ASSERT_NE(cube.connection, 0) << Explanation(0);
+    const auto results = XQuery(cube.connection, {},
+                                {{kEdgeFirstLeaf, kEdgeHuge},
+                                 {kEdgeFirstLeaf + 1, kEdgeHuge},
+                                 {kEdgeFirstLeaf + 2, kEdgeHuge},
+                                 {kEdgeFirstLeaf + 3, kEdgeHuge},
+                                 {kEdgeGroup, kEdgeHuge}});
+    ExpectAnswer(results[0], {ZVDS_CELL_VALUE, 0.3});
+    ExpectAnswer(results[1], {ZVDS_CELL_VALUE, 10000});
+    ExpectAnswer(results[2], {ZVDS_CELL_VALUE, 6442450.941});
+    ExpectAnswer(results[3], {ZVDS_CELL_VALUE, -2147483.646});
+    ExpectAnswer(results[4], {ZVDS_CELL_VALUE, 6452451.241});
+  }
+}
+
 // Differences and ratios come from their operands' exact sums, an overflowed operand makes its
 // calculation overflow, and 32-bit results round halves away from zero.
 TEST(EdgeCalculations, ComeFromTheExactSumsAndTheOperandsStatus) {

@@ -13,6 +13,7 @@
 #include "platform/zvds/edge_cube.h"
 #include "zvds/cluster/cluster_client.h"
 #include "zvds/cube_loader.h"
+#include "zvds/remote_servers.h"
 
 namespace zvds_cluster_test {
 namespace {
@@ -236,6 +237,46 @@ TEST(ClusterAnswersLarge, SumsAtTheEdgesOfTheirTypesEqualTheCubeFiles) {
     ASSERT_EQ(answer.status, ZVDS_CELL_VALUE) << "leaf " << total.leaf << ", " << total.measure;
     EXPECT_EQ(zvds_test::DoubleOf(answer), total.value) << "leaf " << total.leaf;
   }
+}
+
+// Doubles that are each an integer over a power of ten are summed as those integers in the cluster
+// as in memory: three tenths answer 0.3 from both, bit for bit. A cube loaded before the loads
+// wrote their table of such measures (here: that table dropped) sums them as doubles.
+TEST(ClusterAnswersLarge, DecimalsSumAsTheirIntegersAsInTheFile) {
+  UseCluster();
+  const std::string row = "10, 1, 1, 0.1, 1, 1";
+  const std::vector<zvds_test::EdgeLeaf> leaves = {{{row}, false, 3}, {{row}, false, 100000}};
+  const std::string path = zvds_test::EdgeCube("decimals-source.mdc", leaves, true);
+  LoadIntoCluster(path, "decimals.mdc");
+  const std::vector<std::vector<std::uint32_t>> cells = {
+      {zvds_test::kEdgeFirstLeaf, zvds_test::kEdgeHuge},
+      {zvds_test::kEdgeFirstLeaf + 1, zvds_test::kEdgeHuge}};
+  Session session;
+  const auto answer = [&](const std::string& cube) {
+    OpenCube opened(session, cube);
+    EXPECT_NE(opened.connection, 0) << Explanation(0);
+    return zvds_test::XQuery(opened.connection, {}, cells);
+  };
+  const auto local = answer(path);
+  const auto remote = answer("ZVDSRemote;Cluster;decimals.mdc");
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    EXPECT_EQ(std::memcmp(&local[i], &remote[i], sizeof(ZVDS_RESULT)), 0) << "leaf " << i;
+  EXPECT_EQ(zvds_test::DoubleOf(remote[0]), 0.3);
+  EXPECT_EQ(zvds_test::DoubleOf(remote[1]), 10000);
+
+  zvds::ClusterServer server;
+  std::string explanation;
+  ASSERT_EQ(zvds::FindClusterServer("Cluster", server, explanation), ZVDS_OK) << explanation;
+  for (const std::string& url : server.urls) {
+    std::string body, error;
+    EXPECT_TRUE(zvds::ClusterClient({url}, server.account, "")
+                    .Run("DROP TABLE " + zvds::QuoteClusterName(server.database) + ".decimals_units",
+                         {}, 30000, body, error))
+        << error;
+  }
+  const auto earlier = answer("ZVDSRemote;Cluster;decimals.mdc");
+  EXPECT_EQ(zvds_test::DoubleOf(earlier[0]), 0.30000000000000004);
+  EXPECT_EQ(zvds_test::DoubleOf(earlier[1]), 10000);
 }
 
 }  // namespace

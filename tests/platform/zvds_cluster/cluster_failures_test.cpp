@@ -49,7 +49,7 @@ TEST_F(ClusterFailures, AnAddressThatIsDownGivesWayToTheNextAndAllDownIsAClearSt
 }
 
 TEST_F(ClusterFailures, AnAnswerCutOffOrNeverGivenIsAClearStatusWithinTheTimeLimit) {
-  FakeNode node({Behaviour::kCount, Behaviour::kCut, Behaviour::kSilent});
+  FakeNode node({Behaviour::kCount, Behaviour::kNoUnits, Behaviour::kCut, Behaviour::kSilent});
   UseCluster(ClusterEntry("Fake", node.url(), 1));
   Session session;
   OpenCube cube(session, "ZVDSRemote;Fake;sales.mdc");
@@ -113,7 +113,7 @@ TEST_F(ClusterFailures, AShardStoppedWhileTheCubeIsOpenIsAClearStatus) {
 // zvxl opens a cube of a node that answers the opening and then cuts its answers: the attach
 // tells the data server's failure and fails, and zvxl ends at that line with a failing status.
 TEST(ZvxlOnAFailingCluster, ReportsTheFailureAndFailsTheAttach) {
-  FakeNode node({Behaviour::kCount, Behaviour::kCut});
+  FakeNode node({Behaviour::kCount, Behaviour::kNoUnits, Behaviour::kCut});
   UseCluster(ClusterEntry("Fake", node.url(), 2));
   std::filesystem::copy_file(SamplePath("sales.mdc"), CubeFolder() + "/sales.mdc",
                              std::filesystem::copy_options::overwrite_existing);
@@ -131,7 +131,7 @@ TEST(ZvxlOnAFailingCluster, ReportsTheFailureAndFailsTheAttach) {
       text,
       ::testing::EndsWith(
           "error: line 1: attach: could not lay out a crosstab of ZVDSRemote;Fake;sales.mdc\n"));
-  EXPECT_GE(node.requests(), 2);
+  EXPECT_GE(node.requests(), 3);
 }
 
 }  // namespace

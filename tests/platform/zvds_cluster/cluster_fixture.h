@@ -81,11 +81,11 @@ using zvds_test::SamplePath;
 using zvds_test::Session;
 
 // A node on a loopback port that answers each request by the next of its behaviours: the row
-// count of a cube (so that opening succeeds), an answer cut off in the middle, or no answer at all
-// until the node is stopped.
+// count of a cube and that it has no table of units (the two requests of an opening), an answer
+// cut off in the middle, or no answer at all until the node is stopped.
 class FakeNode {
 public:
-  enum class Behaviour { kCount, kCut, kSilent };
+  enum class Behaviour { kCount, kNoUnits, kCut, kSilent };
 
   explicit FakeNode(std::vector<Behaviour> behaviours) : behaviours_(std::move(behaviours)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -117,8 +117,9 @@ private:
       ++requests_;
       const Behaviour behaviour = behaviours_[std::min(next, behaviours_.size() - 1)];
       if (behaviour == Behaviour::kCount) {
-        const std::string answer("\x10\0\0\0\0\0\0\0", 8);  // 16 rows
-        Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\n" + answer);
+        SendAnswer(client, std::string("\x10\0\0\0\0\0\0\0", 8));  // 16 rows
+      } else if (behaviour == Behaviour::kNoUnits) {
+        SendAnswer(client, std::string("\0", 1));  // no such table
       } else if (behaviour == Behaviour::kCut) {
         Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 4096\r\nConnection: close\r\n\r\nabc");
       } else {
@@ -144,6 +145,10 @@ private:
           length = std::stoul(request.substr(field + 16));
       }
     }
+  }
+  static void SendAnswer(int client, const std::string& body) {
+    Send(client, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                     "\r\nConnection: close\r\n\r\n" + body);
   }
   static void Send(int client, const std::string& text) {
     (void)!::send(client, text.data(), text.size(), MSG_NOSIGNAL);
