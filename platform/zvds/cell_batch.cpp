@@ -461,10 +461,6 @@ inline void AddInRange(double& sum, double& compensation, double next, double va
   AddInRange(sum, compensation, sum + value, value);
 }
 
-// Values read from 32-bit units: the sum of a chunk's rows of them stays far within a double's
-// range, so Sums::Add adds them without looking out for the largest double.
-static_assert(double{kChunkRows} * 0x1p31 < 0x1p1023);
-
 }  // namespace
 
 CellBatch::Sums CellBatch::Sums::EmptyLike() const {
@@ -603,8 +599,8 @@ void CellBatch::Sums::Add(Block& block) {
   };
   std::uint8_t* held = has_rows;  // integers only
   if (doubles) {
-    const bool from_units = facts->doubles.empty();
-    if (from_units) {
+    // Doubles held as integers come here only to be summed plainly (SumDoublesPlainly).
+    if (facts->doubles.empty()) {
       const double power = kPowersOfTen[facts->decimals];
       gather(facts->integers32.data(), block.reals,
              [power](std::int32_t value) { return value / power; });
@@ -615,10 +611,6 @@ void CellBatch::Sums::Add(Block& block) {
     const double* values = block.reals.data();
     if (plain_double_sums_for_tests)
       for_entries([&](std::uint64_t at, std::uint32_t i) { sum[2 * at] += values[i]; });
-    else if (from_units)
-      for_entries([&](std::uint64_t at, std::uint32_t i) {
-        AddInRange(sum[2 * at], sum[2 * at + 1], sum[2 * at] + values[i], values[i]);
-      });
     else
       for_entries([&](std::uint64_t at, std::uint32_t i) { AddReal(at, values[i]); });
   } else if (!wide) {
