@@ -384,9 +384,7 @@ void CellBatch::BuildSums() {
     Sums& sums = needed.emplace_back();
     sums.facts = &column;
     const std::uint16_t kind = model_.measures[column.measure].record.value_kind;
-    const auto units = plain_double_sums_for_tests ? std::nullopt : UnitsOf(column);
-    sums.units = units.has_value();
-    sums.decimals = units.value_or(0);
+    sums.units = plain_double_sums_for_tests ? std::nullopt : UnitsOf(column);
     sums.doubles = kind == ZVDS_VALUE_DOUBLE && !sums.units;
     sums.wide = kind == ZVDS_VALUE_INT64;
     sums_of_measure_[column.measure] = static_cast<std::uint32_t>(needed.size() - 1);
@@ -469,7 +467,6 @@ CellBatch::Sums CellBatch::Sums::EmptyLike() const {
   sums.doubles = doubles;
   sums.wide = wide;
   sums.units = units;
-  sums.decimals = decimals;
   return sums;
 }
 
@@ -1011,7 +1008,7 @@ CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combina
   // Doubles held as integers: their exact total over 10^decimals, rounded once. It cannot pass the
   // largest double, as fewer than 2^32 rows of 32-bit integers sum within 64 bits.
   if (sums.units)
-    return {ZVDS_CELL_VALUE, *NearestDouble(units, *TenToThe(sums.decimals))};
+    return {ZVDS_CELL_VALUE, *NearestDouble(units, *TenToThe(*sums.units))};
   if (units < INT32_MIN || units > INT32_MAX) return {ZVDS_CELL_OVERFLOW};
   // units / 10^scale; a negative scale stands for tens, hundreds...
   const std::int16_t scale = model_.measures[measure].record.scale;

@@ -149,11 +149,10 @@ private:
   // largest double overflows.
   struct Sums {
     const FactColumn* facts = nullptr;
-    bool doubles = false;            // doubles held as doubles
-    bool wide = false;               // 64-bit integers
-    bool units = false;              // doubles held as integers over 10^decimals
-    std::uint8_t decimals = 0;
-    std::size_t size = 0;            // combinations
+    bool doubles = false;               // doubles held as doubles
+    bool wide = false;                  // 64-bit integers
+    std::optional<std::uint8_t> units;  // doubles held as integers over 10^units
+    std::size_t size = 0;               // combinations
     std::int64_t* integers = nullptr;
     Wide* wides = nullptr;
     // Doubles: each combination's sum and its compensation side by side (one cache line for
@@ -161,7 +160,7 @@ private:
     // zero): -0.0 is where no row holding a value was added.
     double* reals = nullptr;
     // Doubles: each combination's spills, kept apart from the sums as they are seldom any. Empty
-    // until the first; the total's are made at once (Spilled), as threads merge into its pieces.
+    // until the first; the total's are made at once (BuildSums), as threads merge into its pieces.
     std::vector<std::int32_t> spills;
     std::uint8_t* has_rows = nullptr;  // integers: 1 where some row holding a value was added
 

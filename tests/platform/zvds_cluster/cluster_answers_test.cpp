@@ -12,6 +12,7 @@
 #include "platform/zvds/cell_fixture.h"
 #include "platform/zvds/edge_cube.h"
 #include "zvds/cluster/cluster_client.h"
+#include "zvds/cluster/cluster_facts.h"
 #include "zvds/cube_loader.h"
 #include "zvds/remote_servers.h"
 
@@ -269,9 +270,10 @@ TEST(ClusterAnswersLarge, DecimalsSumAsTheirIntegersAsInTheFile) {
   ASSERT_EQ(zvds::FindClusterServer("Cluster", server, explanation), ZVDS_OK) << explanation;
   for (const std::string& url : server.urls) {
     std::string body, error;
+    const std::string units = zvds::QuoteClusterName(server.database) + "." +
+                              zvds::QuoteClusterName(zvds::ClusterUnitsTableOf("decimals"));
     EXPECT_TRUE(zvds::ClusterClient({url}, server.account, "")
-                    .Run("DROP TABLE " + zvds::QuoteClusterName(server.database) + ".decimals_units",
-                         {}, 30000, body, error))
+                    .Run("DROP TABLE " + units, {}, 30000, body, error))
         << error;
   }
   const auto earlier = answer("ZVDSRemote;Cluster;decimals.mdc");
