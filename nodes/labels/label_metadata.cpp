@@ -52,8 +52,11 @@ std::int16_t CLabelNode::operator>>(CMetaNode* node) {
   for (BaseTypeNode* child : children) {
     auto* label = dynamic_cast<CLabelNode*>(child);
     if (!label) continue;
-    // A common level is written once, below the first branch.
-    if (label->IsCommon() && !label->IsFirstSerialisationBranch()) break;
+    // A common level is written once, below the first branch. The rule is the subset node's,
+    // never its members': a report read back makes them common, and the rule dropped them (and
+    // their hides) from the next save.
+    const bool member = label->GetType() == kSetLabel;
+    if (!member && label->IsCommon() && !label->IsFirstSerialisationBranch()) break;
     const std::uint64_t code = MetaCodeOf(label->GetType());
     CMetaNode* written = code != 0 ? node->AddChild(code) : nullptr;
     if (!written) return 1;
@@ -87,8 +90,7 @@ CLabelNode* CLabelNode::AddLabelFromMetaData(CMetaNode* node) {
       return dummy;
     }
     case kMetaSetLabel: return AddSetLabelFromMetaData(static_cast<CMetaSetLabelNode*>(node));
-    case kMetaFirstSetLabel:
-      return CLabelNode::AddSetLabelFromMetaData(static_cast<CMetaSetLabelNode*>(node));
+    case kMetaFirstSetLabel: return StartSetFromMetaData(static_cast<CMetaSetLabelNode*>(node));
     case kMetaRankLabel: {
       const auto* rank = static_cast<CMetaRankLabelNode*>(node);
       return new CRankNode(false, false, rank->m_strDimCode, rank->m_strCatCode, 0,
@@ -152,16 +154,18 @@ bool CLabelNode::ExtractMetaData(CMetaNode* node) {
 }
 
 CLabelNode* CLabelNode::AddSetLabelFromMetaData(CMetaSetLabelNode* node) {
-  CSetNode* subset = nullptr;
-  for (CLabelNode* child : GetChildLabels()) {
-    if (child->GetType() == kSetNode && child->GetTitle() == node->m_strSetName) {
-      subset = dynamic_cast<CSetNode*>(child);
-      if (subset) break;
+  const std::vector<CLabelNode*> children = GetChildLabels();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if ((*child)->GetType() != kSetNode || (*child)->GetTitle() != node->m_strSetName) continue;
+    if (auto* subset = dynamic_cast<CSetNode*>(*child)) {
+      return new CSetLabel(false, "", node->m_strDimCode, node->m_strCatCode, subset, 0xFFFFFFFF);
     }
   }
-  if (!subset) {
-    subset = new CSetNode(false, "", this);
-    static_cast<CLabelNode*>(subset)->ExtractMetaData(node);
-  }
+  return StartSetFromMetaData(node);
+}
+
+CLabelNode* CLabelNode::StartSetFromMetaData(CMetaSetLabelNode* node) {
+  auto* subset = new CSetNode(false, "", this);
+  static_cast<CLabelNode*>(subset)->ExtractMetaData(node);
   return new CSetLabel(false, "", node->m_strDimCode, node->m_strCatCode, subset, 0xFFFFFFFF);
 }

@@ -289,9 +289,12 @@ protected:
   // Takes codes and flags from `node` and binds the label to the open cube; false, with nothing
   // changed, for a node that is not a label node.
   virtual bool ExtractMetaData(CMetaNode* node);
-  // A new member under the subset node of this label that has the node's subset name (made when
-  // there is none).
+  // A new member under the last subset node of this label that has the node's subset name (made
+  // when there is none).
   virtual CLabelNode* AddSetLabelFromMetaData(CMetaSetLabelNode* node);
+  // A new member under a new subset node: the reader marks the member that starts each placement,
+  // so that a subset placed twice beside itself stays two placements.
+  CLabelNode* StartSetFromMetaData(CMetaSetLabelNode* node);
   void LoadMetaLabelInfo(CMetaLabelNode* node) const;
 
 public:

@@ -209,8 +209,12 @@ public:
     if (!book_) Refuse("the writer could not start");
   }
 
+  // The copy opens on the sheet that was active, as the workbook's own file does.
   void Write(const Workbook& book) {
-    for (const auto& sheet : book.Sheets()) WriteSheet(*sheet);
+    for (const auto& sheet : book.Sheets()) {
+      lxw_worksheet* out = WriteSheet(*sheet);
+      if (sheet.Get() == book.ActiveSheet()) worksheet_activate(out);
+    }
   }
 
   // The library frees its workbook whether or not the file was written.
@@ -221,7 +225,7 @@ public:
   }
 
 private:
-  void WriteSheet(const Worksheet& sheet) {
+  lxw_worksheet* WriteSheet(const Worksheet& sheet) {
     lxw_worksheet* out = workbook_add_worksheet(book_.get(), SheetName(book_.get(), sheet).c_str());
     if (!out) Refuse("the sheet " + sheet.Name() + " could not be added");
     for (const auto& [column, width] : sheet.ColumnWidths()) {
@@ -235,6 +239,7 @@ private:
     }
     sheet.Cells().ForEach(Rect{{1, 1}, {sheet.MaxRows(), kMaxColumns}},
                           [&](CellPos pos, const Cell& cell) { WriteCell(out, sheet, pos, cell); });
+    return out;
   }
 
   void WriteCell(lxw_worksheet* out, const Worksheet& sheet, CellPos pos, const Cell& cell) {

@@ -201,8 +201,9 @@ void XMLTranslator::FillLabel(CMetaNode& node, const CXMLElement& element,
     GenerateRankMetadata(*expression, element, *static_cast<CMetaRankLabelNode*>(&node));
   if (node.Type() == kMetaSetLabel) static_cast<CMetaSetLabelNode*>(&node)->m_strSetName = set_name;
   static_cast<CMetaCatNode&>(*label) = category;
-  std::int32_t hidden = 0;
+  std::int32_t hidden = 0, suppressed = 0;
   label->m_bHidden = ReadAttribute(element, "Hidden", hidden) && hidden == 1;
+  label->m_bSuppressed = ReadAttribute(element, "Suppressed", suppressed) && suppressed == 1;
   label->m_bCommon = common;
 }
 

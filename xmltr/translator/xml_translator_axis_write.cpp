@@ -148,6 +148,9 @@ void XMLTranslator::BuildXMLLabelEntries(const AxisGroup& group, const CMetaNode
         } else if (placement.label) {
           m_output.Attribute(element, "RefId", placement.label->m_nCatID);
           if (placement.label->m_bHidden) m_output.Attribute(element, "Hidden", std::int32_t{1});
+          // An update with no cells to look at keeps the last suppression, so the label keeps it.
+          if (placement.label->m_bSuppressed)
+            m_output.Attribute(element, "Suppressed", std::int32_t{1});
         }
       }
     }

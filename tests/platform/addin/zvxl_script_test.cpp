@@ -1420,6 +1420,54 @@ TEST(ZvxlScripts, ASavedWorkbookOpensAgainWithItsReportInANewSession) {
   EXPECT_EQ(ExpectFactSums(drilled), 40);
 }
 
+// The last table a run printed.
+std::string LastTable(const std::string& out) { return out.substr(out.rfind("Filter: ")); }
+
+// What a report hid, placed and suppressed when its workbook was saved is what a load shows,
+// however many runs it went through: every run after the first loads the workbook the one before
+// saved, changes it and saves it again; a last load, and an update after it, show the last run's
+// table.
+TEST(ZvxlScripts, AWorkbookSavedAfterALoadOpensAsItWasSaved) {
+  const std::string book = Quoted(win::HomeFolder() + "/book.zvw");
+  const std::string find = "navigator\n> size 1600x900\n> menu \"Explore/Subsets/Find...\"\n";
+  const auto found = [&](const std::string& text) {
+    return find + "> type 1207 \"" + text + "\"\n> click 1231\n> click 1228\n> cancel\n" +
+           "> drag tree 752 \"Contains \"\"" + text + "\"\" (Long name in All dimensions)\" to ";
+  };
+  const std::string place = "> menu \"File/Place In/Current worksheet\"\n";
+  const std::string hide = "navigator\n> size 1600x900\n> cell 0 6\n> menu \"View/Hide/";
+  const struct {
+    const char* what;
+    std::vector<std::string> runs;
+  } cases[] = {
+      {"a member of a subset hidden after a load",
+       {found("Tent") + "0 4 2\n" + place, hide + "Selected Categories\"\n" + place, ""}},
+      {"the members beside a subset's member hidden after a load",
+       {found("Tent") + "0 4 2\n" + place, hide + "Unselected Categories\"\n" + place}},
+      {"a subset placed twice side by side",
+       {found("Q1") + "3 0 4\n> drag tree 752 \"Contains \"\"Q1\"\" (Long name in All "
+                      "dimensions)\" to 3 0 4\n" + place,
+        ""}},
+      {"a column suppressed before the rows went",
+       {"navigator\n> size 1600x900\n> cell 0 1\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+        "> menu \"Explore/Suppress Zeros/Columns Only\"\n" + place + "delete-level A3\n",
+        ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string saved;
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      const Outcome run = RunZvxl(c.runs[i] + "show\nsave " + book + "\n",
+                                  i == 0 ? kOpenAndAttach : "load " + book);
+      ASSERT_EQ(run.status, 0) << run.err;
+      saved = LastTable(run.out);
+    }
+    const Outcome loaded = RunZvxl("show\nupdate\nshow\n", "load " + book);
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_EQ(loaded.out, saved + saved);
+  }
+}
+
 // A workbook saved against a copy of the cube, with a query formula beside its crosstab, loads
 // after the copy moved: the path typed in the missing-cube dialog brings the report back, and the
 // formula outside the crosstab names the new path once the worksheet is refreshed.

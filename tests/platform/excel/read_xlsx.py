@@ -1,5 +1,6 @@
 """Prints an Office Open XML workbook as another program reads it, one line per item, in UTF-8:
 
+active NAME                      (the sheet the workbook opens on)
 sheet NAME
 gridlines off                    (when the sheet hides them)
 protected [with a password]      (when the sheet is protected)
@@ -73,6 +74,7 @@ def look_text(cell):
 def main(path):
     book = openpyxl.load_workbook(path)
     cached_book = openpyxl.load_workbook(path, data_only=True)
+    print(f"active {book.active.title}")
     for sheet, cached_sheet in zip(book.worksheets, cached_book.worksheets):
         print(f"sheet {sheet.title}")
         if sheet.sheet_view.showGridLines is False:

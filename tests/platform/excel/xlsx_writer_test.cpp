@@ -103,12 +103,14 @@ TEST_F(XlsxWriterTest, EveryKindOfCellAndLookReadsBackAsTheWorkbookHeldIt) {
   third->SetName("Q1 \x80");
   third->Cells().At({2, 3}).value = Variant("last");
   third->Protect("", true);
+  book_->SetActiveSheet(*third);
   book_->SetName("book.zvw");
 
   SaveXlsxFile(*book_, "out/book.xlsx");
 
   EXPECT_EQ(
       ReadBack(Home("out/book.xlsx")),
+      "active Q1 €\n"
       "sheet Umsätze\n"
       "gridlines off\n"
       "protected with a password\n"
@@ -169,6 +171,7 @@ TEST_F(XlsxWriterTest, NumbersReadBackAsTheSameDoubles) {
   SaveXlsxFile(*book_, "numbers.xlsx");
 
   EXPECT_EQ(ReadBack(Home("numbers.xlsx")),
+            "active Sheet1\n"
             "sheet Sheet1\n"
             "A1 n 210.60000000000605 | #,##0.00 | plain | -,-,-,- | -\n"
             "A2 n 0.30000000000000004 | General | plain | -,-,-,- | -\n"

@@ -405,6 +405,35 @@ TEST_F(ReportXML, AnEmptySubsetInTheNestGroupsTakesNoPlace) {
   }
 }
 
+// A report read back is written as it was read, however often: a subset placed twice side by side
+// stays two placements, and a hidden member of the product lines (Hiking) stays hidden.
+TEST_F(ReportXML, AReadReportIsWrittenAsItWasRead) {
+  const std::string lines = "<Category QueryKey='2'/>";
+  const std::string hiking = "<Set QueryKey='2'><SetFormatEntries RefId='202' Hidden='true'/></Set>";
+  const std::string years = "<Category RefId='101'/><Category RefId='102'/>";
+  const struct {
+    const char* what;
+    std::string columns, set;
+    std::int32_t shown;
+  } cases[] = {
+      {"placed twice", lines + lines, "", 6},
+      {"a member hidden", lines, hiking, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = EmptySubsetReport({c.columns}, {years});
+    text.insert(text.find("<QueryList>"), c.set);
+    for (int reading = 0; reading < 3; ++reading) {
+      auto read = NewSheet();
+      ASSERT_EQ(read->Attach(&Sheet(), cube_.get(), false), 0);
+      ASSERT_EQ(Apply(text, *read), 0) << reading;
+      ASSERT_EQ(read->UpDate(cube_.get(), nullptr, false), 0) << reading;
+      EXPECT_EQ(read->GetxNumColumns(), c.shown) << reading;
+      text = Write(*read);
+    }
+  }
+}
+
 // A subset that places nothing as the only child of a label, on an axis where another label has
 // a level below it: the label is a leaf whose cells and query formulas show its own numbers
 // (Camping x 2023: 323200), whichever axis and dimension the subset is of.
