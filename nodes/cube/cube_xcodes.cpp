@@ -188,6 +188,20 @@ std::uint16_t ZVDSCube::DecodeQuery(std::string_view context, std::vector<std::u
   return status;
 }
 
+std::uint16_t ZVDSCube::DecodeQuery(std::string_view context, std::vector<std::uint32_t>& ids,
+                                    std::vector<std::uint32_t>& dimensions) {
+  const std::uint16_t status = DecodeQuery(context, ids);
+  dimensions.assign(ids.size(), 0);
+  const std::vector<std::string_view> items = Items(context);
+  for (std::size_t i = 0; i + 1 < ids.size() && i < items.size(); ++i) {
+    std::string xcode(items[i].substr(0, items[i].find('!'))), code;
+    if (xcode.size() <= kMaxXCodeLength && GetCategoryCodeFromXCode(xcode, code) == kStatusOk &&
+        GetDimID(code, dimensions[i]) != kStatusOk)
+      dimensions[i] = 0;
+  }
+  return status;
+}
+
 std::uint16_t ZVDSCube::DecodeQuery(std::string_view context, std::string& display) {
   std::vector<std::uint32_t> ids;
   DecodeQuery(context, ids);

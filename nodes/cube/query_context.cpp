@@ -104,26 +104,29 @@ std::uint16_t CQueryContext::Set(std::string_view encoded, ZVDSCube* cube) {
 
   std::vector<ZVDSCategory*> categories;
   if (const std::uint16_t status = SetDefaultQueryContext(cube, categories)) return status;
-  std::vector<std::uint32_t> decoded;
-  if (const std::uint16_t status = cube->DecodeQuery(encoded, decoded)) return status;
+  // An item naming a category the cube lacks decodes to 0 (and fails the decoding when it is the
+  // last): it leaves its dimension's place missing, not the whole context unread.
+  std::vector<std::uint32_t> decoded, dimensions;
+  cube->DecodeQuery(encoded, decoded, dimensions);
 
-  std::vector<ZVDSCategory*> named;
-  for (const std::uint32_t id : decoded) {
-    if (ZVDSCategory* category = id ? cube->GetCategoryNodeFromID(id) : nullptr) {
-      named.push_back(category);
-    }
-  }
-  for (ZVDSCategory*& category : categories) {
-    const auto same = std::ranges::find_if(named, [category](const ZVDSCategory* n) {
-      return n->GetDimensionID() == category->GetDimensionID();
-    });
-    if (same != named.end()) category = *same;
-  }
-  // A text written here holds one item per dimension in the cube's order (and the closing 0).
+  // The first item of a dimension takes its place.
+  std::vector<bool> taken(categories.size());
   std::vector<std::size_t> missing;
-  if (decoded.size() == categories.size() + 1) {
-    for (std::size_t slot = 0; slot < categories.size(); ++slot)
-      if (decoded[slot] == 0) missing.push_back(slot);
+  for (std::size_t i = 0; i + 1 < decoded.size(); ++i) {
+    ZVDSCategory* named = decoded[i] ? cube->GetCategoryNodeFromID(decoded[i]) : nullptr;
+    if (decoded[i] && !named) continue;
+    const std::uint32_t dimension = named ? named->GetDimensionID() : dimensions[i];
+    const auto place = std::ranges::find_if(categories, [dimension](const ZVDSCategory* c) {
+      return c->GetDimensionID() == dimension;
+    });
+    const auto slot = static_cast<std::size_t>(place - categories.begin());
+    if (dimension == 0 || place == categories.end() || taken[slot]) continue;
+    taken[slot] = true;
+    if (named) {
+      *place = named;
+    } else {
+      missing.push_back(slot);
+    }
   }
   const std::string given(encoded);
   const std::uint16_t status = SetFromCategories(categories, cube);

@@ -44,7 +44,8 @@ public:
   // the text's category, the others keep the default; the text is then written anew, one item per
   // dimension in the cube's order. On a closed cube the context holds the text alone. An item
   // naming a category the cube does not have (a file opened anew lost it) leaves its dimension at
-  // the default and marks it missing; the text is then kept as given.
+  // the default and marks that place missing, whatever the text's shape (a report's filter names
+  // only some dimensions); the text is then kept as given.
   std::uint16_t Set(std::string_view encoded, ZVDSCube* cube);
   // The given categories; a measures dimension root stands for its first measure.
   std::uint16_t Set(const std::vector<ZVDSCategory*>& categories, ZVDSCube* cube);

@@ -219,6 +219,10 @@ public:
   std::uint16_t GetCatID(std::string_view item, std::uint32_t& id);
   // The IDs of the context's items, then a closing 0 (count + 1 IDs).
   std::uint16_t DecodeQuery(std::string_view context, std::vector<std::uint32_t>& ids);
+  // As above, with the ID of the dimension each item names (0 where the cube has none), which an
+  // item whose category the cube lost still tells.
+  std::uint16_t DecodeQuery(std::string_view context, std::vector<std::uint32_t>& ids,
+                            std::vector<std::uint32_t>& dimensions);
   // The items' labels joined by " . ".
   std::uint16_t DecodeQuery(std::string_view context, std::string& display);
   // Whether every blank-separated item of the text is an encoded item ("dimension XCode!category

@@ -278,13 +278,12 @@ CLabelRoot& CLabelRoot::operator=(const CLabelRoot& other) {
 }
 
 void CLabelNode::BindFromCube(ZVDSCube& cube) {
+  // As at a refresh: a category the codes do not find is lost, never another one's ID.
   std::uint32_t id = 0;
-  ZVDSCategory* category = nullptr;
-  if (cube.GetCatID(dimension_code_, category_code_, id) == kStatusOk) {
-    category_id_ = id;
-    category = cube.GetCategoryNodeFromID(id);
-    if (category && category->IsMeasure(true)) percentile_ = IsPercentFormat(cube, id);
-  }
+  if (cube.GetCatID(dimension_code_, category_code_, id) != kStatusOk) id = 0;
+  category_id_ = id;
+  ZVDSCategory* category = id ? cube.GetCategoryNodeFromID(id) : nullptr;
+  if (category && category->IsMeasure(true)) percentile_ = IsPercentFormat(cube, id);
   SetTitle(category ? std::string_view(category->GetTitle()) : "n/a");
 }
 

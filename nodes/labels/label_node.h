@@ -210,7 +210,8 @@ public:
 
   // Refresh from the cube, subsets and rank data.
 
-  // Category IDs found anew by codes, titles read anew ("n/a" when unreadable).
+  // Category IDs found anew by codes, titles read anew. A label whose codes the cube does not
+  // find is lost: ID 0 (its cells answer missing) and the title "n/a".
   virtual std::int16_t UpdateLabels(ZVDSCube* cube);
   // Adds the new child categories of drilled-down labels one level below this one.
   std::int16_t AutoUpdateCats(ZVDSCube* cube);

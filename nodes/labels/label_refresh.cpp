@@ -47,8 +47,10 @@ std::int16_t CLabelNode::UpdateLabels(ZVDSCube* cube) {
   if (!cube) return kStatusFailure;
   std::int16_t status = kStatusOk;
   if (GetParent()) {
+    // A label whose codes the cube no longer finds is lost, whatever its former ID names now: a
+    // rebuilt file may have given that ID to another category.
     std::uint32_t id = 0;
-    if (cube->GetCatID(dimension_code_, category_code_, id) == kStatusOk) category_id_ = id;
+    category_id_ = cube->GetCatID(dimension_code_, category_code_, id) == kStatusOk ? id : 0;
     std::string title;
     status = static_cast<std::int16_t>(
         GetCategoryText(cube->GetConnection(), GetCatID(), ZVDS_TEXT_LABEL, title));

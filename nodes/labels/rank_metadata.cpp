@@ -118,7 +118,10 @@ void CRankNode::WriteRankCache(CMetaNode* info) {
 bool CRankNode::ExtractMetaData(CMetaNode* node) {
   if (!HasRankLabelBits(node)) return false;
   if (!CLabelNode::ExtractMetaData(node)) return false;
-  if (const auto* label = dynamic_cast<const CMetaRankLabelNode*>(node)) {
+  // A rank by a label whose category the open cube lost says so, as after a refresh.
+  if (ZVDSCube* cube = GetCube(); cube && cube->IsOpen() && GetStoredCatID() == 0) {
+    SetTitle("Rank(n/a)");
+  } else if (const auto* label = dynamic_cast<const CMetaRankLabelNode*>(node)) {
     SetTitle(label->m_strLabel);
   }
   bool governing = false;

@@ -123,10 +123,9 @@ void CRankNode::InsertSubTree(const NodeArray& labels) {
 std::int16_t CRankNode::UpdateLabels(ZVDSCube* cube) {
   const std::int16_t context = definition_ ? definition_->UpdateFromCube(cube) : 0;
   const std::int16_t label = CLabelNode::UpdateLabels(cube);
-  if (context != 0) return context;
-  if (label != 0) return label;
+  // A rank by a label the cube lost still says it is a rank: "Rank(n/a)".
   SetTitle("Rank(" + GetTitle() + ")");
-  return 0;
+  return context != 0 ? context : label;
 }
 
 std::string CRankNode::GetExtendedCatTitle() {

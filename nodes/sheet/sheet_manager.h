@@ -736,9 +736,13 @@ protected:
   void SetOrdinalListOnLabels(CRankNode* rank, NodeArray& labels, CLabelNode* axis, ZVDSCube* cube,
                               bool skip_suppressed, bool forced);
   // One element per label with its value at the rank's row or column (hidden labels and rank
-  // labels: not available). 0, else the data server's status with the list untouched.
+  // labels: not available). 0, else the data server's status (3 for a rank that is not asked)
+  // with the list untouched.
   std::int16_t CreateRankResultList(RankList& list, CRankNode* rank, const NodeArray& labels,
                                     ZVDSCube* cube);
+  // Whether the rank's values can be asked for: not while the filter names a category the cube
+  // lost, nor for a rank by a label whose category it lost (ID 0 on its path).
+  bool IsRankAsked(CRankNode* rank) const;
   // The cell expression of each label that is asked (not hidden, not a rank label), its index
   // going to `asked`; answers their number.
   std::int32_t FormRankQueryExpr(CRankNode* rank, const NodeArray& labels,
@@ -821,7 +825,8 @@ private:
                                std::vector<std::string>& formulas, bool localise,
                                const CellRect* range);
   // The rank cells of the data block in `range`, each with its index in the block's row order
-  // and its ordinal (below 1: not available). 3 when `cells_in_block` does not match the block.
+  // and its ordinal (below 1: not available; the lowest number when the rank is not asked). 3
+  // when `cells_in_block` does not match the block.
   std::int16_t RankCells(const CellRect* range, std::size_t cells_in_block,
                          std::vector<std::pair<std::size_t, std::int32_t>>& cells);
   // The ordinal the rank gave the label a leaf stands for; -1 when it gave none or ranked in

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <unordered_set>
 
 #include "nodes/cube/node_status.h"
@@ -26,6 +27,9 @@ CRankNode* AsRank(BaseTypeNode* node) {
 }
 
 CLabelNode* AsLabel(BaseTypeNode* node) { return dynamic_cast<CLabelNode*>(node); }
+
+// The ordinal of a rank that is not asked: its cells say "error".
+constexpr std::int32_t kNotAsked = std::numeric_limits<std::int32_t>::min();
 
 // Whether a label, or one above it, has the flag.
 template <class Flag>
@@ -319,8 +323,17 @@ std::int32_t CSheetManager::FormRankQueryExpr(CRankNode* rank, const NodeArray& 
   return static_cast<std::int32_t>(asked.size());
 }
 
+bool CSheetManager::IsRankAsked(CRankNode* rank) const {
+  if (context_.NamesMissingCategory()) return false;
+  std::vector<std::uint32_t> path;
+  GetAncestorExpr(rank, path);
+  return std::ranges::find(path, 0u) == path.end();
+}
+
 std::int16_t CSheetManager::CreateRankResultList(RankList& list, CRankNode* rank,
                                                  const NodeArray& labels, ZVDSCube* cube) {
+  // All its values would tie (errors or missing), ranking every label first.
+  if (!IsRankAsked(rank)) return kStatusFailure;
   std::vector<std::uint8_t> expressions;
   std::vector<std::size_t> asked;
   const std::int32_t count = FormRankQueryExpr(rank, labels, expressions, asked);
@@ -585,17 +598,22 @@ std::int16_t CSheetManager::RankCells(const CellRect* range, std::size_t cells_i
   auto cell = [&](std::int32_t r, std::int32_t c) {
     return (r - first_row) * width + (c - first_column);
   };
+  auto ordinal = [this](CRankNode* rank, bool asked, BaseTypeNode* leaf) {
+    return asked ? RankOrdinalOf(rank, AsLabel(leaf)) : kNotAsked;
+  };
   for (std::int32_t r = first_row; r < end_row; ++r) {
     CRankNode* rank = nullptr;
     if (!AsLabel(rows[r])->IsLeafRanked(&rank, true)) continue;
+    const bool asked = IsRankAsked(rank);
     for (std::int32_t c = first_column; c < end_column; ++c)
-      cells.emplace_back(cell(r, c), RankOrdinalOf(rank, AsLabel(columns[c])));
+      cells.emplace_back(cell(r, c), ordinal(rank, asked, columns[c]));
   }
   for (std::int32_t c = first_column; c < end_column; ++c) {
     CRankNode* rank = nullptr;
     if (!AsLabel(columns[c])->IsLeafRanked(&rank, true)) continue;
+    const bool asked = IsRankAsked(rank);
     for (std::int32_t r = first_row; r < end_row; ++r)
-      cells.emplace_back(cell(r, c), RankOrdinalOf(rank, AsLabel(rows[r])));
+      cells.emplace_back(cell(r, c), ordinal(rank, asked, rows[r]));
   }
   return kStatusOk;
 }
@@ -607,7 +625,7 @@ std::int16_t CSheetManager::InsertRankOrdinals2(std::vector<CResult>& results,
   for (const auto& [index, ordinal] : cells) {
     CResult& result = results[index];
     if (ordinal < 1) {
-      result.status = CELL_NOT_AVAILABLE;
+      result.status = ordinal == kNotAsked ? CELL_ERROR : CELL_NOT_AVAILABLE;
       result.value = 0.0;
       continue;
     }
@@ -622,6 +640,6 @@ std::int16_t CSheetManager::SetUpRankZVQs(std::vector<std::string>& texts, const
   std::vector<std::pair<std::size_t, std::int32_t>> cells;
   if (const std::int16_t status = RankCells(range, texts.size(), cells)) return status;
   for (const auto& [index, ordinal] : cells)
-    texts[index] = ordinal < 1 ? "n/a" : std::to_string(ordinal);
+    texts[index] = ordinal == kNotAsked ? "error" : ordinal < 1 ? "n/a" : std::to_string(ordinal);
   return kStatusOk;
 }

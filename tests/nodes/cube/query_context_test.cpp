@@ -148,6 +148,39 @@ TEST_F(XCodes, QueryContextDefaultsAndNormalises) {
   EXPECT_EQ(copy[2]->GetTitle(), "Europe");
 }
 
+// An item naming a category the cube lacks leaves its dimension at the default and that place
+// missing, whatever the text's shape: one item per dimension with the measure last, or a saved
+// report's filter naming only some dimensions. The text is kept, and read again alike.
+TEST_F(XCodes, QueryContextMarksThePlaceOfALostCategory) {
+  const std::string full = Item("TIME", "TIME") + " " + Item("PROD", "PROD") + " " +
+                           Item("REG", "WORLD") + " " + Item("CHAN", "CHAN") + " ";
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t missing;  // the place, 5 for none
+    std::vector<std::uint32_t> ids;
+  } cases[] = {
+      {"a lost measure", full + Item("MEAS", "GONE"), 4,
+       {kTime, kProducts, kWorld, kChannels, kRevenue}},
+      {"a lost region in a filter of two", Item("REG", "GONE") + " " + Item("MEAS", "MPCT"), 2,
+       {kTime, kProducts, kWorld, kChannels, kMarginPercent}},
+      {"a dimension the cube lacks", Item("NODIM", "GONE") + " " + Item("REG", "NO"), 5,
+       {kTime, kProducts, kNorway, kChannels, kRevenue}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQueryContext context(c.text, cube_.get());
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(Ids(context), c.ids);
+      for (std::size_t slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(context.IsMissing(slot), slot == c.missing) << slot;
+      EXPECT_EQ(context.NamesMissingCategory(), c.missing < 5);
+      if (c.missing < 5) EXPECT_EQ(context.GetEncodedQueryContext(), c.text);
+      EXPECT_EQ(context.Update(cube_.get()), 0);
+    }
+  }
+}
+
 TEST_F(XCodes, QueryContextFromIdsAndCategories) {
   const std::vector<std::uint32_t> ids = {kNorway, 0, kRevenue};
   CQueryContext context(ids.data(), 3, cube_.get());

@@ -91,6 +91,26 @@ TEST_F(LabelMetadata, ReadingRebuildsAndBindsLabels) {
   EXPECT_EQ(labels[2]->GetChildLabels()[1]->GetTitle(), "Hiking");
 }
 
+// Labels the cube lost have category ID 0; written again, each keeps an ID of its own, so that a
+// report, which keys its categories by ID, reads each back under its own code.
+TEST_F(LabelMetadata, LostLabelsAreWrittenUnderIDsOfTheirOwn) {
+  CMetaNode read;
+  for (const char* code : {"GONE1", "GONE2", "EU"}) AddMetaLabel(read, kMetaLabel, "REG", code);
+  auto root = MakeAxis(*cube_);
+  ASSERT_EQ(*root << &read, 0);
+  MarkBranches(*root);
+  CMetaNode written;
+  ASSERT_EQ(*root >> &written, 0);
+  std::vector<std::uint32_t> ids;
+  for (CMetaNode* node = written.m_pFirstChild; node; node = node->m_pNext)
+    ids.push_back(dynamic_cast<CMetaLabelNode*>(node)->m_nCatID);
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_NE(ids[0], 0u);
+  EXPECT_NE(ids[1], 0u);
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_EQ(ids[2], Category("REG", "EU")->GetCategoryID());
+}
+
 // Below a member, a member of the same subset continues it; another subset starts anew.
 TEST_F(LabelMetadata, MembersOfTheSameSubsetNestBelowEachOther) {
   CMetaNode axis;

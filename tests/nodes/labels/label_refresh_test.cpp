@@ -22,7 +22,7 @@ class LabelRefresh : public CubeTest {
 protected:
   void SetUp() override { cube_ = OpenSample("sales.mdc"); }
 
-  // A label whose codes the cube does not know, keeping category ID `id`.
+  // A label whose codes the cube does not know, holding category ID `id`.
   CLabelNode* AddUnknown(CLabelNode& parent, std::uint32_t id) {
     return new CLabelNode(false, false, true, "REG", "GONE", id, "Gone", BaseTypeNode::kLabel,
                           &parent, false, nullptr, nullptr, false);
@@ -42,14 +42,15 @@ TEST_F(LabelRefresh, UpdateLabelsRereadsIDsAndTitlesAndMarksWhatIsGone) {
   CLabelNode* europe = root->GetChildLabels()[0];
   europe->SetTitle("stale");
   europe->GetChildLabels()[1]->SetTitle("stale");
-  CLabelNode* gone = AddUnknown(*root, 999);
+  // Its former ID now names another category, as a rebuilt file may have given it on.
+  CLabelNode* gone = AddUnknown(*root, FindCategory(*cube_, "PROD", "HIKE")->GetCategoryID());
   AddLabel(*gone, *cube_, "REG", "CA")->SetTitle("stale");
 
   EXPECT_EQ(root->UpdateLabels(cube_.get()), kStatusOk);  // a root only passes the call on
   EXPECT_EQ(europe->GetTitle(), "Europe");
   EXPECT_EQ(europe->GetChildLabels()[1]->GetTitle(), "\xD6sterreich");  // Windows-1252
   EXPECT_EQ(gone->GetTitle(), "n/a");
-  EXPECT_EQ(gone->GetStoredCatID(), 999u);
+  EXPECT_EQ(gone->GetStoredCatID(), 0u);
   EXPECT_EQ(gone->GetChildLabels()[0]->GetTitle(), "Canada");
   EXPECT_NE(gone->UpdateLabels(cube_.get()), kStatusOk);
 }

@@ -3,6 +3,7 @@
 // and ordinals.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -167,6 +168,29 @@ TEST_F(RankMetadata, ARankLabelStoresItsSettingsContextAndOrdinals) {
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->m_strCatID, "T1");
   EXPECT_TRUE(controller->m_bActive);
+}
+
+// A report saved with a rank by January 2023, read after the cube lost that month (the saved
+// codes name no category now): the month reads as n/a and the rank as "Rank(n/a)", not under its
+// saved title, and its ordinals say error rather than ranking every row 1 on missing cells.
+TEST_F(RankMetadata, ARankByACategoryTheCubeLostIsReadAsLost) {
+  Layout({210, 211, 212}, {kJan2023});
+  ASSERT_EQ(Update(), 0);
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  const std::unique_ptr<CMetaNode> report = Save(sheet_);
+  const std::function<void(CMetaNode&)> lose = [&lose](CMetaNode& node) {
+    for (CMetaNode* child = node.m_pFirstChild; child; child = child->m_pNext) {
+      auto* category = dynamic_cast<CMetaCatNode*>(child);
+      if (category && category->m_strCatCode == "2023-01") category->m_strCatCode = "GONE";
+      lose(*child);
+    }
+  };
+  lose(*report);
+  std::unique_ptr<GridSheet> loaded = Load(*report);
+  ASSERT_EQ(loaded->UpDate(cube_.get(), nullptr, false), 0);
+  EXPECT_EQ(loaded->Shown(1, 2), "n/a");
+  EXPECT_EQ(loaded->Shown(1, 3), "Rank(n/a)");
+  for (std::int32_t row = 2; row <= 4; ++row) EXPECT_EQ(loaded->Shown(row, 3), "error") << row;
 }
 
 // A rank label without its RankInfo, or whose RankInfo starts with something other than its

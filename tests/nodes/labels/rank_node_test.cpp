@@ -209,7 +209,9 @@ TEST_F(RankNodeTest, RefreshedARankReadsRankAndItsLabelsTitle) {
   definition_->SetQueryContext(CQueryContext(norway, &closed));
   auto axis = RegionsWithCountries(*cube_);
   CRankNode* known = RankBeside(Child(*Child(*axis, "EU"), "NO"));
-  auto* gone = new CRankNode(false, false, "REG", "XX", 999, "Rank(Gone)", axis.get());
+  // Its former ID names another category now: the rank is still a lost one.
+  const std::uint32_t canada = FindCategory(*cube_, "REG", "CA")->GetCategoryID();
+  auto* gone = new CRankNode(false, false, "REG", "XX", canada, "Rank(Gone)", axis.get());
   gone->SetRankDataPtr(definition_.Get());
 
   EXPECT_EQ(known->UpdateLabels(cube_.get()), 0);
@@ -217,7 +219,8 @@ TEST_F(RankNodeTest, RefreshedARankReadsRankAndItsLabelsTitle) {
   ASSERT_NE(definition_->GetQueryContext()[2], nullptr);
   EXPECT_EQ(definition_->GetQueryContext()[2]->GetTitle(), "Norway");
   EXPECT_NE(gone->UpdateLabels(cube_.get()), 0);
-  EXPECT_EQ(gone->GetTitle(), "n/a");
+  EXPECT_EQ(gone->GetTitle(), "Rank(n/a)");
+  EXPECT_EQ(gone->GetStoredCatID(), 0u);
 }
 
 TEST_F(RankNodeTest, TheExtendedTitleNamesWhatTheRankRanks) {

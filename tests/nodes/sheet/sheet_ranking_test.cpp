@@ -399,6 +399,42 @@ TEST_F(SheetRanking, SuppressedAndHiddenLeavesTakeNoOrdinal) {
                            {"\xD6sterreich", "1"}, {"Canada", "2"}, {"Norway", "3"}}));
 }
 
+// A rank whose values cannot be asked for says "error" on every row, as values and as formula
+// texts, where its cells, all errors or all missing, tied and ranked every row 1: under a filter
+// that names a category the cube lost, and by a label whose category the cube lost (its former
+// ID now another's).
+TEST_F(SheetRanking, ARankThatCannotBeAskedSaysError) {
+  Layout({kNorway, kAustria, kCanada}, {kIceAxe});
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  const auto ranked = Column(3);
+  auto errors = ranked;
+  for (auto& [label, shown] : errors) shown = "error";
+
+  CQueryContext& filter = *sheet_.GetPointerToQueryContext();
+  ASSERT_EQ(filter.Set(Item("CHAN", "GONE"), cube_.get()), 0);
+  for (const bool queries : {false, true}) {
+    sheet_.SetQueriesProperty(queries);
+    ASSERT_EQ(Update(), 0);
+    EXPECT_EQ(Column(3), errors) << queries;
+  }
+  sheet_.SetQueriesProperty(false);
+  ASSERT_EQ(filter.Set(Item("CHAN", "CHAN"), cube_.get()), 0);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(Column(3), ranked);
+
+  new CLabelNode(false, false, true, "PROD", "GONE", kSnowshoes, "Gone", BaseTypeNode::kLabel,
+                 Root(kColumnAxis), false, nullptr, nullptr, false);
+  sheet_.SetCrossTabParams();
+  ASSERT_EQ(Update(), 0);
+  ASSERT_EQ(sheet_.Rank(0, 4, 1, cube_.get()), 0);
+  ASSERT_EQ(sheet_.UpdateFromCube(cube_.get()), 0);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(sheet_.Shown(1, 4), "n/a");
+  EXPECT_EQ(sheet_.Shown(1, 5), "Rank(n/a)");
+  EXPECT_EQ(Column(5), errors);
+  EXPECT_EQ(Column(3), ranked);
+}
+
 TEST_F(SheetRanking, CancelledOrUnshownDialogChangesNothing) {
   Layout({kNorway, kAustria}, {kIceAxe});
   const std::string before = sheet_.Print();

@@ -2625,32 +2625,79 @@ TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
   }
 }
 
-// A filter category that the changed file no longer has: after the refresh the filter line says
-// n/a and no cell is asked for (each says error), rather than the default's numbers under the
-// lost category's name; choosing a region in its popup shows that region's numbers again.
+// A filter category that the changed file no longer has, or whose code it changed: after the
+// refresh the filter line says n/a in its place and no cell is asked for (each says error),
+// rather than the default's numbers under the lost category's name (or, for the measure, under
+// no filter line at all); choosing a category in its popup shows that category's numbers again.
 TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
   const std::string home = win::HomeFolder();
   const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
-  std::filesystem::remove(ready);
+  const struct {
+    const char* lost;
+    const char* chosen;  // the context command before the save
+    const char* change;
+    const char* shown;  // the filter line after the refresh
+    const char* choice;
+    const char* chosen_line;
+  } cases[] = {
+      {"a region", "context 3 Europe\ncontext 3 Norway\n",
+       "DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;",
+       "Time | All products | n/a | All channels | Revenue", "context 3 Europe",
+       "Time | All products | Europe | All channels | Revenue"},
+      {"the measure", "context 5 \"Units sold\"\n",
+       "DELETE FROM measure WHERE category_id = 503; DELETE FROM category WHERE id = 503;",
+       "Time | All products | World | All channels | n/a", "context 5 Cost",
+       "Time | All products | World | All channels | Cost"},
+      {"the measure's code", "context 5 \"Units sold\"\n",
+       "UPDATE category SET code = 'UNITS2' WHERE id = 503;",
+       "Time | All products | World | All channels | n/a", "context 5 \"Units sold\"",
+       "Time | All products | World | All channels | Units sold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lost);
+    std::filesystem::remove(ready);
+    std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+    const Outcome run = RunZvxlWithPause(
+        "open " + Quoted(cube) + "; attach", c.chosen + ("save " + Quoted(ready) + "\n"), ready,
+        [&] { ChangeCubeFile(cube, c.change); },
+        "refresh\nshow\n" + std::string(c.choice) + "\nshow\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("Filter: " + std::string(c.shown) +
+                                              "\n"
+                                              "   A     B             C        D       E\n"
+                                              "1        All products  Camping  Hiking  Winter\n"
+                                              "2  Time  error         error    error   error\n"));
+    const std::string chosen = run.out.substr(run.out.rfind("Filter: "));
+    EXPECT_THAT(chosen, ::testing::StartsWith("Filter: " + std::string(c.chosen_line) + "\n"));
+    EXPECT_EQ(ExpectFactSums(chosen, cube), 12);
+  }
+}
+
+// A workbook saved under a filter category that its cube file then lost (Europe removed, its
+// countries moved to North America): the load, and an update after it, say n/a where the saved
+// report said Europe and show no number, as a refresh in an open workbook does; before, they
+// showed World's totals under "World" without a word.
+TEST(ZvxlScripts, AWorkbookLoadedAfterItsCubeLostTheFilterCategoryShowsNoNumbers) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/lost.mdc", book = home + "/book.zvw";
   std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
-  const Outcome run = RunZvxlWithPause(
-      "open " + Quoted(cube) + "; attach",
-      "context 3 Europe\ncontext 3 Norway\nsave " + Quoted(ready) + "\n", ready,
-      [&] {
-        ChangeCubeFile(
-            cube, "DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;");
-      },
-      "refresh\nshow\ncontext 3 Europe\nshow\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out,
-              ::testing::HasSubstr("Filter: Time | All products | n/a | All channels | Revenue\n"
-                                   "   A     B             C        D       E\n"
-                                   "1        All products  Camping  Hiking  Winter\n"
-                                   "2  Time  error         error    error   error\n"));
-  const std::string chosen = run.out.substr(run.out.rfind("Filter: "));
-  EXPECT_THAT(chosen, ::testing::StartsWith(
-                          "Filter: Time | All products | Europe | All channels | Revenue\n"));
-  EXPECT_EQ(ExpectFactSums(chosen, cube), 12);
+  const Outcome saved =
+      RunZvxl("context 3 Europe\nsave " + Quoted(book) + "\n", "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  ChangeCubeFile(cube,
+                 "UPDATE drill_target SET category_id = 302 WHERE category_id = 301; "
+                 "UPDATE category SET parent_id = 302 WHERE parent_id = 301; "
+                 "DELETE FROM category WHERE id = 301;");
+  const Outcome loaded = RunZvxl("load " + Quoted(book) + "\nshow\nupdate\nshow\n", "sheet");
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  const std::string lost =
+      "Filter: Time | All products | n/a | All channels | Revenue\n"
+      "   A     B             C        D       E\n"
+      "1        All products  Camping  Hiking  Winter\n"
+      "2  Time  error         error    error   error\n";
+  const std::size_t first = loaded.out.find(lost);
+  ASSERT_NE(first, std::string::npos) << loaded.out;
+  EXPECT_NE(loaded.out.find(lost, first + 1), std::string::npos) << loaded.out;
 }
 
 // Columns drilled to the lowest level and ranked, the report open in two workbooks, and a leaf
