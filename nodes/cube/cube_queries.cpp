@@ -93,10 +93,18 @@ std::uint16_t ZVDSCube::FilterDataQuery(const std::vector<std::uint32_t>& rows,
 
 std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measure,
                             const std::string& currency, CResult* result) {
+  // A formula naming what the cube lacks is no cell of it: the data server would answer another
+  // cell's number (it reads a category list up to its first 0, and takes an unknown currency as
+  // the measure's own). Nor is a sheet's cell of the same key: the crosstab shows a lost
+  // category's cells n/a, which its query formula is not told apart from.
+  if (open_ && WrongZVQArgument(context, measure, currency)) {
+    MarkNotObtained(result);
+    return kStatusFailure;
+  }
   const std::string in_effect = currency.empty() ? GetCurrencyCode(default_currency_id_) : currency;
   // An abbreviation stands for the context its XCode was made for: in this session or in the
-  // session whose XCode map the workbook brought back. One that names nothing asks the sheets
-  // with an empty context.
+  // session whose XCode map the workbook brought back. One that names nothing (the cube closed)
+  // asks the sheets with an empty context.
   const std::string expanded = ExpandedContext(context).value_or(std::string());
 
   std::int16_t sheet_status = kStatusFailure;
@@ -112,13 +120,6 @@ std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measu
   }
   if (!open_) return static_cast<std::uint16_t>(sheet_status);
 
-  // A formula naming what the cube lacks is no cell of it: the data server would answer another
-  // cell's number (it reads a category list up to its first 0, and takes an unknown currency as
-  // the measure's own).
-  if (WrongZVQArgument(context, measure, currency)) {
-    MarkNotObtained(result);
-    return kStatusFailure;
-  }
   const std::uint16_t status = AddAdHocQuery(expanded, measure, in_effect, result, key);
   if (status != kStatusOk) MarkNotObtained(result);
   return status;
@@ -130,7 +131,9 @@ std::optional<ZVQ_ARGS> ZVDSCube::WrongZVQArgument(const std::string& context,
   // A code the map holds for a category's or dimension's code abbreviates no context: its key
   // holds no item.
   const std::optional<std::string> expanded = ExpandedContext(context);
-  if (!expanded || !NamesOnlyCategories(*expanded)) return ZVQ_CONTEXT;
+  // A context holds one category a dimension: the data server would take the first alone.
+  if (!expanded || !NamesOnlyCategories(*expanded) || NamesADimensionTwice(*expanded))
+    return ZVQ_CONTEXT;
   // Every item holds a "!": a key without one has no item at all.
   if (measure.find('!') == std::string::npos || !NamesOnlyCategories(measure)) return ZVQ_LABEL_KEY;
   if (!currency.empty() && !FindCurrency(currency)) return ZVQ_CURRENCY;

@@ -155,8 +155,12 @@ TEST_F(CubeQueries, CurrencyIsPartOfTheKey) {
 
 TEST_F(CubeQueries, UnknownCategoryMarksTheResult) {
   // An XCode the cube never made: the item decodes to no category, wherever it stands. Left out,
-  // it would leave the total of the items the cube knows.
+  // it would leave the total of the items the cube knows. A sheet's cell of that key (a crosstab
+  // label of a category the file lost) does not answer it either.
   const std::string norway = Item("REG", "NO"), revenue = Item("MEAS", "REV");
+  auto* sheet = new TestSheet("Sheet1");
+  sheet->answer.value = 42;
+  cube_->AddSheet(std::unique_ptr<CSheetManager>(sheet));
   const struct {
     std::string context, key;
   } cases[] = {
@@ -199,6 +203,10 @@ TEST_F(CubeQueries, FormulaNamingWhatTheCubeLacksIsAnErrorOfThatArgument) {
       {norway + " NO", revenue, "", ZVQ_CONTEXT},
       {"&zz", revenue, "", ZVQ_CONTEXT},
       {"&" + category_code, revenue, "", ZVQ_CONTEXT},
+      // One category a dimension: the data server would answer the first alone.
+      {norway + " " + Item("REG", "CA"), revenue, "", ZVQ_CONTEXT},
+      {Item("REG", "EU") + " " + Item("TIME", "2024") + " " + norway, revenue, "", ZVQ_CONTEXT},
+      {norway + " " + Item("TIME", "2024"), revenue + " " + Item("REG", "CA"), "", std::nullopt},
       {norway, revenue, "XYZ", ZVQ_CURRENCY},
       {norway, revenue, "eur", ZVQ_CURRENCY},
       {"Z!Z", "COST", "XYZ", ZVQ_CONTEXT},  // the first argument at fault
@@ -234,10 +242,11 @@ TEST_F(CubeQueries, AbbreviatedContexts) {
   EXPECT_EQ(sheet->calls.back(), "ZVQ " + context + "|" + Item("MEAS", "REV") + "|EUR");
   EXPECT_DOUBLE_EQ(abbreviated.value, full.value);
 
-  // An abbreviation the cube does not know reaches the sheets as an empty context, and is no
-  // cell of the cube: not the whole cube's number. Nor is the code of a category's own code.
+  // An abbreviation the cube does not know is no cell of the cube, nor of a sheet: not the whole
+  // cube's number. Nor is the code of a category's own code.
+  const std::size_t asked = sheet->calls.size();
   cube_->ZVQ("&" + std::string("zz"), Item("MEAS", "REV"), "", &abbreviated);
-  EXPECT_EQ(sheet->calls.back(), "ZVQ |" + Item("MEAS", "REV") + "|EUR");
+  EXPECT_EQ(sheet->calls.size(), asked);
   EXPECT_EQ(abbreviated.status, CELL_ERROR);
   EXPECT_EQ(abbreviated.value, 0);
   std::string category;
