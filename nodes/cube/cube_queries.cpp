@@ -93,24 +93,24 @@ std::uint16_t ZVDSCube::FilterDataQuery(const std::vector<std::uint32_t>& rows,
 
 std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measure,
                             const std::string& currency, CResult* result) {
-  // A formula naming what the cube lacks is no cell of it: the data server would answer another
-  // cell's number (it reads a category list up to its first 0, and takes an unknown currency as
-  // the measure's own). Nor is a sheet's cell of the same key: the crosstab shows a lost
-  // category's cells n/a, which its query formula is not told apart from.
-  if (open_ && WrongZVQArgument(context, measure, currency)) {
-    MarkNotObtained(result);
-    return kStatusFailure;
-  }
   const std::string in_effect = currency.empty() ? GetCurrencyCode(default_currency_id_) : currency;
   // An abbreviation stands for the context its XCode was made for: in this session or in the
-  // session whose XCode map the workbook brought back. One that names nothing (the cube closed)
-  // asks the sheets with an empty context.
+  // session whose XCode map the workbook brought back. One that names nothing asks the sheets
+  // with an empty context.
   const std::string expanded = ExpandedContext(context).value_or(std::string());
 
   std::int16_t sheet_status = kStatusFailure;
   for (const auto& sheet : sheets_) {
     sheet_status = sheet->ZVQ(expanded, measure, in_effect, result);
-    if (sheet_status == 0) return kStatusOk;
+    if (sheet_status != 0) continue;
+    // A crosstab shows the cells under a label of a category the cube file lost as n/a; a formula
+    // of that key names what the cube lacks and shows an error, as a typed one does. A number is
+    // a cell of categories the cube has: no lookup is made for it.
+    if (open_ && result->status != CELL_VALUE && WrongZVQArgument(context, measure, currency)) {
+      MarkNotObtained(result);
+      return kStatusFailure;
+    }
+    return kStatusOk;
   }
 
   const std::string key = context + measure + in_effect;
@@ -120,6 +120,13 @@ std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measu
   }
   if (!open_) return static_cast<std::uint16_t>(sheet_status);
 
+  // A formula naming what the cube lacks is no cell of it: the data server would answer another
+  // cell's number (it reads a category list up to its first 0, and takes an unknown currency as
+  // the measure's own).
+  if (WrongZVQArgument(context, measure, currency)) {
+    MarkNotObtained(result);
+    return kStatusFailure;
+  }
   const std::uint16_t status = AddAdHocQuery(expanded, measure, in_effect, result, key);
   if (status != kStatusOk) MarkNotObtained(result);
   return status;

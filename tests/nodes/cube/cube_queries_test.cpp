@@ -155,11 +155,11 @@ TEST_F(CubeQueries, CurrencyIsPartOfTheKey) {
 
 TEST_F(CubeQueries, UnknownCategoryMarksTheResult) {
   // An XCode the cube never made: the item decodes to no category, wherever it stands. Left out,
-  // it would leave the total of the items the cube knows. A sheet's cell of that key (a crosstab
-  // label of a category the file lost) does not answer it either.
+  // it would leave the total of the items the cube knows. A sheet's n/a cell of that key (under
+  // a crosstab label of a category the file lost) does not answer it either.
   const std::string norway = Item("REG", "NO"), revenue = Item("MEAS", "REV");
   auto* sheet = new TestSheet("Sheet1");
-  sheet->answer.value = 42;
+  sheet->answer.status = CELL_NOT_AVAILABLE;
   cube_->AddSheet(std::unique_ptr<CSheetManager>(sheet));
   const struct {
     std::string context, key;
@@ -177,6 +177,10 @@ TEST_F(CubeQueries, UnknownCategoryMarksTheResult) {
     EXPECT_EQ(result.status, CELL_ERROR);
     EXPECT_EQ(result.value, 0);
   }
+  // The sheet's n/a of a key the cube knows stands.
+  CResult known;
+  ASSERT_EQ(cube_->ZVQ(norway, revenue, "", &known), 0);
+  EXPECT_EQ(known.status, CELL_NOT_AVAILABLE);
 }
 
 // A typed formula naming what the cube lacks answers an error, never another cell's number, and
@@ -242,11 +246,10 @@ TEST_F(CubeQueries, AbbreviatedContexts) {
   EXPECT_EQ(sheet->calls.back(), "ZVQ " + context + "|" + Item("MEAS", "REV") + "|EUR");
   EXPECT_DOUBLE_EQ(abbreviated.value, full.value);
 
-  // An abbreviation the cube does not know is no cell of the cube, nor of a sheet: not the whole
-  // cube's number. Nor is the code of a category's own code.
-  const std::size_t asked = sheet->calls.size();
+  // An abbreviation the cube does not know reaches the sheets as an empty context, and is no
+  // cell of the cube: not the whole cube's number. Nor is the code of a category's own code.
   cube_->ZVQ("&" + std::string("zz"), Item("MEAS", "REV"), "", &abbreviated);
-  EXPECT_EQ(sheet->calls.size(), asked);
+  EXPECT_EQ(sheet->calls.back(), "ZVQ |" + Item("MEAS", "REV") + "|EUR");
   EXPECT_EQ(abbreviated.status, CELL_ERROR);
   EXPECT_EQ(abbreviated.value, 0);
   std::string category;
