@@ -128,7 +128,8 @@ private:
   ui::POINT ItemPoint(int index) const;
   std::string OpenItem(int index);
   std::string OpenFlyouts(int index, const std::string* row);
-  std::string RestOnRow(int menu_id, const std::string& text);
+  // False when the menu has no row of that text.
+  bool RestOnRow(int menu_id, const std::string& text);
   std::string ChooseRow(int index, const std::string* row, const std::string& text);
   std::string Scroll(const std::string& way);
   std::string DragItem(int index);

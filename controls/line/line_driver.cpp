@@ -27,6 +27,20 @@ std::string Rows(const CZVFlyoutCtrl& menu) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// A row not found in item `index`'s flyout, or in `row`'s second flyout: the step that opens that
+// flyout (the screen drawn again shows its rows), and for the first flyout how a row one flyout
+// deeper, such as a measure below its folder, is chosen.
+std::string MissingRow(int index, const std::string* row, const std::string& text) {
+  const std::string item = std::to_string(index + 1);
+  if (row) {
+    return "no row " + Quoted(text) + " in the second flyout of " + Quoted(*row) + " (line open " +
+           item + " " + Quoted(*row) + ", then an empty line, shows its rows)";
+  }
+  return "no row " + Quoted(text) + " in item " + item + "'s flyout (line open " + item +
+         ", then an empty line, shows its rows; one in a row's second flyout is chosen with line "
+         "choose " + item + " ROW " + Quoted(text) + ")";
+}
+
 // An item's number: items count from 1, so no number below 0 names one.
 std::optional<int> Number(const std::string& word) {
   const std::optional<std::int64_t> number = ui::WordNumber(word);
@@ -97,16 +111,16 @@ ui::POINT CZVLineCtrl::ItemPoint(int index) const {
 
 std::string CZVLineCtrl::OpenFlyouts(int index, const std::string* row) {
   if (std::string failure = OpenItem(index); !failure.empty() || !row) return failure;
-  if (std::string failure = RestOnRow(kLineMenuId, *row); !failure.empty()) return failure;
+  if (!RestOnRow(kLineMenuId, *row)) return MissingRow(index, nullptr, *row);
   return IsMenuShown(kLineSubMenuId) ? "" : "row " + Quoted(*row) + " has no second flyout";
 }
 
-std::string CZVLineCtrl::RestOnRow(int menu_id, const std::string& text) {
+bool CZVLineCtrl::RestOnRow(int menu_id, const std::string& text) {
   const auto menu = ole::QueryInterface<CZVFlyoutCtrl>(MenuOf(menu_id).control);
   const std::vector<CDimMenuItem>& rows = menu->Rows();
   int row = 0;
   while (row < static_cast<int>(rows.size()) && rows[row].text != text) ++row;
-  if (row == static_cast<int>(rows.size())) return "no row " + Quoted(text);
+  if (row == static_cast<int>(rows.size())) return false;
   // A row scrolled out of the menu is reached by clicks on the band toward it.
   for (std::size_t click = 0; !menu->IsRowShown(row) && click < rows.size(); ++click) {
     const ui::POINT band = menu->PointToward(row);
@@ -114,13 +128,13 @@ std::string CZVLineCtrl::RestOnRow(int menu_id, const std::string& text) {
     ui::SendMouse(menu->m_hWnd, ui::WM_LBUTTONUP, band);
   }
   ui::SendMouse(menu->m_hWnd, ui::WM_MOUSEMOVE, menu->PointToward(row));
-  return "";
+  return true;
 }
 
 std::string CZVLineCtrl::ChooseRow(int index, const std::string* row, const std::string& text) {
   if (std::string failure = OpenFlyouts(index, row); !failure.empty()) return failure;
   const int menu_id = row ? kLineSubMenuId : kLineMenuId;
-  if (std::string failure = RestOnRow(menu_id, text); !failure.empty()) return failure;
+  if (!RestOnRow(menu_id, text)) return MissingRow(index, row, text);
   const ui::POINT point = ui::ScreenToClient(MenuWindow(menu_id), ui::GetCursorPos());
   ui::SendMouse(MenuWindow(menu_id), ui::WM_LBUTTONDOWN, point, ui::MK_LBUTTON);
   ui::SendMouse(MenuWindow(menu_id), ui::WM_LBUTTONUP, point);

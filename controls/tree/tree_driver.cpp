@@ -97,6 +97,9 @@ void CZVTreeCtrl::HandLabel(const CTreeNodeData& node, Gesture gesture) {
 CTreeNodeData* CZVTreeCtrl::OpenPath(const std::string& path, std::string& failure) {
   const auto missing = [&]() -> CTreeNodeData* {
     failure = "no node \"" + path + "\"";
+    // A person reads the root as the path's first step.
+    if (root_ && !root_->hidden)
+      failure += " (paths start below the tree's root, \"" + ClientText(*root_) + "\")";
     return nullptr;
   };
   CTreeNodeData* node = root_.get();

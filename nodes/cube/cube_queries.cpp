@@ -102,7 +102,15 @@ std::uint16_t ZVDSCube::ZVQ(const std::string& context, const std::string& measu
   std::int16_t sheet_status = kStatusFailure;
   for (const auto& sheet : sheets_) {
     sheet_status = sheet->ZVQ(expanded, measure, in_effect, result);
-    if (sheet_status == 0) return kStatusOk;
+    if (sheet_status != 0) continue;
+    // A crosstab shows the cells under a label of a category the cube file lost as n/a; a formula
+    // of that key names what the cube lacks and shows an error, as a typed one does. A number is
+    // a cell of categories the cube has: no lookup is made for it.
+    if (open_ && result->status != CELL_VALUE && WrongZVQArgument(context, measure, currency)) {
+      MarkNotObtained(result);
+      return kStatusFailure;
+    }
+    return kStatusOk;
   }
 
   const std::string key = context + measure + in_effect;
@@ -130,7 +138,9 @@ std::optional<ZVQ_ARGS> ZVDSCube::WrongZVQArgument(const std::string& context,
   // A code the map holds for a category's or dimension's code abbreviates no context: its key
   // holds no item.
   const std::optional<std::string> expanded = ExpandedContext(context);
-  if (!expanded || !NamesOnlyCategories(*expanded)) return ZVQ_CONTEXT;
+  // A context holds one category a dimension: the data server would take the first alone.
+  if (!expanded || !NamesOnlyCategories(*expanded) || NamesADimensionTwice(*expanded))
+    return ZVQ_CONTEXT;
   // Every item holds a "!": a key without one has no item at all.
   if (measure.find('!') == std::string::npos || !NamesOnlyCategories(measure)) return ZVQ_LABEL_KEY;
   if (!currency.empty() && !FindCurrency(currency)) return ZVQ_CURRENCY;

@@ -1,6 +1,7 @@
 // XCodes: the short codes that stand for dimension codes, category codes and whole contexts in
 // query formulas, and the encoding and decoding of contexts.
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "common/zvds_wrappers.h"
@@ -222,6 +223,17 @@ bool ZVDSCube::NamesOnlyCategories(std::string_view text) {
     // The decoder reads "1!2!3" as "1!23"; no item is written so.
     std::uint32_t id = 0;
     return std::ranges::count(item, '!') == 1 && GetCatID(item, id) == kStatusOk && id != 0;
+  });
+}
+
+bool ZVDSCube::NamesADimensionTwice(std::string_view text) {
+  std::set<std::uint32_t> dimensions;
+  return std::ranges::any_of(Items(text), [&](std::string_view item) {
+    std::uint32_t id = 0;
+    ZVDS_CATEGORY record{};
+    return GetCatID(item, id) == kStatusOk && id != 0 &&
+           zvdsGetCategory(connection_, id, &record) == ZVDS_OK &&
+           !dimensions.insert(record.dimension_id).second;
   });
 }
 

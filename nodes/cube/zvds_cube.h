@@ -228,6 +228,9 @@ public:
   // Whether every blank-separated item of the text is an encoded item ("dimension XCode!category
   // XCode") that names a category of the cube; true for a text without items.
   bool NamesOnlyCategories(std::string_view text);
+  // Whether two of the text's items name categories of one dimension (an item that names no
+  // category counts for none).
+  bool NamesADimensionTwice(std::string_view text);
   std::uint16_t GetContextIDs(std::string_view a, std::string_view b,
                               std::vector<std::uint32_t>& ids, std::uint32_t& measure_id,
                               std::string& measure_title);

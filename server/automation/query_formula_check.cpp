@@ -43,5 +43,11 @@ std::string WrongQueryArgumentMessage(const std::vector<std::string>& args, CWor
   }
   const std::optional<ZVQ_ARGS> wrong =
       cube->WrongZVQArgument(args[ZVQ_CONTEXT], args[ZVQ_LABEL_KEY], args[ZVQ_CURRENCY]);
-  return wrong ? FormatServerString(MessageFor(*wrong), {args[*wrong]}) : std::string();
+  if (!wrong) return {};
+  // Codes that each name a category, two of them of one dimension, are told as such: "names no
+  // context" would send the user looking for a code that is wrong.
+  const std::optional<std::string> context = cube->ExpandedContext(args[ZVQ_CONTEXT]);
+  if (*wrong == ZVQ_CONTEXT && context && cube->NamesOnlyCategories(*context))
+    return FormatServerString(IDS_ZVQ_DIMENSION_TWICE, {args[ZVQ_CONTEXT]});
+  return FormatServerString(MessageFor(*wrong), {args[*wrong]});
 }

@@ -187,6 +187,9 @@ constexpr win::StringResource kStrings[] = {
     {IDS_ZVQ_WRONG_CACHED_VALUE,
      "The query formula cannot be answered. The cube is not open, and its cached value argument, "
      "\"%s\", is not a value the server wrote."},
+    {IDS_ZVQ_DIMENSION_TWICE,
+     "The query formula cannot be answered. Its context argument, \"%s\", names more than one "
+     "category of one dimension."},
 };
 
 }  // namespace

@@ -266,7 +266,10 @@ TEST_F(LineTest, DriverStepsOpenAnItemsFlyoutAndChooseARow) {
       "line takes open N [ROW], choose N [ROW] CHOICE, or scroll and a way";
   const Case failures[] = {
       {{"line", "open", "3"}, "no item 3"},
-      {{"line", "choose", "1", "Row 99"}, "no row \"Row 99\""},
+      // The row may lie one flyout deeper: the answer says how to look.
+      {{"line", "choose", "1", "Row 99"},
+       "no row \"Row 99\" in item 1's flyout (line open 1, then an empty line, shows its rows; "
+       "one in a row's second flyout is chosen with line choose 1 ROW \"Row 99\")"},
       {{"line", "open", "x"}, kLineUsage},
       {{"line", "shut", "1"}, kLineUsage},
       {{"line", "choose", "1", "a", "b", "c"}, kLineUsage},
@@ -340,7 +343,8 @@ TEST_F(LineTest, DriverStepsReachTheSecondFlyoutAndChooseInIt) {
   EXPECT_EQ(ui::RunDriverStep(window, {"line", "open", "1", "Jan"}),
             "row \"Jan\" has no second flyout");
   EXPECT_EQ(ui::RunDriverStep(window, {"line", "choose", "1", "All Years", "Nobody"}),
-            "no row \"Nobody\"");
+            "no row \"Nobody\" in the second flyout of \"All Years\" (line open 1 \"All Years\", "
+            "then an empty line, shows its rows)");
   EXPECT_EQ(ui::RunDriverStep(window, {"line", "choose", "1", "2026", "Parent"}), "");
   EXPECT_EQ(sink->events.back().dispid, kLineContextChange);
   EXPECT_EQ(sink->events.back().Long(0), 5);

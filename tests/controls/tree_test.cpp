@@ -354,9 +354,11 @@ TEST_F(TreeTest, DriverStepsClickTheirWayToANodeAndTheScreenShowsTheShownNodes) 
   };
   const std::string kTreeUsage =
       "tree takes an id, expand or select, and a path; select may end in ctrl or shift";
+  const std::string kBelowRoot = " (paths start below the tree's root, \"Products\")";
   const Case failures[] = {
-      {{"tree", "753", "select", "Node 10/Node 13"}, "no node \"Node 10/Node 13\""},
-      {{"tree", "753", "select", "Node 11"}, "no node \"Node 11\""},
+      {{"tree", "753", "select", "Node 10/Node 13"}, "no node \"Node 10/Node 13\"" + kBelowRoot},
+      {{"tree", "753", "select", "Node 11"}, "no node \"Node 11\"" + kBelowRoot},
+      {{"tree", "753", "select", "Products/Node 10"}, "no node \"Products/Node 10\"" + kBelowRoot},
       {{"tree", "753", "expand", "Node 10/Node 11"}, "\"Node 10/Node 11\" has no children"},
       {{"tree", "753", "collapse", "Node 10"}, kTreeUsage},
       {{"tree", "753", "select", "Node 10", "alt"}, kTreeUsage},

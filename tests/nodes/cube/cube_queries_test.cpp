@@ -155,8 +155,12 @@ TEST_F(CubeQueries, CurrencyIsPartOfTheKey) {
 
 TEST_F(CubeQueries, UnknownCategoryMarksTheResult) {
   // An XCode the cube never made: the item decodes to no category, wherever it stands. Left out,
-  // it would leave the total of the items the cube knows.
+  // it would leave the total of the items the cube knows. A sheet's n/a cell of that key (under
+  // a crosstab label of a category the file lost) does not answer it either.
   const std::string norway = Item("REG", "NO"), revenue = Item("MEAS", "REV");
+  auto* sheet = new TestSheet("Sheet1");
+  sheet->answer.status = CELL_NOT_AVAILABLE;
+  cube_->AddSheet(std::unique_ptr<CSheetManager>(sheet));
   const struct {
     std::string context, key;
   } cases[] = {
@@ -173,6 +177,10 @@ TEST_F(CubeQueries, UnknownCategoryMarksTheResult) {
     EXPECT_EQ(result.status, CELL_ERROR);
     EXPECT_EQ(result.value, 0);
   }
+  // The sheet's n/a of a key the cube knows stands.
+  CResult known;
+  ASSERT_EQ(cube_->ZVQ(norway, revenue, "", &known), 0);
+  EXPECT_EQ(known.status, CELL_NOT_AVAILABLE);
 }
 
 // A typed formula naming what the cube lacks answers an error, never another cell's number, and
@@ -199,6 +207,10 @@ TEST_F(CubeQueries, FormulaNamingWhatTheCubeLacksIsAnErrorOfThatArgument) {
       {norway + " NO", revenue, "", ZVQ_CONTEXT},
       {"&zz", revenue, "", ZVQ_CONTEXT},
       {"&" + category_code, revenue, "", ZVQ_CONTEXT},
+      // One category a dimension: the data server would answer the first alone.
+      {norway + " " + Item("REG", "CA"), revenue, "", ZVQ_CONTEXT},
+      {Item("REG", "EU") + " " + Item("TIME", "2024") + " " + norway, revenue, "", ZVQ_CONTEXT},
+      {norway + " " + Item("TIME", "2024"), revenue + " " + Item("REG", "CA"), "", std::nullopt},
       {norway, revenue, "XYZ", ZVQ_CURRENCY},
       {norway, revenue, "eur", ZVQ_CURRENCY},
       {"Z!Z", "COST", "XYZ", ZVQ_CONTEXT},  // the first argument at fault

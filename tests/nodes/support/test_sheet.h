@@ -24,11 +24,12 @@ public:
     calls.push_back(std::string("UpDate") + (range ? " range" : "") + (localise ? " local" : ""));
     return 0;
   }
-  // Answers from `answer` when it holds a value; the arguments are recorded.
+  // Answers from `answer` when it holds a value or another status than "no value"; the arguments
+  // are recorded.
   std::int16_t ZVQ(const std::string& context, const std::string& measure,
                    const std::string& currency, CResult* result) const override {
     calls.push_back("ZVQ " + context + "|" + measure + "|" + currency);
-    if (answer.status != CELL_VALUE) return 3;
+    if (answer.status == CELL_NO_VALUE) return 3;
     *result = answer;
     return 0;
   }

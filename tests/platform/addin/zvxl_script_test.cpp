@@ -2731,6 +2731,47 @@ TEST(ZvxlScripts, ALeafTheChangedFileLacksShowsAsNotAvailableInEveryWorkbook) {
   EXPECT_EQ(ExpectFactSums(run.out.substr(run.out.rfind("Filter: ")), cube), 3 * 13);
 }
 
+// A query formula copied from a crosstab cell whose column the changed file lacks names a
+// category the cube no longer has: after the refresh it shows an error, as explain says, while
+// the crosstab's label shows n/a. The sheet's cell of the same key answered it with its n/a.
+TEST(ZvxlScripts, AQueryFormulaCopiedFromACellOfALostCategoryShowsAnError) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
+  std::filesystem::remove(ready);
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  const std::string layout = "properties 0x80\ndrill C1\nupdate\n";
+  const Outcome copied = RunZvxl(layout + "show formulas\n", "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  // D3, the third formula of row 3: Tents in 2023.
+  const std::regex query("=ZVQuery\\(GetWB\\(\\), \"[^\"]*\", \"([^\"]*)\", \"([^\"]*)\"");
+  const std::string row3 = copied.out.substr(copied.out.find("\n3  "));
+  std::sregex_iterator match(row3.begin(), row3.end(), query);
+  for (int column = 0; column < 2 && match != std::sregex_iterator(); ++column) ++match;
+  ASSERT_NE(match, std::sregex_iterator()) << copied.out;
+  const std::string typed = "=ZVQuery(GetWB(), \"\"" + cube + "\"\", \"\"" +
+                            std::string((*match)[1]) + "\"\", \"\"" + std::string((*match)[2]) +
+                            "\"\", \"\"\"\", \"\"\"\")";
+
+  const std::string entered = "sheet Other\nenter A1 \"" + typed + "\"\nshow\n";
+  const Outcome run = RunZvxlWithPause(
+      "open " + Quoted(cube) + "; attach", layout + entered + "save " + Quoted(ready) + "\n", ready,
+      [&] {
+        ChangeCubeFile(cube,
+                       "DELETE FROM fact WHERE product_id IN (210, 211); "
+                       "DELETE FROM category WHERE id IN (204, 210, 211);");
+      },
+      "refresh\nshow\nsheet Sheet1\nshow\nsheet Other\nexplain A1\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.out, ::testing::StartsWith("   A\n1  217087.5\n   A\n1  error\n"));
+  // The crosstab's own query formulas under the label are such formulas too.
+  EXPECT_THAT(run.out,
+              ::testing::HasSubstr("1        All products  Camping   n/a    Stoves    Hiking  "
+                                   "Winter\n2  Time     1348187.5    199075  error  "));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("explain: The query formula cannot be answered. Its "
+                                            "measure argument, \"" +
+                                            std::string((*match)[2]) + "\", names no cell"));
+}
+
 // A FIFO where zvxl keeps its log or registry lock, or named as a workbook, must not make it wait
 // for ever: the log is done without, the registry cannot be locked, the workbook is refused.
 TEST(ZvxlScripts, FifosInTheHomeOrAsAWorkbookDoNotHang) {

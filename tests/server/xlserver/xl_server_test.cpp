@@ -395,8 +395,9 @@ TEST_F(XLServerTest, ExplainNamesTheArgumentOfAFormulaWhoseCellIsAnError) {
   CallLong("InitCube", {location, Book()});
   ASSERT_NE(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
   CWorkbookCube* cube = server_->FindCube(location.Text(), Book().Get());
-  std::string norway, year, revenue, abbreviation;
+  std::string norway, canada, year, revenue, abbreviation;
   cube->EncodeQuery("REG", "NO", norway);
+  cube->EncodeQuery("REG", "CA", canada);
   cube->EncodeQuery("TIME", "2024", year);
   cube->EncodeQuery("MEAS", "REV", revenue);
   ASSERT_EQ(cube->AbreviateCIQ(norway + " " + year, abbreviation), 0);
@@ -423,6 +424,10 @@ TEST_F(XLServerTest, ExplainNamesTheArgumentOfAFormulaWhoseCellIsAnError) {
       {{location.Text(), "Z!Z", revenue, "", ""},
        "GetWB()",
        "Its context argument, \"Z!Z\", names no context of the cube in this workbook's codes."},
+      {{location.Text(), norway + " " + canada, revenue, "", ""},
+       "GetWB()",
+       "Its context argument, \"" + norway + " " + canada +
+           "\", names more than one category of one dimension."},
       {{location.Text(), context, revenue, "", "XYZ"},
        "GetWB()",
        "Its currency argument, \"XYZ\", names no currency of the cube."},
