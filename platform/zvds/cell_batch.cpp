@@ -9,6 +9,7 @@
 
 #include "zvds/engine.h"
 #include "zvds/faults.h"
+#include "zvds/spilled_total.h"
 
 namespace zvds {
 namespace {
@@ -386,7 +387,8 @@ void CellBatch::BuildSums() {
     const std::uint16_t kind = model_.measures[column.measure].record.value_kind;
     sums.units = plain_double_sums_for_tests ? std::nullopt : UnitsOf(column);
     sums.doubles = kind == ZVDS_VALUE_DOUBLE && !sums.units;
-    sums.wide = kind == ZVDS_VALUE_INT64;
+    // A cluster's group may hold more rows than an integer sum of 64 bits can take.
+    sums.wide = kind == ZVDS_VALUE_INT64 || (model_.cluster && !sums.doubles);
     sums_of_measure_[column.measure] = static_cast<std::uint32_t>(needed.size() - 1);
   }
   PlaceSums({&sums_}, needed, dense_ ? combinations_ : combination_of_.size(), sums_memory_);
@@ -515,12 +517,11 @@ bool CellBatch::Sums::Held(std::size_t at) const {
 }
 
 double CellBatch::Sums::RealTotal(std::size_t at) const {
-  if (SpillsOf(at) == 0) return reals[2 * at] + reals[2 * at + 1];
-  // The spills reach past a double's range: the total is worked out in a wider one.
-  long double total = std::ldexp(static_cast<long double>(spills[at]), 1023);
-  total += reals[2 * at];
-  total += reals[2 * at + 1];
-  return static_cast<double>(total);
+  const double sum = reals[2 * at], compensation = reals[2 * at + 1];
+  if (SpillsOf(at) == 0 || !std::isfinite(sum) || !std::isfinite(compensation))
+    return sum + compensation;
+  // The spills reach past a double's range: the total is worked out exactly, rounded once.
+  return SpilledTotal(spills[at], sum, compensation);
 }
 
 void CellBatch::Sums::MakeSpills() {
@@ -667,10 +668,7 @@ void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
     return;
   }
   has_rows[at] = 1;
-  if (wide)
-    wides[at] += run.integer;
-  else
-    integers[at] += static_cast<std::int64_t>(run.integer);
+  wides[at] += run.integer;
 }
 
 void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
@@ -985,9 +983,7 @@ CellBatch::Amount CellBatch::Amount::Exact(Wide numerator, Wide denominator) {
 }
 
 double CellBatch::Amount::Real() const {
-  if (!exact) return value;
-  return NearestDouble(numerator, denominator)
-      .value_or(static_cast<double>(numerator) / static_cast<double>(denominator));
+  return exact ? NearestDouble(numerator, denominator) : value;
 }
 
 CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combination) const {
@@ -999,17 +995,16 @@ CellBatch::Amount CellBatch::Stored(std::uint32_t measure, std::uint32_t combina
     if (!std::isfinite(total)) return {ZVDS_CELL_OVERFLOW};
     return {ZVDS_CELL_VALUE, total};
   }
-  if (sums.wide) {
-    const Wide total = sums.wides[combination];
+  const Wide total = sums.wide ? sums.wides[combination] : sums.integers[combination];
+  // Doubles held as integers: their exact total over 10^decimals, rounded once. Even a total of
+  // 128 bits is far within a double's range.
+  if (sums.units) return {ZVDS_CELL_VALUE, NearestDouble(total, *TenToThe(*sums.units))};
+  if (model_.measures[measure].record.value_kind == ZVDS_VALUE_INT64) {
     if (total < INT64_MIN || total > INT64_MAX) return {ZVDS_CELL_OVERFLOW};
     return Amount::Exact(total, 1);
   }
-  const std::int64_t units = sums.integers[combination];
-  // Doubles held as integers: their exact total over 10^decimals, rounded once. It cannot pass the
-  // largest double, as fewer than 2^32 rows of 32-bit integers sum within 64 bits.
-  if (sums.units)
-    return {ZVDS_CELL_VALUE, *NearestDouble(units, *TenToThe(*sums.units))};
-  if (units < INT32_MIN || units > INT32_MAX) return {ZVDS_CELL_OVERFLOW};
+  if (total < INT32_MIN || total > INT32_MAX) return {ZVDS_CELL_OVERFLOW};
+  const auto units = static_cast<std::int64_t>(total);
   // units / 10^scale; a negative scale stands for tens, hundreds...
   const std::int16_t scale = model_.measures[measure].record.scale;
   const auto power = TenToThe(std::abs(scale));

@@ -142,15 +142,16 @@ private:
   };
   // The sums of one stored measure per slot combination, in memory of the batch's (Place).
   // 64-bit integers are summed in 128 bits, so that only a total past 64 bits overflows, whatever
-  // the order of the rows. Doubles held as 32-bit integers over 10^decimals are summed exactly as
-  // those integers, as 32-bit values are. Other doubles are summed with a compensation (the
-  // rounding errors of their additions, added back at the end), and a running sum that would pass
-  // the largest double sets aside multiples of 2^1023 (spills), so that only a total past the
+  // the order of the rows; so are all integers a cluster sums, whose groups are not bounded to
+  // fewer rows than 64 bits can sum. Doubles held as 32-bit integers over 10^decimals are summed
+  // exactly as those integers, as 32-bit values are. Other doubles are summed with a compensation
+  // (the rounding errors of their additions, added back at the end), and a running sum that would
+  // pass the largest double sets aside multiples of 2^1023 (spills), so that only a total past the
   // largest double overflows.
   struct Sums {
     const FactColumn* facts = nullptr;
     bool doubles = false;               // doubles held as doubles
-    bool wide = false;                  // 64-bit integers
+    bool wide = false;                  // integers summed in 128 bits
     std::optional<std::uint8_t> units;  // doubles held as integers over 10^units
     std::size_t size = 0;               // combinations
     std::int64_t* integers = nullptr;

@@ -81,22 +81,32 @@ int BitLength(Unsigned value) {
                    : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
-// numerator / denominator x 2^exponent, rounded once to the nearest double, halves to even;
-// nothing for a denominator too wide to divide so.
-std::optional<double> Nearest(Wide numerator, Wide denominator, int exponent) {
+// numerator / denominator x 2^exponent, rounded once to the nearest double, halves to even.
+double Nearest(Wide numerator, Wide denominator, int exponent) {
   if (numerator == 0) return 0.0;
   Unsigned dividend = numerator < 0 ? -static_cast<Unsigned>(numerator) : numerator;
   const auto divisor = static_cast<Unsigned>(denominator);
-  // At least 55 bits of quotient, so that the remainder only tells whether anything is left
+  // At least 56 bits of quotient, so that the remainder only tells whether anything is left
   // below the bit that rounds: ORed in at the lowest bit, it keeps a near-half from passing as
-  // a half.
-  const int width = 56 + BitLength(divisor);
-  if (width > 128) return std::nullopt;
-  const int shift = std::max(0, width - BitLength(dividend));
+  // a half. The dividend is widened at once as far as 128 bits allow; a divisor too wide for
+  // that gives the rest of the bits by long division, as many a step as the remainder has room
+  // for beside it.
+  constexpr int kQuotientBits = 56;
+  const int shift = std::clamp(kQuotientBits + BitLength(divisor) - BitLength(dividend), 0,
+                               128 - BitLength(dividend));
   dividend <<= shift;
-  Unsigned quotient = dividend / divisor;
-  if (dividend % divisor != 0) quotient |= 1;
   exponent -= shift;
+  Unsigned quotient = dividend / divisor;
+  Unsigned remainder = dividend % divisor;
+  const int room = 128 - BitLength(divisor);
+  while (BitLength(quotient) < kQuotientBits) {
+    const int step = std::min(room, kQuotientBits - BitLength(quotient));
+    remainder <<= step;
+    quotient = quotient << step | remainder / divisor;
+    remainder %= divisor;
+    exponent -= step;
+  }
+  if (remainder != 0) quotient |= 1;
   // Below the normal range a double holds fewer bits: the quotient is rounded to those here,
   // once, and not again by the scaling.
   constexpr int kLowestBit = -1074;  // the exponent of the smallest subnormal
@@ -177,8 +187,8 @@ std::optional<double> ConvertedAmount(double amount, const Conversion& conversio
   return Nearest(*numerator, conversion.denominator, exponent - 53);
 }
 
-std::optional<double> NearestDouble(Wide numerator, Wide denominator) {
-  return Nearest(numerator, denominator, 0);
+double NearestDouble(Wide numerator, Wide denominator, int exponent) {
+  return Nearest(numerator, denominator, exponent);
 }
 
 }  // namespace zvds

@@ -50,8 +50,8 @@ std::optional<double> ConvertedAmount(Wide numerator, Wide denominator,
                                       const Conversion& conversion);
 std::optional<double> ConvertedAmount(double amount, const Conversion& conversion);
 
-// numerator / denominator rounded once to the nearest double (subnormals included); nothing when
-// the denominator is too wide to divide so.
-std::optional<double> NearestDouble(Wide numerator, Wide denominator);
+// numerator / denominator x 2^exponent rounded once to the nearest double (subnormals included;
+// infinite past the largest).
+double NearestDouble(Wide numerator, Wide denominator, int exponent = 0);
 
 }  // namespace zvds

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 static_assert(std::endian::native == std::endian::little, "images are written little-endian");
 
 constexpr char kMagic[8] = {'Z', 'V', 'D', 'S', 'F', 'A', 'C', 'T'};
-constexpr std::uint32_t kImageFormat = 4;
+constexpr std::uint32_t kImageFormat = 5;
 constexpr std::size_t kFixedHeader = 128;
 constexpr std::size_t kColumnEntry = 32;
 constexpr std::size_t kMaxPath = 4096;

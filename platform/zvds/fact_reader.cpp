@@ -126,8 +126,13 @@ struct Range {
 };
 
 // The 32-bit integer over the fewest powers of ten from 10^decimals on that gives back exactly
-// `value` (the same bits, so every sum of it is the same); false when there is none.
+// `value` (the same bits, so every sum of it is the same; a zero of either sign is 0, as sums add
+// every zero as +0.0); false when there is none.
 bool DecimalOf(double value, std::uint8_t& decimals, std::int32_t& integer) {
+  if (value == 0) {
+    integer = 0;
+    return true;
+  }
   for (int d = decimals; d <= kMaxDecimals; ++d) {
     const double scaled = std::nearbyint(value * kPowersOfTen[d]);
     if (!(std::fabs(scaled) <= INT32_MAX)) return false;

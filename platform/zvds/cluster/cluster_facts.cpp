@@ -58,12 +58,10 @@ std::string CompensationOf(const std::string& values) {
          values + "), toFloat64(0))), " + values + ", arrayCumSum(" + values + ")))";
 }
 
-// 64-bit values in two sums that cannot overflow, of their high and low 32 bits (x = high x 2^32 +
-// low, both of x's sign), which give the exact total.
-std::string HighAndLowSums(const std::string& column) {
-  const std::string cut = "toInt64(4294967296)";
-  return "toInt64(ifNull(sum(intDiv(" + column + ", " + cut +
-         ")), 0)), toInt64(ifNull(sum(modulo(" + column + ", " + cut + ")), 0))";
+// An integer column's sum in 128 bits: a group may hold more rows than a sum of 64 bits takes
+// without wrapping around.
+std::string WideSum(const std::string& integers) {
+  return "sum(toDecimal128(ifNull(" + integers + ", 0), 0))";
 }
 
 class Reader {
@@ -157,17 +155,6 @@ bool ClusterFacts::SummedAsDoubles(const CubeModel& model, std::uint32_t measure
   return model.measures[measure].record.value_kind == ZVDS_VALUE_DOUBLE && !UnitsOf(measure);
 }
 
-std::size_t ClusterFacts::RowBytes(const CubeModel& model, const ClusterBlock& block) const {
-  std::size_t size = 16;
-  for (std::uint32_t m : block.measures) {
-    // 64-bit values' high and low sums, doubles' sums and compensations: two parts of 8 bytes.
-    const bool two_parts =
-        model.measures[m].record.value_kind == ZVDS_VALUE_INT64 || SummedAsDoubles(model, m);
-    size += two_parts ? 24 : 16;
-  }
-  return size;
-}
-
 std::uint16_t ClusterFacts::UnknownForm(const std::string& what, std::string& explanation) const {
   explanation = "The cluster of server \"" + server_ + "\" answered " + what + " of table " +
                 table_ + " in an unknown form.";
@@ -194,19 +181,14 @@ std::string ClusterFacts::SumQuery(const CubeModel& model, const ClusterBlock& b
     sql += ", toUInt64(count(" + column + "))";
     if (const auto decimals = UnitsOf(block.measures[m])) {
       // Each value is an integer over 10^decimals, which the product gives back exactly.
-      sql += ", toInt64(ifNull(sum(toInt64(round(" + column + " * " +
-             std::to_string(static_cast<std::int64_t>(kPowersOfTen[*decimals])) + "))), 0))";
-      continue;
-    }
-    switch (measure.record.value_kind) {
-      case ZVDS_VALUE_DOUBLE: {
-        const std::string values = "zvds_values" + std::to_string(m);
-        sql += ", toFloat64(arraySum(" + InRowOrder(column, values) + ")), toFloat64(" +
-               CompensationOf(values) + ")";
-        break;
-      }
-      case ZVDS_VALUE_INT64: sql += ", " + HighAndLowSums(column); break;
-      default: sql += ", toInt64(ifNull(sum(" + column + "), 0))";
+      const auto power = static_cast<std::int64_t>(kPowersOfTen[*decimals]);
+      sql += ", " + WideSum("toInt64(round(" + column + " * " + std::to_string(power) + "))");
+    } else if (measure.record.value_kind == ZVDS_VALUE_DOUBLE) {
+      const std::string values = "zvds_values" + std::to_string(m);
+      sql += ", toFloat64(arraySum(" + InRowOrder(column, values) + ")), toFloat64(" +
+             CompensationOf(values) + ")";
+    } else {
+      sql += ", " + WideSum(column);
     }
   }
   sql += " FROM " + QuoteClusterName(client_->database()) + "." + QuoteClusterName(table_) +
@@ -219,7 +201,9 @@ std::uint16_t ClusterFacts::Sum(const CubeModel& model, const ClusterBlock& bloc
   std::string body;
   if (const auto status = Run(SumQuery(model, block), block.run_rows != 0, body, explanation))
     return status;
-  const std::size_t row_bytes = RowBytes(model, block);
+  // Key and run, then each measure's count and its sum: an integer sum of 16 bytes, or a double
+  // sum and its compensation of 8 each.
+  const std::size_t row_bytes = 16 + 24 * block.measures.size();
   if (body.size() % row_bytes != 0) return UnknownForm("the sums", explanation);
   rows.clear();
   rows.reserve(body.size() / row_bytes);
@@ -231,16 +215,13 @@ std::uint16_t ClusterFacts::Sum(const CubeModel& model, const ClusterBlock& bloc
     for (std::uint32_t m : block.measures) {
       ClusterSum sum;
       sum.count = reader.Unsigned(8);
-      const std::uint16_t kind = model.measures[m].record.value_kind;
-      const std::uint64_t bits = reader.Unsigned(8);
+      const std::uint64_t first = reader.Unsigned(8);
+      const std::uint64_t second = reader.Unsigned(8);
       if (SummedAsDoubles(model, m)) {
-        sum.real = std::bit_cast<double>(bits);
-        sum.compensation = std::bit_cast<double>(reader.Unsigned(8));
-      } else if (kind == ZVDS_VALUE_INT64) {
-        const auto low = static_cast<std::int64_t>(reader.Unsigned(8));
-        sum.integer = Wide{static_cast<std::int64_t>(bits)} * (Wide{1} << 32) + low;
-      } else {
-        sum.integer = static_cast<std::int64_t>(bits);
+        sum.real = std::bit_cast<double>(first);
+        sum.compensation = std::bit_cast<double>(second);
+      } else {  // little-endian, low half first
+        sum.integer = static_cast<Wide>(static_cast<unsigned __int128>(second) << 64 | first);
       }
       row.sums.push_back(sum);
     }

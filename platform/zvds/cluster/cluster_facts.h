@@ -74,8 +74,6 @@ public:
 
 private:
   std::string SumQuery(const CubeModel& model, const ClusterBlock& block) const;
-  // Bytes of one answer row: key, run, and per measure the count and its sum.
-  std::size_t RowBytes(const CubeModel& model, const ClusterBlock& block) const;
   // Whether a stored measure (index) is summed as doubles, in runs with their compensation.
   bool SummedAsDoubles(const CubeModel& model, std::uint32_t measure) const;
   std::uint16_t UnknownForm(const std::string& what, std::string& explanation) const;

@@ -42,8 +42,9 @@ inline std::string EdgeCube(const std::string& as, const std::vector<EdgeLeaf>& 
   const std::string path = CopyOfSample("checks.mdc", as);
   std::string sql =
       "BEGIN;"
-      "ALTER TABLE fact ADD COLUMN tenths INTEGER; ALTER TABLE fact ADD COLUMN long_b INTEGER;"
-      "DELETE FROM fact;"
+      // `huge` without a type, so that a zero keeps its sign.
+      "DROP TABLE fact; CREATE TABLE fact (region_id INTEGER, amount INTEGER, big INTEGER,"
+      " long_count INTEGER, huge, salary INTEGER, tenths INTEGER, long_b INTEGER);"
       "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label,"
       " non_rollup, denied) VALUES (150, 1, 100, 4, 11, 'GRP', 'Group', 0, 0),"
       " (207, 2, 200, 7, 21, 'LLESS', 'Long less', 0, 0),"

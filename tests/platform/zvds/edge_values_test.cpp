@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cell_fixture.h"
 #include "edge_cube.h"
 #include "zvds/currencies.h"
+#include "zvds/spilled_total.h"
 #include "zvds/zvds.h"
 #include "zvds_fixture.h"
 
@@ -166,13 +168,14 @@ TEST(EdgeSums, DoublesAddWithoutDrift) {
 // Doubles that are each an integer over a power of ten (a column of thousandths at most, held as
 // those integers) are summed as the integers and rounded once: three tenths answer 0.3 as written,
 // where adding their doubles, even with a compensation, gives 0.30000000000000004; totals past 32
-// bits of units stay exact.
+// bits of units stay exact. A zero of either sign is such an integer.
 TEST(EdgeSums, DecimalsSumAsTheirIntegers) {
   const std::vector<EdgeLeaf> leaves = {
       {{Huge("0.1")}, true, 3},
       {{Huge("0.1")}, true, 100000},
       {{Huge("2147483.647")}, true, 3},
       {{Huge("-2147483.647"), Huge("0.001")}, false},
+      {{Huge("0.1"), Huge("0.2"), Huge("-0.0")}, false},
   };
   for (bool spread : {false, true}) {
     SCOPED_TRACE(spread ? "spread over chunks" : "in one chunk");
@@ -184,13 +187,58 @@ TEST(EdgeSums, DecimalsSumAsTheirIntegers) {
                                  {kEdgeFirstLeaf + 1, kEdgeHuge},
                                  {kEdgeFirstLeaf + 2, kEdgeHuge},
                                  {kEdgeFirstLeaf + 3, kEdgeHuge},
+                                 {kEdgeFirstLeaf + 4, kEdgeHuge},
                                  {kEdgeGroup, kEdgeHuge}});
     ExpectAnswer(results[0], {ZVDS_CELL_VALUE, 0.3});
     ExpectAnswer(results[1], {ZVDS_CELL_VALUE, 10000});
     ExpectAnswer(results[2], {ZVDS_CELL_VALUE, 6442450.941});
     ExpectAnswer(results[3], {ZVDS_CELL_VALUE, -2147483.646});
-    ExpectAnswer(results[4], {ZVDS_CELL_VALUE, 6452451.241});
+    ExpectAnswer(results[4], {ZVDS_CELL_VALUE, 0.3});
+    ExpectAnswer(results[5], {ZVDS_CELL_VALUE, 6452451.241});
   }
+}
+
+// A double as SQL gives it back: the shortest decimal that reads as it.
+std::string Literal(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// A sum that passes the largest double and comes back is rounded once from its exact total, its
+// spills of 2^1023 included: the facts here total 2^1023 + 2.5 units of the last place + 2^907,
+// whose nearest double is three units up (rounded in a wider type first, the 2^907 is lost and the
+// half goes to even). The same from the pieces of such a sum, at the edges of the rounding.
+TEST(EdgeSums, APassBeyondTheLargestDoubleRoundsOnce) {
+  const std::vector<EdgeLeaf> leaves = {
+      {{Huge(Literal(0x1.0000000000001p+1023)), Huge(Literal(0x1.0000000000001p+1023)),
+        Huge(Literal(0x1.0000000000001p+1022)), Huge(Literal(-0x1p+1022)),
+        Huge(Literal(-0x1p+1023)), Huge(Literal(0x1p+907))}}};
+  for (bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "spread over chunks" : "in one chunk");
+    Session session;
+    OpenCube cube(session, EdgeCube("spilled.mdc", leaves, spread));
+    ASSERT_NE(cube.connection, 0) << Explanation(0);
+    ExpectAnswer(XQuery(cube.connection, {}, {{kEdgeFirstLeaf, kEdgeHuge}})[0],
+                 {ZVDS_CELL_VALUE, 0x1.0000000000003p+1023});
+  }
+  constexpr double kTiniest = 0x1p-1074;
+  const struct {
+    const char* name;
+    std::int32_t spills;
+    double sum, compensation, total;
+  } cases[] = {
+      {"a near-half decided 64 bits down", 1, 0x1.4p+972, 0x1p+907, 0x1.0000000000003p+1023},
+      {"a half and the tiniest", 1, 0x1p+970, kTiniest, 0x1.0000000000001p+1023},
+      {"a half less the tiniest", 1, 0x1p+970, -kTiniest, 0x1p+1023},
+      {"a half to even", 1, 0x1p+970, 0, 0x1p+1023},
+      {"below zero", -1, -0x1.4p+972, -0x1p+907, -0x1.0000000000003p+1023},
+      {"back among the subnormals", 1, -0x1p+1023, 3 * kTiniest, 3 * kTiniest},
+      {"halfway past the largest", 1, 0x1.fffffffffffffp+1022, 0, HUGE_VAL},
+      {"just below halfway past the largest", 1, 0x1.fffffffffffffp+1022, -kTiniest, DBL_MAX},
+      {"several spills", -3, 0x1.8p+1023, 0x1p+1000, -0x1.7ffffe0000000p+1023},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(zvds::SpilledTotal(c.spills, c.sum, c.compensation), c.total) << c.name;
 }
 
 // Differences and ratios come from their operands' exact sums, an overflowed operand makes its
@@ -251,6 +299,39 @@ TEST(EdgeCalculations, ComeFromTheExactSumsAndTheOperandsStatus) {
     SCOPED_TRACE(cases[i].name);
     ExpectAnswer(results[i], cases[i].expected);
   }
+}
+
+// A ratio whose exact fraction needs a divisor of up to 127 bits is still rounded once from it,
+// alone and converted into a display currency: dividing the rounded doubles misses by a unit of
+// the last place in these cases.
+TEST(EdgeCalculations, WideFractionsRoundOnce) {
+  const std::vector<EdgeLeaf> leaves = {
+      {{Row("NULL", "NULL", "NULL", "NULL", "123456789", "999999999999999989")}},
+      {{Row("NULL", "NULL", "NULL", "NULL", "123456789", "999999999983")}},
+  };
+  const std::string path = EdgeCube("wide-fractions.mdc", leaves, false);
+  // Tenths taken as billionths, over the 64-bit measure, and a rate of 17 digits.
+  constexpr std::uint32_t kPerLong = 215;
+  RunSql(path,
+         "UPDATE measure SET scale = 9 WHERE category_id = 213;"
+         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label,"
+         " non_rollup, denied) VALUES (215, 2, 200, 15, 21, 'PERLONG', 'Per long', 0, 0);"
+         "INSERT INTO measure (category_id, value_kind, scale, fact_column, calculation,"
+         " operand_a, operand_b) VALUES (215, 3, 0, NULL, 2, 213, 214);"
+         "INSERT INTO currency (id, code, name, country, symbol, own_symbol, decimals, rate) "
+         "VALUES (600, 'EUR', 'Euro', 'Austria', 'E', 0, 2, 1.0),"
+         " (601, 'ODD', 'Odd', 'Nowhere', 'O', 0, 2, 1.2345678901234567);"
+         "UPDATE cube SET default_currency_id = 600;");
+  Session session;
+  OpenCube cube(session, path);
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  const auto results =
+      XQuery(cube.connection, {}, {{kEdgeFirstLeaf, kPerLong}, {kEdgeFirstLeaf + 1, kPerLong}});
+  ExpectAnswer(results[0], {ZVDS_CELL_VALUE, 1.23456789e-19});
+  ExpectAnswer(results[1], {ZVDS_CELL_VALUE, 1.2345678900209878e-13});
+  ASSERT_EQ(zvdsSetDisplayCurrency(cube.connection, kPerLong, 601), ZVDS_OK);
+  ExpectAnswer(XQuery(cube.connection, {}, {{kEdgeFirstLeaf + 1, kPerLong}})[0],
+               {ZVDS_CELL_VALUE, 1.5241578751973784e-13});
 }
 
 // A 32-bit amount converted onto the lowest 32-bit value is that value.

@@ -241,17 +241,21 @@ TEST(ClusterAnswersLarge, SumsAtTheEdgesOfTheirTypesEqualTheCubeFiles) {
 }
 
 // Doubles that are each an integer over a power of ten are summed as those integers in the cluster
-// as in memory: three tenths answer 0.3 from both, bit for bit. A cube loaded before the loads
-// wrote their table of such measures (here: that table dropped) sums them as doubles.
+// as in memory: three tenths answer 0.3 from both, bit for bit, and so do 0.1, 0.2 and a zero of
+// negative sign. A cube loaded before the loads wrote their table of such measures (here: that
+// table dropped) sums them as doubles.
 TEST(ClusterAnswersLarge, DecimalsSumAsTheirIntegersAsInTheFile) {
   UseCluster();
-  const std::string row = "10, 1, 1, 0.1, 1, 1";
-  const std::vector<zvds_test::EdgeLeaf> leaves = {{{row}, false, 3}, {{row}, false, 100000}};
+  const auto row = [](const std::string& huge) { return "10, 1, 1, " + huge + ", 1, 1"; };
+  const std::vector<zvds_test::EdgeLeaf> leaves = {{{row("0.1")}, false, 3},
+                                                    {{row("0.1")}, false, 100000},
+                                                    {{row("0.1"), row("0.2"), row("-0.0")}}};
   const std::string path = zvds_test::EdgeCube("decimals-source.mdc", leaves, true);
   LoadIntoCluster(path, "decimals.mdc");
   const std::vector<std::vector<std::uint32_t>> cells = {
       {zvds_test::kEdgeFirstLeaf, zvds_test::kEdgeHuge},
-      {zvds_test::kEdgeFirstLeaf + 1, zvds_test::kEdgeHuge}};
+      {zvds_test::kEdgeFirstLeaf + 1, zvds_test::kEdgeHuge},
+      {zvds_test::kEdgeFirstLeaf + 2, zvds_test::kEdgeHuge}};
   Session session;
   const auto answer = [&](const std::string& cube) {
     OpenCube opened(session, cube);
@@ -264,6 +268,7 @@ TEST(ClusterAnswersLarge, DecimalsSumAsTheirIntegersAsInTheFile) {
     EXPECT_EQ(std::memcmp(&local[i], &remote[i], sizeof(ZVDS_RESULT)), 0) << "leaf " << i;
   EXPECT_EQ(zvds_test::DoubleOf(remote[0]), 0.3);
   EXPECT_EQ(zvds_test::DoubleOf(remote[1]), 10000);
+  EXPECT_EQ(zvds_test::DoubleOf(remote[2]), 0.3);
 
   zvds::ClusterServer server;
   std::string explanation;
@@ -279,6 +284,64 @@ TEST(ClusterAnswersLarge, DecimalsSumAsTheirIntegersAsInTheFile) {
   const auto earlier = answer("ZVDSRemote;Cluster;decimals.mdc");
   EXPECT_EQ(zvds_test::DoubleOf(earlier[0]), 0.30000000000000004);
   EXPECT_EQ(zvds_test::DoubleOf(earlier[1]), 10000);
+}
+
+// A cluster sums integers in 128 bits, as a group may hold more rows than 64 bits can sum: the
+// totals a node answers, and their sum over the groups of a cell, are taken whole, so that a total
+// past its measure's range overflows and the cents of doubles held as integers keep every digit,
+// where 64 bits would wrap around to a small number. A fake node answers the opening (a table of
+// units: the doubles in hundredths) and then sums of the edge cube's 32-bit, 64-bit and double
+// measures: one group for the first leaf, two for the second.
+TEST(ClusterSums, IntegersAreTakenIn128Bits) {
+  using zvds::Wide;
+  const auto bytes = [](Wide value, std::size_t size) {
+    std::string out;
+    for (std::size_t i = 0; i < size; ++i)
+      out += static_cast<char>(static_cast<unsigned __int128>(value) >> (8 * i));
+    return out;
+  };
+  const Wide two_to_63 = Wide{1} << 63, two_to_64 = Wide{1} << 64;
+  const std::string units = bytes(zvds_test::kEdgeHuge, 4) + bytes(2, 1);
+  // A group: its key (the leaf's slot) and run, then each measure's count and sum.
+  const auto group = [&](Wide key, Wide run, std::vector<Wide> sums) {
+    std::string out = bytes(key, 8) + bytes(run, 8);
+    for (Wide sum : sums) out += bytes(1, 8) + bytes(sum, 16);
+    return out;
+  };
+  const std::string sums = group(0, 0, {two_to_64 + 5, 7 - two_to_64, two_to_64 + 1}) +
+                           group(1, 0, {two_to_63 - 1, two_to_63 - 1, two_to_63 - 1}) +
+                           group(1, 1, {two_to_63 - 1, 1 - two_to_63, two_to_63 - 1});
+  using Behaviour = FakeNode::Behaviour;
+  FakeNode node({Behaviour::kCount, Behaviour::kBody, Behaviour::kBody, Behaviour::kBody},
+                {std::string("\x01", 1), units, sums});
+  UseCluster(ClusterEntry("Fake", node.url(), 5));
+  const std::string no_facts = "NULL, NULL, NULL, NULL, NULL, NULL";  // the node answers
+  std::filesystem::copy_file(
+      zvds_test::EdgeCube("wide-sums-source.mdc", {{{no_facts}}, {{no_facts}}}, false),
+      CubeFolder() + "/wide-sums.mdc", std::filesystem::copy_options::overwrite_existing);
+  Session session;
+  OpenCube cube(session, "ZVDSRemote;Fake;wide-sums.mdc");
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (std::uint32_t leaf : {zvds_test::kEdgeFirstLeaf, zvds_test::kEdgeFirstLeaf + 1})
+    for (std::uint32_t measure : {zvds_test::kEdgeBig, zvds_test::kEdgeLong, zvds_test::kEdgeHuge})
+      cells.push_back({leaf, measure});
+  const auto results = zvds_test::XQuery(cube.connection, {}, cells);
+  const struct {
+    std::uint8_t status;
+    double value;
+  } expected[] = {
+      {ZVDS_CELL_OVERFLOW, 0}, {ZVDS_CELL_OVERFLOW, 0}, {ZVDS_CELL_VALUE, 1.8446744073709552e17},
+      {ZVDS_CELL_OVERFLOW, 0}, {ZVDS_CELL_VALUE, 0},    {ZVDS_CELL_VALUE, 1.8446744073709552e17},
+  };
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE("leaf " + std::to_string(cells[i][0]) + ", measure " +
+                 std::to_string(cells[i][1]));
+    ASSERT_EQ(results[i].status, expected[i].status);
+    if (expected[i].status == ZVDS_CELL_VALUE) {
+      EXPECT_EQ(zvds_test::ValueOf(results[i]), expected[i].value);
+    }
+  }
 }
 
 }  // namespace

@@ -82,12 +82,13 @@ using zvds_test::Session;
 
 // A node on a loopback port that answers each request by the next of its behaviours: the row
 // count of a cube and that it has no table of units (the two requests of an opening), an answer
-// cut off in the middle, or no answer at all until the node is stopped.
+// cut off in the middle, no answer at all until the node is stopped, or the next of `bodies`.
 class FakeNode {
 public:
-  enum class Behaviour { kCount, kNoUnits, kCut, kSilent };
+  enum class Behaviour { kCount, kNoUnits, kCut, kSilent, kBody };
 
-  explicit FakeNode(std::vector<Behaviour> behaviours) : behaviours_(std::move(behaviours)) {
+  explicit FakeNode(std::vector<Behaviour> behaviours, std::vector<std::string> bodies = {})
+      : behaviours_(std::move(behaviours)), bodies_(std::move(bodies)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -110,6 +111,7 @@ public:
 
 private:
   void Serve() {
+    std::size_t next_body = 0;
     for (std::size_t next = 0;; ++next) {
       const int client = ::accept(listener_, nullptr, nullptr);
       if (client < 0) return;
@@ -120,6 +122,8 @@ private:
         SendAnswer(client, std::string("\x10\0\0\0\0\0\0\0", 8));  // 16 rows
       } else if (behaviour == Behaviour::kNoUnits) {
         SendAnswer(client, std::string("\0", 1));  // no such table
+      } else if (behaviour == Behaviour::kBody) {
+        SendAnswer(client, bodies_[next_body++]);
       } else if (behaviour == Behaviour::kCut) {
         Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 4096\r\nConnection: close\r\n\r\nabc");
       } else {
@@ -155,6 +159,7 @@ private:
   }
 
   std::vector<Behaviour> behaviours_;
+  std::vector<std::string> bodies_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
