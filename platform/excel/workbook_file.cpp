@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "excel/application.h"
@@ -426,14 +428,34 @@ std::optional<FileVersion> VersionAt(const std::filesystem::path& file) {
   return VersionOf(info);
 }
 
+// Which folder the system reaches by the path, through links and "..".
+std::optional<std::pair<dev_t, ino_t>> FolderIdentity(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+  return std::pair(info.st_dev, info.st_ino);
+}
+
+// Whether the path names the workbook's own file: its name in its folder, however the path
+// reaches that folder (a linked folder, "dir/.."), which comparing the texts would not see.
+bool IsOwnEntry(const Workbook& book, const std::filesystem::path& file) {
+  if (file.filename() != book.Name()) return false;
+  const auto folder = FolderIdentity(file.parent_path());
+  return folder && folder == FolderIdentity(book.Path());
+}
+
+// Whether two versions are of one file: a hard link reaches the file the workbook read.
+bool IsSameFile(const FileVersion& a, const FileVersion& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 }  // namespace
 
 bool ChangedSinceRead(const Workbook& book, const std::string& path) {
   if (!book.FileRead()) return false;
-  const std::filesystem::path own = std::filesystem::path(book.Path()) / book.Name();
-  if (FullPathOf(path).lexically_normal() != own.lexically_normal()) return false;
-  const std::optional<FileVersion> now = VersionAt(own);
-  return now && *now != *book.FileRead();
+  const std::filesystem::path file = FullPathOf(path);
+  const std::optional<FileVersion> now = VersionAt(file);
+  if (!now || *now == *book.FileRead()) return false;
+  return IsSameFile(*now, *book.FileRead()) || IsOwnEntry(book, file);
 }
 
 void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
