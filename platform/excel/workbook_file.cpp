@@ -152,8 +152,10 @@ public:
   }
 
 private:
+  // Names the line of a record at fault; a fault of the whole file (its checksum) has none.
   [[noreturn]] void Fail(const std::string& why) const {
-    Raise("The workbook file cannot be read (line " + std::to_string(line_) + "): " + why + ".");
+    const std::string line = line_ == 0 ? "" : " (line " + std::to_string(line_) + ")";
+    Raise("The workbook file " + book_->Name() + " cannot be read" + line + ": " + why + ".");
   }
 
   // A file of another kind is named as such, not taken for a workbook file cut short: its
@@ -462,8 +464,11 @@ void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
   const std::uint32_t status = std::filesystem::path(path).is_absolute()
                                    ? win::WriteFileAtomically(path, content, win::kSharedFileMode)
                                    : win::WriteHomeFileAtomically(path, content);
+  if (status != win::ERROR_SUCCESS) RaiseNotSaved(path, status);
+}
+
+void RaiseNotSaved(const std::string& path, std::uint32_t status) {
   switch (status) {
-    case win::ERROR_SUCCESS: return;
     case win::ERROR_FILE_READ_ONLY: Raise("'" + path + "' is read-only.");
     case win::ERROR_BAD_FILE_TYPE:
       Raise("The workbook could not be saved as " + path +

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,8 @@ bool ChangedSinceRead(const Workbook& book, const std::string& path);
 // The file a save writes, replaced atomically by `content` (a relative path in the home folder);
 // raises with a message naming the path when it cannot be written.
 void ReplaceWorkbookFile(const std::string& path, std::string_view content);
+
+// Raises the message of a save to `path` that failed with the file service's `status`.
+[[noreturn]] void RaiseNotSaved(const std::string& path, std::uint32_t status);
 
 }  // namespace excel

@@ -211,6 +211,35 @@ TEST_F(SaveOpenTest, ASaveOverAFileChangedOnDiskAsksFirst) {
   }
 }
 
+// The save handler's boxes tell what the saved file lacks: they show once the file is written,
+// and not at all when it cannot be, where the save's own message says why nothing was saved.
+TEST_F(SaveOpenTest, TheSaveHandlersBoxesShowOnlyOnceTheFileIsWritten) {
+  State().save_failure = "The reports could not be saved.";
+  const std::string folder = win::HomeFolder() + "/folder.zvw";
+  std::filesystem::create_directory(folder);
+  const struct {
+    std::string path;
+    bool written;
+  } cases[] = {{BookPath(), true}, {folder, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    win::ClearAskedModals();
+    err_.str("");
+    const int status = Run("enter A1 mine\nsave \"" + c.path + "\"\n");
+    EXPECT_EQ(std::filesystem::is_regular_file(c.path), c.written);
+    ASSERT_EQ(win::AskedModals().size(), c.written ? 1u : 0u);
+    if (c.written) {
+      EXPECT_EQ(win::AskedModals().front().text, "The reports could not be saved.");
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_THAT(err_.str(),
+                  ::testing::EndsWith("save: The workbook could not be saved as " + folder +
+                                      ": it is not a regular file (a link, a FIFO, a "
+                                      "device or a folder).\n"));
+    }
+  }
+}
+
 // A workbook loaded knows the file it was read from; a save that replaced a changed file knows
 // its own file from then on.
 TEST_F(SaveOpenTest, ALoadedWorkbookAsksOnceItsFileWasSavedOver) {
