@@ -24,6 +24,8 @@
 #include "win/ascii_case.h"
 #include "win/code_page.h"
 #include "win/exception.h"
+#include "win/file_status.h"
+#include "win/last_error.h"
 #include "win/locale.h"
 #include "win/modal.h"
 #include "win/terminal_text.h"
@@ -752,13 +754,17 @@ void AskBeforeReplacingChanges(const excel::Workbook& book, const std::string& p
                        "replaced");
 }
 
-// The save handler, then the workbook's file.
+// The save handler, then the workbook's file. The handler's boxes tell what the saved file will
+// lack (reports that could not be saved into it); when the file cannot be written at all they are
+// not true, and the save's own message says why nothing was saved.
 void SaveWorkbookAs(AddInSession& session, excel::Workbook& book, const std::string& path,
                     const char* command) {
   AskBeforeReplacingChanges(book, path, command);
   FileRequest(command, [&] {
+    win::HeldBoxes held;
     AddInMacros(session).SaveWorkbook(book);
     excel::SaveWorkbookFile(book, path);
+    held.Show();
   });
 }
 
@@ -807,10 +813,15 @@ void WriteReport(CommandContext& context, Args args) {
     throw CommandError("write-report: the active worksheet holds no report");
   const std::string typed =
       FileArgument(args, "write-report", {false, kReportFilter, "zvx", sheet.Name()});
-  const std::int32_t status = session.Server().WriteZVX(Dispatch(sheet), FullPath(typed));
-  if (status == 1)
-    throw CommandError("could not write the report of the active worksheet to " +
-                       win::TerminalUtf8Text(typed));
+  const std::string path = FullPath(typed);
+  const std::int32_t status = session.Server().WriteZVX(Dispatch(sheet), path);
+  if (status == 1) {
+    // The server leaves the file's status as the last error when the file was what failed.
+    const std::uint32_t cause = win::GetLastError();
+    throw CommandError(
+        "could not write the report of the active worksheet to " + win::TerminalUtf8Text(typed) +
+        (cause == win::ERROR_SUCCESS ? "" : ": " + win::FileStatusText(path, cause)));
+  }
   CheckStatus(status, "a cube");
 }
 

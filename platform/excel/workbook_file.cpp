@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "excel/application.h"
@@ -150,8 +152,10 @@ public:
   }
 
 private:
+  // Names the line of a record at fault; a fault of the whole file (its checksum) has none.
   [[noreturn]] void Fail(const std::string& why) const {
-    Raise("The workbook file cannot be read (line " + std::to_string(line_) + "): " + why + ".");
+    const std::string line = line_ == 0 ? "" : " (line " + std::to_string(line_) + ")";
+    Raise("The workbook file " + book_->Name() + " cannot be read" + line + ": " + why + ".");
   }
 
   // A file of another kind is named as such, not taken for a workbook file cut short: its
@@ -426,22 +430,45 @@ std::optional<FileVersion> VersionAt(const std::filesystem::path& file) {
   return VersionOf(info);
 }
 
+// Which folder the system reaches by the path, through links and "..".
+std::optional<std::pair<dev_t, ino_t>> FolderIdentity(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+  return std::pair(info.st_dev, info.st_ino);
+}
+
+// Whether the path names the workbook's own file: its name in its folder, however the path
+// reaches that folder (a linked folder, "dir/.."), which comparing the texts would not see.
+bool IsOwnEntry(const Workbook& book, const std::filesystem::path& file) {
+  if (file.filename() != book.Name()) return false;
+  const auto folder = FolderIdentity(file.parent_path());
+  return folder && folder == FolderIdentity(book.Path());
+}
+
+// Whether two versions are of one file: a hard link reaches the file the workbook read.
+bool IsSameFile(const FileVersion& a, const FileVersion& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 }  // namespace
 
 bool ChangedSinceRead(const Workbook& book, const std::string& path) {
   if (!book.FileRead()) return false;
-  const std::filesystem::path own = std::filesystem::path(book.Path()) / book.Name();
-  if (FullPathOf(path).lexically_normal() != own.lexically_normal()) return false;
-  const std::optional<FileVersion> now = VersionAt(own);
-  return now && *now != *book.FileRead();
+  const std::filesystem::path file = FullPathOf(path);
+  const std::optional<FileVersion> now = VersionAt(file);
+  if (!now || *now == *book.FileRead()) return false;
+  return IsSameFile(*now, *book.FileRead()) || IsOwnEntry(book, file);
 }
 
 void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
   const std::uint32_t status = std::filesystem::path(path).is_absolute()
                                    ? win::WriteFileAtomically(path, content, win::kSharedFileMode)
                                    : win::WriteHomeFileAtomically(path, content);
+  if (status != win::ERROR_SUCCESS) RaiseNotSaved(path, status);
+}
+
+void RaiseNotSaved(const std::string& path, std::uint32_t status) {
   switch (status) {
-    case win::ERROR_SUCCESS: return;
     case win::ERROR_FILE_READ_ONLY: Raise("'" + path + "' is read-only.");
     case win::ERROR_BAD_FILE_TYPE:
       Raise("The workbook could not be saved as " + path +

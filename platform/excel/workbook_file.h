@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,13 +33,18 @@ ole::Ref<Workbook> ReadWorkbookText(Application& app, std::string_view text,
 void SaveWorkbookFile(Workbook& book, const std::string& path);
 ole::Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path);
 
-// Whether `path` names the workbook's own file (its folder and name) and that file is no longer
-// the version the workbook was read from or last saved as: another process saved over it or
-// changed it. False for a workbook never read or saved, and for a file that is gone.
+// Whether `path` names the workbook's own file and that file is no longer the version the
+// workbook was read from or last saved as: another process saved over it or changed it. The file
+// is its own by identity, not by the text of the path: its name in its folder however the path
+// reaches the folder (a linked folder, "dir/.."), or the very file it read (a hard link). False
+// for a workbook never read or saved, and for a file that is gone.
 bool ChangedSinceRead(const Workbook& book, const std::string& path);
 
 // The file a save writes, replaced atomically by `content` (a relative path in the home folder);
 // raises with a message naming the path when it cannot be written.
 void ReplaceWorkbookFile(const std::string& path, std::string_view content);
+
+// Raises the message of a save to `path` that failed with the file service's `status`.
+[[noreturn]] void RaiseNotSaved(const std::string& path, std::uint32_t status);
 
 }  // namespace excel

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -198,6 +199,35 @@ bool IsStaleWorkFolder(const std::filesystem::path& folder) {
          ::flock(opened.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
+// The library prints its faults on standard error itself, naming its work files, which mean
+// nothing to a person; the save's own message says what failed. It prints through `stderr`,
+// which the C library lets a program point elsewhere for the while.
+class LibraryQuiet {
+public:
+  LibraryQuiet() : sink_(std::fopen("/dev/null", "we")), saved_(stderr) {
+    if (sink_) stderr = sink_;
+  }
+  ~LibraryQuiet() {
+    stderr = saved_;
+    if (sink_) std::fclose(sink_);
+  }
+  LibraryQuiet(const LibraryQuiet&) = delete;
+  LibraryQuiet& operator=(const LibraryQuiet&) = delete;
+
+private:
+  std::FILE* sink_;
+  std::FILE* saved_;
+};
+
+// A work file that could not be written is the target's failure to the person: the system's
+// reason (a file-size limit, a full disk) as a save of the target says it, else `otherwise`.
+[[noreturn]] void RefuseWrite(const std::string& target, int error, const std::string& otherwise) {
+  const std::uint32_t status = win::StatusFromErrno(error);
+  if (status != win::ERROR_SUCCESS && status != win::ERROR_GEN_FAILURE)
+    RaiseNotSaved(target, status);
+  Refuse(otherwise);
+}
+
 // Builds the library's workbook from ours and has it write the file.
 class XlsxWriter {
 public:
@@ -217,11 +247,14 @@ public:
     }
   }
 
-  // The library frees its workbook whether or not the file was written.
-  void Close() {
+  // The library frees its workbook whether or not the file was written; the system's reason is
+  // taken as the library leaves it.
+  void Close(const std::string& target) {
+    errno = 0;
     const lxw_error error = workbook_close(book_.release());
     if (error != LXW_NO_ERROR)
-      Refuse(std::string("the file was not written (") + lxw_strerror(error) + ")");
+      RefuseWrite(target, errno,
+                  std::string("the file was not written (") + lxw_strerror(error) + ")");
   }
 
 private:
@@ -317,6 +350,7 @@ private:
       Refuse(where + " could not be written (" + lxw_strerror(error) + ")");
   }
 
+  const LibraryQuiet quiet_;  // first: the library may print from its start to its end
   std::string work_folder_;
   std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> book_;
   std::map<Look, lxw_format*> formats_;
@@ -350,11 +384,15 @@ void RemoveStaleXlsxWork() {
 void SaveXlsxFile(const Workbook& book, const std::string& path) {
   const ScratchFolder work;
   const std::string written = work.Path() + "/book.xlsx";
-  XlsxWriter writer(written, work.Path());
-  writer.Write(book);
-  writer.Close();
+  {
+    XlsxWriter writer(written, work.Path());
+    writer.Write(book);
+    writer.Close(path);
+  }
   const std::string finished = work.Path() + "/finished.xlsx";
-  if (!FinishXlsxPackage(written, finished)) Refuse("the written file could not be finished");
+  errno = 0;
+  if (!FinishXlsxPackage(written, finished))
+    RefuseWrite(path, errno, "the written file could not be finished");
   win::UniqueFd file;
   std::uint32_t status = win::OpenRegularFile(finished, file);
   std::string content;

@@ -25,7 +25,9 @@ std::string FileStatusText(const std::string& path, std::uint32_t status) {
     case ERROR_FILE_NOT_FOUND: return "there is no such file";
     case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
     case ERROR_TOO_MANY_OPEN_FILES: return "too many files are open";
-    case ERROR_ACCESS_DENIED: return RefusedPathText(path);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_FILE_TYPE: return RefusedPathText(path);
+    case ERROR_FILE_READ_ONLY: return "it is read-only";
     case ERROR_NOT_ENOUGH_MEMORY: return "there is not enough memory";
     case ERROR_FILE_EXISTS: return "the file exists";
     case ERROR_DISK_FULL: return "the disk is full";

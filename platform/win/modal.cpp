@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <deque>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "win/error_codes.h"
 #include "win/last_error.h"
@@ -20,6 +22,7 @@ struct ModalService {
   std::string application_name;
   std::deque<std::int32_t> script;
   std::deque<ModalRequest> asked;
+  std::vector<ModalRequest>* held = nullptr;  // the boxes of the innermost HeldBoxes
 };
 
 ModalService& Service() {
@@ -111,21 +114,48 @@ std::int32_t DefaultAnswer(const ModalRequest& request) {
   return answer;
 }
 
+std::int32_t Answer(const ModalRequest& request) {
+  ModalService& service = Service();
+  Record(request);
+  if (service.presenter)
+    if (const std::optional<std::int32_t> answer = service.presenter(request)) return *answer;
+  return service.script.empty() ? DefaultAnswer(request)
+                                : ScriptedAnswer(request, MessageBoxButtons(request.style));
+}
+
+void AnswerAll(std::vector<ModalRequest> requests) {
+  for (const ModalRequest& request : requests) Answer(request);
+}
+
 }  // namespace
 
 std::int32_t AskModal(ModalRequest request) {
   ModalService& service = Service();
-  std::span<const std::int32_t> buttons = MessageBoxButtons(request.style);
-  if (request.kind == ModalKind::MessageBox && buttons.empty()) {
+  if (request.kind == ModalKind::MessageBox && MessageBoxButtons(request.style).empty()) {
     SetLastError(ERROR_INVALID_MSGBOX_STYLE);
     return 0;
   }
   if (request.owner == kNoWindow) request.owner = service.main_window;
   if (request.caption.empty()) request.caption = service.application_name;
-  Record(request);
-  if (service.presenter)
-    if (const std::optional<std::int32_t> answer = service.presenter(request)) return *answer;
-  return service.script.empty() ? DefaultAnswer(request) : ScriptedAnswer(request, buttons);
+  if (service.held) {
+    if (request.kind == ModalKind::MessageBox && (request.style & MB_TYPEMASK) == MB_OK) {
+      service.held->push_back(std::move(request));
+      return IDOK;
+    }
+    AnswerAll(std::exchange(*service.held, {}));
+  }
+  return Answer(request);
+}
+
+HeldBoxes::HeldBoxes() : outer_(std::exchange(Service().held, &boxes_)) {}
+
+HeldBoxes::~HeldBoxes() { Service().held = outer_; }
+
+// Not holding while they show: a box they bring up is the outer hold's, or shown.
+void HeldBoxes::Show() {
+  std::vector<ModalRequest>* const holding = std::exchange(Service().held, outer_);
+  AnswerAll(std::exchange(boxes_, {}));
+  Service().held = holding;
 }
 
 std::int32_t MessageBox(HWND owner, std::string_view text, std::string_view caption,

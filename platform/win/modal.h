@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win/types.h"
 
@@ -76,6 +77,26 @@ std::int32_t AfxMessageBox(std::string_view text, std::uint32_t style = MB_OK);
 
 // Runs the dialog of that name modally; kNoWindow as owner: the main window.
 std::int32_t AskDialog(std::string_view name, HWND owner = kNoWindow);
+
+// While one lives, a box that only tells (OK alone) is kept back and answered OK at once: the
+// step that holds them learns later whether they still say something true (a save's boxes about
+// what the saved file lacks, when the file could not be saved at all). A box that asks, or a
+// dialog, shows the boxes held before it first, so the order stays. What is not shown when the
+// hold ends is dropped.
+class HeldBoxes {
+public:
+  HeldBoxes();
+  ~HeldBoxes();
+  HeldBoxes(const HeldBoxes&) = delete;
+  HeldBoxes& operator=(const HeldBoxes&) = delete;
+
+  // Shows the boxes held so far, in order; those asked afterwards are held again.
+  void Show();
+
+private:
+  std::vector<ModalRequest> boxes_;
+  std::vector<ModalRequest>* outer_;
+};
 
 // A window model that shows requests as windows of its own and answers them; it answers nothing
 // for a request it leaves to this service (a dialog it has not built). Installed by the model

@@ -167,6 +167,8 @@ public:
   std::int32_t PublishToMarqen(const ole::DispatchPtr& worksheet);
   std::int32_t GetDefaultSheetName(const ole::DispatchPtr& workbook, const ole::BStr& cube_name,
                                    ole::BStr& name);
+  // 0 written, 1 not (the thread's last error is the file's status then, success when the file
+  // was not what failed), 2 no worksheet.
   std::int32_t WriteZVX(const ole::DispatchPtr& worksheet, const ole::Variant& file_name);
   void ExecuteXML(const ole::DispatchPtr& workbook, const ole::Variant& worksheet);
   void AppendXML(const ole::Variant& strings);

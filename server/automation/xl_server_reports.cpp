@@ -13,6 +13,7 @@
 #include "server/excel/workbook_cube.h"
 #include "ui/file_dialog.h"
 #include "win/home.h"
+#include "win/last_error.h"
 #include "win/modal.h"
 #include "xmltr/meta/meta_report_nodes.h"
 #include "xmltr/translator/xml_translator.h"
@@ -202,9 +203,12 @@ std::int32_t XLServer::WriteZVX(const DispatchPtr& worksheet, const Variant& fil
   if (!worksheet) return 2;
   CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), nullptr);
   CSheetManager* sheet = cube ? cube->FindSheet(worksheet.Get()) : nullptr;
-  if (!sheet) return 1;
   const std::string path = file_name.Vt() == VT_BSTR ? file_name.AsBStr().Text() : std::string();
-  return WriteReportFile(sheet, path);
+  // The caller learns why the file was not written as from a system call: the last error.
+  std::uint32_t file_status = win::ERROR_SUCCESS;
+  const std::int32_t result = WriteReportFile(sheet, path, &file_status);
+  win::SetLastError(file_status);
+  return result;
 }
 
 // A file that cannot be read or rebuilt is named in a message, and answers 3 so that the caller

@@ -263,13 +263,14 @@ std::int32_t FileErrorCause(std::uint32_t status) {
   }
 }
 
-// The words of the causes a user can act on; empty for any other.
-std::string ActionableCause(std::int32_t cause) {
-  switch (cause) {
+// The words of the causes a user can act on; empty for any other. A file-size limit has no
+// cause number of its own (it is a generic failure), yet it is one a user can act on.
+std::string ActionableCause(std::uint32_t status) {
+  switch (FileErrorCause(status)) {
     case 3: return ServerString(IDS_INVALID_PATH);
     case 5: return ServerString(IDS_ACCESS_DENIED);
     case 13: return ServerString(IDS_DISK_FULL);
-    default: return {};
+    default: return status == win::ERROR_FILE_TOO_LARGE ? "The file is too large" : "";
   }
 }
 
@@ -277,7 +278,7 @@ std::string ActionableCause(std::int32_t cause) {
 void ShowModuleFileFailure(const std::string& path, std::uint32_t status) {
   const std::int32_t cause = FileErrorCause(status);
   std::string text = FormatServerString(IDS_MODULE_FILE_FAILED, {path, std::to_string(cause)});
-  if (const std::string words = ActionableCause(cause); !words.empty()) text += "\n" + words;
+  if (const std::string words = ActionableCause(status); !words.empty()) text += "\n" + words;
   win::AfxMessageBox(text);
 }
 
@@ -343,9 +344,8 @@ std::int32_t XLServer::Save(const DispatchPtr& workbook) {
 }
 
 std::string XLServer::FileFailureReason(std::uint32_t status) {
-  const std::int32_t cause = FileErrorCause(status);
-  const std::string words = ActionableCause(cause);
-  return words.empty() ? "Error code: " + std::to_string(cause) : words;
+  const std::string words = ActionableCause(status);
+  return words.empty() ? "Error code: " + std::to_string(FileErrorCause(status)) : words;
 }
 
 BStr XLServer::GetFileNameAtIndex(std::int32_t index) {

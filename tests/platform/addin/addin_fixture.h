@@ -28,6 +28,7 @@ protected:
     State().attached.clear();
     State().module_files.clear();
     State().module_texts.clear();
+    State().save_failure.clear();
     State().properties = kPreferredProperties;
     State().interrupt_at.clear();
     State().interrupt_stops = true;

@@ -23,6 +23,7 @@
 #include "ole/safe_array.h"
 #include "pump/data_pump.h"
 #include "win/interrupt.h"
+#include "win/modal.h"
 #include "win/registry.h"
 
 namespace addin_test {
@@ -45,6 +46,7 @@ struct FakeState {
   std::vector<DispatchPtr> attached;  // the worksheets of the one cube's sheet list
   std::vector<std::string> module_files;  // the files Save answers, written as it answers them
   std::vector<std::string> module_texts;  // what Save writes into them (none: left as they are)
+  std::string save_failure;  // a box Save shows before it answers 0, as a failed save of the server
   std::string interrupt_at;  // a call that begins so raises SIGINT, as Ctrl-C during it would
   // Whether that call then looks at the request and stops, as long work does; false: it does not
   // look, as work with no point to stop at finishes all the same.
@@ -213,6 +215,10 @@ public:
            });
     Method("Save", 31, Returns<VT_I4>, Params<VT_DISPATCH>, [](const DispatchPtr& book) {
       Record("Save(" + Name(book) + ")");
+      if (!State().save_failure.empty()) {
+        win::AfxMessageBox(State().save_failure);
+        return 0;
+      }
       for (std::size_t i = 0; i < State().module_texts.size(); ++i)
         std::ofstream(State().module_files.at(i), std::ios::binary) << State().module_texts[i];
       return static_cast<std::int32_t>(State().module_files.size());

@@ -135,8 +135,9 @@ TEST_F(SaveOpenTest, ALoadWhoseAutoOpenStopsUnhandledSaysSoAfterTheSpreadsheetsB
 }
 
 // Another process saved over the workbook's file, or wrote to it, after this one saved it: a save
-// asks before it replaces that work, and a No keeps it. A file nobody touched, or one that is
-// gone, is saved without a question, as is a save to another file.
+// asks before it replaces that work, and a No keeps it, by whatever path the file is named. A
+// file nobody touched, or one that is gone, is saved without a question, as is a save to another
+// file.
 TEST_F(SaveOpenTest, ASaveOverAFileChangedOnDiskAsksFirst) {
   const auto saved_over = [](const std::string& path) {
     ASSERT_EQ(win::WriteFileAtomically(path, "someone else's work"), win::ERROR_SUCCESS);
@@ -146,6 +147,20 @@ TEST_F(SaveOpenTest, ASaveOverAFileChangedOnDiskAsksFirst) {
   };
   const auto untouched = [](const std::string&) {};
   const auto deleted = [](const std::string& path) { std::filesystem::remove(path); };
+  // The workbook's own file by other names: a hard link, a linked folder, a folder's "..".
+  namespace fs = std::filesystem;
+  const fs::path home = win::HomeFolder();
+  const fs::path hard = home / "hard.zvw";
+  const auto linked_and_written = [&](const std::string& path) {
+    fs::remove(hard);
+    fs::create_hard_link(path, hard);
+    written_in_place(path);
+  };
+  fs::create_directories(home / "sub");
+  fs::create_directories(home / "elsewhere");
+  fs::create_directory_symlink(home, home / "linked");
+  fs::create_directory_symlink(home / "sub", home / "elsewhere" / "into");
+  const auto quoted = [](const fs::path& path) { return "\"" + path.string() + "\""; };
   const struct {
     const char* what;
     std::function<void(const std::string&)> change;
@@ -157,6 +172,11 @@ TEST_F(SaveOpenTest, ASaveOverAFileChangedOnDiskAsksFirst) {
       {"saved over, Yes", saved_over, "", win::IDYES, true},
       {"written in place", written_in_place, "", win::IDNO, false},
       {"named again", saved_over, "\"" + BookPath() + "\"", win::IDNO, false},
+      {"through a linked folder", saved_over, quoted(home / "linked" / "book.zvw"), win::IDNO,
+       false},
+      {"through a linked folder's parent", saved_over,
+       quoted(home / "elsewhere" / "into" / ".." / "book.zvw"), win::IDNO, false},
+      {"a hard link written in place", linked_and_written, quoted(hard), win::IDNO, false},
       {"another file", saved_over, "\"" + win::HomeFolder() + "/other.zvw\"", {}, true},
       {"untouched", untouched, "", {}, true},
       {"deleted", deleted, "", {}, true},
@@ -187,6 +207,35 @@ TEST_F(SaveOpenTest, ASaveOverAFileChangedOnDiskAsksFirst) {
       EXPECT_THAT(err_.str(), ::testing::HasSubstr("was changed on disk since it was opened or "
                                                    "last saved; it was not replaced"));
       EXPECT_FALSE(Book().Saved());
+    }
+  }
+}
+
+// The save handler's boxes tell what the saved file lacks: they show once the file is written,
+// and not at all when it cannot be, where the save's own message says why nothing was saved.
+TEST_F(SaveOpenTest, TheSaveHandlersBoxesShowOnlyOnceTheFileIsWritten) {
+  State().save_failure = "The reports could not be saved.";
+  const std::string folder = win::HomeFolder() + "/folder.zvw";
+  std::filesystem::create_directory(folder);
+  const struct {
+    std::string path;
+    bool written;
+  } cases[] = {{BookPath(), true}, {folder, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    win::ClearAskedModals();
+    err_.str("");
+    const int status = Run("enter A1 mine\nsave \"" + c.path + "\"\n");
+    EXPECT_EQ(std::filesystem::is_regular_file(c.path), c.written);
+    ASSERT_EQ(win::AskedModals().size(), c.written ? 1u : 0u);
+    if (c.written) {
+      EXPECT_EQ(win::AskedModals().front().text, "The reports could not be saved.");
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_THAT(err_.str(),
+                  ::testing::EndsWith("save: The workbook could not be saved as " + folder +
+                                      ": it is not a regular file (a link, a FIFO, a "
+                                      "device or a folder).\n"));
     }
   }
 }

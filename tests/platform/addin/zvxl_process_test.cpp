@@ -265,45 +265,65 @@ TEST(ZvxlProcess, OutputThatCannotBeWrittenIsAFailureWithTheReason) {
 }
 
 // A write past a file-size limit fails as one onto a full disk does: the command (here zvxl's
-// first registration in a fresh home, and a save) fails with a message and leaves no temporary.
+// first registration in a fresh home, a save in either format and a report file) fails with one
+// line that names the file and the cause, and leaves no temporary. Nothing of the xlsx library's
+// own output comes before it, nor the boxes about reports a file never written would lack; a
+// workbook small enough to be written without its reports is, and they say why they are not.
 // The cube's column image, which does not fit either, is only not kept.
 TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
+  using ::testing::EndsWith;
+  using ::testing::Eq;
   const fs::path folder = Home() / "books";
   fs::create_directory(folder);
   const fs::path fresh = Home() / "fresh";
+  const std::string open = "open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; ";
+  const std::string big = "enter A40 " + std::string(2000, 'x') + "; ";
+  const auto file = [&](const char* name) { return (folder / name).string(); };
+  const std::string reports_lost =
+      " Error code: 1 The file is too large -> OK\n[Zorvane for Excel] Error: could not save "
+      "Zorvane Cube connection information. This workbook may not update when re-opened. -> OK\n";
   const struct {
     fs::path home;
     std::string commands;
-    rlim_t limit;
-    std::string error;
+    ::testing::Matcher<std::string> error;
   } cases[] = {
-      {fresh, "show", 4096, "zvxl: the registration could not be saved in the registry\n"},
-      {Home(),
-       "open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; save \"" + (folder / "w.zvw").string() +
-           "\"",
-       4096, "error: line 1: save: "},
+      {fresh, "show", Eq("zvxl: the registration could not be saved in the registry\n")},
+      {Home(), open + big + "save \"" + file("w.zvw") + "\"",
+       Eq("error: line 1: save: The workbook could not be saved as " + file("w.zvw") +
+          ": the file is too large.\n")},
+      {Home(), open + "save \"" + file("x.xlsx") + "\"",
+       Eq("error: line 1: save: The workbook could not be saved as " + file("x.xlsx") +
+          ": the file is too large.\n")},
+      {Home(), open + "write-report \"" + file("r.zvx") + "\"",
+       Eq("error: line 1: write-report: could not write the report of the active worksheet to " +
+          file("r.zvx") + ": the file is too large\n")},
+      {Home(), open + "save \"" + (Home() / "small.zvw").string() + "\"",
+       ::testing::AllOf(HasSubstr(reports_lost),
+                        EndsWith(" Error code: 1 The file is too large\n"))},
   };
   EXPECT_EQ(Zvxl({"-c", "show"}).Run(), 0);  // registered, so that the save is the big write
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.commands);
+    SCOPED_TRACE(c.commands.substr(0, 200));
     fs::create_directory(c.home);
     fs::permissions(c.home, fs::perms(0700));
     EXPECT_EQ(Zvxl({"-c", c.commands})
                   .Environment("ZVXL_HOME", c.home.string())
-                  .FileSizeLimit(c.limit)
+                  .FileSizeLimit(1024)
                   .Run(),
               1);
-    EXPECT_THAT(ReadFile(Home() / "err.txt"), StartsWith(c.error));
+    EXPECT_THAT(ReadFile(Home() / "err.txt"), c.error);
     for (const fs::path& kept : {c.home, folder}) {
       for (const auto& entry : fs::recursive_directory_iterator(kept)) {
         const fs::path& path = entry.path();
         EXPECT_FALSE(path.filename().string().ends_with(".tmp") ||
-                     path.parent_path().filename() == "cache")
+                     path.parent_path().filename() == "cache" ||
+                     path.filename().string().starts_with("xlsx-"))
             << path;
       }
     }
   }
   EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_TRUE(fs::is_regular_file(Home() / "small.zvw"));
 }
 
 // A home folder zvxl cannot use is one line that names it and says why, and nothing runs.

@@ -133,16 +133,16 @@ TEST_F(WorkbookFileTest, ABadOrCutFileIsRefusedWholeWithAMessage) {
   };
   const Case cases[] = {
       {"empty", "", "bad.xls is empty: it holds no workbook."},
-      {"cut", good.substr(0, good.size() / 2), "cut short"},
-      {"cut in its first line", header.substr(0, 6), "(line 0): it is cut short"},
-      {"changed", changed, "changed"},
+      {"cut", good.substr(0, good.size() / 2), "bad.xls cannot be read: it is cut short"},
+      {"cut in its first line", header.substr(0, 6), "bad.xls cannot be read: it is cut short."},
+      {"changed", changed, "bad.xls cannot be read: it is cut short or was changed."},
       {"no header", Sealed("hello\n" + sheet), "bad.xls is no workbook file: it does not begin"},
       // Files a person takes for a workbook are named for what they are, not as cut short.
       {"xlsx copy", std::string("PK\x03\x04\x14\0", 6) + "[Content_Types].xml",
        "a zip package, as an xlsx copy is: such copies are written for other spreadsheet "
        "programs and never read back."},
       {"cube", std::string("SQLite format 3\0\x10\0", 18), "an SQLite database"},
-      {"unknown record", Sealed(header + sheet + "chart\t1\n"), "(line 3): \"chart\""},
+      {"unknown record", Sealed(header + sheet + "chart\t1\n"), "bad.xls cannot be read (line 3): \"chart\""},
       {"field count", Sealed(header + "sheet\tS\t0\n"), "takes 4 fields"},
       {"module fields", Sealed(header + sheet + "module\tM\n"), "takes 3 fields"},
       {"bad escape", Sealed(header + "sheet\tS\\q\t0\t\t1\n"), "bad escape"},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "win/error_codes.h"
 #include "win/last_error.h"
 #include "win/modal_testing.h"
@@ -92,6 +95,39 @@ TEST(Modal, UnknownButtonSetShowsNothing) {
   EXPECT_EQ(MessageBox(kNoWindow, "Text", "Title", 0x7), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_MSGBOX_STYLE);
   EXPECT_TRUE(AskedModals().empty());
+}
+
+std::vector<std::string> AskedTexts() {
+  std::vector<std::string> texts;
+  for (const ModalRequest& request : AskedModals()) texts.push_back(request.text);
+  return texts;
+}
+
+// Boxes that only tell wait for the step that holds them: shown in order when it says so,
+// dropped when it ends without; a box that asks shows the ones held before it first.
+TEST(Modal, HeldBoxesWaitInOrderAndAreDroppedUnlessShown) {
+  const auto box = [](const char* text, std::uint32_t style = MB_OK) {
+    return MessageBox(kNoWindow, text, "Saving", style);
+  };
+  testing::internal::CaptureStderr();
+  {
+    HeldBoxes held;
+    EXPECT_EQ(box("first"), IDOK);
+    EXPECT_EQ(box("warned", MB_ICONWARNING), IDOK);
+    EXPECT_TRUE(AskedModals().empty());
+    // The held boxes take their answers first, as they would have unheld.
+    for (const std::int32_t answer : {IDOK, IDOK, IDNO}) QueueModalAnswer(answer);
+    EXPECT_EQ(box("Replace?", MB_YESNO), IDNO);
+    box("after");
+    EXPECT_EQ(AskedTexts(), (std::vector<std::string>{"first", "warned", "Replace?"}));
+    held.Show();
+    box("dropped");
+  }
+  box("unheld");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[Saving] after -> OK\n[Saving] unheld -> OK\n");
+  EXPECT_EQ(AskedTexts(),
+            (std::vector<std::string>{"first", "warned", "Replace?", "after", "unheld"}));
 }
 
 TEST(ModalDeathTest, ScriptedAnswerWithoutSuchButtonEndsTheTest) {

@@ -11,6 +11,7 @@
 #include "server/excel/workbook_cube.h"
 #include "server/xlserver/report_fixture.h"
 #include "ui/script_driver.h"
+#include "win/last_error.h"
 #include "win/modal.h"
 #include "xmltr/meta/meta_report_nodes.h"
 #include "xmltr/translator/xml_translator.h"
@@ -102,12 +103,19 @@ TEST_F(ReportRequests, AReportFileWrittenAndReadBackGivesTheSameReport) {
   EXPECT_EQ(ReadAll(path), expected);
 }
 
+// A file that could not be written leaves its status as the last error, for the caller to say
+// why; any other failure leaves none, whatever an earlier call left.
 TEST_F(ReportRequests, WriteZVXRefusesWhatNamesNoReportOrFile) {
   EXPECT_EQ(CallLong("WriteZVX", {ole::DispatchPtr(), BStr("x.zvx")}), 2);
+  win::SetLastError(win::ERROR_DISK_FULL);
   EXPECT_EQ(CallLong("WriteZVX", {Sheet(), BStr((folder_ / "x.zvx").string())}), 1);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
   ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
+  win::SetLastError(win::ERROR_DISK_FULL);
   EXPECT_EQ(CallLong("WriteZVX", {Sheet(), 7}), 1);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
   EXPECT_EQ(CallLong("WriteZVX", {Sheet(), BStr((folder_ / "missing" / "x.zvx").string())}), 1);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "x.zvx"));
 }
 
