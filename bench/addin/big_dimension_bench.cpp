@@ -19,8 +19,10 @@
 //
 // The pages after Drill Down to Lowest Level, at 16 384, 65 536 and 262 144 leaves with a fact
 // on every leaf: the drill (beyond opening the navigator), then half the rows selected a page at
-// a time and a rank of the rows by the first column (each beyond the drill). With ZVXL_BEFORE
-// naming another build's zvxl, each is measured with it too, in the same run.
+// a time, a rank of the rows by the first column, unsorted and sorted (each beyond the drill),
+// Hide Selected of the half (beyond its selection) and Undo of the hide (beyond the hide); the
+// selection, the hide and the undo again in a report ranked by the first column. With
+// ZVXL_BEFORE naming another build's zvxl, each is measured with it too, in the same run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -50,7 +52,8 @@ constexpr std::uint32_t kFirstChild = 100, kLeavesPerChild = 16;
 
 // @CHILDREN@ children of the root, @LEAVES@ leaves each (none: the children are the leaves),
 // named Even and Odd by turns; a second dimension of one child; one measure and a fact for each
-// leaf of the big dimension, or with @SPREAD@ 1 for each of two leaves in three.
+// leaf of the big dimension, or with @SPREAD@ 1 for each of two leaves in three. The facts differ
+// from leaf to leaf (a rank's sort meets few ties, as in a real cube), with two decimals.
 constexpr const char* kCubeSql = R"sql(
 INSERT INTO cube (label, stamp) VALUES ('Big dimension', 1);
 INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
@@ -71,7 +74,7 @@ SELECT 1000000 + i, 2, 100 + i / @LEAVES@, i % @LEAVES@, 22, 'L' || i,
   CASE i % 2 WHEN 0 THEN 'Even ' ELSE 'Odd ' END || i FROM n WHERE @LEAVES@ > 0;
 INSERT INTO measure (category_id, value_kind, fact_column) VALUES (64, 3, 'revenue');
 CREATE TABLE fact (big_id INTEGER, side_id INTEGER, revenue REAL);
-INSERT INTO fact SELECT id, 62, 1.5 + id % 2 FROM category
+INSERT INTO fact SELECT id, 62, 1 + id * 7919 % 1000003 / 100.0 FROM category
 WHERE dimension_id = 2 AND id >= CASE @LEAVES@ WHEN 0 THEN 100 ELSE 1000000 END
   AND (@SPREAD@ = 0 OR id % 3 <> 0);
 )sql";
@@ -264,20 +267,37 @@ void BM_NavigatorStep(benchmark::State& state) {
 // A step after Drill Down to Lowest Level on the root of the leaves in groups: its lines, and the
 // lines of the run it is measured beyond.
 struct PageStep {
-  const char* name;
+  std::string name;
   std::string lines, before;
 };
 
 std::vector<PageStep> PageSteps(std::uint32_t leaves) {
   const std::string drill = "> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n";
-  const std::string leave = "> key Esc\n> no\n";
-  return {
-      {"drill_to_lowest", drill + leave, "> key Esc\n"},
-      {"select_half", drill + SelectHalf(leaves) + leave, drill + leave},
-      {"rank",
-       drill + "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] ok\n> [Navigator] key Esc\n> no\n",
-       drill + leave},
+  const std::string leave = "> [Navigator] key Esc\n> no\n";
+  const std::string rank = "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] ok\n";
+  const std::string sorted_rank =
+      "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] select \"Sort ordinals:\" Ascending\n> ok\n";
+  const std::string select = SelectHalf(leaves);
+  const std::string hide = "> menu \"View/Hide/Selected Categories\"\n";
+  const std::string undo = "> menu \"Edit/Undo\"\n";
+  // The selection, its hide and the undo of that, in a report as drilled or also ranked.
+  const auto select_hide_undo = [&](const std::string& name, const std::string& report) {
+    return std::vector<PageStep>{
+        {name + "select_half", report + select + leave, report + leave},
+        {name + "hide_selected", report + select + hide + leave, report + select + leave},
+        {name + "undo", report + select + hide + undo + leave, report + select + hide + leave},
+    };
   };
+  std::vector<PageStep> steps = {
+      {"drill_to_lowest", drill + leave, "> key Esc\n"},
+      {"rank", drill + rank + leave, drill + leave},
+      {"sorted_rank", drill + sorted_rank + leave, drill + leave},
+  };
+  for (const std::string& name : {std::string(), std::string("ranked_")}) {
+    const auto more = select_hide_undo(name, name.empty() ? drill : drill + rank);
+    steps.insert(steps.end(), more.begin(), more.end());
+  }
+  return steps;
 }
 
 // Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it; with
@@ -323,6 +343,6 @@ BENCHMARK(BM_NavigatorStep)
 
 BENCHMARK(BM_NavigatorPage)
     ->ArgNames({"leaves", "step"})
-    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2}})
+    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6, 7, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -102,6 +102,8 @@ void BaseTypeNode::RemoveChildren(std::int32_t first, std::int32_t count) {
 
 void BaseTypeNode::ReorderChildren(const NodeArray& order) {
   if (order.size() != children_.size()) return;
+  // Each child's place made good first, so that finding the ordered nodes searches nothing.
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->place_ = i;
   std::vector<bool> taken(children_.size(), false);
   for (const BaseTypeNode* node : order) {
     const std::int32_t index = GetChildIndex(node);

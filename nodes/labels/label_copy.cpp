@@ -119,11 +119,19 @@ void CLabelNode::CopyTreeAsLabels(CLabelNode* source, Type kind, BaseTypeNode* s
 
 CLabelNode* CLabelNode::AddSubTree(CLabelNode* label, BaseTypeNode* sibling, bool copy_children,
                                    bool before) {
+  return PlaceSubTree(label, before, sibling, copy_children, dynamic_cast<CLabelNode*>(sibling));
+}
+
+CLabelNode* CLabelNode::AppendSubTree(CLabelNode* label, bool copy_children, CLabelNode* model) {
+  return PlaceSubTree(label, false, nullptr, copy_children, model);
+}
+
+CLabelNode* CLabelNode::PlaceSubTree(CLabelNode* label, bool before, BaseTypeNode* sibling,
+                                     bool copy_children, CLabelNode* model) {
   // The levels a leaf of the copy lacks to reach the depth of its new siblings.
   const std::int32_t missing = GetNumLevels() - label->GetNumLevels() - (GetParent() ? 1 : 0);
   CLabelNode* copy = label->MakeNode(this, before, sibling);
   copy->CopyTree(label, nullptr);
-  auto* model = dynamic_cast<CLabelNode*>(sibling);
   for (CLabelNode* leaf : AllLeaves(*copy)) {
     if (copy_children) {
       leaf->CopyTree(model, nullptr);

@@ -97,7 +97,9 @@ void LeafOutline(ZVDSCategory& category, const std::set<std::uint32_t>& leaves,
 }
 
 // DrillToLeaf on one label: the leaves join what earlier drills show beside it, each leaf after
-// its shown ancestors and none of them twice.
+// its shown ancestors and none of them twice. Each new label follows the one before it, or the
+// shown label met last; the labels are made at the end of the list and the list is put in that
+// order once, since placing each where it goes would move every label after it.
 void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
                           const std::vector<ZVDSCategory*>& leaves) {
   ZVDSCube* cube = label.GetCube();
@@ -111,17 +113,32 @@ void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
   for (const ZVDSCategory* leaf : leaves) leaf_ids.insert(leaf->GetCategoryID());
   std::vector<ZVDSCategory*> outline;
   LeafOutline(*category, leaf_ids, shown, outline);
+  NodeArray order;
+  parent.CountChildren(BaseTypeNode::kAnyType, &order);
+  // The new labels that follow each label already in the list.
+  std::map<const BaseTypeNode*, NodeArray> after;
+  const bool copy_children = FirstChildIsCommon(label);
+  CLabelNode* anchor = &label;
   CLabelNode* previous = &label;
   for (ZVDSCategory* item : outline) {
     if (const auto found = shown.find(item->GetCategoryID()); found != shown.end()) {
-      previous = found->second;
+      anchor = previous = found->second;
       continue;
     }
     CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), item,
                        label.GetType(), nullptr, false, nullptr, nullptr);
-    parent.AddSubTree(&drilled, previous, FirstChildIsCommon(label), false);
-    previous = previous->GetNextSibling(false);
+    previous = parent.AppendSubTree(&drilled, copy_children, previous);
+    after[anchor].push_back(previous);
   }
+  if (after.empty()) return;
+  NodeArray placed;
+  placed.reserve(parent.CountChildren());
+  for (BaseTypeNode* child : order) {
+    placed.push_back(child);
+    if (const auto run = after.find(child); run != after.end())
+      placed.insert(placed.end(), run->second.begin(), run->second.end());
+  }
+  parent.ReorderChildren(placed);
 }
 
 // DrillDown and DrillToLeaf at the target level.

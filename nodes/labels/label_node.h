@@ -270,6 +270,9 @@ public:
   // sibling's children (`copy_children`) or dummies down to the axis depth.
   virtual CLabelNode* AddSubTree(CLabelNode* label, BaseTypeNode* sibling, bool copy_children,
                                  bool before);
+  // The same appended to this label's children, the leaves' copies taken from `model`'s
+  // children (a caller that puts the list in order afterwards names the sibling-to-be).
+  CLabelNode* AppendSubTree(CLabelNode* label, bool copy_children, CLabelNode* model);
   // The labels become this label's children, each leaf of them carrying copies of its former
   // children; the former children are destroyed.
   virtual void InsertSubTree(const NodeArray& labels);
@@ -304,6 +307,8 @@ public:
 
 private:
   void CopyRankDataMap(const RankDataMap* source);
+  CLabelNode* PlaceSubTree(CLabelNode* label, bool before, BaseTypeNode* sibling,
+                           bool copy_children, CLabelNode* model);
   // A new child for the metadata node `node`; null for a code that is not a label's.
   CLabelNode* AddLabelFromMetaData(CMetaNode* node);
   void BindFromCube(ZVDSCube& cube);

@@ -214,6 +214,23 @@ const EditCase kDrills[] = {
      },
      "L PROD\nL CAMP\nL T2\nL T4\nL S1\nL K1\nL HIKE\nL B1\nL B2\nL P20\nL P60\n"
      "L WINT\nL SNOW\nL SS\nL AX\n"},
+    // The new labels are placed in one pass: those after the drilled label keep their places,
+    // each new leaf carries its copies of the common level below, and a leaf follows the shown
+    // ancestor it belongs to wherever an earlier step put that one.
+    {"ToLeafBeforeOtherLabelsWithCopiesOfACommonLevel", RegionsByChannel,
+     [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) {
+       root.DrillToLeaf(-1, 0, 0, At(root, {0}), LeafCategories(cube, "REG", "EU"));
+     },
+     "L EU\n  L RET c\n  L WEB c\n"
+     "L NO\n  L RET c\n  L WEB c\n"
+     "L AT\n  L RET c\n  L WEB c\n"
+     "L NA\n  L RET c\n  L WEB c\n"},
+    {"ToLeafFollowsShownAncestorsInTheirOwnOrder",
+     [](ZVDSCube& cube) { return Level(cube, "REG", {"WORLD", "NA", "CA", "EU"}); },
+     [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) {
+       root.DrillToLeaf(-1, 0, 0, At(root, {0}), LeafCategories(cube, "REG", "WORLD"));
+     },
+     "L WORLD\nL NA\nL CA\nL US\nL EU\nL NO\nL AT\n"},
     {"ToLeafNeverTakesAlternatePaths", TimeLevel,
      [](CLabelRoot& root, CLabelNode&, ZVDSCube& cube) {
        root.DrillToLeaf(-1, 0, 0, At(root, {0}), {FindCategory(cube, "TIME", "MONTHS")});
