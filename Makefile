@@ -31,9 +31,10 @@ CLUSTER_FACTS ?= 50000000
 # The plain build compiles the benchmarks too (without running them), so that they cannot break
 # unnoticed; `make bench` runs them from a Release build of their own. The sanitizer build is
 # clang's: the same checks, in two fifths less compile time than gcc's at -O0; it builds the fuzz
-# targets from the same objects (ZVXL_FUZZ), which a build of their own compiled all over again.
+# targets from the same objects (ZVXL_FUZZ, without the coverage that only fuzzing needs), which a
+# build of their own compiled all over again.
 CLANG_FLAGS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON -DZVXL_FUZZ=ON $(CLANG_FLAGS),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVXL_BENCH=ON)
+CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON -DZVXL_FUZZ=ON -DZVXL_FUZZ_COVERAGE=OFF $(CLANG_FLAGS),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVXL_BENCH=ON)
 
 .PHONY: all test build run bootstrap bench bench-peer bench-cluster fuzz fuzz-build clean cluster cluster-stop
 
