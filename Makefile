@@ -98,7 +98,8 @@ bench-cluster: bootstrap $(BENCH_DIR)/build.ninja
 # The fuzz targets and only the libraries they link, in a sanitized clang build of their own
 # (FUZZ_BUILD_TYPE, optimised unless told otherwise, since `make fuzz` runs them).
 fuzz-build: bootstrap
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE) -DZVXL_SANITIZE=ON -DZVXL_FUZZ=ON $(CLANG_FLAGS)
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE) -DZVXL_SANITIZE=ON \
+	  -DZVXL_FUZZ=ON -DZVXL_FUZZ_COVERAGE=ON $(CLANG_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 
 # Every target under fuzz/ runs for FUZZ_SECONDS. New inputs go to the build folder; the committed
