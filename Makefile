@@ -4,7 +4,8 @@
 # `make test SANITIZE=1` does the same with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own; `make bench` builds and runs the benchmarks, `make bench-peer` the data
 # server against its peer; `make fuzz` builds the fuzz targets with clang and libFuzzer and runs
-# each for FUZZ_SECONDS; `make fuzz-build` only builds them (CI does, so they keep building).
+# each for FUZZ_SECONDS; `make fuzz-build` only builds them. The sanitizer build compiles the fuzz
+# targets too (from its own objects), so CI keeps them building.
 # `make cluster` starts a local two-shard column-store cluster (tools/cluster), `make cluster-stop`
 # stops it.
 
@@ -14,7 +15,6 @@ BUILD_DIR ?= build/$(if $(SANITIZE),sanitize,main)
 BENCH_DIR ?= build/bench
 FUZZ_DIR  ?= build/fuzz
 FUZZ_SECONDS ?= 60
-# CI only compiles the fuzz targets, which needs no optimiser (Debug: about half the time).
 FUZZ_BUILD_TYPE ?= RelWithDebInfo
 CTEST_ARGS ?=
 SCRIPT    ?=
@@ -30,8 +30,11 @@ CLUSTER_FACTS ?= 50000000
 
 # The plain build compiles the benchmarks too (without running them), so that they cannot break
 # unnoticed; `make bench` runs them from a Release build of their own. The sanitizer build is
-# clang's: the same checks, in two fifths less compile time than gcc's at -O0.
-CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVXL_BENCH=ON)
+# clang's: the same checks, in two fifths less compile time than gcc's at -O0; it builds the fuzz
+# targets from the same objects (ZVXL_FUZZ, without the coverage that only fuzzing needs), which a
+# build of their own compiled all over again.
+CLANG_FLAGS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON -DZVXL_FUZZ=ON -DZVXL_FUZZ_COVERAGE=OFF $(CLANG_FLAGS),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVXL_BENCH=ON)
 
 .PHONY: all test build run bootstrap bench bench-peer bench-cluster fuzz fuzz-build clean cluster cluster-stop
 
@@ -92,19 +95,21 @@ bench-cluster: bootstrap $(BENCH_DIR)/build.ninja
 	home=$$(mktemp -d) && ZVXL_HOME=$$home $(BENCH_DIR)/bench/zvds/zvds_cluster_bench \
 	  $(CLUSTER_FACTS) $${CLUSTER_PORT:-18120}; status=$$?; rm -rf "$$home"; exit $$status
 
-# The fuzz targets are a clang project of their own (fuzz/CMakeLists.txt).
+# The fuzz targets and only the libraries they link, in a sanitized clang build of their own
+# (FUZZ_BUILD_TYPE, optimised unless told otherwise, since `make fuzz` runs them).
 fuzz-build: bootstrap
-	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE)
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE) -DZVXL_SANITIZE=ON \
+	  -DZVXL_FUZZ=ON -DZVXL_FUZZ_COVERAGE=ON $(CLANG_FLAGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 
 # Every target under fuzz/ runs for FUZZ_SECONDS. New inputs go to the build folder; the committed
 # seeds under fuzz/<library>/corpus/<target>/ are only read (add an input there by hand to keep it
 # as a regression case of `make test`).
 fuzz: fuzz-build
-	@set -e; for target in $(FUZZ_DIR)/*/*_fuzzer; do \
+	@set -e; for target in $(FUZZ_DIR)/fuzz/*/*_fuzzer; do \
 	  lib=$$(basename $$(dirname $$target)); name=$$(basename $$target _fuzzer); \
 	  dict=fuzz/$$lib/$$name.dict; [ -f $$dict ] || dict=fuzz/$$lib/$$lib.dict; \
-	  found=$(FUZZ_DIR)/$$lib/corpus-$$name; \
+	  found=$$(dirname $$target)/corpus-$$name; \
 	  mkdir -p $$found $(FUZZ_DIR)/artifacts; echo "== $$target"; \
 	  $$target -max_total_time=$(FUZZ_SECONDS) $$([ -f $$dict ] && echo -dict=$$dict) \
 	    -artifact_prefix=$(FUZZ_DIR)/artifacts/ $$found fuzz/$$lib/corpus/$$name; \

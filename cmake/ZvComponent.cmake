@@ -78,6 +78,18 @@ function(zv_add_fuzz_corpus_test lib name)
     DISCOVERY_MODE PRE_TEST)
 endfunction()
 
+# zv_add_fuzz_target(<name> DEPS <libs...>)
+# The libFuzzer program <name>_fuzzer from <name>_fuzzer.cpp of the calling folder under fuzz/,
+# one of those the target fuzz_targets builds.
+function(zv_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(target ${name}_fuzzer)
+  add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/${target}.cpp")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzz_targets ${target})
+endfunction()
+
 # zv_embed_resources(<target> <namespace>)
 # Compiles the resource texts (docs/ui-resources.md) in resources/*.ui of the calling folder, in
 # name order, into <target> as `std::string_view <namespace>::ResourceText()`. The library enters
@@ -101,8 +113,9 @@ endfunction()
 # most of the sanitized tests' time in the standard containers' unoptimised code. Such a library is
 # compiled at -O1 there, every check kept, and calls its own copies of those functions
 # (-Bsymbolic-functions), which the unoptimised program and libraries would otherwise stand in for.
+# An optimised sanitized build (`make fuzz`) keeps its own level.
 function(zv_optimise_when_sanitized target)
-  if(ZVXL_SANITIZE)
+  if(ZVXL_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -O1)
     target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   endif()
