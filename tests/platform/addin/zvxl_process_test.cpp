@@ -173,24 +173,22 @@ std::uint64_t BytesRead(pid_t pid) {
 // the write waits for a reader only until the stop, although the handler lets calls go on. The
 // errors are a window's lines ("about" answered without a person), which the window writes.
 TEST(ZvxlProcess, AStopEndsAWriteToAPipeNobodyReads) {
-  const struct {
-    int fd;
-    std::string command;
-  } outputs[] = {{STDOUT_FILENO, "help"}, {STDERR_FILENO, "about"}};
-  for (const auto& output : outputs) {
-    const fs::path script = Home() / (output.command + ".zvxl");
+  for (const std::string command : {"help", "about"}) {
+    const fs::path script = Home() / (command + ".zvxl");
     {
       std::ofstream lines(script);
-      for (int line = 0; line < 2000; ++line) lines << output.command << "\n";
+      for (int line = 0; line < 2000; ++line) lines << command << "\n";
     }
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-      SCOPED_TRACE(output.command + " " + std::to_string(signal));
+      SCOPED_TRACE(command + " " + std::to_string(signal));
       int ends[2];
-      ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-      // A pipe of one page is full once it holds any output: zvxl waits at its next write.
+      // One page, and each write a packet of its own: the pipe is full once it holds any output,
+      // a line as much as a block, and zvxl waits at its next write.
+      ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_DIRECT), 0);
       ::fcntl(ends[1], F_SETPIPE_SZ, 1);
       Zvxl zvxl({script.string()});
-      const pid_t pid = zvxl.Share(output.fd, ends[1]).Start();
+      const pid_t pid =
+          zvxl.Share(command == "help" ? STDOUT_FILENO : STDERR_FILENO, ends[1]).Start();
       ::close(ends[1]);
       EXPECT_TRUE(Eventually([&] {
         int held = 0;
