@@ -236,6 +236,9 @@ bool Connect(addin::AddInSession& session, addin::OutsidePrograms& outside_progr
   return registered && !failed;
 }
 
+// Whether a stop was asked while zvxl started: it then ends before any command runs.
+bool StopAsked() { return addin::EndingSignal() != 0 || win::InterruptPending(); }
+
 // Starts the spreadsheet and the server and runs the shell; every object it made is gone when
 // it answers.
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -249,6 +252,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   // A fresh home's installation, and the first start of the server and of the outside programs
   // that write their settings, save the registry file once, not once a value.
   win::BeginRegistryBatch();
+  // The wait for a registry another process holds ends at a stop, and so does the start.
+  if (StopAsked()) return addin::StoppedStatus();
   InstallServerWhenMissing(server);
   InstallControlsWhenMissing();
   addin::AddInSession session(options.version);
@@ -256,8 +261,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   addin::OutsidePrograms outside_programs;
   session.SetOutsidePrograms(&outside_programs);
   if (!Connect(session, outside_programs, err)) return 1;
-  // A stop asked while zvxl started ends it before any command runs.
-  if (addin::EndingSignal() != 0 || win::InterruptPending()) return addin::StoppedStatus();
+  if (StopAsked()) return addin::StoppedStatus();
   addin::Shell shell(session, out, err);
   return RunShell(shell, options, err);
 }
@@ -298,6 +302,9 @@ int main(int argc, char** argv) {
   // As standard error is: unbuffered, and what output waits is written before it.
   err.setf(std::ios::unitbuf);
   err.tie(&out);
+  // The windows' lines and the registry's messages go where zvxl's own errors go: in order with
+  // them, and through a write that a stop ends.
+  win::SetDiagnosticSink([&err](std::string_view line) { err << line; });
   Options options;
   const std::string usage_error = ParseOptions(argc, argv, options);
   int status = 0;
@@ -312,5 +319,7 @@ int main(int argc, char** argv) {
     status = Run(options, out, err);
     win::SetStatusSink(nullptr);  // it writes to `err`
   }
-  return Finish(status, output, out, err);
+  status = Finish(status, output, out, err);
+  win::SetDiagnosticSink(nullptr);  // it writes to `err`
+  return status;
 }

@@ -36,6 +36,7 @@ inline constexpr std::uint32_t ERROR_CANTREAD = 1012;
 inline constexpr std::uint32_t ERROR_CANTWRITE = 1013;
 inline constexpr std::uint32_t ERROR_REGISTRY_CORRUPT = 1015;
 inline constexpr std::uint32_t ERROR_KEY_DELETED = 1018;
+inline constexpr std::uint32_t ERROR_CANCELLED = 1223;
 inline constexpr std::uint32_t ERROR_CLIPBOARD_NOT_OPEN = 1418;
 inline constexpr std::uint32_t ERROR_INVALID_MSGBOX_STYLE = 1438;
 inline constexpr std::uint32_t ERROR_RESOURCE_NAME_NOT_FOUND = 1814;

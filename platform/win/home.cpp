@@ -16,6 +16,7 @@
 
 #include "win/home_testing.h"
 #include "win/last_error.h"
+#include "win/terminal_text.h"
 
 namespace win {
 
@@ -59,8 +60,7 @@ bool CreateFolders(const std::string& folder) {
 
 std::string RefuseHome(const std::string& folder, std::uint32_t status, const char* reason) {
   SetLastError(status);
-  const std::string line = "zvxl: cannot use the home folder '" + folder + "': " + reason + "\n";
-  std::fputs(line.c_str(), stderr);
+  WriteDiagnosticUtf8Line("zvxl: cannot use the home folder '" + folder + "': " + reason);
   return "";
 }
 
@@ -260,7 +260,8 @@ std::uint32_t ReplaceAt(int folder, const std::string& leaf, std::string_view co
 // then lets reads and writes block as usual.
 std::uint32_t OpenRegularAt(int folder, const std::string& name, int flags, UniqueFd& file) {
   UniqueFd opened(::openat(folder, name.c_str(), flags | O_NONBLOCK, 0600));
-  if (!opened) return StatusFromErrno(errno);
+  // ENXIO: a FIFO without a reader, refused as anything else that is no regular file.
+  if (!opened) return errno == ENXIO ? ERROR_ACCESS_DENIED : StatusFromErrno(errno);
   struct stat info {};
   if (::fstat(opened.get(), &info) != 0) return StatusFromErrno(errno);
   if (!S_ISREG(info.st_mode)) return ERROR_ACCESS_DENIED;

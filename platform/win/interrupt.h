@@ -4,6 +4,7 @@
 // that the lowest layer can look at it without knowing who asked.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace win {
@@ -28,5 +29,10 @@ void ClearInterrupt() noexcept;
 // How many stops were asked in all: a wait that notes it first tells whether one came while it
 // waited, whether or not an earlier one is still pending.
 std::uint32_t InterruptCount() noexcept;
+
+// Waits until a stop is asked after InterruptCount answered `seen`, or `most` has passed; true
+// when one was. For a wait that has no descriptor to poll (another process's lock), whichever
+// thread the request's signal reaches.
+bool WaitForInterrupt(std::uint32_t seen, std::chrono::milliseconds most) noexcept;
 
 }  // namespace win

@@ -3,14 +3,18 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <string_view>
 #include <utility>
 
+#include "win/file_status.h"
+#include "win/interrupt.h"
 #include "win/registry.h"
 #include "win/registry_file.h"
 #include "win/registry_testing.h"
+#include "win/terminal_text.h"
 
 namespace win {
 
@@ -20,19 +24,29 @@ constexpr std::string_view kFileName = "registry.txt";
 constexpr std::string_view kLockName = "registry.lock";
 constexpr std::string_view kCorruptName = "registry.txt.corrupt";
 
-// Held by a process while it reloads, changes and saves the registry file, so that no process
-// saves over a change it has not seen. The lock lasts as long as `file` stays open.
-std::int32_t LockFile(UniqueFd& file) {
-  if (OpenHomeFile(kLockName, HomeFileMode::kAppend, file) != ERROR_SUCCESS) {
-    return ERROR_CANTOPEN;
-  }
-  while (::flock(file.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return ERROR_CANTOPEN;
+// How long a wait for another process's lock sleeps before it tries again: short at first, as
+// most holders only save the file; longer for a holder that keeps it (a start of its own).
+constexpr auto kFirstLockPause = std::chrono::milliseconds(1);
+constexpr auto kLongestLockPause = std::chrono::milliseconds(50);
+
+// Takes the lock on the open lock file. The stop signals' handler lets a blocking flock go on, and
+// another process may hold the lock for as long as it likes: the wait tries again and again
+// instead, and ends when a stop is asked (ERROR_CANCELLED).
+std::int32_t TakeLock(int file) {
+  auto pause = kFirstLockPause;
+  while (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return ERROR_CANTOPEN;
+    const std::uint32_t seen = InterruptCount();
+    if (InterruptRequested()) return ERROR_CANCELLED;
+    WaitForInterrupt(seen, pause);
+    pause = std::min(pause * 2, kLongestLockPause);
   }
   return ERROR_SUCCESS;
 }
 
-void Report(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+// A home file's path as a message names it.
+std::string HomePath(std::string_view name) { return HomeFolder() + "/" + std::string(name); }
 
 }  // namespace
 
@@ -40,6 +54,26 @@ bool RegistryStore::FileStamp::operator==(const FileStamp& other) const {
   return home == other.home && exists == other.exists && device == other.device &&
          inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
          modified.tv_nsec == other.modified.tv_nsec;
+}
+
+// Held by a process while it reloads, changes and saves the registry file, so that no process
+// saves over a change it has not seen. The lock lasts as long as `file` stays open.
+std::int32_t RegistryStore::LockFile(UniqueFd& file) {
+  if (const std::uint32_t status = OpenHomeFile(kLockName, HomeFileMode::kAppend, file)) {
+    const std::string path = HomePath(kLockName);
+    Report("zvxl: cannot use the registry's lock file '" + path + "': " +
+           FileStatusText(path, status));
+    return ERROR_CANTOPEN;
+  }
+  return TakeLock(file.get());
+}
+
+// Every call meets the same fault, and a start makes hundreds: it is said once, until the
+// registry works again.
+void RegistryStore::Report(const std::string& line) {
+  if (line == reported_) return;
+  reported_ = line;
+  WriteDiagnosticUtf8Line(line);
 }
 
 RegistryStore& RegistryStore::Instance() {
@@ -96,6 +130,7 @@ std::int32_t RegistryStore::EndBatch() {
 }
 
 void RegistryStore::Reset() {
+  reported_.clear();
   batch_lock_.reset();
   before_batch_ = {};
   tree_ = {};
@@ -105,13 +140,17 @@ void RegistryStore::Reset() {
   faults_.Clear();
 }
 
-std::int32_t RegistryStore::OpenFile(UniqueFd& file, FileStamp& stamp) const {
+std::int32_t RegistryStore::OpenFile(UniqueFd& file, FileStamp& stamp) {
   stamp = {};
   stamp.home = HomeFolder();
   if (stamp.home.empty()) return ERROR_CANTOPEN;
   const std::uint32_t status = OpenHomeFile(kFileName, HomeFileMode::kRead, file);
   if (status == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
-  if (status != ERROR_SUCCESS) return ERROR_CANTOPEN;
+  if (status != ERROR_SUCCESS) {
+    const std::string path = HomePath(kFileName);
+    Report("zvxl: cannot read the registry file '" + path + "': " + FileStatusText(path, status));
+    return ERROR_CANTOPEN;
+  }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return ERROR_CANTREAD;
   stamp.exists = true;
@@ -151,20 +190,23 @@ std::int32_t RegistryStore::Reload() {
   tree_ = std::move(tree);
   stamp_ = std::move(now);
   loaded_ = std::move(file);
+  reported_.clear();
   return ERROR_SUCCESS;
 }
 
 std::int32_t RegistryStore::SetAside(const FileStamp& corrupt, const std::string& problem) {
   const std::string file = corrupt.home + "/" + std::string(kFileName);
   if (RenameHomeFile(kFileName, kCorruptName) != ERROR_SUCCESS) {
-    // Left in place and reported on every call, so that no save replaces it unseen.
+    // Left in place and refused on every call, so that no save replaces it unseen.
     Report("zvxl: the registry file '" + file + "' is corrupt (" + problem +
            ") and cannot be set aside");
     stamp_.reset();
     return ERROR_REGISTRY_CORRUPT;
   }
-  Report("zvxl: the registry file '" + file + "' is corrupt (" + problem + "); it was kept as " +
-         std::string(kCorruptName) + " and the registry starts empty");
+  // Said each time: the file is out of the way, and another that is corrupt is another fault.
+  WriteDiagnosticUtf8Line("zvxl: the registry file '" + file + "' is corrupt (" + problem +
+                          "); it was kept as " + std::string(kCorruptName) +
+                          " and the registry starts empty");
   tree_ = {};
   stamp_ = FileStamp{corrupt.home};
   loaded_ = {};
@@ -175,7 +217,12 @@ std::int32_t RegistryStore::Save(const RegistryTree& tree) {
   if (const std::int32_t status = faults_.SaveFault()) return status;
   const std::optional<std::string> text = FormatRegistryFile(tree);
   if (!text) return ERROR_CANTWRITE;
-  if (WriteHomeFileAtomically(kFileName, *text) != ERROR_SUCCESS) return ERROR_CANTWRITE;
+  if (const std::uint32_t status = WriteHomeFileAtomically(kFileName, *text)) {
+    const std::string path = HomePath(kFileName);
+    Report("zvxl: cannot save the registry file '" + path + "': " + FileStatusText(path, status));
+    return ERROR_CANTWRITE;
+  }
+  reported_.clear();
   UniqueFd file;
   FileStamp now;
   if (OpenFile(file, now) == ERROR_SUCCESS) {

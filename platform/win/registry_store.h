@@ -55,7 +55,9 @@ private:
     bool operator==(const FileStamp& other) const;
   };
 
-  std::int32_t OpenFile(UniqueFd& file, FileStamp& stamp) const;
+  std::int32_t LockFile(UniqueFd& file);
+  void Report(const std::string& line);
+  std::int32_t OpenFile(UniqueFd& file, FileStamp& stamp);
   std::int32_t CatchUp(bool locked);
   std::int32_t Reload();
   std::int32_t SetAside(const FileStamp& corrupt, const std::string& problem);
@@ -69,6 +71,7 @@ private:
   UniqueFd loaded_;
   RegistryHandles handles_;
   RegistryFaults faults_;
+  std::string reported_;  // the last fault said, until the registry works again
 };
 
 }  // namespace win

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include "win/code_page.h"
 
@@ -48,6 +50,25 @@ bool SteersTerminal(char32_t code_point) {
          (code_point >= 0x2066 && code_point <= 0x2069);
 }
 
+struct Diagnostics {
+  std::mutex mutex;  // lines from two threads stay whole
+  DiagnosticSink sink;
+};
+
+Diagnostics& TheDiagnostics() {
+  static Diagnostics diagnostics;
+  return diagnostics;
+}
+
+void WriteLine(std::string line) {
+  line += '\n';
+  Diagnostics& diagnostics = TheDiagnostics();
+  const std::lock_guard lock(diagnostics.mutex);
+  if (diagnostics.sink) return diagnostics.sink(line);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 std::string TerminalText(std::string_view windows1252) {
@@ -81,11 +102,14 @@ std::string TerminalUtf8Text(std::string_view utf8) {
   return out;
 }
 
-void WriteDiagnosticLine(std::string_view windows1252) {
-  std::string line = TerminalText(windows1252);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+void WriteDiagnosticLine(std::string_view windows1252) { WriteLine(TerminalText(windows1252)); }
+
+void WriteDiagnosticUtf8Line(std::string_view utf8) { WriteLine(TerminalUtf8Text(utf8)); }
+
+DiagnosticSink SetDiagnosticSink(DiagnosticSink sink) {
+  Diagnostics& diagnostics = TheDiagnostics();
+  const std::lock_guard lock(diagnostics.mutex);
+  return std::exchange(diagnostics.sink, std::move(sink));
 }
 
 }  // namespace win

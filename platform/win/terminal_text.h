@@ -3,6 +3,7 @@
 // terminal.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,14 @@ std::string TerminalUtf8Text(std::string_view utf8);
 
 // Writes the text to standard error as one line, through TerminalText.
 void WriteDiagnosticLine(std::string_view windows1252);
+
+// The same for text that is UTF-8 already (a message naming a path), through TerminalUtf8Text.
+void WriteDiagnosticUtf8Line(std::string_view utf8);
+
+// Receives each diagnostic line, made terminal text and ended by '\n', instead of standard
+// error's stdio stream: zvxl writes them where its own errors go, which a stop signal does not
+// leave waiting for a reader. An empty sink restores stdio. Answers the sink it replaces.
+using DiagnosticSink = std::function<void(std::string_view line)>;
+DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
 
 }  // namespace win

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +78,31 @@ int RunZvxl(const std::vector<std::string>& arguments) { return WaitForZvxl(Star
 bool HomeHolds(const std::function<bool(const std::string&)>& wanted) {
   for (const auto& entry : fs::directory_iterator(Home()))
     if (wanted(entry.path().filename().string())) return true;
+  return false;
+}
+
+// Waits until an entry the test asks about is made in the home folder; false when zvxl ended
+// first. Told by the folder's own events, so that no entry comes and goes between two looks.
+bool WaitForHomeEntry(pid_t zvxl, const std::function<bool(const std::string&)>& wanted) {
+  const win::UniqueFd events(::inotify_init1(IN_CLOEXEC));
+  // By its system call: this C library's header for it declares it without C linkage.
+  const win::UniqueFd ended(static_cast<int>(::syscall(SYS_pidfd_open, zvxl, 0)));
+  if (!events || !ended ||
+      ::inotify_add_watch(events.get(), Home().c_str(), IN_CREATE | IN_MOVED_TO) < 0)
+    return false;
+  if (HomeHolds(wanted)) return true;  // made before the watch began
+  pollfd waits[] = {{events.get(), POLLIN, 0}, {ended.get(), POLLIN, 0}};
+  const int patience = static_cast<int>(std::chrono::milliseconds(kPatience).count());
+  alignas(inotify_event) char buffer[4096];
+  while (::poll(waits, 2, patience) > 0) {
+    if (waits[0].revents == 0) return false;  // zvxl ended, and made none before it did
+    const ssize_t size = ::read(events.get(), buffer, sizeof buffer);
+    for (ssize_t at = 0; at < size;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && wanted(event->name)) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
   return false;
 }
 
@@ -154,11 +182,7 @@ TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
     const pid_t zvxl = StartZvxl({"-c", script});
     ASSERT_GT(zvxl, 0);
     // However long the load before them takes: the signal must not come during the load.
-    int ended = 0;
-    while (!HomeHolds(c.under_way)) {
-      ASSERT_EQ(::waitpid(zvxl, &ended, WNOHANG), 0) << "zvxl ended before a save was seen";
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    ASSERT_TRUE(WaitForHomeEntry(zvxl, c.under_way)) << "zvxl ended before a save was seen";
     ::kill(zvxl, c.signal);
     const int status = WaitForZvxl(zvxl);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;

@@ -169,30 +169,35 @@ std::uint64_t BytesRead(pid_t pid) {
   return 0;
 }
 
-// SIGINT, SIGTERM and SIGHUP end a script writing into a pipe nobody reads: the write waits for
-// a reader only until the stop, although the handler lets calls go on.
+// SIGINT, SIGTERM and SIGHUP end a script whose output or errors go into a pipe nobody reads:
+// the write waits for a reader only until the stop, although the handler lets calls go on. The
+// errors are a window's lines ("about" answered without a person), which the window writes.
 TEST(ZvxlProcess, AStopEndsAWriteToAPipeNobodyReads) {
-  const fs::path script = Home() / "help.zvxl";
-  {
-    std::ofstream lines(script);
-    for (int line = 0; line < 2000; ++line) lines << "help\n";
-  }
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    // A pipe of one page is full once it holds any output: zvxl waits at its next write.
-    ::fcntl(ends[1], F_SETPIPE_SZ, 1);
-    Zvxl zvxl({script.string()});
-    const pid_t pid = zvxl.Share(STDOUT_FILENO, ends[1]).Start();
-    ::close(ends[1]);
-    EXPECT_TRUE(Eventually([&] {
-      int held = 0;
-      return ::ioctl(ends[0], FIONREAD, &held) == 0 && held > 0;
-    }));
-    ::kill(pid, signal);
-    EXPECT_EQ(zvxl.Wait(), 128 + signal);
-    ::close(ends[0]);
+  for (const std::string command : {"help", "about"}) {
+    const fs::path script = Home() / (command + ".zvxl");
+    {
+      std::ofstream lines(script);
+      for (int line = 0; line < 2000; ++line) lines << command << "\n";
+    }
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(command + " " + std::to_string(signal));
+      int ends[2];
+      // One page, and each write a packet of its own: the pipe is full once it holds any output,
+      // a line as much as a block, and zvxl waits at its next write.
+      ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_DIRECT), 0);
+      ::fcntl(ends[1], F_SETPIPE_SZ, 1);
+      Zvxl zvxl({script.string()});
+      const pid_t pid =
+          zvxl.Share(command == "help" ? STDOUT_FILENO : STDERR_FILENO, ends[1]).Start();
+      ::close(ends[1]);
+      EXPECT_TRUE(Eventually([&] {
+        int held = 0;
+        return ::ioctl(ends[0], FIONREAD, &held) == 0 && held > 0;
+      }));
+      ::kill(pid, signal);
+      EXPECT_EQ(zvxl.Wait(), 128 + signal);
+      ::close(ends[0]);
+    }
   }
 }
 
@@ -206,19 +211,20 @@ TEST(ZvxlProcess, AStopEndsTheSkippingOfALineWithoutEnd) {
   EXPECT_THAT(ReadFile(Home() / "err.txt"), HasSubstr("error: interrupted\n"));
 }
 
-// SIGTERM while zvxl starts (here it waits for the registry, which another process holds) ends
-// it with its status once the start is done, and no command runs.
-TEST(ZvxlProcess, ASigtermWhileZvxlStartsEndsItBeforeItsCommands) {
+// A stop while zvxl starts (here it waits for the registry, which another process holds and
+// keeps) ends it with the signal's status, and no command runs.
+TEST(ZvxlProcess, AStopWhileZvxlStartsEndsItBeforeItsCommands) {
   const fs::path book = Home() / "book.zvw";
-  {
-    const win::UniqueFd lock(::open((Home() / "registry.lock").c_str(), O_RDWR | O_CREAT, 0600));
-    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+  const win::UniqueFd lock(::open((Home() / "registry.lock").c_str(), O_RDWR | O_CREAT, 0600));
+  ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
     Zvxl zvxl({"-c", "enter A1 x; save \"" + book.string() + "\""});
     const pid_t pid = zvxl.Start();
-    EXPECT_TRUE(Eventually([&] { return Catches(pid, SIGTERM); }));
-    ::kill(pid, SIGTERM);
-    ::flock(lock.get(), LOCK_UN);
-    EXPECT_EQ(zvxl.Wait(), 143);
+    EXPECT_TRUE(Eventually([&] { return Catches(pid, signal); }));
+    ::kill(pid, signal);
+    EXPECT_EQ(zvxl.Wait(), 128 + signal);
+    EXPECT_EQ(ReadFile(Home() / "err.txt"), "");
   }
   EXPECT_FALSE(fs::exists(book));
 }
@@ -287,7 +293,9 @@ TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
     std::string commands;
     ::testing::Matcher<std::string> error;
   } cases[] = {
-      {fresh, "show", Eq("zvxl: the registration could not be saved in the registry\n")},
+      {fresh, "show",
+       Eq("zvxl: cannot save the registry file '" + (fresh / "registry.txt").string() +
+          "': the file is too large\nzvxl: the registration could not be saved in the registry\n")},
       {Home(), open + big + "save \"" + file("w.zvw") + "\"",
        Eq("error: line 1: save: The workbook could not be saved as " + file("w.zvw") +
           ": the file is too large.\n")},

@@ -222,8 +222,11 @@ TEST_F(HomeFileTest, OpensRegularFilesOnlyAndNeverWaitsOnAFifo) {
         win::UniqueFd other;
         if (reader) other = win::UniqueFd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
         win::UniqueFd file, by_path;
-        const bool refused = win::OpenHomeFile("registry.lock", mode, file) != win::ERROR_SUCCESS &&
-                             win::OpenRegularFile(fifo, by_path) != win::ERROR_SUCCESS;
+        // Refused as what is no regular file, also where the open itself fails (ENXIO for a
+        // write without a reader), so that the reason said names what is in the way.
+        const bool refused =
+            win::OpenHomeFile("registry.lock", mode, file) == win::ERROR_ACCESS_DENIED &&
+            win::OpenRegularFile(fifo, by_path) == win::ERROR_ACCESS_DENIED;
         return refused ? 0 : 1;
       });
       EXPECT_EQ(status, 0);

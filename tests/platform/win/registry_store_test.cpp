@@ -1,5 +1,7 @@
 // The registry file as processes share it: saved after each change (or once for a batch), read
 // again when another process saved it, set aside when corrupt.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,14 +11,18 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/scoped_home.h"
 #include "win/home.h"
+#include "win/interrupt.h"
 #include "win/registry.h"
 #include "win/registry_file.h"
 #include "win/registry_testing.h"
+#include "win/terminal_text.h"
 
 namespace {
 
@@ -138,6 +144,59 @@ TEST_F(RegistryFileSharingTest, ABatchSavesOnceAtItsEndOrDropsItsChanges) {
   EXPECT_EQ(Write("After", "4"), win::ERROR_SUCCESS);
   win::testing::ResetRegistry();
   EXPECT_EQ(Read("After"), "4");
+}
+
+// Another process holding the lock is waited for only until a stop is asked: the change then
+// answers ERROR_CANCELLED and changes nothing. A lock that is free is taken even then.
+TEST_F(RegistryFileSharingTest, AStopEndsTheWaitForALockAnotherProcessHolds) {
+  {
+    // Another open file: its lock shuts this one out as another process's would.
+    const win::UniqueFd held(::open((home_ / "registry.lock").c_str(), O_RDWR | O_CREAT, 0600));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    std::thread stop([] { win::RequestInterrupt(); });
+    EXPECT_EQ(Write("During", "1"), win::ERROR_CANCELLED);
+    stop.join();
+  }
+  EXPECT_EQ(Write("After", "2"), win::ERROR_SUCCESS);
+  win::ClearInterrupt();
+  win::testing::ResetRegistry();
+  EXPECT_EQ(Read("During"), "<missing>");
+  EXPECT_EQ(Read("After"), "2");
+}
+
+// A lock file or a registry file the registry cannot use is named with the reason, once however
+// many calls meet it.
+TEST_F(RegistryFileSharingTest, AFileItCannotUseIsNamedWithTheReasonOnce) {
+  std::vector<std::string> said;
+  const win::DiagnosticSink former =
+      win::SetDiagnosticSink([&said](std::string_view line) { said.emplace_back(line); });
+  const struct {
+    std::string name;
+    std::function<void(const fs::path&)> make;
+    std::string line;
+  } cases[] = {
+      {"registry.lock", [](const fs::path& path) { ::mkfifo(path.c_str(), 0600); },
+       "zvxl: cannot use the registry's lock file '" + (home_ / "registry.lock").string() +
+           "': it is not a regular file (a FIFO, a socket or a device)\n"},
+      {"registry.txt", [](const fs::path& path) { fs::create_directory(path); },
+       "zvxl: cannot read the registry file '" + file_.string() +
+           "': it is a folder, not a file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = home_ / c.name;
+    fs::remove(path);
+    c.make(path);
+    win::testing::ResetRegistry();
+    said.clear();
+    EXPECT_NE(Write("a", "1"), win::ERROR_SUCCESS);
+    EXPECT_NE(Write("a", "1"), win::ERROR_SUCCESS);
+    EXPECT_EQ(Read("a"), "<missing>");
+    EXPECT_EQ(said, std::vector<std::string>{c.line});
+    fs::remove(path);
+  }
+  win::SetDiagnosticSink(former);
+  win::testing::ResetRegistry();
 }
 
 TEST_F(RegistryFileSharingTest, SetsACorruptFileAsideAndStartsEmpty) {
