@@ -34,7 +34,6 @@ std::string FileStatusText(const std::string& path, std::uint32_t status) {
     case ERROR_INVALID_NAME: return "the name is not a file name";
     case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";
     case ERROR_FILE_TOO_LARGE: return "the file is too large";
-    case ERROR_BAD_FILE_TYPE: return RefusedPathText(path);
     case ERROR_DIRECTORY: return "it is a folder, not a file";
     default: return "the system refused it (error " + std::to_string(status) + ")";
   }
