@@ -1,7 +1,9 @@
 // XCodes: the short codes that stand for dimension codes, category codes and whole contexts in
 // query formulas, and the encoding and decoding of contexts.
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "common/zvds_wrappers.h"
@@ -42,6 +44,22 @@ std::vector<std::string_view> Items(std::string_view context) {
     context.remove_prefix(blank + 1);
   }
   return items;
+}
+
+// The dimension and category XCodes of an encoded item ("dimension!category", a further "!" in
+// the category's part left out); nothing for text of another shape.
+std::optional<std::pair<std::string, std::string>> ItemXCodes(std::string_view item) {
+  item = item.substr(0, item.find(' '));
+  const std::size_t mark = item.find('!');
+  if (mark == std::string_view::npos || mark > kMaxXCodeLength || item.size() > kMaxItemLength) {
+    return std::nullopt;
+  }
+  std::string category_xcode;
+  for (const char c : item.substr(mark + 1)) {
+    if (c != '!') category_xcode += c;
+  }
+  if (category_xcode.size() > kMaxXCodeLength) return std::nullopt;
+  return std::pair{std::string(item.substr(0, mark)), std::move(category_xcode)};
 }
 
 }  // namespace
@@ -158,19 +176,11 @@ std::uint16_t ZVDSCube::GetCatID(const std::string& dimension_code,
 
 std::uint16_t ZVDSCube::GetCatID(std::string_view item, std::uint32_t& id) {
   id = 0;
-  item = item.substr(0, item.find(' '));
-  const std::size_t mark = item.find('!');
-  if (mark == std::string_view::npos || mark > kMaxXCodeLength || item.size() > kMaxItemLength) {
-    return kStatusOk;
-  }
-  std::string dimension_xcode(item.substr(0, mark)), category_xcode;
-  for (const char c : item.substr(mark + 1)) {
-    if (c != '!') category_xcode += c;
-  }
-  if (category_xcode.size() > kMaxXCodeLength) return kStatusOk;
+  auto xcodes = ItemXCodes(item);
+  if (!xcodes) return kStatusOk;
   std::string dimension_code, category_code;
-  if (GetCategoryCodeFromXCode(dimension_xcode, dimension_code) != kStatusOk ||
-      GetCategoryCodeFromXCode(category_xcode, category_code) != kStatusOk) {
+  if (GetCategoryCodeFromXCode(xcodes->first, dimension_code) != kStatusOk ||
+      GetCategoryCodeFromXCode(xcodes->second, category_code) != kStatusOk) {
     return kStatusFailure;
   }
   return GetCatID(dimension_code, category_code, id);
@@ -190,15 +200,21 @@ std::uint16_t ZVDSCube::DecodeQuery(std::string_view context, std::vector<std::u
 }
 
 std::uint16_t ZVDSCube::DecodeQuery(std::string_view context, std::vector<std::uint32_t>& ids,
-                                    std::vector<std::uint32_t>& dimensions) {
+                                    std::vector<ItemCodes>& items) {
   const std::uint16_t status = DecodeQuery(context, ids);
-  dimensions.assign(ids.size(), 0);
-  const std::vector<std::string_view> items = Items(context);
-  for (std::size_t i = 0; i + 1 < ids.size() && i < items.size(); ++i) {
-    std::string xcode(items[i].substr(0, items[i].find('!'))), code;
-    if (xcode.size() <= kMaxXCodeLength && GetCategoryCodeFromXCode(xcode, code) == kStatusOk &&
-        GetDimID(code, dimensions[i]) != kStatusOk)
-      dimensions[i] = 0;
+  items.assign(ids.size(), {});
+  const std::vector<std::string_view> texts = Items(context);
+  for (std::size_t i = 0; i + 1 < ids.size() && i < texts.size(); ++i) {
+    ItemCodes& item = items[i];
+    std::string xcode(texts[i].substr(0, texts[i].find('!')));
+    if (xcode.size() > kMaxXCodeLength ||
+        GetCategoryCodeFromXCode(xcode, item.dimension_code) != kStatusOk) {
+      continue;
+    }
+    if (GetDimID(item.dimension_code, item.dimension_id) != kStatusOk) item.dimension_id = 0;
+    if (auto xcodes = ItemXCodes(texts[i])) {
+      GetCategoryCodeFromXCode(xcodes->second, item.category_code);
+    }
   }
   return status;
 }

@@ -106,16 +106,17 @@ std::uint16_t CQueryContext::Set(std::string_view encoded, ZVDSCube* cube) {
   if (const std::uint16_t status = SetDefaultQueryContext(cube, categories)) return status;
   // An item naming a category the cube lacks decodes to 0 (and fails the decoding when it is the
   // last): it leaves its dimension's place missing, not the whole context unread.
-  std::vector<std::uint32_t> decoded, dimensions;
-  cube->DecodeQuery(encoded, decoded, dimensions);
+  std::vector<std::uint32_t> decoded;
+  std::vector<ZVDSCube::ItemCodes> items;
+  cube->DecodeQuery(encoded, decoded, items);
 
   // The first item of a dimension takes its place.
   std::vector<bool> taken(categories.size());
-  std::vector<std::size_t> missing;
+  std::vector<LostPlace> missing;
   for (std::size_t i = 0; i + 1 < decoded.size(); ++i) {
     ZVDSCategory* named = decoded[i] ? cube->GetCategoryNodeFromID(decoded[i]) : nullptr;
     if (decoded[i] && !named) continue;
-    const std::uint32_t dimension = named ? named->GetDimensionID() : dimensions[i];
+    const std::uint32_t dimension = named ? named->GetDimensionID() : items[i].dimension_id;
     const auto place = std::ranges::find_if(categories, [dimension](const ZVDSCategory* c) {
       return c->GetDimensionID() == dimension;
     });
@@ -125,7 +126,7 @@ std::uint16_t CQueryContext::Set(std::string_view encoded, ZVDSCube* cube) {
     if (named) {
       *place = named;
     } else {
-      missing.push_back(slot);
+      missing.push_back({slot, items[i].dimension_code, items[i].category_code});
     }
   }
   const std::string given(encoded);
@@ -172,6 +173,11 @@ std::uint16_t CQueryContext::Update(ZVDSCube* cube) {
 void CQueryContext::ReleaseCategories() {
   categories_.clear();
   ids_.clear();
+}
+
+const CQueryContext::LostPlace* CQueryContext::GetLostPlace(std::size_t slot) const {
+  const auto found = std::ranges::find(missing_, slot, &LostPlace::slot);
+  return found == missing_.end() ? nullptr : &*found;
 }
 
 std::uint32_t CQueryContext::GetMeasureID() const {

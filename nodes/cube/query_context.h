@@ -6,7 +6,6 @@
 // drops the tree (Update).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,10 +58,20 @@ public:
   // Update reads it again.
   void ReleaseCategories();
 
+  // A place whose category the encoded text names but the cube does not have, and the codes that
+  // name it there (empty where the text's XCodes are not the cube's).
+  struct LostPlace {
+    std::size_t slot = 0;
+    std::string dimension_code;
+    std::string category_code;
+  };
+
   // Whether the category at that place stands in for one the cube no longer has; a context with
   // such a place answers no cell (status 8).
-  bool IsMissing(std::size_t slot) const { return std::ranges::count(missing_, slot) > 0; }
+  bool IsMissing(std::size_t slot) const { return GetLostPlace(slot) != nullptr; }
   bool NamesMissingCategory() const { return !missing_.empty(); }
+  // The lost category of that place; null when the place is not missing.
+  const LostPlace* GetLostPlace(std::size_t slot) const;
 
   // The ID of the first category that is a measure (a measures dimension root counts); 0 if none.
   std::uint32_t GetMeasureID() const;
@@ -84,5 +93,5 @@ private:
   std::vector<std::uint32_t> ids_;
   std::string format_;
   // The places whose category the encoded text names but the cube does not have.
-  std::vector<std::size_t> missing_;
+  std::vector<LostPlace> missing_;
 };

@@ -219,10 +219,17 @@ public:
   std::uint16_t GetCatID(std::string_view item, std::uint32_t& id);
   // The IDs of the context's items, then a closing 0 (count + 1 IDs).
   std::uint16_t DecodeQuery(std::string_view context, std::vector<std::uint32_t>& ids);
-  // As above, with the ID of the dimension each item names (0 where the cube has none), which an
-  // item whose category the cube lost still tells.
+  // What an item names besides its category's ID, which an item whose category the cube lost
+  // still tells: the ID of its dimension (0 where the cube has none) and the codes its XCodes
+  // stand for (empty where the XCode map holds none).
+  struct ItemCodes {
+    std::uint32_t dimension_id = 0;
+    std::string dimension_code;
+    std::string category_code;
+  };
+  // As above, with what each item names.
   std::uint16_t DecodeQuery(std::string_view context, std::vector<std::uint32_t>& ids,
-                            std::vector<std::uint32_t>& dimensions);
+                            std::vector<ItemCodes>& items);
   // The items' labels joined by " . ".
   std::uint16_t DecodeQuery(std::string_view context, std::string& display);
   // Whether every blank-separated item of the text is an encoded item ("dimension XCode!category

@@ -1,7 +1,5 @@
 // Writing label trees into a report's metadata tree and rebuilding them from it.
 #include <cstdio>
-#include <functional>
-#include <string>
 
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
@@ -30,14 +28,6 @@ constexpr std::uint64_t kMetaFirstSetLabel = 0x80000032;
 constexpr std::int32_t kWrittenKinds = BaseTypeNode::kDummy | BaseTypeNode::kLabel |
                                        BaseTypeNode::kSetNode | BaseTypeNode::kSetLabel |
                                        BaseTypeNode::kRankNode;
-
-// A report keys each category by its ID, and a lost label has none (0): two lost labels would
-// read back under one code. One is written under an ID made from its codes, in the upper half of
-// the range, where the sample cubes have none.
-std::uint32_t StandInID(const std::string& dimension_code, const std::string& category_code) {
-  const std::size_t hash = std::hash<std::string>{}(dimension_code + '!' + category_code);
-  return 0x80000000u | static_cast<std::uint32_t>(hash & 0x7FFFFFFFu);
-}
 
 bool LowWordHas(const CMetaNode* node, std::uint32_t bits) {
   return node && (static_cast<std::uint32_t>(node->Type()) & bits) == bits;
@@ -131,8 +121,9 @@ void CLabelNode::LoadMetaLabelInfo(CMetaLabelNode* node) const {
 void CLabelNode::LoadMetaCategoryInfo(CMetaCatNode* node) {
   if (!node) return;
   const std::uint32_t id = GetCatID();
-  node->m_nCatID =
-      id != 0 || category_code_.empty() ? id : StandInID(dimension_code_, category_code_);
+  node->m_nCatID = id != 0 || category_code_.empty()
+                       ? id
+                       : CMetaCatNode::LostCategoryID(dimension_code_, category_code_);
   node->m_strCatCode = category_code_;
   node->m_strDimCode = dimension_code_;
   node->m_strDimIdx.clear();

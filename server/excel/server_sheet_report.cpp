@@ -55,12 +55,22 @@ void AddDimensions(ZVDSCube* cube, CMetaNode* report) {
 }
 
 // The measure dimension always, other dimensions only where the sheet's filter leaves the cube's
-// default.
+// default. A place whose category the cube lost is written by the lost category's codes, not by
+// the default that stands in for it, so that a load finds it missing again (or shows it, once
+// the file has it again).
 void AddFilter(ZVDSCube* cube, CQueryContext& context, CMetaNode* report) {
   CMetaNode* filter = report->AddChild(kMetaFilter);
   const CQueryContext defaults(cube);
   const std::vector<ZVDSCategory*>& sheet = context.GetCategories();
   for (std::size_t j = 0; j < sheet.size(); ++j) {
+    if (const CQueryContext::LostPlace* lost = context.GetLostPlace(j);
+        lost && !lost->category_code.empty()) {
+      auto* node = static_cast<CMetaCatNode*>(filter->AddChild(kMetaCategory));
+      node->m_strDimIdx = std::to_string(j);
+      node->m_nCatID = CMetaCatNode::LostCategoryID(lost->dimension_code, lost->category_code);
+      node->m_strCatCode = lost->category_code;
+      continue;
+    }
     ZVDSCategory* category = sheet[j];
     if (!category) continue;
     const ZVDSCategory* standard =

@@ -1,5 +1,7 @@
 #include "xmltr/meta/meta_category_nodes.h"
 
+#include <functional>
+
 #include "xmltr/meta/node_text.h"
 
 namespace {
@@ -18,6 +20,12 @@ std::string CMetaCatNode::GetNodeString() const {
   return m_strName + FormatNodeText("ID = %d; DIdx = %s; CC = %s; DC=%s;",
                                     static_cast<std::int32_t>(m_nCatID), m_strDimIdx.c_str(),
                                     m_strCatCode.c_str(), m_strDimCode.c_str());
+}
+
+std::uint32_t CMetaCatNode::LostCategoryID(const std::string& dimension_code,
+                                           const std::string& category_code) {
+  const std::size_t hash = std::hash<std::string>{}(dimension_code + '!' + category_code);
+  return 0x80000000u | static_cast<std::uint32_t>(hash & 0x7FFFFFFFu);
 }
 
 CMetaCatNode& CMetaCatNode::operator=(const CMetaCatNode& source) {

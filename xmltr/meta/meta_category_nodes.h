@@ -17,6 +17,12 @@ public:
   // Copies the category data only: name, type and links stay.
   virtual CMetaCatNode& operator=(const CMetaCatNode& source);
 
+  // A report keys each category by its ID, and a category the cube lost has none (0): two of them
+  // would read back under one code. One is written under an ID made from its codes, in the upper
+  // half of the range, where the sample cubes have none.
+  static std::uint32_t LostCategoryID(const std::string& dimension_code,
+                                      const std::string& category_code);
+
   std::string m_strDimIdx;  // position of the category's dimension in the cube, in decimal
   std::uint32_t m_nCatID = 0xFFFFFFFF;  // no category
   std::string m_strCatCode;

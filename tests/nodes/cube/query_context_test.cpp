@@ -150,21 +150,23 @@ TEST_F(XCodes, QueryContextDefaultsAndNormalises) {
 
 // An item naming a category the cube lacks leaves its dimension at the default and that place
 // missing, whatever the text's shape: one item per dimension with the measure last, or a saved
-// report's filter naming only some dimensions. The text is kept, and read again alike.
+// report's filter naming only some dimensions. The text is kept, and read again alike; the place
+// keeps the codes that name the lost category, which a report written then needs.
 TEST_F(XCodes, QueryContextMarksThePlaceOfALostCategory) {
   const std::string full = Item("TIME", "TIME") + " " + Item("PROD", "PROD") + " " +
                            Item("REG", "WORLD") + " " + Item("CHAN", "CHAN") + " ";
   const struct {
     const char* name;
     std::string text;
-    std::size_t missing;  // the place, 5 for none
+    std::size_t missing;    // the place, 5 for none
+    const char* dimension;  // the lost category's dimension code
     std::vector<std::uint32_t> ids;
   } cases[] = {
-      {"a lost measure", full + Item("MEAS", "GONE"), 4,
+      {"a lost measure", full + Item("MEAS", "GONE"), 4, "MEAS",
        {kTime, kProducts, kWorld, kChannels, kRevenue}},
       {"a lost region in a filter of two", Item("REG", "GONE") + " " + Item("MEAS", "MPCT"), 2,
-       {kTime, kProducts, kWorld, kChannels, kMarginPercent}},
-      {"a dimension the cube lacks", Item("NODIM", "GONE") + " " + Item("REG", "NO"), 5,
+       "REG", {kTime, kProducts, kWorld, kChannels, kMarginPercent}},
+      {"a dimension the cube lacks", Item("NODIM", "GONE") + " " + Item("REG", "NO"), 5, "",
        {kTime, kProducts, kNorway, kChannels, kRevenue}},
   };
   for (const auto& c : cases) {
@@ -175,7 +177,13 @@ TEST_F(XCodes, QueryContextMarksThePlaceOfALostCategory) {
       for (std::size_t slot = 0; slot < 5; ++slot)
         EXPECT_EQ(context.IsMissing(slot), slot == c.missing) << slot;
       EXPECT_EQ(context.NamesMissingCategory(), c.missing < 5);
-      if (c.missing < 5) EXPECT_EQ(context.GetEncodedQueryContext(), c.text);
+      if (c.missing < 5) {
+        EXPECT_EQ(context.GetEncodedQueryContext(), c.text);
+        const CQueryContext::LostPlace* lost = context.GetLostPlace(c.missing);
+        ASSERT_NE(lost, nullptr);
+        EXPECT_EQ(lost->dimension_code, c.dimension);
+        EXPECT_EQ(lost->category_code, "GONE");
+      }
       EXPECT_EQ(context.Update(cube_.get()), 0);
     }
   }

@@ -2629,9 +2629,12 @@ TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
 // refresh the filter line says n/a in its place and no cell is asked for (each says error),
 // rather than the default's numbers under the lost category's name (or, for the measure, under
 // no filter line at all); choosing a category in its popup shows that category's numbers again.
+// A workbook saved while the place is missing loads with it missing, not with the default's
+// numbers, and once the file has the category again a load shows it.
 TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
   const std::string home = win::HomeFolder();
-  const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
+  const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw",
+                    missing = home + "/missing.zvw";
   const struct {
     const char* lost;
     const char* chosen;  // the context command before the save
@@ -2639,18 +2642,22 @@ TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
     const char* shown;  // the filter line after the refresh
     const char* choice;
     const char* chosen_line;
+    const char* saved_line;  // the filter line before the change
   } cases[] = {
       {"a region", "context 3 Europe\ncontext 3 Norway\n",
        "DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;",
        "Time | All products | n/a | All channels | Revenue", "context 3 Europe",
-       "Time | All products | Europe | All channels | Revenue"},
+       "Time | All products | Europe | All channels | Revenue",
+       "Time | All products | Norway | All channels | Revenue"},
       {"the measure", "context 5 \"Units sold\"\n",
        "DELETE FROM measure WHERE category_id = 503; DELETE FROM category WHERE id = 503;",
        "Time | All products | World | All channels | n/a", "context 5 Cost",
-       "Time | All products | World | All channels | Cost"},
+       "Time | All products | World | All channels | Cost",
+       "Time | All products | World | All channels | Units sold"},
       {"the measure's code", "context 5 \"Units sold\"\n",
        "UPDATE category SET code = 'UNITS2' WHERE id = 503;",
        "Time | All products | World | All channels | n/a", "context 5 \"Units sold\"",
+       "Time | All products | World | All channels | Units sold",
        "Time | All products | World | All channels | Units sold"},
   };
   for (const auto& c : cases) {
@@ -2660,16 +2667,29 @@ TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
     const Outcome run = RunZvxlWithPause(
         "open " + Quoted(cube) + "; attach", c.chosen + ("save " + Quoted(ready) + "\n"), ready,
         [&] { ChangeCubeFile(cube, c.change); },
-        "refresh\nshow\n" + std::string(c.choice) + "\nshow\n");
+        "refresh\nshow\nsave " + Quoted(missing) + "\n" + c.choice + "\nshow\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.out, ::testing::HasSubstr("Filter: " + std::string(c.shown) +
-                                              "\n"
-                                              "   A     B             C        D       E\n"
-                                              "1        All products  Camping  Hiking  Winter\n"
-                                              "2  Time  error         error    error   error\n"));
+    const std::string lost = "Filter: " + std::string(c.shown) +
+                             "\n"
+                             "   A     B             C        D       E\n"
+                             "1        All products  Camping  Hiking  Winter\n"
+                             "2  Time  error         error    error   error\n";
+    EXPECT_THAT(run.out, ::testing::HasSubstr(lost));
     const std::string chosen = run.out.substr(run.out.rfind("Filter: "));
     EXPECT_THAT(chosen, ::testing::StartsWith("Filter: " + std::string(c.chosen_line) + "\n"));
     EXPECT_EQ(ExpectFactSums(chosen, cube), 12);
+
+    const Outcome loaded = RunZvxl("load " + Quoted(missing) + "\nshow\nupdate\nshow\n", "sheet");
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    const std::size_t first = loaded.out.find(lost);
+    ASSERT_NE(first, std::string::npos) << loaded.out;
+    EXPECT_NE(loaded.out.find(lost, first + 1), std::string::npos) << loaded.out;
+
+    std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+    const Outcome back = RunZvxl("load " + Quoted(missing) + "\nshow\n", "sheet");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_THAT(back.out, ::testing::HasSubstr("Filter: " + std::string(c.saved_line) + "\n"));
+    EXPECT_EQ(ExpectFactSums(back.out, cube), 12);
   }
 }
 
