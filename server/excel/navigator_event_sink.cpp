@@ -24,6 +24,7 @@ bool ChangesReport(DISPID dispid) {
     case kEvCursorCellChange:
     case kEvVerifyAction:
     case kEvGetNodeInfo:
+    case kEvLoadContext:
     case kEvGetColWidth:
     case kEvOLEDragOverGrid:
     case kEvCanReturn: return false;

@@ -90,6 +90,13 @@ win::HWND CNavigatorHostWnd::NavigatorParent() { return control_.GetWindow(kCont
 
 std::int16_t CNavigatorHostWnd::Redraw() { return UpDate(cube_, nullptr, false); }
 
+std::int16_t CNavigatorHostWnd::UpDate(ZVDSCube* cube, const CellRect* range, bool localise) {
+  const bool whole = !range && !IsLayoutKept();
+  const std::int16_t status = CSheetManager::UpDate(cube, range, localise);
+  drawn_whole_ = whole && status == kStatusOk && !win::InterruptTaken();
+  return status;
+}
+
 void CNavigatorHostWnd::Resize() { control_.SetReportSize(GetCrosstabRows(), GetCrosstabCols()); }
 
 void CNavigatorHostWnd::SendTree(std::int32_t status, std::int32_t id1, std::int32_t id2,
@@ -200,6 +207,7 @@ void CNavigatorHostWnd::AnswerEvent(bool changes_report, const std::function<voi
     CNavigatorHostWnd& host;
     explicit Step(CNavigatorHostWnd& h) : host(h) {
       host.ForgetLayout();
+      host.drawn_whole_ = false;
       ++host.changing_;
     }
     Step(const Step&) = delete;
@@ -207,6 +215,10 @@ void CNavigatorHostWnd::AnswerEvent(bool changes_report, const std::function<voi
     ~Step() {
       --host.changing_;
       host.ForgetLayout();
+      // A step whose last act drew the report whole leaves it laid out as the grid will ask for
+      // it: ranking it all again for the first scroll would change nothing.
+      if (host.changing_ == 0 && host.drawn_whole_ && !win::InterruptTaken()) host.KeepLayout();
+      host.drawn_whole_ = false;
     }
   } step(*this);
   answer();

@@ -57,6 +57,7 @@ public:
   bool IsProtected() override { return false; }
   bool ProtectSheet(bool, bool&) override { return true; }
   void UpdateUnDo() override;
+  std::int16_t UpDate(ZVDSCube* cube, const CellRect* range, bool localise) override;
   void WriteOutLabel(bool last_level, std::int32_t column, std::int32_t row, std::int32_t last_row,
                      std::int32_t last_column, std::int32_t block_column, std::int32_t block_row,
                      const std::string& cube_title, CLabelNode* label, ZVDSCube* cube,
@@ -195,6 +196,10 @@ private:
   bool restoring_ = false;
   // The events that may change the report being answered now.
   std::int32_t changing_ = 0;
+  // Whether the last update of the step being answered drew the whole report anew: its subsets
+  // and ranks are made for the report as it stands, so the step's end keeps that layout for the
+  // grid instead of leaving its first request to make them all again.
+  bool drawn_whole_ = false;
   ole::Ref<CNavigatorEventSink> sink_;
   ole::HandleRegistration<CNavigatorHostWnd> handle_{this};
 };

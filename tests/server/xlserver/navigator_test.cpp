@@ -535,6 +535,26 @@ TEST_F(Navigator, UndoStepsBackWithinTheLimit) {
   });
 }
 
+// The grid's first request after a step is answered from the report as the step drew it: what it
+// shows is what a whole drawing shows, the rank's ordinals included, after undos too.
+TEST_F(Navigator, AfterEachStepTheGridShowsWhatAWholeDrawingShows) {
+  settings_.max_undos = 4;
+  Show([&](RecordingNavigator& nav) {
+    DialogOwners person(ui::IDOK);
+    ui::InputSourceScope scope(person);
+    const std::vector<std::pair<ole::DISPID, std::vector<Variant>>> steps = {
+        {kEvRank, {2, 1}}, {kEvDrill, {2, 0}},      {kEvHideSelected, {3, 1, 3, 1}},
+        {kEvUndo, {}},     {kEvUndo, {}},           {kEvTranspose, {}},
+        {kEvUnhide, {}},   {kEvSuppressZeros, {9}}, {kEvDeleteLevels, {3, 1, 3, 1}}};
+    for (const auto& [event, args] : steps) {
+      Fire(nav, event, args);
+      const std::string after_step = Shown(nav);
+      Fire(nav, kEvContextChange, {0x7FFFFFF0});  // no category: a step that draws nothing
+      EXPECT_EQ(after_step, Shown(nav)) << "event " << event;
+    }
+  });
+}
+
 TEST_F(Navigator, WithoutUndoLevelsUndoChangesNothing) {
   settings_.max_undos = 0;
   Show([&](RecordingNavigator& nav) {
