@@ -346,6 +346,9 @@ public:
   std::int32_t GetNodeInfo(std::int32_t id, std::string* title, std::int32_t* flags);
   // The filter context's categories in slot order, the measure last, each flagged kInContext.
   std::int32_t GetContextInfo(NodeInfoList& nodes);
+  // Whether the node only stands in, in the filter context, for a category the cube lost: the
+  // filter line's popup then offers it like any other entry, as it is not what the place shows.
+  bool StandsInForLostCategory(std::int32_t id) const;
   // The node's ancestors from its dimension's top node down to its parent (kDirectParent).
   std::int32_t GetAncestors(std::int32_t id, NodeInfoList& nodes);
   std::int32_t GetChildren(std::int32_t id, NodeInfoList& nodes);

@@ -91,6 +91,14 @@ std::int32_t CSheetManager::GetContextInfo(NodeInfoList& nodes) {
   return 0;
 }
 
+bool CSheetManager::StandsInForLostCategory(std::int32_t id) const {
+  const std::vector<ZVDSCategory*>& slots = context_.GetCategories();
+  for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+    if (slots[slot] && slots[slot]->GetNodeID() == id && context_.IsMissing(slot)) return true;
+  }
+  return false;
+}
+
 std::int32_t CSheetManager::GetAncestors(std::int32_t id, NodeInfoList& nodes) {
   ZVDSCategory* node = NodeOfID(id);
   nodes = {};

@@ -100,7 +100,7 @@ std::int32_t CFilterLine::FillFilterLinePopup(std::int32_t node_id, Dispatch* po
     XlCommandBarControl self = many_parents ? AddSubPopup(controls, 0, node_id, node_id, title,
                                                           CSheetManager::kManyParents)
                                             : AddEntry(controls, 0, node_id, title);
-    if (!many_parents) self.SetEnabled(false);
+    if (!many_parents && !sheet_.StandsInForLostCategory(node_id)) self.SetEnabled(false);
     self.SetBeginGroup(true);
   }
   for (std::size_t i = 0; i < children.ids.size(); ++i) {
@@ -131,7 +131,8 @@ std::int32_t CFilterLine::FillFilterLineSubPopup(std::int32_t node_id, std::int3
   for (std::size_t i = 0; i < nodes.ids.size(); ++i) {
     XlCommandBarControl sibling = AddEntry(controls, 0, nodes.ids[i], nodes.titles[i]);
     if (i == 0) sibling.SetBeginGroup(true);
-    if (nodes.ids[i] == node_id) sibling.SetEnabled(false);
+    if (nodes.ids[i] == node_id && !sheet_.StandsInForLostCategory(node_id))
+      sibling.SetEnabled(false);
   }
   return 0;
 }

@@ -2628,7 +2628,8 @@ TEST(ZvxlScripts, AReportOfSubsetsIsBoundToItsCubeFileAfterTheFileChanged) {
 // A filter category that the changed file no longer has, or whose code it changed: after the
 // refresh the filter line says n/a in its place and no cell is asked for (each says error),
 // rather than the default's numbers under the lost category's name (or, for the measure, under
-// no filter line at all); choosing a category in its popup shows that category's numbers again.
+// no filter line at all); choosing a category in its popup shows that category's numbers again,
+// the default standing in for the lost one too.
 // A workbook saved while the place is missing loads with it missing, not with the default's
 // numbers, and once the file has the category again a load shows it.
 TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
@@ -2651,8 +2652,8 @@ TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
        "Time | All products | Norway | All channels | Revenue"},
       {"the measure", "context 5 \"Units sold\"\n",
        "DELETE FROM measure WHERE category_id = 503; DELETE FROM category WHERE id = 503;",
-       "Time | All products | World | All channels | n/a", "context 5 Cost",
-       "Time | All products | World | All channels | Cost",
+       "Time | All products | World | All channels | n/a", "context 5 Revenue",
+       "Time | All products | World | All channels | Revenue",
        "Time | All products | World | All channels | Units sold"},
       {"the measure's code", "context 5 \"Units sold\"\n",
        "UPDATE category SET code = 'UNITS2' WHERE id = 503;",
