@@ -16,7 +16,7 @@ namespace {
 CLabelNode* ChildAt(const BaseTypeNode& node, std::int32_t index) {
   BaseTypeNode* child = nullptr;
   if (node.GetChild(index, child) != kStatusOk) return nullptr;
-  return dynamic_cast<CLabelNode*>(child);
+  return ToLabel(child);
 }
 
 // A position walk's level for `label`: one below its parent's; the root stays at `current`.

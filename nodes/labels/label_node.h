@@ -53,7 +53,14 @@ public:
   // A copy of the source's label fields (not its children), appended to `parent` when given.
   CLabelNode(CLabelNode& source, BaseTypeNode* parent);
   CLabelNode(CLabelNode& source, Type kind, BaseTypeNode* parent);
+  // A copy of the source's label fields as a `kind` label under `parent` beside `sibling`, with
+  // the flag, rank data and percentile given; a copy of a dummy keeps the ID it stands for. In
+  // the source's cube the copy keeps its XCode, so copying a whole axis encodes nothing again.
+  CLabelNode(CLabelNode& source, bool common, Type kind, BaseTypeNode* parent, bool before,
+             BaseTypeNode* sibling, const RankDataMap* rank_data, bool percentile);
   ~CLabelNode() override;
+
+  CLabelNode* AsLabel() override { return this; }
 
   // Copies the label fields and a copy of the rank data; parent, children and the
   // first-serialisation-branch flag stay.
@@ -327,6 +334,9 @@ private:
   std::unique_ptr<RankDataMap> rank_data_;
   std::unique_ptr<ole::HandleRegistration<CLabelNode>> handle_;
 };
+
+// The node as a label; null for null and for a node that is not one.
+inline CLabelNode* ToLabel(BaseTypeNode* node) { return node ? node->AsLabel() : nullptr; }
 
 // The root of one axis: the cube the crosstab shows, the axis's governing rank and whether it is
 // the column axis.
