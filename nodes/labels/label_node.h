@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "nodes/cube/base_type_node.h"
+#include "nodes/labels/rank_data_map.h"
 #include "ole/handle_table.h"
 
 class CLabelRoot;
@@ -31,10 +31,6 @@ class CSetDefinition;
 class ZVDSCategory;
 class ZVDSCube;
 
-// The ordinals a label holds, one per rank node of the other axis, keyed by the rank node's
-// serial number (CRankNode::GetSerial). Serials are never reused, so the entry of a rank node
-// that is gone can never be read as another node's.
-using RankDataMap = std::unordered_map<std::uint64_t, std::int32_t>;
 
 class CLabelNode : public BaseTypeNode {
 public:
