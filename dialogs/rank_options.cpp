@@ -196,7 +196,7 @@ void DRankOptions::FillListBox(ui::CListBox& list, int axis) {
   NodeArray leaves;
   root->GetLeaves(leaves, false, false, false);
   for (BaseTypeNode* leaf : leaves) {
-    auto* label = dynamic_cast<CLabelNode*>(leaf);
+    auto* label = ToLabel(leaf);
     if (label && label->GetType() == BaseTypeNode::kDummy) label = label->FindAncestor(nullptr);
     if (!label || label->IsHidden() || label->IsSuppressed() ||
         label->GetType() == BaseTypeNode::kRankNode)

@@ -22,7 +22,8 @@
 // a time, a rank of the rows by the first column, unsorted and sorted (each beyond the drill),
 // Hide Selected of the half (beyond its selection) and Undo of the hide (beyond the hide); the
 // selection, the hide and the undo again in a report ranked by the first column. With
-// ZVXL_BEFORE naming another build's zvxl, each is measured with it too, in the same run.
+// ZVXL_BEFORE naming another build's zvxl, each is measured with it too, in the same run. Each
+// process of these steps is the lowest of three runs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -300,21 +302,29 @@ std::vector<PageStep> PageSteps(std::uint32_t leaves) {
   return steps;
 }
 
-// Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it; with
-// ZVXL_BEFORE, the same with that program.
+constexpr int kPageRuns = 3;
+
+// Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it but each
+// process the lowest of kPageRuns; with ZVXL_BEFORE, the same with that program.
 void BM_NavigatorPage(benchmark::State& state) {
   const auto leaves = static_cast<std::uint32_t>(state.range(0));
   const PageStep step = PageSteps(leaves).at(static_cast<std::size_t>(state.range(1)));
   BigCube cube(leaves / kLeavesPerChild);
   state.SetLabel(step.name);
   const char* before_program = std::getenv("ZVXL_BEFORE");
+  // Each process the lowest of kPageRuns runs: on a shared machine a run is only ever slowed, by
+  // as much as the step itself at 262 144 leaves.
+  const auto lowest = [&](const std::string& lines, const std::string& program) {
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < kPageRuns; ++run) {
+      const double start = ChildSeconds();
+      cube.Zvxl("", "navigator\n" + lines, program);
+      best = std::min(best, ChildSeconds() - start);
+    }
+    return best;
+  };
   const auto step_seconds = [&](const std::string& program) {
-    double start = ChildSeconds();
-    cube.Zvxl("", "navigator\n" + step.before, program);
-    const double before = ChildSeconds() - start;
-    start = ChildSeconds();
-    cube.Zvxl("", "navigator\n" + step.lines, program);
-    return std::max(ChildSeconds() - start - before, 0.0);
+    return std::max(lowest(step.lines, program) - lowest(step.before, program), 0.0);
   };
   double after = 0, before = 0;
   for (auto _ : state) {

@@ -17,6 +17,7 @@
 #include "nodes/cube/node_status.h"
 
 class BaseTypeNode;
+class CLabelNode;
 using NodeArray = std::vector<BaseTypeNode*>;
 
 class BaseTypeNode {
@@ -90,6 +91,10 @@ public:
   virtual std::int32_t CopyChildren(BaseTypeNode* source, bool move);
 
   // Kind and ancestry.
+
+  // This node as a crosstab label (rank, subset and dummy labels too); null for the cube, its
+  // categories and plain nodes. Walks over every label of an axis ask it rather than cast.
+  virtual CLabelNode* AsLabel() { return nullptr; }
 
   // True for kAnyType and when the kind has a bit of `mask`.
   bool IsOfType(std::int32_t mask) const { return mask == kAnyType || (mask & type_) != 0; }

@@ -66,13 +66,19 @@ std::optional<std::pair<std::string, std::string>> ItemXCodes(std::string_view i
 
 std::uint16_t ZVDSCube::GetXCode(const std::string& key, std::string& code) {
   if (key.empty()) return kStatusFailure;
-  if (const auto found = xcodes_.find(key); found != xcodes_.end()) {
-    code = found->second.Text();
+  // One search of each map for a new key: a drill makes a code for every new label.
+  const auto [entry, added] = xcodes_.try_emplace(key);
+  if (!added) {
+    code = entry->second.Text();
     return kStatusOk;
   }
-  if (xcode_count_ < 0 || xcode_count_ >= kXCodeLimit) return kStatusNoXCodeLeft;
+  if (xcode_count_ < 0 || xcode_count_ >= kXCodeLimit) {
+    xcodes_.erase(entry);
+    return kStatusNoXCodeLeft;
+  }
   code = XCodeText(xcode_count_++);
-  AddXMapEntry(key, CXCode(code.c_str()));
+  entry->second = CXCode(code.c_str());
+  keys_by_code_.try_emplace(code, key);
   return kStatusOk;
 }
 

@@ -7,15 +7,6 @@
 
 namespace {
 
-// A new label with the source's data (a dummy carries the ID of the label it stands for).
-CLabelNode* NewLabelFrom(const CLabelNode& source, bool common, BaseTypeNode::Type kind,
-                         BaseTypeNode* parent, bool before, BaseTypeNode* sibling,
-                         const RankDataMap* rank_data, bool percentile) {
-  return new CLabelNode(common, source.IsHidden(), source.IsInRankRange(), source.GetDimCode(false),
-                        source.GetCatCode(false), source.GetCatID(), source.GetTitle(), kind,
-                        parent, before, sibling, rank_data, percentile);
-}
-
 // The source's children in the order that keeps the source's order: inserted one by one right
 // after a sibling that is a child of `receiver` they must come last first; appended (no sibling,
 // or one that is not a child) first first.
@@ -39,7 +30,7 @@ std::vector<CLabelNode*> AllLeaves(CLabelNode& label) {
   label.GetLeaves(leaves, false, true, true);
   std::vector<CLabelNode*> labels;
   for (BaseTypeNode* leaf : leaves) {
-    if (auto* as_label = dynamic_cast<CLabelNode*>(leaf)) labels.push_back(as_label);
+    if (auto* as_label = ToLabel(leaf)) labels.push_back(as_label);
   }
   return labels;
 }
@@ -54,9 +45,8 @@ void HangDummies(CLabelNode& leaf, std::int32_t count) {
 }  // namespace
 
 CLabelNode* CLabelNode::MakeNode(BaseTypeNode* parent, bool before, BaseTypeNode* sibling) {
-  CLabelNode* copy =
-      NewLabelFrom(*this, common_, GetType(), parent, before, sibling, rank_data_.get(),
-                   percentile_);
+  CLabelNode* copy = new CLabelNode(*this, common_, GetType(), parent, before, sibling,
+                                    rank_data_.get(), percentile_);
   copy->Suppress(suppressed_);
   return copy;
 }
@@ -64,7 +54,7 @@ CLabelNode* CLabelNode::MakeNode(BaseTypeNode* parent, bool before, BaseTypeNode
 CLabelNode* CLabelNode::MakeNode(BaseTypeNode* parent, Type kind, bool before,
                                  BaseTypeNode* sibling) {
   CLabelNode* copy =
-      NewLabelFrom(*this, common_, kind, parent, before, sibling, nullptr, percentile_);
+      new CLabelNode(*this, common_, kind, parent, before, sibling, nullptr, percentile_);
   copy->Suppress(suppressed_);
   return copy;
 }
@@ -76,11 +66,11 @@ CLabelNode* CLabelNode::InsertNode(CLabelNode* source, BaseTypeNode* sibling) {
 }
 
 CLabelNode* CLabelNode::InsertNode(CLabelNode* source, Type kind, BaseTypeNode* sibling) {
-  return NewLabelFrom(*source, source->IsCommon(), kind, this, false, sibling, nullptr, false);
+  return new CLabelNode(*source, source->IsCommon(), kind, this, false, sibling, nullptr, false);
 }
 
 CLabelNode* CLabelNode::InsertDummyNode(CLabelNode* source, bool common, BaseTypeNode* sibling) {
-  return NewLabelFrom(*source, common, kDummy, this, false, sibling, nullptr, false);
+  return new CLabelNode(*source, common, kDummy, this, false, sibling, nullptr, false);
 }
 
 CLabelNode* CLabelNode::InsertNode(bool common, Type kind, BaseTypeNode* category, bool before,
@@ -119,7 +109,7 @@ void CLabelNode::CopyTreeAsLabels(CLabelNode* source, Type kind, BaseTypeNode* s
 
 CLabelNode* CLabelNode::AddSubTree(CLabelNode* label, BaseTypeNode* sibling, bool copy_children,
                                    bool before) {
-  return PlaceSubTree(label, before, sibling, copy_children, dynamic_cast<CLabelNode*>(sibling));
+  return PlaceSubTree(label, before, sibling, copy_children, ToLabel(sibling));
 }
 
 CLabelNode* CLabelNode::AppendSubTree(CLabelNode* label, bool copy_children, CLabelNode* model) {
@@ -147,7 +137,7 @@ void CLabelNode::InsertSubTree(const NodeArray& labels) {
   former.CopyChildren(this, true);
   CLabelNode* previous = nullptr;
   for (BaseTypeNode* node : labels) {
-    auto* label = dynamic_cast<CLabelNode*>(node);
+    auto* label = ToLabel(node);
     if (!label) continue;
     CLabelNode* copy = label->MakeNode(this, false, previous);
     copy->CopyTree(label, nullptr);

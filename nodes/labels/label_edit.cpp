@@ -4,7 +4,6 @@
 // target's parent's category).
 #include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "nodes/cube/zvds_category.h"
@@ -16,7 +15,7 @@ namespace {
 CLabelNode* ChildAt(const BaseTypeNode& node, std::int32_t index) {
   BaseTypeNode* child = nullptr;
   if (node.GetChild(index, child) != kStatusOk) return nullptr;
-  return dynamic_cast<CLabelNode*>(child);
+  return ToLabel(child);
 }
 
 // A position walk's level for `label`: one below its parent's; the root stays at `current`.
@@ -81,8 +80,8 @@ std::vector<CLabelNode*> DrilledSiblings(CLabelNode& label, const ZVDSCategory& 
 }
 
 // The categories below `category` that a drill to the leaves shows, in outline order (a parent
-// before its children): the leaves, and those an earlier drill already shows.
-void LeafOutline(ZVDSCategory& category, const std::set<std::uint32_t>& leaves,
+// before its children): the leaves (their IDs sorted), and those an earlier drill already shows.
+void LeafOutline(ZVDSCategory& category, const std::vector<std::uint32_t>& leaves,
                  const std::map<std::uint32_t, CLabelNode*>& shown,
                  std::vector<ZVDSCategory*>& outline) {
   NodeArray children;
@@ -91,7 +90,7 @@ void LeafOutline(ZVDSCategory& category, const std::set<std::uint32_t>& leaves,
     auto* child = dynamic_cast<ZVDSCategory*>(node);
     if (!child || child->IsNonRollup()) continue;
     const std::uint32_t id = child->GetCategoryID();
-    if (leaves.contains(id) || shown.contains(id)) outline.push_back(child);
+    if (std::ranges::binary_search(leaves, id) || shown.contains(id)) outline.push_back(child);
     LeafOutline(*child, leaves, shown, outline);
   }
 }
@@ -109,8 +108,10 @@ void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
   for (CLabelNode* sibling : DrilledSiblings(label, *category)) {
     shown.emplace(sibling->GetCatID(), sibling);
   }
-  std::set<std::uint32_t> leaf_ids;
-  for (const ZVDSCategory* leaf : leaves) leaf_ids.insert(leaf->GetCategoryID());
+  std::vector<std::uint32_t> leaf_ids;
+  leaf_ids.reserve(leaves.size());
+  for (const ZVDSCategory* leaf : leaves) leaf_ids.push_back(leaf->GetCategoryID());
+  std::ranges::sort(leaf_ids);
   std::vector<ZVDSCategory*> outline;
   LeafOutline(*category, leaf_ids, shown, outline);
   NodeArray order;

@@ -18,8 +18,6 @@ std::unique_ptr<CLabelRoot> MakeRoot(ZVDSCube* cube, bool x_axis) {
                                       nullptr);
 }
 
-CLabelNode* AsLabel(BaseTypeNode* node) { return dynamic_cast<CLabelNode*>(node); }
-
 std::int32_t ChildIndex(const CLabelNode* label) {
   const BaseTypeNode* parent = label->GetParent();
   return parent ? parent->GetChildIndex(label) : 0;
@@ -90,7 +88,7 @@ CLabelManager& CLabelManager::operator=(CLabelManager& other) {
     column_root_->SetRootGoverningRank(
         governing == old_columns.end()
             ? nullptr
-            : AsLabel(new_columns[static_cast<std::size_t>(governing - old_columns.begin())]));
+            : ToLabel(new_columns[static_cast<std::size_t>(governing - old_columns.begin())]));
   }
   if (old_rows.size() == new_rows.size()) {
     RekeyRankData(old_rows, new_rows, column_root_.get());
@@ -98,7 +96,7 @@ CLabelManager& CLabelManager::operator=(CLabelManager& other) {
     row_root_->SetRootGoverningRank(
         governing == old_rows.end()
             ? nullptr
-            : AsLabel(new_rows[static_cast<std::size_t>(governing - old_rows.begin())]));
+            : ToLabel(new_rows[static_cast<std::size_t>(governing - old_rows.begin())]));
   }
   BranchRankData();
   return *this;
@@ -114,8 +112,10 @@ void CLabelManager::RekeyRankData(const NodeArray& old_ranks, const NodeArray& n
   for (BaseTypeNode* leaf : OrdinalLeaves(axis)) {
     CLabelNode* label = static_cast<CLabelNode*>(leaf)->FindAncestor(nullptr);
     if (!label) continue;
-    auto map = std::make_unique<RankDataMap>();
+    // A map only for a label with ordinals: before any rank, a copy of the report makes none.
+    std::unique_ptr<RankDataMap> map;
     for (const auto& [rank, ordinal] : label->GetRankDataEntries()) {
+        if (!map) map = std::make_unique<RankDataMap>();
       if (const auto partner = partners.find(rank->GetSerial()); partner != partners.end()) {
         map->emplace(partner->second, ordinal);
       }
@@ -206,8 +206,7 @@ CLabelNode* CLabelManager::LabelAt(CLabelNode* root, std::int32_t level, std::in
 
 std::unique_ptr<CLabelNode> CLabelManager::MakeScratch(const CLabelNode* target) {
   auto scratch = std::make_unique<CLabelNode>();
-  if (const CLabelNode* parent = target ? dynamic_cast<const CLabelNode*>(target->GetParent())
-                                        : nullptr) {
+  if (const CLabelNode* parent = target ? ToLabel(target->GetParent()) : nullptr) {
     *scratch = *parent;
   }
   return scratch;

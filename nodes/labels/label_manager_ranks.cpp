@@ -51,7 +51,7 @@ CLabelNode* CLabelManager::GetFirstValidRankableNode(CLabelNode* node, bool supp
   for (std::int32_t index = 0; index < leaves; ++index) {
     CLabelNode* label = root->GetNode(deepest, index, suppress, -1, -1, false);
     while (label && label->GetType() == BaseTypeNode::kDummy) {
-      label = dynamic_cast<CLabelNode*>(label->GetParent());
+      label = ToLabel(label->GetParent());
     }
     if (label && label != root && label->GetType() != BaseTypeNode::kRankNode) return label;
   }

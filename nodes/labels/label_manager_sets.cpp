@@ -44,7 +44,7 @@ void CLabelManager::GetSetNodesAtLevel(CSetLabel* label, NodeArray& nodes) {
   NodeArray level;
   root->GetNodesAtLevel(level, label->GetLevel(), -1);
   for (BaseTypeNode* node : level) {
-    CSetLabel* member = AsMember(dynamic_cast<CLabelNode*>(node));
+    CSetLabel* member = AsMember(ToLabel(node));
     CSetNode* subset = member ? member->GetSetNode() : nullptr;
     if (subset && std::ranges::find(nodes, subset) == nodes.end()) nodes.push_back(subset);
   }

@@ -50,7 +50,7 @@ std::int16_t CLabelNode::operator>>(CMetaNode* node) {
   NodeArray children;
   CountChildren(kWrittenKinds, &children);
   for (BaseTypeNode* child : children) {
-    auto* label = dynamic_cast<CLabelNode*>(child);
+    auto* label = ToLabel(child);
     if (!label) continue;
     // A common level is written once, below the first branch. The rule is the subset node's,
     // never its members': a report read back makes them common, and the rule dropped them (and
@@ -148,7 +148,11 @@ bool CLabelNode::ExtractMetaData(CMetaNode* node) {
   if (!label || !LowWordHas(node, static_cast<std::uint32_t>(kMetaLabel))) return false;
   dimension_code_ = label->m_strDimCode;
   category_code_ = label->m_strCatCode;
-  if (ZVDSCube* cube = GetCube(); cube && cube->IsOpen()) BindFromCube(*cube);
+  // The XCode follows the codes, as that of a label made with them.
+  xcode_.clear();
+  ZVDSCube* cube = GetType() != kSetNode ? GetCube() : nullptr;
+  if (cube) cube->EncodeQuery(dimension_code_, category_code_, xcode_);
+  if (cube && cube->IsOpen()) BindFromCube(*cube);
   common_ = label->m_bCommon;
   suppressed_ = label->m_bSuppressed;
   hidden_ = label->m_bHidden;

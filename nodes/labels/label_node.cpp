@@ -74,6 +74,26 @@ CLabelNode::CLabelNode(bool common, bool hidden, bool in_rank, ZVDSCategory* cat
   CopyRankDataMap(rank_data);
 }
 
+CLabelNode::CLabelNode(CLabelNode& source, bool common, Type kind, BaseTypeNode* parent,
+                       bool before, BaseTypeNode* sibling, const RankDataMap* rank_data,
+                       bool percentile)
+    : BaseTypeNode(source.GetTitle(), kind, parent, before, sibling),
+      dimension_code_(source.dimension_code_),
+      category_code_(source.category_code_),
+      category_id_(source.GetCatID()),
+      common_(common),
+      hidden_(source.hidden_),
+      in_rank_(source.in_rank_),
+      percentile_(percentile) {
+  ZVDSCube* cube = kind != kSetNode && GetParentLabel() ? GetParentLabel()->GetCube() : nullptr;
+  if (cube && !source.xcode_.empty() && cube == source.GetCube()) {
+    xcode_ = source.xcode_;
+  } else if (cube) {
+    cube->EncodeQuery(dimension_code_, category_code_, xcode_);
+  }
+  CopyRankDataMap(rank_data);
+}
+
 CLabelNode::CLabelNode(CLabelNode& source, BaseTypeNode* parent)
     : BaseTypeNode(source, parent, false) {
   *this = source;
@@ -106,8 +126,10 @@ CLabelNode& CLabelNode::operator=(const CLabelNode& other) {
 namespace {
 
 bool ChildrenEqual(CLabelNode& a, CLabelNode& b) {
-  auto* rank_a = dynamic_cast<CRankNode*>(&a);
-  auto* rank_b = dynamic_cast<CRankNode*>(&b);
+  const bool ranks =
+      a.GetType() == BaseTypeNode::kRankNode && b.GetType() == BaseTypeNode::kRankNode;
+  auto* rank_a = ranks ? dynamic_cast<CRankNode*>(&a) : nullptr;
+  auto* rank_b = ranks ? dynamic_cast<CRankNode*>(&b) : nullptr;
   // Rank nodes also compare their definitions.
   return rank_a && rank_b ? *rank_a == *rank_b : a == b;
 }
@@ -170,7 +192,7 @@ void CLabelNode::ChangeToType(Type kind) {
   SetType(kind);
 }
 
-CLabelNode* CLabelNode::GetParentLabel() const { return dynamic_cast<CLabelNode*>(GetParent()); }
+CLabelNode* CLabelNode::GetParentLabel() const { return ToLabel(GetParent()); }
 
 // A subset node has no category or XCode of its own: padding below an empty one stands for the
 // label the subset keeps a leaf.
@@ -185,7 +207,7 @@ std::vector<CLabelNode*> CLabelNode::GetChildLabels() const {
   std::vector<CLabelNode*> labels;
   BaseTypeNode* child = nullptr;
   for (std::int32_t i = 0; GetChild(i, child) == kStatusOk; ++i) {
-    if (auto* label = dynamic_cast<CLabelNode*>(child)) labels.push_back(label);
+    if (auto* label = ToLabel(child)) labels.push_back(label);
   }
   return labels;
 }
@@ -193,7 +215,7 @@ std::vector<CLabelNode*> CLabelNode::GetChildLabels() const {
 CLabelNode* CLabelNode::GetFirstChildLabel() const {
   BaseTypeNode* child = nullptr;
   for (std::int32_t i = 0; GetChild(i, child) == kStatusOk; ++i) {
-    if (auto* label = dynamic_cast<CLabelNode*>(child)) return label;
+    if (auto* label = ToLabel(child)) return label;
   }
   return nullptr;
 }

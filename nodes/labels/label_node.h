@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "nodes/cube/base_type_node.h"
+#include "nodes/labels/rank_data_map.h"
 #include "ole/handle_table.h"
 
 class CLabelRoot;
@@ -31,10 +31,6 @@ class CSetDefinition;
 class ZVDSCategory;
 class ZVDSCube;
 
-// The ordinals a label holds, one per rank node of the other axis, keyed by the rank node's
-// serial number (CRankNode::GetSerial). Serials are never reused, so the entry of a rank node
-// that is gone can never be read as another node's.
-using RankDataMap = std::unordered_map<std::uint64_t, std::int32_t>;
 
 class CLabelNode : public BaseTypeNode {
 public:
@@ -53,7 +49,14 @@ public:
   // A copy of the source's label fields (not its children), appended to `parent` when given.
   CLabelNode(CLabelNode& source, BaseTypeNode* parent);
   CLabelNode(CLabelNode& source, Type kind, BaseTypeNode* parent);
+  // A copy of the source's label fields as a `kind` label under `parent` beside `sibling`, with
+  // the flag, rank data and percentile given; a copy of a dummy keeps the ID it stands for. In
+  // the source's cube the copy keeps its XCode, so copying a whole axis encodes nothing again.
+  CLabelNode(CLabelNode& source, bool common, Type kind, BaseTypeNode* parent, bool before,
+             BaseTypeNode* sibling, const RankDataMap* rank_data, bool percentile);
   ~CLabelNode() override;
+
+  CLabelNode* AsLabel() override { return this; }
 
   // Copies the label fields and a copy of the rank data; parent, children and the
   // first-serialisation-branch flag stay.
@@ -327,6 +330,9 @@ private:
   std::unique_ptr<RankDataMap> rank_data_;
   std::unique_ptr<ole::HandleRegistration<CLabelNode>> handle_;
 };
+
+// The node as a label; null for null and for a node that is not one.
+inline CLabelNode* ToLabel(BaseTypeNode* node) { return node ? node->AsLabel() : nullptr; }
 
 // The root of one axis: the cube the crosstab shows, the axis's governing rank and whether it is
 // the column axis.

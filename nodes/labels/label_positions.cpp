@@ -33,7 +33,7 @@ std::vector<CLabelNode*> CountedChildren(const CLabelNode& label, bool suppress,
 std::vector<CLabelNode*> AsLabels(const NodeArray& nodes) {
   std::vector<CLabelNode*> labels;
   for (BaseTypeNode* node : nodes) {
-    if (auto* label = dynamic_cast<CLabelNode*>(node)) labels.push_back(label);
+    if (auto* label = ToLabel(node)) labels.push_back(label);
   }
   return labels;
 }
@@ -125,7 +125,7 @@ CLabelNode* CLabelNode::GetFirstBranch() const {
   CLabelNode* first = nullptr;
   BaseTypeNode* node = nullptr;
   for (std::int32_t i = 0; GetChild(i, node) == kStatusOk; ++i) {
-    auto* child = dynamic_cast<CLabelNode*>(node);
+    auto* child = ToLabel(node);
     if (!child) continue;
     if (!first) first = child;
     if (child->GetType() != kSetNode) return child;
@@ -269,7 +269,7 @@ std::int16_t CLabelNode::GetChildren(NodeArray& nodes, bool include_suppressed,
 }
 
 CLabelNode* CLabelNode::GetNextSibling(bool visible_only) {
-  auto* next = dynamic_cast<CLabelNode*>(BaseTypeNode::GetNextSibling());
+  auto* next = ToLabel(BaseTypeNode::GetNextSibling());
   if (visible_only && next && (next->IsSuppressed() || next->IsHidden())) return nullptr;
   return next;
 }

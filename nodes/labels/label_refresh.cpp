@@ -125,7 +125,7 @@ bool CLabelNode::LookUpRankOrdinal(const CRankNode* rank, std::int32_t& ordinal)
 
 void CLabelNode::RemoveRankDataValue(const CRankNode* rank) {
   if (!rank || !rank_data_ || rank_data_->erase(rank->GetSerial()) == 0) return;
-  // The last entry gone, the table is released; the empty map stays.
+  // The last entry gone, its storage is released; the empty map stays.
   if (rank_data_->empty()) *rank_data_ = RankDataMap();
 }
 

@@ -95,7 +95,7 @@ CLabelNode* CRankNode::MakeNode(BaseTypeNode* parent, bool before, BaseTypeNode*
 }
 
 CLabelNode* CRankNode::MakeNode(BaseTypeNode* parent, Type kind, bool, BaseTypeNode* sibling) {
-  return new CRankNode(kind, dynamic_cast<CLabelNode*>(sibling), parent, GetRankDataPtr());
+  return new CRankNode(kind, ToLabel(sibling), parent, GetRankDataPtr());
 }
 
 CRankNode* CRankNode::InsertNode(Type kind, CLabelNode* label, CRankDefinition* definition) {
@@ -107,7 +107,7 @@ CRankNode* CRankNode::InsertNode(Type kind, CLabelNode* label, CRankDefinition* 
 void CRankNode::InsertSubTree(const NodeArray& labels) {
   std::int32_t depth = 0;
   for (BaseTypeNode* node : labels) {
-    auto* label = dynamic_cast<CLabelNode*>(node);
+    auto* label = ToLabel(node);
     if (label) depth = std::max(depth, label->GetNumLevels());
   }
   if (depth == 0) return;
@@ -131,7 +131,7 @@ std::int16_t CRankNode::UpdateLabels(ZVDSCube* cube) {
 std::string CRankNode::GetExtendedCatTitle() {
   // Stopped at the first ancestor, the base gives a rank's own part: the text in parentheses.
   const std::string inner = BaseTypeNode::GetExtendedCatTitle(kAnyType);
-  auto* parent = dynamic_cast<CLabelNode*>(GetParent());
+  auto* parent = ToLabel(GetParent());
   const std::string above = parent ? parent->GetExtendedCatTitle() : std::string();
   return above.empty() ? inner : above + "." + inner;
 }

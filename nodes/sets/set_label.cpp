@@ -104,7 +104,7 @@ std::int16_t CSetLabel::InsertCategoryAt(std::int32_t current, std::int32_t leve
   NodeArray added = labels;
   if (!before) std::ranges::reverse(added);
   for (BaseTypeNode* node : added) {
-    if (auto* label = dynamic_cast<CLabelNode*>(node)) {
+    if (auto* label = ToLabel(node)) {
       subset->GetParentLabel()->AddSubTree(label, subset, false, before);
     }
   }
@@ -147,7 +147,7 @@ std::int16_t CSetLabel::DrillUp(std::int32_t current, std::int32_t level, std::i
   // Drilling up removes siblings on the way, so each next child is taken after the call.
   BaseTypeNode* first = nullptr;
   if (GetChild(0, first) != kStatusOk) return 0;
-  for (auto* child = dynamic_cast<CLabelNode*>(first); child;
+  for (auto* child = ToLabel(first); child;
        child = child->GetNextSibling(false)) {
     child->DrillUp(current, level, child_index, target, category);
   }

@@ -158,7 +158,7 @@ std::int16_t CSetNode::DeleteCategoryAt(std::int32_t current, std::int32_t level
                                         CLabelNode* scratch) {
   BaseTypeNode* own = nullptr;
   GetChild(child_index, own);
-  auto* candidate = dynamic_cast<CLabelNode*>(own);
+  auto* candidate = ToLabel(own);
   return PassThrough(*this, current, level, 0, [&](CLabelNode& child) {
     child.DeleteCategoryAt(current, level, child_index, target, candidate, scratch);
   });

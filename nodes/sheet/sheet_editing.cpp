@@ -571,7 +571,7 @@ std::int16_t CSheetManager::DeleteSubset(std::int32_t column, std::int32_t row, 
 
 bool CSheetManager::ContainsSubset(BaseTypeNode* node) {
   if (!node) return false;
-  const auto* label = dynamic_cast<CLabelNode*>(node);
+  const auto* label = ToLabel(node);
   if (node->GetType() == BaseTypeNode::kSetNode && label && !label->IsHidden() &&
       !label->IsSuppressed()) {
     return true;

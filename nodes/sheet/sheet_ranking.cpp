@@ -26,8 +26,6 @@ CRankNode* AsRank(BaseTypeNode* node) {
                                                             : nullptr;
 }
 
-CLabelNode* AsLabel(BaseTypeNode* node) { return dynamic_cast<CLabelNode*>(node); }
-
 // The ordinal of a rank that is not asked: its cells say "error".
 constexpr std::int32_t kNotAsked = std::numeric_limits<std::int32_t>::min();
 
@@ -311,7 +309,7 @@ std::int32_t CSheetManager::FormRankQueryExpr(CRankNode* rank, const NodeArray& 
   // Each expression is formed from the very label it answers, so the results line up with the
   // labels whatever is hidden, suppressed or out of rank.
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    CLabelNode* label = AsLabel(labels[i]);
+    CLabelNode* label = ToLabel(labels[i]);
     if (!label || IsSkipped(label, false) || IsRankLabel(label)) continue;
     GetAncestorExpr(label, leaf_ids);
     for (const std::uint32_t id : rank_ids) cell_expression::AppendId(out, id);
@@ -343,7 +341,7 @@ std::int16_t CSheetManager::CreateRankResultList(RankList& list, CRankNode* rank
     return static_cast<std::int16_t>(status);
   RankList made(labels.size());
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    made[i].label = AsLabel(labels[i]);
+    made[i].label = ToLabel(labels[i]);
     made[i].result.status = CELL_NOT_AVAILABLE;
   }
   for (std::size_t k = 0; k < asked.size(); ++k)
@@ -454,7 +452,7 @@ void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool sk
   RankList list;
   for (BaseTypeNode* leaf : leaves) {
     RANKELEMENT element;
-    element.label = OutOfDummies(AsLabel(leaf));
+    element.label = OutOfDummies(ToLabel(leaf));
     if (!element.label) continue;
     if (!element.label->LookUpRankOrdinal(rank, element.ordinal)) {
       element.ordinal = -1;
@@ -567,7 +565,7 @@ const NodeArray* CSheetManager::ShownLeaves(int axis, NodeArray& scratch) {
   scratch = std::move(found.leaves);
   // The retrieval with suppression leaves out the leaves it marked.
   if (GetSuppressRows() || GetSuppressColumns())
-    std::erase_if(scratch, [](BaseTypeNode* leaf) { return AsLabel(leaf)->IsSuppressed(); });
+    std::erase_if(scratch, [](BaseTypeNode* leaf) { return ToLabel(leaf)->IsSuppressed(); });
   return &scratch;
 }
 
@@ -599,18 +597,18 @@ std::int16_t CSheetManager::RankCells(const CellRect* range, std::size_t cells_i
     return (r - first_row) * width + (c - first_column);
   };
   auto ordinal = [this](CRankNode* rank, bool asked, BaseTypeNode* leaf) {
-    return asked ? RankOrdinalOf(rank, AsLabel(leaf)) : kNotAsked;
+    return asked ? RankOrdinalOf(rank, ToLabel(leaf)) : kNotAsked;
   };
   for (std::int32_t r = first_row; r < end_row; ++r) {
     CRankNode* rank = nullptr;
-    if (!AsLabel(rows[r])->IsLeafRanked(&rank, true)) continue;
+    if (!ToLabel(rows[r])->IsLeafRanked(&rank, true)) continue;
     const bool asked = IsRankAsked(rank);
     for (std::int32_t c = first_column; c < end_column; ++c)
       cells.emplace_back(cell(r, c), ordinal(rank, asked, columns[c]));
   }
   for (std::int32_t c = first_column; c < end_column; ++c) {
     CRankNode* rank = nullptr;
-    if (!AsLabel(columns[c])->IsLeafRanked(&rank, true)) continue;
+    if (!ToLabel(columns[c])->IsLeafRanked(&rank, true)) continue;
     const bool asked = IsRankAsked(rank);
     for (std::int32_t r = first_row; r < end_row; ++r)
       cells.emplace_back(cell(r, c), ordinal(rank, asked, rows[r]));

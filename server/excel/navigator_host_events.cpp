@@ -357,7 +357,7 @@ std::int32_t CNavigatorHostWnd::LabelDropTypes(int axis, CLabelNode* label) {
     if (first && !first->IsCommon()) types &= ~bits.around;
   }
   if (label->GetLevel() == 1) types |= bits.top;
-  if (IsSetLabel(label) && IsSetLabel(dynamic_cast<CLabelNode*>(label->GetParent())))
+  if (IsSetLabel(label) && IsSetLabel(ToLabel(label->GetParent())))
     types &= ~bits.top;
   if (label->IsLeafRanked(nullptr, false)) {
     if (label->GetType() != BaseTypeNode::kRankNode) types &= ~bits.unranked;
