@@ -115,8 +115,8 @@ void CLabelManager::RekeyRankData(const NodeArray& old_ranks, const NodeArray& n
     // A map only for a label with ordinals: before any rank, a copy of the report makes none.
     std::unique_ptr<RankDataMap> map;
     for (const auto& [rank, ordinal] : label->GetRankDataEntries()) {
-        if (!map) map = std::make_unique<RankDataMap>();
       if (const auto partner = partners.find(rank->GetSerial()); partner != partners.end()) {
+        if (!map) map = std::make_unique<RankDataMap>();
         map->emplace(partner->second, ordinal);
       }
     }

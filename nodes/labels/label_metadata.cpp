@@ -149,10 +149,8 @@ bool CLabelNode::ExtractMetaData(CMetaNode* node) {
   dimension_code_ = label->m_strDimCode;
   category_code_ = label->m_strCatCode;
   // The XCode follows the codes, as that of a label made with them.
-  xcode_.clear();
-  ZVDSCube* cube = GetType() != kSetNode ? GetCube() : nullptr;
-  if (cube) cube->EncodeQuery(dimension_code_, category_code_, xcode_);
-  if (cube && cube->IsOpen()) BindFromCube(*cube);
+  EncodeXCode();
+  if (ZVDSCube* cube = GetCube(); cube && cube->IsOpen()) BindFromCube(*cube);
   common_ = label->m_bCommon;
   suppressed_ = label->m_bSuppressed;
   hidden_ = label->m_bHidden;

@@ -49,9 +49,7 @@ CLabelNode::CLabelNode(bool common, bool hidden, bool in_rank, std::string_view 
       hidden_(hidden),
       in_rank_(in_rank),
       percentile_(percentile) {
-  // A subset node stands for no category, so it has no XCode.
-  ZVDSCube* cube = kind != kSetNode && GetParentLabel() ? GetParentLabel()->GetCube() : nullptr;
-  if (cube) cube->EncodeQuery(dimension_code_, category_code_, xcode_);
+  EncodeXCode();
   CopyRankDataMap(rank_data);
 }
 
@@ -85,11 +83,12 @@ CLabelNode::CLabelNode(CLabelNode& source, bool common, Type kind, BaseTypeNode*
       hidden_(source.hidden_),
       in_rank_(source.in_rank_),
       percentile_(percentile) {
-  ZVDSCube* cube = kind != kSetNode && GetParentLabel() ? GetParentLabel()->GetCube() : nullptr;
+  // In the source's cube the source's XCode is the codes' own: a key keeps the XCode it was given.
+  ZVDSCube* cube = kind != kSetNode ? GetCube() : nullptr;
   if (cube && !source.xcode_.empty() && cube == source.GetCube()) {
     xcode_ = source.xcode_;
-  } else if (cube) {
-    cube->EncodeQuery(dimension_code_, category_code_, xcode_);
+  } else {
+    EncodeXCode();
   }
   CopyRankDataMap(rank_data);
 }
@@ -297,6 +296,13 @@ CLabelRoot& CLabelRoot::operator=(const CLabelRoot& other) {
   governing_rank_ = nullptr;
   governing_flag_ = other.governing_flag_;
   return *this;
+}
+
+void CLabelNode::EncodeXCode() {
+  xcode_.clear();
+  // A subset node stands for no category, so it has no XCode.
+  ZVDSCube* cube = GetType() != kSetNode ? GetCube() : nullptr;
+  if (cube) cube->EncodeQuery(dimension_code_, category_code_, xcode_);
 }
 
 void CLabelNode::BindFromCube(ZVDSCube& cube) {

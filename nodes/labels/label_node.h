@@ -31,7 +31,6 @@ class CSetDefinition;
 class ZVDSCategory;
 class ZVDSCube;
 
-
 class CLabelNode : public BaseTypeNode {
 public:
   // An empty label: no title, kind 0, no parent.
@@ -314,6 +313,8 @@ private:
                            bool copy_children, CLabelNode* model);
   // A new child for the metadata node `node`; null for a code that is not a label's.
   CLabelNode* AddLabelFromMetaData(CMetaNode* node);
+  // The XCode of the label's codes in the cube of its tree (none outside one).
+  void EncodeXCode();
   void BindFromCube(ZVDSCube& cube);
 
   bool first_serialisation_branch_ = false;

@@ -22,7 +22,6 @@ public:
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
   bool empty() const { return entries_.empty(); }
-  std::size_t size() const { return entries_.size(); }
 
   const_iterator find(std::uint64_t serial) const {
     return std::ranges::find(entries_, serial, &Entry::first);
@@ -30,8 +29,7 @@ public:
   // The ordinal of the serial, a new entry of 0 when it has none.
   std::int32_t& operator[](std::uint64_t serial) {
     const auto found = std::ranges::find(entries_, serial, &Entry::first);
-    if (found != entries_.end()) return found->second;
-    return entries_.emplace_back(serial, 0).second;
+    return found != entries_.end() ? found->second : entries_.emplace_back(serial, 0).second;
   }
   // Adds the entry unless the serial has one already.
   void emplace(std::uint64_t serial, std::int32_t ordinal) {
