@@ -21,7 +21,8 @@
 // on every leaf: the drill (beyond opening the navigator), then half the rows selected a page at
 // a time, a rank of the rows by the first column, unsorted and sorted (each beyond the drill),
 // Hide Selected of the half (beyond its selection) and Undo of the hide (beyond the hide); the
-// selection, the hide and the undo again in a report ranked by the first column. With
+// selection, the hide and the undo again in a report ranked by the first column, its rows as they
+// were and sorted by their ordinals. With
 // ZVXL_BEFORE naming another build's zvxl, each is measured with it too, in the same run. Each
 // process of these steps is the lowest of three runs.
 #include <benchmark/benchmark.h>
@@ -276,9 +277,12 @@ struct PageStep {
 std::vector<PageStep> PageSteps(std::uint32_t leaves) {
   const std::string drill = "> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n";
   const std::string leave = "> [Navigator] key Esc\n> no\n";
-  const std::string rank = "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] ok\n";
-  const std::string sorted_rank =
-      "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] select \"Sort ordinals:\" Ascending\n> ok\n";
+  // The dialog sorts the ordinals ascending unless told otherwise.
+  const auto rank = [](const std::string& sort) {
+    return "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] select \"Sort ordinals:\" " + sort +
+           "\n> ok\n";
+  };
+  const std::string unsorted_rank = rank("None"), sorted_rank = rank("Ascending");
   const std::string select = SelectHalf(leaves);
   const std::string hide = "> menu \"View/Hide/Selected Categories\"\n";
   const std::string undo = "> menu \"Edit/Undo\"\n";
@@ -292,11 +296,13 @@ std::vector<PageStep> PageSteps(std::uint32_t leaves) {
   };
   std::vector<PageStep> steps = {
       {"drill_to_lowest", drill + leave, "> key Esc\n"},
-      {"rank", drill + rank + leave, drill + leave},
+      {"rank", drill + unsorted_rank + leave, drill + leave},
       {"sorted_rank", drill + sorted_rank + leave, drill + leave},
   };
-  for (const std::string& name : {std::string(), std::string("ranked_")}) {
-    const auto more = select_hide_undo(name, name.empty() ? drill : drill + rank);
+  const std::pair<std::string, std::string> reports[] = {
+      {"", drill}, {"ranked_", drill + unsorted_rank}, {"sorted_", drill + sorted_rank}};
+  for (const auto& [name, report] : reports) {
+    const auto more = select_hide_undo(name, report);
     steps.insert(steps.end(), more.begin(), more.end());
   }
   return steps;
@@ -353,6 +359,6 @@ BENCHMARK(BM_NavigatorStep)
 
 BENCHMARK(BM_NavigatorPage)
     ->ArgNames({"leaves", "step"})
-    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6, 7, 8}})
+    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -650,6 +650,9 @@ protected:
     // how many leaves the axis has with them.
     bool suppress = false;
     std::int32_t with_suppressed = 0;
+    // Whether only `leaves` were collected (no texts, IDs or labels): for those who ask which
+    // leaves an axis shows and nothing else.
+    bool leaves_only = false;
 
     std::int32_t Count() const { return static_cast<std::int32_t>(leaves.size()); }
     CLabelNode* LabelAt(std::int32_t level, std::int32_t index) const {
@@ -667,8 +670,9 @@ protected:
                             CLabelNode** labels, std::string& text, AxisLeaves& out,
                             CLabelNode* node, bool all);
   // Both axes' leaves, with the suppression bits' labels of subsets; with `suppress`, those
-  // marked suppressed are left out. 3 on a walk failure.
-  std::int16_t CollectAxisLeaves(bool column_axis, AxisLeaves& out, bool suppress);
+  // marked suppressed are left out; with `leaves_only`, the leaves alone. 3 on a walk failure.
+  std::int16_t CollectAxisLeaves(bool column_axis, AxisLeaves& out, bool suppress,
+                                 bool leaves_only = false);
   // The leaves of one axis that a query of its data block names: the kept layout's (those
   // shown), else all of them, suppressed ones too, collected into `scratch`; null on a walk
   // failure.
@@ -688,9 +692,12 @@ protected:
   };
   // The cell expressions of the data cells in `range` (the whole block when null) and, when
   // `keys` is given, the label key and currency of every cell (then in query mode only the cells
-  // not cached yet are asked). The number of expressions, -1 on failure.
+  // not cached yet are asked). The cells along a rank's leaf are never asked: their ordinals are
+  // written over them. `ordinal_cells` marks those, one flag a cell of the block in row order.
+  // The number of expressions, -1 on failure.
   std::int32_t FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
-                              std::vector<std::uint8_t>& expressions, CellKeys* keys);
+                              std::vector<std::uint8_t>& expressions, CellKeys* keys,
+                              std::vector<bool>& ordinal_cells);
   // One record per expression under the filter context, into `records` (as long as the count
   // of expressions). A context naming a category the cube no longer has asks nothing: every
   // record has status 8. The data server's status.

@@ -561,7 +561,7 @@ const NodeArray* CSheetManager::ShownLeaves(int axis, NodeArray& scratch) {
   // A kept layout holds the shown leaves only.
   if (laid_out_) return &(axis == kColumnAxis ? laid_out_->columns : laid_out_->rows).leaves;
   AxisLeaves found;
-  if (CollectAxisLeaves(axis == kColumnAxis, found, false) != kStatusOk) return nullptr;
+  if (CollectAxisLeaves(axis == kColumnAxis, found, false, true) != kStatusOk) return nullptr;
   scratch = std::move(found.leaves);
   // The retrieval with suppression leaves out the leaves it marked.
   if (GetSuppressRows() || GetSuppressColumns())
@@ -581,13 +581,14 @@ std::int32_t CSheetManager::RankOrdinalOf(CRankNode* rank, CLabelNode* leaf) {
 std::int16_t CSheetManager::RankCells(const CellRect* range, std::size_t cells_in_block,
                                       std::vector<std::pair<std::size_t, std::int32_t>>& cells) {
   cells.clear();
+  if (cells_in_block == 0) return kStatusOk;
   NodeArray row_scratch, column_scratch;
   const NodeArray* row_leaves = ShownLeaves(kRowAxis, row_scratch);
   const NodeArray* column_leaves = ShownLeaves(kColumnAxis, column_scratch);
   if (!row_leaves || !column_leaves) return kStatusFailure;
   const NodeArray& rows = *row_leaves;
   const NodeArray& columns = *column_leaves;
-  if (cells_in_block == 0 || rows.empty() || columns.empty()) return kStatusOk;
+  if (rows.empty() || columns.empty()) return kStatusOk;
   std::int32_t first_row = 0, first_column = 0, end_row = 0, end_column = 0;
   DataRange(range, true, first_row, first_column, end_row, end_column);
   if (end_row > std::ssize(rows) || end_column > std::ssize(columns)) return kStatusFailure;

@@ -31,6 +31,28 @@ using cell_expression::PathBytes;
 using cell_expression::Put;
 using cell_expression::PutEnd;
 
+// Whether each leaf of a block lies under a rank (its cells hold the rank's ordinals).
+std::vector<bool> RankedLeaves(std::span<BaseTypeNode* const> leaves) {
+  std::vector<bool> ranked;
+  ranked.reserve(leaves.size());
+  for (BaseTypeNode* leaf : leaves) ranked.push_back(ToLabel(leaf)->IsLeafRanked(nullptr, true));
+  return ranked;
+}
+
+// The records of a block asked without its ordinal cells, each of those given a record "not
+// available" in its place (the ordinals are written over them).
+void PlaceOrdinalCells(std::vector<ZVDS_RESULT>& records, const std::vector<bool>& ordinal_cells) {
+  if (records.size() == ordinal_cells.size()) return;
+  ZVDS_RESULT not_available{};
+  not_available.status = static_cast<std::uint8_t>(CELL_NOT_AVAILABLE);
+  std::vector<ZVDS_RESULT> placed;
+  placed.reserve(ordinal_cells.size());
+  std::size_t next = 0;
+  for (const bool ordinal : ordinal_cells)
+    placed.push_back(ordinal ? not_available : records[next++]);
+  records = std::move(placed);
+}
+
 // The closed, empty parameter block of each axis of a filter query.
 BESStream EmptyParameterBlock() {
   BESStream block(kFilterBlockType, kFilterBlockVersion);
@@ -60,11 +82,21 @@ std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t 
     if (++level >= out.levels) return kStatusFailure;
     path[level] = node->GetCatID();
     labels[level] = node;
-    if (level > 0) text += ' ';
-    text += node->GetXCode();
+    if (!out.leaves_only) {
+      if (level > 0) text += ' ';
+      text += node->GetXCode();
+    }
   }
-  if (node->CountChildren() == 0) {
-    out.leaves.push_back(node);
+  if (node->CountChildren() > 0) {
+    for (CLabelNode* child : node->GetChildLabels())
+      if (GetLabelExpr(leaf_index, level, path, labels, text, out, child, all) != kStatusOk)
+        return kStatusFailure;
+    text.resize(kept);
+    return kStatusOk;
+  }
+  out.leaves.push_back(node);
+  ++leaf_index;
+  if (!out.leaves_only) {
     out.texts.push_back(text);
     // A leaf above the deepest level leaves its missing levels 0 (the data server answers such a
     // cell "not available").
@@ -74,21 +106,18 @@ std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t 
     if (set_node && level + 1 < out.levels) labels[level + 1] = node;
     out.labels.insert(out.labels.end(), labels, labels + out.levels);
     out.deepest = std::max(out.deepest, level + 1);
-    ++leaf_index;
-  } else {
-    for (CLabelNode* child : node->GetChildLabels())
-      if (GetLabelExpr(leaf_index, level, path, labels, text, out, child, all) != kStatusOk)
-        return kStatusFailure;
   }
   text.resize(kept);
   return kStatusOk;
 }
 
-std::int16_t CSheetManager::CollectAxisLeaves(bool column_axis, AxisLeaves& out, bool suppress) {
+std::int16_t CSheetManager::CollectAxisLeaves(bool column_axis, AxisLeaves& out, bool suppress,
+                                              bool leaves_only) {
   CLabelRoot* root = GetRootNode(column_axis ? kColumnAxis : kRowAxis);
   out = AxisLeaves{};
   out.levels = root->GetNumLevels();
   out.suppress = suppress;
+  out.leaves_only = leaves_only;
   std::vector<std::uint32_t> path(out.levels + 1, 0);
   std::vector<CLabelNode*> labels(out.levels + 1, nullptr);
   std::int32_t leaf_index = 0;
@@ -178,7 +207,8 @@ void CSheetManager::DataRange(const CellRect* range, bool visible, std::int32_t&
 }
 
 std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range,
-                                           std::vector<std::uint8_t>& expressions, CellKeys* keys) {
+                                           std::vector<std::uint8_t>& expressions, CellKeys* keys,
+                                           std::vector<bool>& ordinal_cells) {
   AxisLeaves column_scratch, row_scratch;
   const AxisLeaves* column_leaves = LaidOutLeaves(true, column_scratch);
   const AxisLeaves* row_leaves = LaidOutLeaves(false, row_scratch);
@@ -220,21 +250,33 @@ std::int32_t CSheetManager::FormXQueryExpr(ZVDSCube* cube, const CellRect* range
   expressions.resize(cells * (row_size + column_size + 2));
   std::uint8_t* out = expressions.data();
 
+  const auto leaves = [](const AxisLeaves& axis, std::int32_t first, std::int32_t end) {
+    return std::span(axis.leaves).subspan(first, end - first);
+  };
+  const std::vector<bool> ranked_rows = RankedLeaves(leaves(rows, first_row, end_row));
+  const std::vector<bool> ranked_columns =
+      RankedLeaves(leaves(columns, first_column, end_column));
+  ordinal_cells.clear();
+  ordinal_cells.reserve(cells);
+
   // In query mode a cell already cached, or met before in this block, is not asked again.
   const bool queries = GetQueriesProperty();
   std::unordered_set<std::string> asked;
   std::int32_t count = 0;
   for (std::int32_t r = first_row; r < end_row; ++r) {
     for (std::int32_t c = first_column; c < end_column; ++c) {
+      const bool ordinal = ranked_rows[r - first_row] || ranked_columns[c - first_column];
+      ordinal_cells.push_back(ordinal);
       if (keys) {
         keys->label_keys.push_back(columns.texts[c] + ' ' + rows.texts[r]);
         keys->currencies.push_back(
             ChooseCurrency(column_codes[c - first_column], row_codes[r - first_row], context_code));
-        if (queries) {
+        if (queries && !ordinal) {
           const std::string cell_key = keys->label_keys.back() + keys->currencies.back();
           if (results_.contains(cell_key) || !asked.insert(cell_key).second) continue;
         }
       }
+      if (ordinal) continue;
       out = Put(out, &row_bytes[(r - first_row) * row_size], row_size);
       out = Put(out, &column_bytes[(c - first_column) * column_size], column_size);
       out = PutEnd(out);
@@ -264,18 +306,23 @@ std::int16_t CSheetManager::QueryZVDS_NoSuppression(ZVDSCube* cube, std::vector<
   std::vector<std::uint8_t> expressions;
   CellKeys keys;
   const bool queries = GetQueriesProperty();
-  const std::int32_t count = FormXQueryExpr(cube, range, expressions, queries ? &keys : nullptr);
+  std::vector<bool> ordinal_cells;
+  const std::int32_t count =
+      FormXQueryExpr(cube, range, expressions, queries ? &keys : nullptr, ordinal_cells);
   if (count < 0) return kStatusFailure;
   std::vector<ZVDS_RESULT> records(count);
   if (const std::uint16_t status = XQueryInContext(cube, expressions, records))
     return static_cast<std::int16_t>(status);
   if (queries) {
-    // The records answer, in order, the cells whose keys were not cached yet.
+    // The records answer, in order, the cells asked: those neither cached yet nor ordinals.
     std::size_t next = 0;
     for (std::size_t i = 0; i < keys.label_keys.size() && next < records.size(); ++i) {
+      if (ordinal_cells[i]) continue;
       const auto [entry, added] = results_.try_emplace(keys.label_keys[i] + keys.currencies[i]);
       if (added) entry->second = CResult(records[next++], -1, -1);
     }
+  } else {
+    PlaceOrdinalCells(records, ordinal_cells);
   }
   FormZVQFtns(range, cube->GetTitle(), context_.GetEncodedQueryContext(), keys.label_keys,
               keys.currencies, records, values, formulas, cube, localise);
