@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,8 @@ public:
   void ReorderChildren(const NodeArray& order);
   // kStatusOk and the child; kStatusFailure (out untouched) when there is no such child.
   std::uint16_t GetChild(std::int32_t index, BaseTypeNode*& child) const;
+  // The children in order (own list), to walk in place without a copy of the list.
+  std::span<const std::unique_ptr<BaseTypeNode>> OwnChildren() const { return children_; }
   // The index of `node` among the children; -1 when it is not one.
   std::int32_t GetChildIndex(const BaseTypeNode* node) const;
   // The number of children meeting `mask`, each appended to `children` when it is given.

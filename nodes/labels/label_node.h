@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -104,8 +105,19 @@ public:
   const CLabelNode* LabelAboveSubset() const;
   // The children that are labels, in order (own list).
   std::vector<CLabelNode*> GetChildLabels() const;
+  // The same children walked in place, for walks that only read them: a walk over every label of
+  // a big axis would otherwise make a list for each label. A walk that adds or removes children
+  // takes GetChildLabels(), a list of its own.
+  auto ChildLabels() const {
+    return OwnChildren() |
+           std::views::transform([](const std::unique_ptr<BaseTypeNode>& child) {
+             return child->AsLabel();
+           }) |
+           std::views::filter([](const CLabelNode* label) { return label != nullptr; });
+  }
   // The first of GetChildLabels(), found without listing the others.
   CLabelNode* GetFirstChildLabel() const;
+  bool HasChildLabels() const { return GetFirstChildLabel() != nullptr; }
 
   virtual ZVDSCube* GetCube();
   virtual bool IsXAxis();

@@ -20,14 +20,18 @@ bool CountsAsLeaf(const CLabelNode& label, bool all_ranks) {
   return !label.IsHidden() && (all_ranks || label.IsInRankRange());
 }
 
-// The children whose leaves a label passes on: none below a hidden label or, unless all ranks
-// count, below a label out of rank or whose children all are; suppressed ones left out on request.
-std::vector<CLabelNode*> CountedChildren(const CLabelNode& label, bool suppress, bool all_ranks) {
-  if (label.IsHidden()) return {};
-  if (!all_ranks && (!label.IsInRankRange() || label.AllKidsNotInRankRange())) return {};
-  std::vector<CLabelNode*> children = label.GetChildLabels();
-  if (suppress) std::erase_if(children, [](const CLabelNode* c) { return c->IsSuppressed(); });
-  return children;
+// The sum of `count` over the children whose leaves a label passes on: none below a hidden label
+// or, unless all ranks count, below a label out of rank or whose children all are; suppressed ones
+// left out on request.
+template <class Count>
+std::int32_t SumOverCountedChildren(const CLabelNode& label, bool suppress, bool all_ranks,
+                                    const Count& count) {
+  if (label.IsHidden()) return 0;
+  if (!all_ranks && (!label.IsInRankRange() || label.AllKidsNotInRankRange())) return 0;
+  std::int32_t sum = 0;
+  for (CLabelNode* child : label.ChildLabels())
+    if (!suppress || !child->IsSuppressed()) sum += count(*child);
+  return sum;
 }
 
 std::vector<CLabelNode*> AsLabels(const NodeArray& nodes) {
@@ -148,11 +152,10 @@ std::int32_t CLabelRoot::GetNumLevels() {
 CLabelNode* CLabelNode::GetNode(std::int32_t level, std::int32_t index, bool suppress,
                                 std::int32_t current, std::int32_t before, bool exact) {
   if (GetParent()) ++current;
-  const std::vector<CLabelNode*> children = GetChildLabels();
-  if (children.empty()) return current == level && before + 1 == index ? this : nullptr;
+  if (!HasChildLabels()) return current == level && before + 1 == index ? this : nullptr;
   if (IsHidden()) return nullptr;
   const std::int32_t first_leaf = before + 1;
-  for (CLabelNode* child : children) {
+  for (CLabelNode* child : ChildLabels()) {
     if (suppress && (child->AllKidsSuppressed() || child->IsSuppressed())) continue;
     const std::int32_t next = before + child->CountLeaves(suppress, false);
     if (next < index) {
@@ -167,33 +170,29 @@ CLabelNode* CLabelNode::GetNode(std::int32_t level, std::int32_t index, bool sup
 }
 
 std::int32_t CLabelNode::CountLeaves(bool suppress, bool all_ranks) {
-  if (GetChildLabels().empty()) return CountsAsLeaf(*this, all_ranks) ? 1 : 0;
-  std::int32_t count = 0;
-  for (CLabelNode* child : CountedChildren(*this, suppress, all_ranks)) {
-    count += child->CountLeaves(suppress, all_ranks);
-  }
-  return count;
+  if (!HasChildLabels()) return CountsAsLeaf(*this, all_ranks) ? 1 : 0;
+  return SumOverCountedChildren(*this, suppress, all_ranks, [&](CLabelNode& child) {
+    return child.CountLeaves(suppress, all_ranks);
+  });
 }
 
 std::int32_t CLabelNode::CountRankLeaves(bool suppress, bool all_ranks) {
-  if (GetChildLabels().empty()) {
+  if (!HasChildLabels()) {
     return CountsAsLeaf(*this, all_ranks) && IsLeafRanked(nullptr, true) ? 1 : 0;
   }
-  std::int32_t count = 0;
-  for (CLabelNode* child : CountedChildren(*this, suppress, all_ranks)) {
-    count += child->CountRankLeaves(suppress, all_ranks);
-  }
-  return count;
+  return SumOverCountedChildren(*this, suppress, all_ranks, [&](CLabelNode& child) {
+    return child.CountRankLeaves(suppress, all_ranks);
+  });
 }
 
 std::int32_t CLabelNode::GetLeaves(NodeArray& leaves, bool suppress, bool all_ranks,
                                    bool include_hidden) {
   const std::size_t before = leaves.size();
-  if (GetChildLabels().empty()) {
+  if (!HasChildLabels()) {
     if ((include_hidden || !IsHidden()) && (all_ranks || IsInRankRange())) leaves.push_back(this);
   } else if ((include_hidden || !IsHidden()) &&
              (all_ranks || (IsInRankRange() && !AllKidsNotInRankRange()))) {
-    for (CLabelNode* child : GetChildLabels()) {
+    for (CLabelNode* child : ChildLabels()) {
       if (!(suppress && child->IsSuppressed())) {
         child->GetLeaves(leaves, suppress, all_ranks, include_hidden);
       }
@@ -233,29 +232,25 @@ bool CLabelNode::IsLeafRanked(CRankNode** rank, bool deepest_only) {
 }
 
 bool CLabelNode::AllKidsNotInRankRange() const {
-  const std::vector<CLabelNode*> children = GetChildLabels();
-  if (children.empty()) return !in_rank_;
-  return std::ranges::none_of(children, [](const CLabelNode* c) { return c->in_rank_; });
+  if (!HasChildLabels()) return !in_rank_;
+  return std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) { return c->in_rank_; });
 }
 
 bool CLabelNode::AllKidsSuppressed() const {
-  const std::vector<CLabelNode*> children = GetChildLabels();
-  return !children.empty() && std::ranges::none_of(children, [](const CLabelNode* c) {
-    return !c->suppressed_ && !c->hidden_ && !c->AllKidsSuppressed();
-  });
+  return HasChildLabels() && std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) {
+           return !c->suppressed_ && !c->hidden_ && !c->AllKidsSuppressed();
+         });
 }
 
 bool CLabelNode::AllKidsHidden() const {
-  const std::vector<CLabelNode*> children = GetChildLabels();
-  return !children.empty() && std::ranges::none_of(children, [](const CLabelNode* c) {
-    return !c->hidden_ && !c->AllKidsHidden();
-  });
+  return HasChildLabels() && std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) {
+           return !c->hidden_ && !c->AllKidsHidden();
+         });
 }
 
 bool CLabelNode::AnyHidden() const {
-  const std::vector<CLabelNode*> children = GetChildLabels();
   return hidden_ ||
-         std::ranges::any_of(children, [](const CLabelNode* c) { return c->AnyHidden(); });
+         std::ranges::any_of(ChildLabels(), [](const CLabelNode* c) { return c->AnyHidden(); });
 }
 
 std::int16_t CLabelNode::GetChildren(NodeArray& nodes, bool include_suppressed,

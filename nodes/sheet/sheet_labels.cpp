@@ -225,10 +225,9 @@ void CSheetManager::WriteLabel(LabelWriter& writer, std::int32_t level, CLabelNo
     PutLabel(writer, level, leaf, label->CountLeaves(suppress, false), label);
     ++level;
   }
-  const std::vector<CLabelNode*> children = label->GetChildLabels();
-  for (CLabelNode* child : children) WriteLabel(writer, level, child);
+  for (CLabelNode* child : label->ChildLabels()) WriteLabel(writer, level, child);
   deepest = std::max(deepest, level);
-  if (!children.empty()) return;
+  if (label->HasChildLabels()) return;
   // A leaf: the next place along the axis, and the number format of its measure.
   ++written_leaves;
   writer.formats[leaf] = LeafFormat(writer, level);

@@ -88,7 +88,7 @@ std::int16_t CSheetManager::GetLabelExpr(std::int32_t& leaf_index, std::int32_t 
     }
   }
   if (node->CountChildren() > 0) {
-    for (CLabelNode* child : node->GetChildLabels())
+    for (CLabelNode* child : node->ChildLabels())
       if (GetLabelExpr(leaf_index, level, path, labels, text, out, child, all) != kStatusOk)
         return kStatusFailure;
     text.resize(kept);
