@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <ranges>
 #include <string>
@@ -146,7 +147,12 @@ public:
   // and before -1. With `exact` only a label whose first leaf is `index`.
   virtual CLabelNode* GetNode(std::int32_t level, std::int32_t index, bool suppress,
                               std::int32_t current, std::int32_t before, bool exact);
-  virtual std::int32_t CountLeaves(bool suppress, bool all_ranks);
+  std::int32_t CountLeaves(bool suppress, bool all_ranks) {
+    return CountLeavesUpTo(suppress, all_ranks, std::numeric_limits<std::int32_t>::max());
+  }
+  // CountLeaves, the walk ending once `limit` leaves are counted: the count when it is less, else
+  // at least `limit`.
+  virtual std::int32_t CountLeavesUpTo(bool suppress, bool all_ranks, std::int32_t limit);
   virtual std::int32_t CountRankLeaves(bool suppress, bool all_ranks);
   using BaseTypeNode::GetLeaves;
   // Appends the leaves CountLeaves counts (hidden ones too with `include_hidden`).

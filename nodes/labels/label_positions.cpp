@@ -22,15 +22,17 @@ bool CountsAsLeaf(const CLabelNode& label, bool all_ranks) {
 
 // The sum of `count` over the children whose leaves a label passes on: none below a hidden label
 // or, unless all ranks count, below a label out of rank or whose children all are; suppressed ones
-// left out on request.
+// left out on request. The sum ends once it reaches `limit`; `count` is told what is left of it.
 template <class Count>
 std::int32_t SumOverCountedChildren(const CLabelNode& label, bool suppress, bool all_ranks,
-                                    const Count& count) {
+                                    std::int32_t limit, const Count& count) {
   if (label.IsHidden()) return 0;
   if (!all_ranks && (!label.IsInRankRange() || label.AllKidsNotInRankRange())) return 0;
   std::int32_t sum = 0;
-  for (CLabelNode* child : label.ChildLabels())
-    if (!suppress || !child->IsSuppressed()) sum += count(*child);
+  for (CLabelNode* child : label.ChildLabels()) {
+    if (sum >= limit) break;
+    if (!suppress || !child->IsSuppressed()) sum += count(*child, limit - sum);
+  }
   return sum;
 }
 
@@ -169,20 +171,23 @@ CLabelNode* CLabelNode::GetNode(std::int32_t level, std::int32_t index, bool sup
   return nullptr;
 }
 
-std::int32_t CLabelNode::CountLeaves(bool suppress, bool all_ranks) {
+std::int32_t CLabelNode::CountLeavesUpTo(bool suppress, bool all_ranks, std::int32_t limit) {
   if (!HasChildLabels()) return CountsAsLeaf(*this, all_ranks) ? 1 : 0;
-  return SumOverCountedChildren(*this, suppress, all_ranks, [&](CLabelNode& child) {
-    return child.CountLeaves(suppress, all_ranks);
-  });
+  return SumOverCountedChildren(*this, suppress, all_ranks, limit,
+                                [&](CLabelNode& child, std::int32_t left) {
+                                  return child.CountLeavesUpTo(suppress, all_ranks, left);
+                                });
 }
 
 std::int32_t CLabelNode::CountRankLeaves(bool suppress, bool all_ranks) {
   if (!HasChildLabels()) {
     return CountsAsLeaf(*this, all_ranks) && IsLeafRanked(nullptr, true) ? 1 : 0;
   }
-  return SumOverCountedChildren(*this, suppress, all_ranks, [&](CLabelNode& child) {
-    return child.CountRankLeaves(suppress, all_ranks);
-  });
+  return SumOverCountedChildren(*this, suppress, all_ranks,
+                                std::numeric_limits<std::int32_t>::max(),
+                                [&](CLabelNode& child, std::int32_t) {
+                                  return child.CountRankLeaves(suppress, all_ranks);
+                                });
 }
 
 std::int32_t CLabelNode::GetLeaves(NodeArray& leaves, bool suppress, bool all_ranks,

@@ -191,8 +191,8 @@ CLabelNode* CSetNode::GetNode(std::int32_t level, std::int32_t index, bool suppr
   return nullptr;
 }
 
-std::int32_t CSetNode::CountLeaves(bool suppress, bool all_ranks) {
-  return IsBranchVisible() ? CLabelNode::CountLeaves(suppress, all_ranks) : 0;
+std::int32_t CSetNode::CountLeavesUpTo(bool suppress, bool all_ranks, std::int32_t limit) {
+  return IsBranchVisible() ? CLabelNode::CountLeavesUpTo(suppress, all_ranks, limit) : 0;
 }
 
 std::int32_t CSetNode::CountRankLeaves(bool suppress, bool all_ranks) {

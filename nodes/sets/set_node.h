@@ -106,7 +106,7 @@ public:
                               CLabelNode* target) override;
   CLabelNode* GetNode(std::int32_t level, std::int32_t index, bool suppress, std::int32_t current,
                       std::int32_t before, bool exact) override;
-  std::int32_t CountLeaves(bool suppress, bool all_ranks) override;
+  std::int32_t CountLeavesUpTo(bool suppress, bool all_ranks, std::int32_t limit) override;
   std::int32_t CountRankLeaves(bool suppress, bool all_ranks) override;
   using CLabelNode::GetLeaves;
   std::int32_t GetLeaves(NodeArray& leaves, bool suppress, bool all_ranks,

@@ -90,13 +90,13 @@ std::int16_t CSheetManager::Init(ZVDSCube* cube, bool build) {
   return CLabelManager::Init(cube);
 }
 
-std::int32_t CSheetManager::AxisLeafCount(int axis, bool suppress) const {
+std::int32_t CSheetManager::AxisLeafCountUpTo(int axis, bool suppress, std::int32_t limit) const {
   if (laid_out_) {
     const AxisLeaves& leaves = axis == kColumnAxis ? laid_out_->columns : laid_out_->rows;
     return suppress || !leaves.suppress ? leaves.Count() : leaves.with_suppressed;
   }
   CLabelRoot* root = GetRootNode(axis);
-  return root->GetNumLevels() > 0 ? root->CountLeaves(suppress, false) : 0;
+  return root->GetNumLevels() > 0 ? root->CountLeavesUpTo(suppress, false, limit) : 0;
 }
 
 void CSheetManager::SetCrossTabParams() {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,7 +153,12 @@ public:
 
   // The leaves of an axis (1 the column axis, 0 the row axis), counting unsuppressed ones only
   // with `suppress`; 0 for an axis without labels.
-  std::int32_t AxisLeafCount(int axis, bool suppress) const;
+  std::int32_t AxisLeafCount(int axis, bool suppress) const {
+    return AxisLeafCountUpTo(axis, suppress, std::numeric_limits<std::int32_t>::max());
+  }
+  // AxisLeafCount counted no further than `limit` leaves: the count when it is less, else at
+  // least `limit`.
+  std::int32_t AxisLeafCountUpTo(int axis, bool suppress, std::int32_t limit) const;
 
   // A kept layout: both axes as they are laid out now, each shown leaf with the labels above it,
   // its path text and category path. While it is kept, an update draws only what the writer's

@@ -65,6 +65,21 @@ TEST_F(LabelPositions, PositionsCountOnlyVisibleLeavesInRank) {
   EXPECT_EQ(Codes(leaves), "NO AT CA US NO CA");
 }
 
+// A count with a limit is exact below the limit and reaches it otherwise, across branches and
+// past hidden leaves (eight leaves, two of them hidden).
+TEST_F(LabelPositions, ACountUpToALimitIsExactBelowItAndReachesItOtherwise) {
+  auto root = ThreeLevels();
+  Child(*Child(*Child(*root, 0), 1), 0)->SetHidden(true);
+  Child(*Child(*Child(*root, 1), 0), 1)->SetHidden(true);
+  ASSERT_EQ(root->CountLeaves(false, false), 6);
+  for (const std::int32_t limit : {0, 1, 2, 3, 5, 6}) {
+    const std::int32_t counted = root->CountLeavesUpTo(false, false, limit);
+    EXPECT_GE(counted, limit);
+    EXPECT_LE(counted, 6);
+  }
+  for (const std::int32_t limit : {7, 100}) EXPECT_EQ(root->CountLeavesUpTo(false, false, limit), 6);
+}
+
 TEST_F(LabelPositions, ALabelIsFoundAnywhereInItsSpanAndExactlyAtItsFirstLeaf) {
   auto root = ThreeLevels();  // leaves 0-3 under Europe, 4-7 under North America
   struct Case {
