@@ -165,6 +165,8 @@ public:
   // Whether this leaf is a rank node or a dummy standing for one (with `deepest_only`, only on the
   // axis's deepest level); the rank node goes to `rank` when given.
   bool IsLeafRanked(CRankNode** rank, bool deepest_only);
+  // The rank node this leaf is or a dummy of it stands for, at any depth; null for other labels.
+  CRankNode* RankStoodFor();
   bool AllKidsNotInRankRange() const;
   bool AllKidsSuppressed() const;
   bool AllKidsHidden() const;

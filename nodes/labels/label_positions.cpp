@@ -210,10 +210,15 @@ std::int32_t CLabelNode::GetRankLeaves(bool suppress, bool all_ranks, NodeArray*
                                        bool include_hidden, std::int32_t max_level) {
   NodeArray leaves;
   GetLeaves(leaves, suppress, all_ranks, include_hidden);
+  // The leaves share this label's axis: its depth is asked once, not for every leaf.
+  CLabelNode* root = this;
+  while (root->GetParentLabel()) root = root->GetParentLabel();
+  const std::int32_t deepest = root->GetNumLevels();
   std::int32_t count = 0;
   for (BaseTypeNode* leaf : leaves) {
-    CRankNode* rank = nullptr;
-    if (!static_cast<CLabelNode*>(leaf)->IsLeafRanked(&rank, true)) continue;
+    if (leaf->GetLevel() != deepest) continue;
+    CRankNode* rank = static_cast<CLabelNode*>(leaf)->RankStoodFor();
+    if (!rank) continue;
     if (max_level >= 0 && rank->GetLevel() > max_level) continue;
     if (nodes) nodes->push_back(rank);
     ++count;
@@ -228,12 +233,15 @@ bool CLabelNode::IsLeafRanked(CRankNode** rank, bool deepest_only) {
     while (root->GetParentLabel()) root = root->GetParentLabel();
     if (GetLevel() != root->GetNumLevels()) return false;
   }
-  CLabelNode* ancestor = FindAncestor(nullptr);
-  auto* ranked = ancestor && ancestor->GetType() == kRankNode
-                     ? dynamic_cast<CRankNode*>(ancestor)
-                     : nullptr;
+  CRankNode* ranked = RankStoodFor();
   if (rank) *rank = ranked;
   return ranked != nullptr;
+}
+
+CRankNode* CLabelNode::RankStoodFor() {
+  CLabelNode* ancestor = FindAncestor(nullptr);
+  return ancestor && ancestor->GetType() == kRankNode ? dynamic_cast<CRankNode*>(ancestor)
+                                                      : nullptr;
 }
 
 bool CLabelNode::AllKidsNotInRankRange() const {
