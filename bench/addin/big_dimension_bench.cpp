@@ -24,7 +24,7 @@
 // selection, the hide and the undo again in a report ranked by the first column, its rows as they
 // were and sorted by their ordinals. With
 // ZVXL_BEFORE naming another build's zvxl, each is measured with it too, in the same run. Each
-// process of these steps is the lowest of three runs.
+// process of these steps is the lowest of five runs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -308,7 +308,7 @@ std::vector<PageStep> PageSteps(std::uint32_t leaves) {
   return steps;
 }
 
-constexpr int kPageRuns = 3;
+constexpr int kPageRuns = 5;
 
 // Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it but each
 // process the lowest of kPageRuns; with ZVXL_BEFORE, the same with that program.
@@ -318,19 +318,21 @@ void BM_NavigatorPage(benchmark::State& state) {
   BigCube cube(leaves / kLeavesPerChild);
   state.SetLabel(step.name);
   const char* before_program = std::getenv("ZVXL_BEFORE");
-  // Each process the lowest of kPageRuns runs: on a shared machine a run is only ever slowed, by
-  // as much as the step itself at 262 144 leaves.
-  const auto lowest = [&](const std::string& lines, const std::string& program) {
-    double best = std::numeric_limits<double>::max();
-    for (int run = 0; run < kPageRuns; ++run) {
-      const double start = ChildSeconds();
-      cube.Zvxl("", "navigator\n" + lines, program);
-      best = std::min(best, ChildSeconds() - start);
-    }
-    return best;
+  // Each process the lowest of kPageRuns runs, the step's and the one it is measured beyond in
+  // turn: on a shared machine a run is only ever slowed, at 262 144 leaves by as much as a step
+  // costs, and in spells that would otherwise fall on one of the two only.
+  const auto run = [&](const std::string& lines, const std::string& program) {
+    const double start = ChildSeconds();
+    cube.Zvxl("", "navigator\n" + lines, program);
+    return ChildSeconds() - start;
   };
   const auto step_seconds = [&](const std::string& program) {
-    return std::max(lowest(step.lines, program) - lowest(step.before, program), 0.0);
+    double with_step = std::numeric_limits<double>::max(), without = with_step;
+    for (int round = 0; round < kPageRuns; ++round) {
+      with_step = std::min(with_step, run(step.lines, program));
+      without = std::min(without, run(step.before, program));
+    }
+    return std::max(with_step - without, 0.0);
   };
   double after = 0, before = 0;
   for (auto _ : state) {
