@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "nodes/cube/base_type_node.h"
+#include "nodes/labels/child_label_view.h"
 #include "nodes/labels/rank_data_map.h"
 #include "ole/handle_table.h"
 
@@ -106,16 +106,8 @@ public:
   const CLabelNode* LabelAboveSubset() const;
   // The children that are labels, in order (own list).
   std::vector<CLabelNode*> GetChildLabels() const;
-  // The same children walked in place, for walks that only read them: a walk over every label of
-  // a big axis would otherwise make a list for each label. A walk that adds or removes children
-  // takes GetChildLabels(), a list of its own.
-  auto ChildLabels() const {
-    return OwnChildren() |
-           std::views::transform([](const std::unique_ptr<BaseTypeNode>& child) {
-             return child->AsLabel();
-           }) |
-           std::views::filter([](const CLabelNode* label) { return label != nullptr; });
-  }
+  // The same children walked in place, for walks that only read them.
+  ChildLabelView ChildLabels() const { return ChildLabelView(OwnChildren()); }
   // The first of GetChildLabels(), found without listing the others.
   CLabelNode* GetFirstChildLabel() const;
   bool HasChildLabels() const { return GetFirstChildLabel() != nullptr; }
@@ -254,8 +246,7 @@ public:
 
   // Marks the branches a save writes in full: a common level is written below the first branch
   // only. `flag` holds for this label unless its parent is not the first of its level.
-  void SetAsFirstSerialisationBranch(bool flag, std::int32_t parent_index,
-                                     std::int32_t own_index);
+  void SetAsFirstSerialisationBranch(bool flag, std::int32_t parent_index, std::int32_t own_index);
   // Writes this label and its sub-tree into `node`; 1 when a child of a kind that has no
   // metadata was met (what was written stays), else 0.
   std::int16_t operator>>(CMetaNode* node);
@@ -271,8 +262,7 @@ public:
   // `sibling` (free when `parent` is null). Subclasses copy themselves as their own class.
   virtual CLabelNode* MakeNode(BaseTypeNode* parent, bool before, BaseTypeNode* sibling);
   // The same with the given kind and no rank data.
-  virtual CLabelNode* MakeNode(BaseTypeNode* parent, Type kind, bool before,
-                               BaseTypeNode* sibling);
+  virtual CLabelNode* MakeNode(BaseTypeNode* parent, Type kind, bool before, BaseTypeNode* sibling);
   // A new child after `sibling` with the source's data (and kind), no rank data.
   CLabelNode* InsertNode(CLabelNode* source, BaseTypeNode* sibling);
   CLabelNode* InsertNode(CLabelNode* source, Type kind, BaseTypeNode* sibling);

@@ -183,11 +183,9 @@ std::int32_t CLabelNode::CountRankLeaves(bool suppress, bool all_ranks) {
   if (!HasChildLabels()) {
     return CountsAsLeaf(*this, all_ranks) && IsLeafRanked(nullptr, true) ? 1 : 0;
   }
-  return SumOverCountedChildren(*this, suppress, all_ranks,
-                                std::numeric_limits<std::int32_t>::max(),
-                                [&](CLabelNode& child, std::int32_t) {
-                                  return child.CountRankLeaves(suppress, all_ranks);
-                                });
+  return SumOverCountedChildren(
+      *this, suppress, all_ranks, std::numeric_limits<std::int32_t>::max(),
+      [&](CLabelNode& child, std::int32_t) { return child.CountRankLeaves(suppress, all_ranks); });
 }
 
 std::int32_t CLabelNode::GetLeaves(NodeArray& leaves, bool suppress, bool all_ranks,
@@ -246,28 +244,34 @@ CRankNode* CLabelNode::RankStoodFor() {
 
 bool CLabelNode::AllKidsNotInRankRange() const {
   if (!HasChildLabels()) return !in_rank_;
-  return std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) { return c->in_rank_; });
+  const ChildLabelView children = ChildLabels();
+  return std::none_of(children.begin(), children.end(),
+                      [](const CLabelNode* c) { return c->in_rank_; });
 }
 
 bool CLabelNode::AllKidsSuppressed() const {
-  return HasChildLabels() && std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) {
+  const ChildLabelView children = ChildLabels();
+  return HasChildLabels() &&
+         std::none_of(children.begin(), children.end(), [](const CLabelNode* c) {
            return !c->suppressed_ && !c->hidden_ && !c->AllKidsSuppressed();
          });
 }
 
 bool CLabelNode::AllKidsHidden() const {
-  return HasChildLabels() && std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) {
-           return !c->hidden_ && !c->AllKidsHidden();
-         });
+  const ChildLabelView children = ChildLabels();
+  return HasChildLabels() &&
+         std::none_of(children.begin(), children.end(),
+                      [](const CLabelNode* c) { return !c->hidden_ && !c->AllKidsHidden(); });
 }
 
 bool CLabelNode::AnyHidden() const {
-  return hidden_ ||
-         std::ranges::any_of(ChildLabels(), [](const CLabelNode* c) { return c->AnyHidden(); });
+  const ChildLabelView children = ChildLabels();
+  return hidden_ || std::any_of(children.begin(), children.end(),
+                                [](const CLabelNode* c) { return c->AnyHidden(); });
 }
 
-std::int16_t CLabelNode::GetChildren(NodeArray& nodes, bool include_suppressed,
-                                     bool include_hidden, bool suppress) {
+std::int16_t CLabelNode::GetChildren(NodeArray& nodes, bool include_suppressed, bool include_hidden,
+                                     bool suppress) {
   for (CLabelNode* child : GetChildLabels()) {
     if (Excluded(*child, include_suppressed, include_hidden, suppress)) continue;
     nodes.push_back(child);
@@ -326,8 +330,7 @@ std::int16_t CLabelNode::InsertLevelAt(std::int32_t current, std::int32_t level,
     // At a dummy target the new level takes the place of the dummy level, so only dummies stand
     // for it there: the other labels of the level gain one level less (InsertDummyNodes).
     const bool dummy_target = target->GetType() == kDummy;
-    if (!StandsForTarget(*this, child_index, *target) ||
-        dummy_target != (GetType() == kDummy)) {
+    if (!StandsForTarget(*this, child_index, *target) || dummy_target != (GetType() == kDummy)) {
       InsertDummyNodes(depth, target, false);
       return 0;
     }
