@@ -491,12 +491,22 @@ void CNavigatorHostWnd::OnUndo() {
   if (undo_.size() >= 2) {
     undo_.pop_back();
     CSheetManager::operator=(*undo_.back());
+    // A report without subsets comes back as its step drew it, its ranks' ordinals and order
+    // included: it is laid out as it stands and only what the grid shows is drawn, so no rank
+    // runs again over every row and the undo list's last entry still is the report.
+    if (GetSetDefinitions().empty()) KeepLayout();
+    const bool as_drawn = IsLayoutKept();
     // The restored subsets are bound and drawn anew, which may rebuild their labels: the redraw
     // is the state restored, not a step to undo, and the next step is measured from it.
     restoring_ = true;
     Redraw();
     restoring_ = false;
-    undo_.back() = Snapshot();
+    if (as_drawn) {
+      // The layout is the whole report: the step leaves it kept for the grid's scrolls.
+      drawn_whole_ = true;
+    } else {
+      undo_.back() = Snapshot();
+    }
   }
   if (!before.ids.empty())
     control_.DeleteNodes(kControlId, subset_viewer_id_, CNavigatorControl::Longs(before.ids));
