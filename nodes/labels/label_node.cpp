@@ -1,10 +1,11 @@
 // Label fields, construction, comparison and the climbing queries.
+#include "nodes/labels/label_node.h"
+
 #include <string>
 
 #include "common/zvds_wrappers.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
-#include "nodes/labels/label_node.h"
 #include "nodes/labels/rank_node.h"
 
 namespace {
@@ -203,20 +204,13 @@ const CLabelNode* CLabelNode::LabelAboveSubset() const {
 }
 
 std::vector<CLabelNode*> CLabelNode::GetChildLabels() const {
-  std::vector<CLabelNode*> labels;
-  BaseTypeNode* child = nullptr;
-  for (std::int32_t i = 0; GetChild(i, child) == kStatusOk; ++i) {
-    if (auto* label = ToLabel(child)) labels.push_back(label);
-  }
-  return labels;
+  const ChildLabelView children = ChildLabels();
+  return {children.begin(), children.end()};
 }
 
 CLabelNode* CLabelNode::GetFirstChildLabel() const {
-  BaseTypeNode* child = nullptr;
-  for (std::int32_t i = 0; GetChild(i, child) == kStatusOk; ++i) {
-    if (auto* label = ToLabel(child)) return label;
-  }
-  return nullptr;
+  const ChildLabelView children = ChildLabels();
+  return children.begin() == children.end() ? nullptr : *children.begin();
 }
 
 ZVDSCube* CLabelNode::GetCube() {

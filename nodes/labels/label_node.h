@@ -325,6 +325,8 @@ private:
   CLabelNode* AddLabelFromMetaData(CMetaNode* node);
   // The XCode of the label's codes in the cube of its tree (none outside one).
   void EncodeXCode();
+  // The number of levels of the axis the label stands on: its topmost label's.
+  std::int32_t AxisDepth();
   void BindFromCube(ZVDSCube& cube);
 
   bool first_serialisation_branch_ = false;

@@ -209,9 +209,7 @@ std::int32_t CLabelNode::GetRankLeaves(bool suppress, bool all_ranks, NodeArray*
   NodeArray leaves;
   GetLeaves(leaves, suppress, all_ranks, include_hidden);
   // The leaves share this label's axis: its depth is asked once, not for every leaf.
-  CLabelNode* root = this;
-  while (root->GetParentLabel()) root = root->GetParentLabel();
-  const std::int32_t deepest = root->GetNumLevels();
+  const std::int32_t deepest = AxisDepth();
   std::int32_t count = 0;
   for (BaseTypeNode* leaf : leaves) {
     if (leaf->GetLevel() != deepest) continue;
@@ -226,14 +224,16 @@ std::int32_t CLabelNode::GetRankLeaves(bool suppress, bool all_ranks, NodeArray*
 
 bool CLabelNode::IsLeafRanked(CRankNode** rank, bool deepest_only) {
   if (rank) *rank = nullptr;
-  if (deepest_only) {
-    CLabelNode* root = this;
-    while (root->GetParentLabel()) root = root->GetParentLabel();
-    if (GetLevel() != root->GetNumLevels()) return false;
-  }
+  if (deepest_only && GetLevel() != AxisDepth()) return false;
   CRankNode* ranked = RankStoodFor();
   if (rank) *rank = ranked;
   return ranked != nullptr;
+}
+
+std::int32_t CLabelNode::AxisDepth() {
+  CLabelNode* top = this;
+  while (top->GetParentLabel()) top = top->GetParentLabel();
+  return top->GetNumLevels();
 }
 
 CRankNode* CLabelNode::RankStoodFor() {

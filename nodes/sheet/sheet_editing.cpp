@@ -497,10 +497,7 @@ std::optional<CellRect> CSheetManager::ClipToCrossTabRect(const CellRect& range)
   GetYStart(y_row, y_column);
   // The rows are counted only as far as the range reaches: the viewport at the top of a big
   // crosstab does not walk it to its end.
-  const std::int32_t column_levels = GetRootNode(kColumnAxis)->GetNumLevels();
-  const std::int32_t range_rows = std::max(range.top, range.bottom) - x_row + 1;
-  const std::int32_t rows =
-      AxisLeafCountUpTo(kRowAxis, GetSuppressRows(), range_rows - column_levels) + column_levels;
+  const std::int32_t rows = CrosstabRowsUpTo(std::max(range.top, range.bottom) - x_row + 1);
   const CellRect crosstab{y_column, x_row, y_column + GetCrosstabCols() - 1, x_row + rows - 1};
   const CellRect clipped{std::max(std::min(range.left, range.right), crosstab.left),
                          std::max(std::min(range.top, range.bottom), crosstab.top),

@@ -110,8 +110,9 @@ std::int32_t CSheetManager::GetCrosstabCols() {
   return AxisLeafCount(kColumnAxis, GetSuppressColumns()) + GetRootNode(kRowAxis)->GetNumLevels();
 }
 
-std::int32_t CSheetManager::GetCrosstabRows() {
-  return AxisLeafCount(kRowAxis, GetSuppressRows()) + GetRootNode(kColumnAxis)->GetNumLevels();
+std::int32_t CSheetManager::CrosstabRowsUpTo(std::int32_t limit) {
+  const std::int32_t column_levels = GetRootNode(kColumnAxis)->GetNumLevels();
+  return AxisLeafCountUpTo(kRowAxis, GetSuppressRows(), limit - column_levels) + column_levels;
 }
 
 std::int16_t CSheetManager::AutoUpdateCats(ZVDSCube* cube) {

@@ -175,7 +175,12 @@ public:
   // The label-block sizes from the axes as they are now.
   void SetCrossTabParams();
   std::int32_t GetCrosstabCols();
-  std::int32_t GetCrosstabRows();
+  std::int32_t GetCrosstabRows() {
+    return CrosstabRowsUpTo(std::numeric_limits<std::int32_t>::max());
+  }
+  // GetCrosstabRows, its leaves counted no further than `limit` rows: the count when it is less,
+  // else at least `limit`.
+  std::int32_t CrosstabRowsUpTo(std::int32_t limit);
 
   // The update cycle.
 
