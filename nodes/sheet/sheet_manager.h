@@ -172,6 +172,17 @@ public:
   void KeepLayout();
   void ForgetLayout() { laid_out_.reset(); }
   bool IsLayoutKept() const { return laid_out_ != nullptr; }
+  // The kept layout taken out of the sheet (which then keeps none), and given back: for whoever
+  // knows that nothing changed the axes, the context or the properties in between.
+  struct LaidOutAxes;
+  std::unique_ptr<LaidOutAxes> TakeLayout() { return std::move(laid_out_); }
+  void RestoreLayout(std::unique_ptr<LaidOutAxes> layout) { laid_out_ = std::move(layout); }
+  // Whether a whole update lays the report out as soon as it is ranked, when the retrieval will
+  // change none of its labels (no axis is suppressed): the retrieval and the label writer then
+  // read the layout, and walk only what the sheet's ranges ask for, and the layout stays kept.
+  // For a sheet that shows a part of the crosstab at a time and keeps its layout between
+  // drawings; a worksheet, written whole, does not.
+  virtual bool LaysOutWholeUpdates() const { return false; }
   // The label-block sizes from the axes as they are now.
   void SetCrossTabParams();
   std::int32_t GetCrosstabCols();
@@ -936,12 +947,13 @@ private:
   bool options_state_ = false;
   CSetArray set_list_;
   std::int32_t subset_counter_ = 0;
-  // The kept layout: the column axis, then the row axis.
-  struct LaidOutAxes {
-    AxisLeaves columns;
-    AxisLeaves rows;
-    // Made by the first update that indents the rows.
-    std::optional<std::vector<std::string>> row_indents;
-  };
   std::unique_ptr<LaidOutAxes> laid_out_;
+};
+
+// The kept layout: the column axis, then the row axis.
+struct CSheetManager::LaidOutAxes {
+  AxisLeaves columns;
+  AxisLeaves rows;
+  // Made by the first update that indents the rows.
+  std::optional<std::vector<std::string>> row_indents;
 };

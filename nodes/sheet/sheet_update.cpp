@@ -9,7 +9,9 @@
 // around the retrieval: each axis's leaves are ranked (or, while suppressed leaves are not yet
 // known, only sorted) before it, and the ranking that waited runs after it; the rank cells of the
 // data block then get their ordinals. While a layout is kept (KeepLayout), neither subsets nor
-// ranks are made again: the update draws the crosstab as it stands, only the part asked for.
+// ranks are made again: the update draws the crosstab as it stands, only the part asked for. A
+// sheet that lays out its whole updates (LaysOutWholeUpdates) has the layout made once the ranks
+// are run, when no suppression waits for the retrieval, and drawn from at once.
 #include <new>
 
 #include "nodes/cube/node_status.h"
@@ -143,6 +145,8 @@ std::int16_t CSheetManager::RankAndRetrieve(ZVDSCube* cube, std::vector<CResult>
   if (!rows_ranked && !columns_governed) ResetInRankFlags(rows);
   const bool columns_ranked = DoRank(cube, columns, false, GetSuppressColumns());
   if (!columns_ranked && !rows_governed) ResetInRankFlags(columns);
+  if (!range && LaysOutWholeUpdates() && !GetSuppressRows() && !GetSuppressColumns())
+    KeepLayout();
   const std::int16_t status = DoQueries(cube, values, formulas, localise, range);
   if (!rows_ranked) DoRank(cube, rows, true, GetSuppressRows());
   if (!columns_ranked) DoRank(cube, columns, true, GetSuppressColumns());

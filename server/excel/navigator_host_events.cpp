@@ -94,6 +94,12 @@ std::int16_t CNavigatorHostWnd::UpDate(ZVDSCube* cube, const CellRect* range, bo
   const bool whole = !range && !IsLayoutKept();
   const std::int16_t status = CSheetManager::UpDate(cube, range, localise);
   drawn_whole_ = whole && status == kStatusOk && !win::InterruptTaken();
+  // Within a step the layout a whole drawing made is set aside for the step's end; a drawing
+  // that failed or was stopped keeps none.
+  if (whole && (changing_ > 0 || !drawn_whole_)) {
+    std::unique_ptr<LaidOutAxes> made = TakeLayout();
+    drawn_layout_ = drawn_whole_ ? std::move(made) : nullptr;
+  }
   return status;
 }
 
@@ -207,6 +213,7 @@ void CNavigatorHostWnd::AnswerEvent(bool changes_report, const std::function<voi
     CNavigatorHostWnd& host;
     explicit Step(CNavigatorHostWnd& h) : host(h) {
       host.ForgetLayout();
+      host.drawn_layout_.reset();
       host.drawn_whole_ = false;
       ++host.changing_;
     }
@@ -214,10 +221,17 @@ void CNavigatorHostWnd::AnswerEvent(bool changes_report, const std::function<voi
     Step& operator=(const Step&) = delete;
     ~Step() {
       --host.changing_;
+      std::unique_ptr<LaidOutAxes> drawn = std::move(host.drawn_layout_);
       host.ForgetLayout();
       // A step whose last act drew the report whole leaves it laid out as the grid will ask for
-      // it: ranking it all again for the first scroll would change nothing.
-      if (host.changing_ == 0 && host.drawn_whole_ && !win::InterruptTaken()) host.KeepLayout();
+      // it: ranking it all again for the first scroll would change nothing. The layout that
+      // drawing made is the one, when it made one.
+      if (host.changing_ == 0 && host.drawn_whole_ && !win::InterruptTaken()) {
+        if (drawn)
+          host.RestoreLayout(std::move(drawn));
+        else
+          host.KeepLayout();
+      }
       host.drawn_whole_ = false;
     }
   } step(*this);
@@ -504,6 +518,7 @@ void CNavigatorHostWnd::OnUndo() {
     if (as_drawn) {
       // The layout is the whole report: the step leaves it kept for the grid's scrolls.
       drawn_whole_ = true;
+      drawn_layout_ = TakeLayout();
     } else {
       undo_.back() = Snapshot();
     }

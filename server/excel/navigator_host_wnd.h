@@ -55,6 +55,8 @@ public:
   void DisplayQueryContext(ZVDSCube*) override {}
   bool ScreenUpdating(bool) override { return true; }
   bool IsProtected() override { return false; }
+  // The grid shows a part of the report at a time, from the layout kept between steps.
+  bool LaysOutWholeUpdates() const override { return true; }
   bool ProtectSheet(bool, bool&) override { return true; }
   void UpdateUnDo() override;
   std::int16_t UpDate(ZVDSCube* cube, const CellRect* range, bool localise) override;
@@ -200,6 +202,10 @@ private:
   // and ranks are made for the report as it stands, so the step's end keeps that layout for the
   // grid instead of leaving its first request to make them all again.
   bool drawn_whole_ = false;
+  // The layout that drawing made (a whole update lays the report out), set aside until the step
+  // ends: the step may change the report again and draw it anew, which its layout must not
+  // answer.
+  std::unique_ptr<LaidOutAxes> drawn_layout_;
   ole::Ref<CNavigatorEventSink> sink_;
   ole::HandleRegistration<CNavigatorHostWnd> handle_{this};
 };
