@@ -149,9 +149,9 @@ std::optional<ZVQ_ARGS> ZVDSCube::WrongZVQArgument(const std::string& context,
 
 std::optional<std::string> ZVDSCube::ExpandedContext(const std::string& context) const {
   if (!context.starts_with('&')) return context;
-  const auto found = keys_by_code_.find(context.substr(1));
-  if (found == keys_by_code_.end()) return std::nullopt;
-  return found->second;
+  const std::string* key = KeyOfXCode(std::string_view(context).substr(1));
+  if (!key) return std::nullopt;
+  return *key;
 }
 
 std::uint16_t ZVDSCube::AddAdHocQuery(const std::string& context, const std::string& measure,

@@ -27,6 +27,16 @@ std::string XCodeText(std::int32_t number) {
   return text;
 }
 
+// A code's characters as one number, the first in the highest byte; none for text no code has
+// (longer than a code, or holding a zero byte).
+std::optional<std::uint32_t> PackedXCode(std::string_view code) {
+  if (code.size() > kMaxXCodeLength || code.find('\0') != std::string_view::npos)
+    return std::nullopt;
+  std::uint32_t packed = 0;
+  for (const char c : code) packed = packed << 8 | static_cast<unsigned char>(c);
+  return packed;
+}
+
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -78,17 +88,29 @@ std::uint16_t ZVDSCube::GetXCode(const std::string& key, std::string& code) {
   }
   code = XCodeText(xcode_count_++);
   entry->second = CXCode(code.c_str());
-  keys_by_code_.try_emplace(code, key);
+  keys_by_code_.try_emplace(*PackedXCode(code), &entry->first);
   return kStatusOk;
+}
+
+void ZVDSCube::ReserveXCodes(std::size_t count) {
+  xcodes_.reserve(xcodes_.size() + count);
+  keys_by_code_.reserve(keys_by_code_.size() + count);
 }
 
 void ZVDSCube::AddXMapEntry(const std::string& key, const CXCode& code) {
   if (const auto old = xcodes_.find(key); old != xcodes_.end()) {
-    const auto reverse = keys_by_code_.find(old->second.Text());
-    if (reverse != keys_by_code_.end() && reverse->second == key) keys_by_code_.erase(reverse);
+    const auto reverse = keys_by_code_.find(*PackedXCode(old->second.Text()));
+    if (reverse != keys_by_code_.end() && *reverse->second == key) keys_by_code_.erase(reverse);
   }
-  xcodes_.insert_or_assign(key, code);
-  keys_by_code_.try_emplace(code.Text(), key);
+  const auto entry = xcodes_.insert_or_assign(key, code).first;
+  keys_by_code_.try_emplace(*PackedXCode(code.Text()), &entry->first);
+}
+
+const std::string* ZVDSCube::KeyOfXCode(std::string_view code) const {
+  const std::optional<std::uint32_t> packed = PackedXCode(code);
+  if (!packed) return nullptr;
+  const auto found = keys_by_code_.find(*packed);
+  return found == keys_by_code_.end() ? nullptr : found->second;
 }
 
 std::uint16_t ZVDSCube::EncodeQuery(const std::string& dimension_code,
@@ -135,12 +157,12 @@ std::uint16_t ZVDSCube::AbreviateCIQ(const std::string& context, std::string& ab
 }
 
 std::uint16_t ZVDSCube::GetCategoryCodeFromXCode(std::string& xcode, std::string& code) const {
-  const auto found = keys_by_code_.find(std::string(Trim(xcode)));
-  if (found == keys_by_code_.end()) {
+  const std::string* key = KeyOfXCode(Trim(xcode));
+  if (!key) {
     xcode.clear();
     return kStatusFailure;
   }
-  code = found->second;
+  code = *key;
   return kStatusOk;
 }
 

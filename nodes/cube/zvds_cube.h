@@ -208,6 +208,9 @@ public:
   // XCodes and contexts.
 
   std::uint16_t GetXCode(const std::string& key, std::string& code);
+  // Room for `count` more codes, made before they are: a drill that makes a code for each of many
+  // new labels then grows the maps once, not again and again, each time moving every entry.
+  void ReserveXCodes(std::size_t count);
   std::uint16_t EncodeQuery(const std::string& dimension_code, const std::string& category_code,
                             std::string& item);
   std::uint16_t EncodeQuery(const std::uint32_t* ids, std::string& context);
@@ -242,6 +245,8 @@ public:
                               std::vector<std::uint32_t>& ids, std::uint32_t& measure_id,
                               std::string& measure_title);
   const XCodeMap& GetXCodeMap() const { return xcodes_; }
+  // The key a code stands for; null when no key received it.
+  const std::string* KeyOfXCode(std::string_view code) const;
   void AddXMapEntry(const std::string& key, const CXCode& code);
 
   // Currencies.
@@ -336,9 +341,11 @@ private:
   std::int32_t default_currency_index_ = -1;
   std::unordered_map<std::string, CResult> ad_hoc_results_;
   XCodeMap xcodes_;
-  // code -> key, the first key that received the code; GetCategoryCodeFromXCode reads it, and an
-  // abbreviated context is expanded by it.
-  std::unordered_map<std::string, std::string> keys_by_code_;
+  // code -> key, the first key that received the code (its entry in `xcodes_`, which stays where
+  // it is); GetCategoryCodeFromXCode reads it, and an abbreviated context is expanded by it. A code
+  // is held as its characters packed in a number: the codes made one after another are numbers
+  // one after another, whose entries lie side by side.
+  std::unordered_map<std::uint32_t, const std::string*> keys_by_code_;
   std::vector<std::unique_ptr<CSheetManager>> sheets_;
   // The categories found by ID so far; a category stays in the tree until the tree is dropped
   // (Close), which empties this too.

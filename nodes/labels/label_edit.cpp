@@ -114,6 +114,7 @@ void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
   std::ranges::sort(leaf_ids);
   std::vector<ZVDSCategory*> outline;
   LeafOutline(*category, leaf_ids, shown, outline);
+  cube->ReserveXCodes(outline.size());
   NodeArray order;
   parent.CountChildren(BaseTypeNode::kAnyType, &order);
   // The new labels that follow each label already in the list.

@@ -60,6 +60,50 @@ TEST(XCodeNumbers, AKeyKeepsItsCode) {
   EXPECT_EQ(xcode, "");
 }
 
+// Codes of one, two and three characters each answer their own key; text that is no code answers
+// none, also where part of it is one.
+TEST(XCodeNumbers, EveryCodeAnswersItsKeyAndNoOther) {
+  TestCube cube("closed.mdc");
+  constexpr int kKeys = 300;  // past the one-character codes
+  cube.ReserveXCodes(kKeys);
+  std::vector<std::string> codes(kKeys);
+  for (int i = 0; i < kKeys; ++i) cube.GetXCode("key " + std::to_string(i), codes[i]);
+  for (int i = 0; i < kKeys; ++i) {
+    std::string xcode = codes[i], key;
+    ASSERT_EQ(cube.GetCategoryCodeFromXCode(xcode, key), 0) << i;
+    EXPECT_EQ(key, "key " + std::to_string(i));
+  }
+  cube.SetXCodeCount(206 * 206);  // the next code has three characters
+  std::string third;
+  cube.GetXCode("third", third);
+  ASSERT_EQ(third.size(), 3u);
+  // Text no code has: too long for a code, or holding a zero byte.
+  for (const std::string& text : {third + "0", std::string("0\0", 2), std::string("\0", 1)}) {
+    std::string xcode = text, key;
+    EXPECT_EQ(cube.GetCategoryCodeFromXCode(xcode, key), 3);
+  }
+  std::string xcode = third, key;
+  EXPECT_EQ(cube.GetCategoryCodeFromXCode(xcode, key), 0);
+  EXPECT_EQ(key, "third");
+}
+
+// A restored code answers the first key that received it; a key given another code leaves its
+// old one answering nothing.
+TEST(XCodeNumbers, ARestoredCodeAnswersTheFirstKeyGivenIt) {
+  TestCube cube("closed.mdc");
+  cube.AddXMapEntry("A", CXCode("x"));
+  cube.AddXMapEntry("B", CXCode("x"));
+  std::string xcode = "x", key;
+  EXPECT_EQ(cube.GetCategoryCodeFromXCode(xcode, key), 0);
+  EXPECT_EQ(key, "A");
+  cube.AddXMapEntry("A", CXCode("y"));
+  xcode = "x";
+  EXPECT_EQ(cube.GetCategoryCodeFromXCode(xcode, key), 3);
+  xcode = "y";
+  EXPECT_EQ(cube.GetCategoryCodeFromXCode(xcode, key), 0);
+  EXPECT_EQ(key, "A");
+}
+
 TEST_F(XCodes, ContextsEncodeAndDecode) {
   const std::vector<std::uint32_t> ids = {kCanada, kRevenue, 0};
   std::string context;
