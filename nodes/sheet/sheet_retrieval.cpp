@@ -292,7 +292,9 @@ std::uint16_t CSheetManager::XQueryInContext(ZVDSCube* cube,
                                              std::vector<ZVDS_RESULT>& records) {
   if (records.empty()) return ZVDS_OK;
   if (context_.NamesMissingCategory()) {
-    std::ranges::fill(records, ZVDS_RESULT{.status = static_cast<std::uint8_t>(CELL_ERROR)});
+    ZVDS_RESULT error{};
+    error.status = static_cast<std::uint8_t>(CELL_ERROR);
+    std::ranges::fill(records, error);
     return ZVDS_OK;
   }
   return cube->XQuery(context_.GetQueryContext(), expressions.data(),
