@@ -210,7 +210,8 @@ std::vector<CLabelNode*> CLabelNode::GetChildLabels() const {
 
 CLabelNode* CLabelNode::GetFirstChildLabel() const {
   const ChildLabelView children = ChildLabels();
-  return children.begin() == children.end() ? nullptr : *children.begin();
+  const auto first = children.begin();
+  return first == children.end() ? nullptr : *first;
 }
 
 ZVDSCube* CLabelNode::GetCube() {

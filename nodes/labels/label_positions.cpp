@@ -244,30 +244,24 @@ CRankNode* CLabelNode::RankStoodFor() {
 
 bool CLabelNode::AllKidsNotInRankRange() const {
   if (!HasChildLabels()) return !in_rank_;
-  const ChildLabelView children = ChildLabels();
-  return std::none_of(children.begin(), children.end(),
-                      [](const CLabelNode* c) { return c->in_rank_; });
+  return std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) { return c->in_rank_; });
 }
 
 bool CLabelNode::AllKidsSuppressed() const {
-  const ChildLabelView children = ChildLabels();
-  return HasChildLabels() &&
-         std::none_of(children.begin(), children.end(), [](const CLabelNode* c) {
+  return HasChildLabels() && std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) {
            return !c->suppressed_ && !c->hidden_ && !c->AllKidsSuppressed();
          });
 }
 
 bool CLabelNode::AllKidsHidden() const {
-  const ChildLabelView children = ChildLabels();
-  return HasChildLabels() &&
-         std::none_of(children.begin(), children.end(),
-                      [](const CLabelNode* c) { return !c->hidden_ && !c->AllKidsHidden(); });
+  return HasChildLabels() && std::ranges::none_of(ChildLabels(), [](const CLabelNode* c) {
+           return !c->hidden_ && !c->AllKidsHidden();
+         });
 }
 
 bool CLabelNode::AnyHidden() const {
-  const ChildLabelView children = ChildLabels();
-  return hidden_ || std::any_of(children.begin(), children.end(),
-                                [](const CLabelNode* c) { return c->AnyHidden(); });
+  return hidden_ ||
+         std::ranges::any_of(ChildLabels(), [](const CLabelNode* c) { return c->AnyHidden(); });
 }
 
 std::int16_t CLabelNode::GetChildren(NodeArray& nodes, bool include_suppressed, bool include_hidden,
