@@ -80,6 +80,11 @@ void FillQueryAnswer(const std::shared_ptr<const CubeModel>& model,
                      ZVDS_QX& answer) {
   auto storage = std::make_unique<QueryAnswerStorage>();
   storage->model = model;
+  // Each list made at its size: a drill asks for thousands of small answers in a row, and lists
+  // grown a member at a time leave their outgrown blocks strewn among the categories it loads.
+  storage->ids.reserve(members.size());
+  storage->categories.reserve(members.size());
+  storage->texts.reserve(members.size() * (codes_and_labels ? 2 : 1));
   for (std::uint32_t index : members) {
     const Category& category = model->categories[index];
     storage->ids.push_back(category.id);
