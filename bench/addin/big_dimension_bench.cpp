@@ -24,9 +24,12 @@
 // selection, the hide and the undo again in a report ranked by the first column, its rows as they
 // were and sorted by their ordinals. With
 // ZVXL_BEFORE naming another build's zvxl, each is measured with it too, in the same run. Each
-// process of these steps is the lowest of five runs.
+// process of these steps is the lowest of five runs. The drill again with zvxl's processes in
+// 4 KiB pages only (small_pages:1), as every size then pays the same for each page it first
+// writes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -310,13 +313,35 @@ std::vector<PageStep> PageSteps(std::uint32_t leaves) {
 
 constexpr int kPageRuns = 5;
 
+// While it stands, the processes started get no huge pages (the setting passes to children): each
+// 4 KiB page a step first writes then costs the same at every size. zvxl's heap starts with 64 MiB
+// in huge pages, whose first write costs a fraction of small pages' in a virtual machine; a step
+// that fits its fresh memory there at the smaller sizes and not at the largest seems to grow
+// faster than its work does.
+class SmallPagesOnly {
+public:
+  explicit SmallPagesOnly(bool on) : on_(on) {
+    if (on_ && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) Fail("Huge pages cannot be turned off.");
+  }
+  ~SmallPagesOnly() {
+    if (on_) prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+  }
+  SmallPagesOnly(const SmallPagesOnly&) = delete;
+  SmallPagesOnly& operator=(const SmallPagesOnly&) = delete;
+
+private:
+  bool on_;
+};
+
 // Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it but each
-// process the lowest of kPageRuns; with ZVXL_BEFORE, the same with that program.
+// process the lowest of kPageRuns; with ZVXL_BEFORE, the same with that program. With
+// small_pages 1, zvxl's processes run in 4 KiB pages only (SmallPagesOnly).
 void BM_NavigatorPage(benchmark::State& state) {
   const auto leaves = static_cast<std::uint32_t>(state.range(0));
   const PageStep step = PageSteps(leaves).at(static_cast<std::size_t>(state.range(1)));
   BigCube cube(leaves / kLeavesPerChild);
   state.SetLabel(step.name);
+  const SmallPagesOnly small_pages(state.range(2) != 0);
   const char* before_program = std::getenv("ZVXL_BEFORE");
   // Each process the lowest of kPageRuns runs, the step's and the one it is measured beyond in
   // turn: on a shared machine a run is only ever slowed, at 262 144 leaves by as much as a step
@@ -360,7 +385,15 @@ BENCHMARK(BM_NavigatorStep)
     ->Iterations(1);
 
 BENCHMARK(BM_NavigatorPage)
-    ->ArgNames({"leaves", "step"})
-    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})
+    ->ArgNames({"leaves", "step", "small_pages"})
+    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The drill, whose fresh memory lies in the heap's huge pages at the smaller sizes, again in
+// small pages only.
+BENCHMARK(BM_NavigatorPage)
+    ->ArgNames({"leaves", "step", "small_pages"})
+    ->ArgsProduct({{16384, 65536, 262144}, {0}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
