@@ -26,6 +26,7 @@
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
 #include "win/home.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -147,12 +148,14 @@ TEST(ZvxlFiles, AScriptThatCannotBeReadIsNamedEscaped) {
                 "/\\x1B]0;title\\x07\\xE2\\x80\\xAE.zvxl: No such file or directory\n");
 }
 
-// A workbook of many cells, whose save takes a while.
+// A workbook of many cells, whose save takes a while: the sanitized zvxl takes as long over a
+// tenth of them as the plain one over all.
 void SaveBigWorkbook(const fs::path& path) {
+  const std::int32_t rows = zvtest::kAddressSanitizer ? 5000 : 50000;
   const auto app = ole::MakeRef<excel::Application>(excel::Version::kExcel2000);
   const ole::Ref<excel::Workbook> book = app->AddWorkbook();
   excel::CellStore& cells = book->Sheets().front()->Cells();
-  for (std::int32_t row = 1; row <= 50000; ++row)
+  for (std::int32_t row = 1; row <= rows; ++row)
     for (std::int32_t column = 1; column <= 8; ++column)
       cells.At({row, column}).value = excel::CellText("a text of a cell " + std::to_string(row));
   excel::SaveWorkbookFile(*book, path.string());

@@ -18,6 +18,7 @@
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
 #include "win/home.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -378,14 +379,18 @@ TEST(ZvxlTerminal, CtrlCDuringALongOpenEndsItAndTheWorkbookStays) {
 
 // Ctrl-C while a suppressed update of a crosstab of 65,535 rows works (here at a few moments of
 // it) leaves a crosstab whole: the one before when the update stopped before writing, else the new
-// one with every label. A save then keeps no numbers without their labels.
+// one with every label. A save then keeps no numbers without their labels. The sanitized zvxl
+// takes an eighth of the groups as long as the plain one takes them all (seconds, where the
+// Ctrl-Cs come within half of one).
 TEST(ZvxlTerminal, CtrlCDuringALongUpdateLeavesNoNumbersWithoutTheirLabels) {
+  const int rows = zvtest::kAddressSanitizer ? 8190 : 65530;
   const std::string cube = win::HomeFolder() + "/tall.mdc";
   std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/sales.mdc", cube);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(cube.c_str(), &db), SQLITE_OK);
   const std::string n =
-      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 65530) ";
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+      std::to_string(rows) + ") ";
   const std::string groups =
       "BEGIN;" + n +
       "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
@@ -421,7 +426,7 @@ TEST(ZvxlTerminal, CtrlCDuringALongUpdateLeavesNoNumbersWithoutTheirLabels) {
       const excel::Cell* label = cells.Find({pos.row, 1});
       if (!label || !label->HasContent()) ++unlabelled;
     });
-    EXPECT_GT(numbers, 50000);
+    EXPECT_GT(numbers, rows * 3 / 4);
     EXPECT_EQ(unlabelled, 0) << numbers << " rows of numbers";
   }
 }
