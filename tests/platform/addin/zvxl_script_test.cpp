@@ -2366,17 +2366,22 @@ TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
 }
 
 // The data server refuses a cube whose own name is a link (one in a folder on its path is
-// followed): the person is told why.
+// followed), whatever it points to or whether it points anywhere: the person is told why, and is
+// not asked where a cube is that was found.
 TEST(ZvxlScripts, ACubeWhoseNameIsALinkIsRefusedWithTheReason) {
-  const std::string link = win::HomeFolder() + "/link.mdc";
-  std::filesystem::create_symlink(kCube, link);
-  const Outcome run = RunZvxl("open \"" + link + "\"\n", "");
-  EXPECT_EQ(run.status, 1);
-  const std::string told = "[Zorvane for Excel] Cannot open " + link +
-                           ": it is a symbolic link, and the data server follows none. -> OK\n";
-  EXPECT_THAT(run.err, ::testing::HasSubstr(told));
-  EXPECT_THAT(run.err,
-              ::testing::EndsWith("error: line 1: open: could not open the cube " + link + "\n"));
+  const std::string home = win::HomeFolder();
+  const std::pair<const char*, std::string> links[] = {
+      {"/link.mdc", kCube}, {"/dangling.mdc", home + "/nowhere.mdc"}, {"/null.mdc", "/dev/null"}};
+  for (const auto& [name, target] : links) {
+    const std::string link = home + name;
+    std::filesystem::create_symlink(target, link);
+    const Outcome run = RunZvxl("open \"" + link + "\"\n", "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "[Zorvane for Excel] Cannot open " + link +
+                           ": it is a symbolic link, and the data server follows none. -> OK\n"
+                           "error: line 1: open: could not open the cube " +
+                           link + "\n");
+  }
 }
 
 TEST(ZvxlScripts, AttachingACubeThatIsNotOpenIsAnError) {
