@@ -190,6 +190,8 @@ constexpr win::StringResource kStrings[] = {
     {IDS_ZVQ_DIMENSION_TWICE,
      "The query formula cannot be answered. Its context argument, \"%s\", names more than one "
      "category of one dimension."},
+    {IDS_ZVQ_UNREADABLE,
+     "The query formula cannot be read: a parenthesis or a quoted text in it is not closed."},
 };
 
 }  // namespace

@@ -1756,6 +1756,20 @@ TEST(ZvxlScripts, AMistypedQueryFormulaShowsAnErrorAndExplainNamesItsArgument) {
                                               "  1000 United States  \"USD\"  ($)\n"));
 }
 
+// A query formula cut short before its closing parenthesis does not read: its cell shows so, and
+// explain says the formula cannot be read rather than blame an argument read out of it (the cube
+// it names is open).
+TEST(ZvxlScripts, ExplainOfAQueryFormulaThatDoesNotReadSaysSo) {
+  const Outcome run = RunZvxl("enter H2 \"=ZVQuery(GetWB(), \"\"" + kCube +
+                              "\"\", \"\"\"\", \"\"\"\", \"\"\"\", \"\"EUR\"\"\"\nshow\nexplain H2\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(LastInRow(run.out, "2"), "#NAME?");
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 3: explain: The query formula cannot be "
+                                           "read: a parenthesis or a quoted text in it is not "
+                                           "closed.\n"));
+  EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("[Explain]")));
+}
+
 // A crosstab of query formulas over a cube whose path of 190 characters makes them too long
 // writes their context shortened (its labels' formulas still fit); saved and loaded again, and
 // brought up to date, they still answer the filter's cells, not the whole cube's.
