@@ -2830,6 +2830,39 @@ TEST(ZvxlScripts, FifosInTheHomeOrAsAWorkbookDoNotHang) {
   EXPECT_THAT(run.err, ::testing::HasSubstr("zvxl: "));
 }
 
+// A registry zvxl cannot use at all is said in the one line that names its file and the cause;
+// zvxl ends there, without the failed installation's and connection's lines after it.
+TEST(ZvxlScripts, ARegistryThatCannotBeUsedIsSaidInOneLine) {
+  const auto garbage = [](const std::filesystem::path& home) {
+    std::ofstream(home / "registry.txt") << "garbage\n";
+    // A folder that is not empty is not replaced by the rename that sets the file aside.
+    std::filesystem::create_directories(home / "registry.txt.corrupt" / "kept");
+  };
+  const struct {
+    std::function<void(const std::filesystem::path&)> make;
+    std::string line;  // after "zvxl: " and before the home's path
+    std::string cause;
+  } cases[] = {
+      {[](const auto& home) { ASSERT_EQ(::mkfifo((home / "registry.lock").c_str(), 0600), 0); },
+       "cannot use the registry's lock file '", "/registry.lock': it is not a regular file (a "
+                                                "FIFO, a socket or a device)"},
+      {[](const auto& home) { std::filesystem::create_directory(home / "registry.txt"); },
+       "cannot read the registry file '", "/registry.txt': it is a folder, not a file"},
+      {garbage, "the registry file '",
+       "/registry.txt' is corrupt (line 1: the first line is not \"ZVXL registry 1\") and cannot "
+       "be set aside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    zvtest::ScopedHome home;
+    c.make(home.path());
+    const Outcome run = RunZvxl("show\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zvxl: " + c.line + home.path().string() + c.cause + "\n");
+  }
+}
+
 // A message box is shown to the person when the next lines are meant for it, and answered by them.
 TEST(ZvxlScripts, LinesBeginningWithAMarkAnswerTheWindowOpen) {
   const Outcome run =
