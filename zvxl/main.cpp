@@ -239,6 +239,17 @@ bool Connect(addin::AddInSession& session, addin::OutsidePrograms& outside_progr
 // Whether a stop was asked while zvxl started: it then ends before any command runs.
 bool StopAsked() { return addin::EndingSignal() != 0 || win::InterruptPending(); }
 
+// Begins the batch the start saves at once; false when the registry cannot be used at all (its
+// lock or its file refused, a corrupt file that could not be set aside). The registry has said
+// why, naming the file: the installation and the connection would only fail after it, with
+// lines that bury the cause.
+bool BeginStartBatch() {
+  std::int32_t status = win::BeginRegistryBatch();
+  // A corrupt file set aside leaves an empty registry, which the batch begins on.
+  if (status == win::ERROR_REGISTRY_CORRUPT) status = win::BeginRegistryBatch();
+  return status == win::ERROR_SUCCESS || status == win::ERROR_CANCELLED;
+}
+
 // Starts the spreadsheet and the server and runs the shell; every object it made is gone when
 // it answers.
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -251,9 +262,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   });
   // A fresh home's installation, and the first start of the server and of the outside programs
   // that write their settings, save the registry file once, not once a value.
-  win::BeginRegistryBatch();
+  const bool registry_usable = BeginStartBatch();
   // The wait for a registry another process holds ends at a stop, and so does the start.
   if (StopAsked()) return addin::StoppedStatus();
+  if (!registry_usable) return 1;
   InstallServerWhenMissing(server);
   InstallControlsWhenMissing();
   addin::AddInSession session(options.version);

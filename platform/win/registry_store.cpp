@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -31,12 +32,16 @@ constexpr auto kLongestLockPause = std::chrono::milliseconds(50);
 
 // Takes the lock on the open lock file. The stop signals' handler lets a blocking flock go on, and
 // another process may hold the lock for as long as it likes: the wait tries again and again
-// instead, and ends when a stop is asked (ERROR_CANCELLED).
-std::int32_t TakeLock(int file) {
+// instead, and ends when a stop is asked (ERROR_CANCELLED). A lock the system refuses answers
+// ERROR_CANTOPEN with the system's error in `error`.
+std::int32_t TakeLock(int file, int& error) {
   auto pause = kFirstLockPause;
   while (::flock(file, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return ERROR_CANTOPEN;
+    if (errno != EWOULDBLOCK) {
+      error = errno;
+      return ERROR_CANTOPEN;
+    }
     const std::uint32_t seen = InterruptCount();
     if (InterruptRequested()) return ERROR_CANCELLED;
     WaitForInterrupt(seen, pause);
@@ -47,6 +52,13 @@ std::int32_t TakeLock(int file) {
 
 // A home file's path as a message names it.
 std::string HomePath(std::string_view name) { return HomeFolder() + "/" + std::string(name); }
+
+// The line that says what could not be done with a home file ("use the registry's lock file"),
+// naming it, and why.
+std::string FileFault(std::string_view failed, std::string_view name, std::uint32_t status) {
+  const std::string path = HomePath(name);
+  return "zvxl: cannot " + std::string(failed) + " '" + path + "': " + FileStatusText(path, status);
+}
 
 }  // namespace
 
@@ -60,12 +72,16 @@ bool RegistryStore::FileStamp::operator==(const FileStamp& other) const {
 // saves over a change it has not seen. The lock lasts as long as `file` stays open.
 std::int32_t RegistryStore::LockFile(UniqueFd& file) {
   if (const std::uint32_t status = OpenHomeFile(kLockName, HomeFileMode::kAppend, file)) {
-    const std::string path = HomePath(kLockName);
-    Report("zvxl: cannot use the registry's lock file '" + path + "': " +
-           FileStatusText(path, status));
+    Report(FileFault("use the registry's lock file", kLockName, status));
     return ERROR_CANTOPEN;
   }
-  return TakeLock(file.get());
+  int error = 0;
+  const std::int32_t status = TakeLock(file.get(), error);
+  if (status == ERROR_CANTOPEN) {
+    Report("zvxl: cannot lock the registry's lock file '" + HomePath(kLockName) +
+           "': " + std::strerror(error));
+  }
+  return status;
 }
 
 // Every call meets the same fault, and a start makes hundreds: it is said once, until the
@@ -147,8 +163,7 @@ std::int32_t RegistryStore::OpenFile(UniqueFd& file, FileStamp& stamp) {
   const std::uint32_t status = OpenHomeFile(kFileName, HomeFileMode::kRead, file);
   if (status == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
   if (status != ERROR_SUCCESS) {
-    const std::string path = HomePath(kFileName);
-    Report("zvxl: cannot read the registry file '" + path + "': " + FileStatusText(path, status));
+    Report(FileFault("read the registry file", kFileName, status));
     return ERROR_CANTOPEN;
   }
   struct stat info {};
@@ -183,7 +198,10 @@ std::int32_t RegistryStore::Reload() {
     if (read == ERROR_FILE_TOO_LARGE) {
       return SetAside(now, "larger than " + std::to_string(kMaxRegistryFileBytes) + " bytes");
     }
-    if (read != ERROR_SUCCESS) return ERROR_CANTREAD;
+    if (read != ERROR_SUCCESS) {
+      Report(FileFault("read the registry file", kFileName, read));
+      return ERROR_CANTREAD;
+    }
     std::string problem;
     if (!ParseRegistryFile(text, tree, problem)) return SetAside(now, problem);
   }
@@ -218,8 +236,7 @@ std::int32_t RegistryStore::Save(const RegistryTree& tree) {
   const std::optional<std::string> text = FormatRegistryFile(tree);
   if (!text) return ERROR_CANTWRITE;
   if (const std::uint32_t status = WriteHomeFileAtomically(kFileName, *text)) {
-    const std::string path = HomePath(kFileName);
-    Report("zvxl: cannot save the registry file '" + path + "': " + FileStatusText(path, status));
+    Report(FileFault("save the registry file", kFileName, status));
     return ERROR_CANTWRITE;
   }
   reported_.clear();

@@ -51,3 +51,12 @@ std::string WrongQueryArgumentMessage(const std::vector<std::string>& args, CWor
     return FormatServerString(IDS_ZVQ_DIMENSION_TWICE, {args[ZVQ_CONTEXT]});
   return FormatServerString(MessageFor(*wrong), {args[*wrong]});
 }
+
+std::string UnreadableQueryFormulaMessage(std::string_view formula) {
+  std::string text(formula);
+  const std::size_t open = text.find('(');
+  if (open == std::string::npos) return ServerString(IDS_ZVQ_UNREADABLE);
+  // At the end of the text when no ")" matches the call's "(", a quoted text left open included.
+  return *SkipEmbeddedFunctionCall(text.data() + open) == ')' ? std::string()
+                                                              : ServerString(IDS_ZVQ_UNREADABLE);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CWorkbookCube;
@@ -13,3 +14,7 @@ class CWorkbookCube;
 // categories, so the cached value matters only while the cube is closed, and the context, measure
 // and currency only while it is open.
 std::string WrongQueryArgumentMessage(const std::vector<std::string>& args, CWorkbookCube* cube);
+
+// Empty when the formula's call is closed; else the server's message that the formula cannot be
+// read. The spreadsheet reads no such formula, and the arguments found in it would be guesses.
+std::string UnreadableQueryFormulaMessage(std::string_view formula);

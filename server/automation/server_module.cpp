@@ -163,7 +163,7 @@ constexpr win::StringResource kStrings[] = {
     {IDS_REPORT_INCOMPLETE, "The report lacks its axes, its filter or its settings."},
     {IDS_REPORT_NO_WORKSHEET, "No worksheet could be added for the report."},
     {IDS_HELP_NOT_INSTALLED, "The help file is not installed, or it could not be opened."},
-    {IDS_REPORT_FILE_NOT_OPENED, "The file is missing, unreadable, a link or not a regular file."},
+    {IDS_REPORT_FILE_NOT_OPENED, "The file could not be opened: %s."},
     {IDS_REPORT_FILE_TOO_LARGE, "The file is larger than a report may be."},
     {IDS_NO_DRILL_CONTEXT,
      "Cannot drill through. The cell is no data cell of the report's cube: it lies outside the "
@@ -190,6 +190,8 @@ constexpr win::StringResource kStrings[] = {
     {IDS_ZVQ_DIMENSION_TWICE,
      "The query formula cannot be answered. Its context argument, \"%s\", names more than one "
      "category of one dimension."},
+    {IDS_ZVQ_UNREADABLE,
+     "The query formula cannot be read: a parenthesis or a quoted text in it is not closed."},
 };
 
 }  // namespace

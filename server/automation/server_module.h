@@ -142,6 +142,7 @@ enum SERVER_STRING_ID : std::uint32_t {
   IDS_ZVQ_UNKNOWN_CURRENCY = 61725,
   IDS_ZVQ_WRONG_CACHED_VALUE = 61726,
   IDS_ZVQ_DIMENSION_TWICE = 61727,
+  IDS_ZVQ_UNREADABLE = 61728,
 };
 
 extern const win::ModuleState kServerModule;

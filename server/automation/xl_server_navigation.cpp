@@ -228,7 +228,9 @@ std::int32_t XLServer::Explain(const BStr& cube_name, const DispatchPtr& workboo
   ParseZVQ(formula.Text(), args, true);
   const CubeRef cube = Hold(FindCube(cube_name.Text(), workbook.Get()));
   // What the cell shows an error for is told, naming the argument, and not explained.
-  if (const std::string wrong = WrongQueryArgumentMessage(args, cube.get()); !wrong.empty()) {
+  std::string wrong = UnreadableQueryFormulaMessage(formula.Text());
+  if (wrong.empty()) wrong = WrongQueryArgumentMessage(args, cube.get());
+  if (!wrong.empty()) {
     ShowError(wrong);
     return 3;
   }

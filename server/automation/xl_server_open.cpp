@@ -68,13 +68,16 @@ std::int32_t XLServer::Open(BStr& location, const DispatchPtr& workbook, std::in
       return cube->GetHandle();
     }
     if (status == kStatusCancelled) return 0;
+    // A name the data server found but may not read (a link, whatever it points to or whether it
+    // points anywhere) is no missing cube: the person is told why it was refused.
+    if (status == ZVDS_E_ACCESS_DENIED) {
+      ShowAccessDenied(*cube);
+      return 0;
+    }
     // A cube file that is there but does not open (damaged, foreign, of a later format) was
     // named in the open's message: asking where the cube is now would offer to look elsewhere
     // for a file that was found.
-    if (IsCubeFileThere(path)) {
-      if (status == ZVDS_E_ACCESS_DENIED) ShowAccessDenied(*cube);
-      return 0;
-    }
+    if (IsCubeFileThere(path)) return 0;
   }
   // The cube is not where the workbook knew it (or no location was given): ask the user.
   std::string found = path;

@@ -12,6 +12,7 @@
 #include "server/excel/server_sheet.h"
 #include "server/excel/workbook_cube.h"
 #include "ui/file_dialog.h"
+#include "win/file_status.h"
 #include "win/home.h"
 #include "win/last_error.h"
 #include "win/modal.h"
@@ -224,9 +225,10 @@ std::int32_t XLServer::ReadZVX(const DispatchPtr& workbook, const Variant& works
   if (status == win::ERROR_SUCCESS) {
     xml_buffer_ = std::move(text);
     failure = ExecuteXMLText(workbook, worksheet, {});
+  } else if (status == win::ERROR_FILE_TOO_LARGE) {
+    failure = ServerString(IDS_REPORT_FILE_TOO_LARGE);
   } else {
-    failure = ServerString(status == win::ERROR_FILE_TOO_LARGE ? IDS_REPORT_FILE_TOO_LARGE
-                                                               : IDS_REPORT_FILE_NOT_OPENED);
+    failure = FormatServerString(IDS_REPORT_FILE_NOT_OPENED, {win::FileStatusText(path, status)});
   }
   if (failure.empty()) return 1;
   win::AfxMessageBox(FormatServerString(IDS_UNABLE_TO_READ_REPORT, {path, failure}),

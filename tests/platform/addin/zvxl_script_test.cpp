@@ -1756,6 +1756,20 @@ TEST(ZvxlScripts, AMistypedQueryFormulaShowsAnErrorAndExplainNamesItsArgument) {
                                               "  1000 United States  \"USD\"  ($)\n"));
 }
 
+// A query formula cut short before its closing parenthesis does not read: its cell shows so, and
+// explain says the formula cannot be read rather than blame an argument read out of it (the cube
+// it names is open).
+TEST(ZvxlScripts, ExplainOfAQueryFormulaThatDoesNotReadSaysSo) {
+  const Outcome run = RunZvxl("enter H2 \"=ZVQuery(GetWB(), \"\"" + kCube +
+                              "\"\", \"\"\"\", \"\"\"\", \"\"\"\", \"\"EUR\"\"\"\nshow\nexplain H2\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(LastInRow(run.out, "2"), "#NAME?");
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 3: explain: The query formula cannot be "
+                                           "read: a parenthesis or a quoted text in it is not "
+                                           "closed.\n"));
+  EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("[Explain]")));
+}
+
 // A crosstab of query formulas over a cube whose path of 190 characters makes them too long
 // writes their context shortened (its labels' formulas still fit); saved and loaded again, and
 // brought up to date, they still answer the filter's cells, not the whole cube's.
@@ -2366,17 +2380,22 @@ TEST(ZvxlScripts, AFailingCommandEndsTheScriptWithItsLine) {
 }
 
 // The data server refuses a cube whose own name is a link (one in a folder on its path is
-// followed): the person is told why.
+// followed), whatever it points to or whether it points anywhere: the person is told why, and is
+// not asked where a cube is that was found.
 TEST(ZvxlScripts, ACubeWhoseNameIsALinkIsRefusedWithTheReason) {
-  const std::string link = win::HomeFolder() + "/link.mdc";
-  std::filesystem::create_symlink(kCube, link);
-  const Outcome run = RunZvxl("open \"" + link + "\"\n", "");
-  EXPECT_EQ(run.status, 1);
-  const std::string told = "[Zorvane for Excel] Cannot open " + link +
-                           ": it is a symbolic link, and the data server follows none. -> OK\n";
-  EXPECT_THAT(run.err, ::testing::HasSubstr(told));
-  EXPECT_THAT(run.err,
-              ::testing::EndsWith("error: line 1: open: could not open the cube " + link + "\n"));
+  const std::string home = win::HomeFolder();
+  const std::pair<const char*, std::string> links[] = {
+      {"/link.mdc", kCube}, {"/dangling.mdc", home + "/nowhere.mdc"}, {"/null.mdc", "/dev/null"}};
+  for (const auto& [name, target] : links) {
+    const std::string link = home + name;
+    std::filesystem::create_symlink(target, link);
+    const Outcome run = RunZvxl("open \"" + link + "\"\n", "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "[Zorvane for Excel] Cannot open " + link +
+                           ": it is a symbolic link, and the data server follows none. -> OK\n"
+                           "error: line 1: open: could not open the cube " +
+                           link + "\n");
+  }
 }
 
 TEST(ZvxlScripts, AttachingACubeThatIsNotOpenIsAnError) {
@@ -2809,6 +2828,39 @@ TEST(ZvxlScripts, FifosInTheHomeOrAsAWorkbookDoNotHang) {
   run = RunZvxl("show\n");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_THAT(run.err, ::testing::HasSubstr("zvxl: "));
+}
+
+// A registry zvxl cannot use at all is said in the one line that names its file and the cause;
+// zvxl ends there, without the failed installation's and connection's lines after it.
+TEST(ZvxlScripts, ARegistryThatCannotBeUsedIsSaidInOneLine) {
+  const auto garbage = [](const std::filesystem::path& home) {
+    std::ofstream(home / "registry.txt") << "garbage\n";
+    // A folder that is not empty is not replaced by the rename that sets the file aside.
+    std::filesystem::create_directories(home / "registry.txt.corrupt" / "kept");
+  };
+  const struct {
+    std::function<void(const std::filesystem::path&)> make;
+    std::string line;  // after "zvxl: " and before the home's path
+    std::string cause;
+  } cases[] = {
+      {[](const auto& home) { ASSERT_EQ(::mkfifo((home / "registry.lock").c_str(), 0600), 0); },
+       "cannot use the registry's lock file '", "/registry.lock': it is not a regular file (a "
+                                                "FIFO, a socket or a device)"},
+      {[](const auto& home) { std::filesystem::create_directory(home / "registry.txt"); },
+       "cannot read the registry file '", "/registry.txt': it is a folder, not a file"},
+      {garbage, "the registry file '",
+       "/registry.txt' is corrupt (line 1: the first line is not \"ZVXL registry 1\") and cannot "
+       "be set aside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    zvtest::ScopedHome home;
+    c.make(home.path());
+    const Outcome run = RunZvxl("show\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zvxl: " + c.line + home.path().string() + c.cause + "\n");
+  }
 }
 
 // A message box is shown to the person when the next lines are meant for it, and answered by them.

@@ -1,7 +1,9 @@
 // zvxl at a terminal (a tmux pane): a window the system opens takes over the prompt, which names
 // it, until the person's answer closes it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 
 #include <chrono>
 #include <csignal>
@@ -457,6 +459,48 @@ TEST(ZvxlTerminal, RefreshBringsAnotherWorkbooksQueryFormulasToAChangedFile) {
 
   terminal.Type("refresh; workbook notes.zvw; sheet Notes; show");
   EXPECT_TRUE(terminal.WaitFor("2  558000\n")) << terminal.Screen();
+}
+
+// Whether the process has the file open.
+bool HoldsOpen(int pid, const std::filesystem::path& file) {
+  const std::filesystem::path wanted = std::filesystem::canonical(file);
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    if (std::filesystem::read_symlink(entry.path(), error) == wanted) return true;
+  return false;
+}
+
+// Ctrl-C while a command at the prompt waits for the registry, which another process holds (here
+// the About box reads the registry file another process saved since): the wait gives up, the
+// command says it was interrupted, and the prompt comes back with the workbook's changes.
+TEST(ZvxlTerminal, CtrlCWhileACommandWaitsForTheRegistryStopsOnlyThatCommand) {
+  const std::filesystem::path home = win::HomeFolder();
+  Terminal terminal("enter A1 kept");
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  {
+    const win::UniqueFd lock(::open((home / "registry.lock").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+    // Saved again by the holder: another file, which zvxl reads again under the lock.
+    std::filesystem::copy_file(home / "registry.txt", home / "saved.txt");
+    std::filesystem::rename(home / "saved.txt", home / "registry.txt");
+    terminal.Type("about");
+    const auto deadline = std::chrono::steady_clock::now() + kHung;
+    while (!HoldsOpen(terminal.PanePid(), home / "registry.lock")) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << terminal.Screen();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    terminal.Interrupt();
+    ASSERT_TRUE(terminal.WaitForPrompt("[About Zorvane for Excel]> ")) << terminal.Screen();
+    terminal.Type("ok");
+    ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+    EXPECT_TRUE(terminal.WaitFor("error: about: interrupted")) << terminal.Screen();
+  }
+  terminal.Type("show");
+  EXPECT_TRUE(terminal.WaitFor("1  kept")) << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitForPrompt("zvxl> ")) << terminal.Screen();
+  terminal.Type("quit");
+  EXPECT_TRUE(terminal.WaitForPrompt("[Microsoft Excel]> ")) << terminal.Screen();
 }
 
 // SIGTERM or SIGHUP ends zvxl at its prompt or at a window's, without a question about the changes

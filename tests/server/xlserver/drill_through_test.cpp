@@ -228,7 +228,7 @@ TEST_F(DrillThrough, OnlyALowerCaseZvxIsAPortableReport) {
   server_->OpenReportTarget(&portable, handed);
   EXPECT_EQ(AskedTexts(), std::vector<std::string>{
                               "Unable to read the report file /nowhere/europe.zvx. Reason: The "
-                              "file is missing, unreadable, a link or not a regular file."});
+                              "file could not be opened: there is no such file."});
   EXPECT_EQ(book_->Sheets().size(), 1u);
   ExpectRaises([&] { server_->OpenReportTarget(nullptr, handed); }, 3, "Invalid pointer.");
 }

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -120,20 +122,34 @@ TEST_F(ReportRequests, WriteZVXRefusesWhatNamesNoReportOrFile) {
 }
 
 // A file that is not a regular file, or is reached through a link, is not read: the answer is 3
-// and a message names the file.
+// and a message names the file and why it was not opened.
 TEST_F(ReportRequests, ReadZVXReadsRegularFilesOnly) {
   ASSERT_EQ(CallLong("AttachSheet", {name_, Sheet(), Variant::Bool(true)}), 0);
   const std::filesystem::path path = folder_ / "r.zvx";
   ASSERT_EQ(CallLong("WriteZVX", {Sheet(), BStr(path.string())}), 0);
   std::filesystem::create_symlink(path, folder_ / "link.zvx");
-  for (const std::filesystem::path& refused : {folder_ / "link.zvx", folder_, folder_ / "none"}) {
+  std::filesystem::create_symlink(folder_ / "gone.zvx", folder_ / "dangling.zvx");
+  ASSERT_EQ(::mkfifo((folder_ / "fifo.zvx").c_str(), 0600), 0);
+  const struct {
+    std::filesystem::path file;
+    std::string cause;
+  } cases[] = {
+      {folder_ / "link.zvx", "it is a symbolic link, which is not followed"},
+      {folder_ / "dangling.zvx", "it is a symbolic link, which is not followed"},
+      {folder_, "it is a folder, not a file"},
+      {folder_ / "fifo.zvx", "it is not a regular file (a FIFO, a socket or a device)"},
+      {"/dev/null", "it is not a regular file (a FIFO, a socket or a device)"},
+      {folder_ / "none", "there is no such file"},
+      {path / "r.zvx", "its folder does not exist"},
+  };
+  for (const auto& c : cases) {
     win::ClearAskedModals();
-    EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr(refused.string())}), 3);
-    EXPECT_EQ(book_->Sheets().size(), 1u) << refused;
+    EXPECT_EQ(CallLong("ReadZVX", {Book(), Variant(), BStr(c.file.string())}), 3);
+    EXPECT_EQ(book_->Sheets().size(), 1u) << c.file;
     EXPECT_THAT(AskedTexts(), ::testing::ElementsAre("Unable to read the report file " +
-                                                     refused.string() +
-                                                     ". Reason: The file is missing, unreadable, "
-                                                     "a link or not a regular file."));
+                                                     c.file.string() +
+                                                     ". Reason: The file could not be opened: " +
+                                                     c.cause + "."));
   }
 }
 

@@ -386,6 +386,26 @@ TEST_F(XLServerTest, ExplainNeedsAQueryFormulaOfAKnownCube) {
   EXPECT_EQ(explain.filter + explain.cell, "");
 }
 
+// A formula whose call is not closed (its last parenthesis missing, or taken into a quoted text
+// left open) cannot be read: explain says so rather than name an argument guessed from it.
+TEST_F(XLServerTest, ExplainOfAFormulaThatDoesNotReadSaysSo) {
+  SetVersion(excel::Version::kExcel97);
+  BStr location(SamplePath("sales.mdc"));
+  CallLong("InitCube", {location, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&location), Book(), 1}), 0);
+  ExplainReader explain;
+  const std::string call = "=ZVQuery(GetWB(), \"" + location.Text() + "\", \"\", \"\", \"\", \"EUR\"";
+  for (const std::string& formula : {call, call.substr(0, call.size() - 1) + ")"}) {
+    SCOPED_TRACE(formula);
+    win::ClearAskedModals();
+    EXPECT_EQ(CallLong("Explain", {location, Book(), BStr(formula)}), 3);
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>{"The query formula cannot be read: a "
+                                                     "parenthesis or a quoted text in it is not "
+                                                     "closed."});
+  }
+  EXPECT_EQ(explain.shown, 0);
+}
+
 // Over an open cube a typed formula's cell shows an error exactly when explain refuses it, naming
 // the argument at fault; one it explains shows what each argument stands for, the currency too
 // after an empty cached value, the context of an abbreviation.
