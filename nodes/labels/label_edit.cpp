@@ -31,11 +31,11 @@ bool AtChildIndex(CLabelNode& label, std::int32_t child_index) {
   return !parent || ChildAt(*parent, child_index) == &label;
 }
 
-// Same category as the target and, for a local label, under a parent of the target's parent's
-// category.
+// Same category as the target in the target's kind of place and, for a local label, under a
+// parent of the target's parent's category.
 bool StandsForTarget(CLabelNode& label, const CLabelNode& target) {
   return label.GetCatID() == target.GetCatID() &&
-         (label.IsCommon() || label.CompareParentID(&target));
+         (label.IsCommon() || label.CompareParentID(&target)) && label.SharesPlaceWith(target);
 }
 
 bool FirstChildIsCommon(const CLabelNode& label) {
