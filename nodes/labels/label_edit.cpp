@@ -4,6 +4,8 @@
 // target's parent's category).
 #include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "nodes/cube/zvds_category.h"
@@ -29,11 +31,11 @@ bool AtChildIndex(CLabelNode& label, std::int32_t child_index) {
   return !parent || ChildAt(*parent, child_index) == &label;
 }
 
-// Same category as the target and, for a local label, under a parent of the target's parent's
-// category.
+// Same category as the target in the target's kind of place and, for a local label, under a
+// parent of the target's parent's category.
 bool StandsForTarget(CLabelNode& label, const CLabelNode& target) {
   return label.GetCatID() == target.GetCatID() &&
-         (label.IsCommon() || label.CompareParentID(&target));
+         (label.IsCommon() || label.CompareParentID(&target)) && label.SharesPlaceWith(target);
 }
 
 bool FirstChildIsCommon(const CLabelNode& label) {
@@ -79,41 +81,87 @@ std::vector<CLabelNode*> DrilledSiblings(CLabelNode& label, const ZVDSCategory& 
   return drilled;
 }
 
+// The labels earlier drills show beside a label, each found by the shown label it was reached
+// through: a category two paths reach (a step parent) is shown on one of them only.
+struct ShownLabels {
+  std::map<std::pair<const CLabelNode*, std::uint32_t>, CLabelNode*> below;
+  std::set<std::uint32_t> ids;
+};
+
+// Each drilled sibling hangs below the nearest label before it whose category it descends from
+// (the drilled label itself at the least): the siblings stand in outline order.
+ShownLabels ShownBeside(CLabelNode& label, ZVDSCube& cube, const ZVDSCategory& category) {
+  ShownLabels shown;
+  std::vector<std::pair<CLabelNode*, const ZVDSCategory*>> above{{&label, &category}};
+  for (CLabelNode* sibling : DrilledSiblings(label, category)) {
+    const std::uint32_t id = sibling->GetCatID();
+    while (above.size() > 1 && !above.back().second->HasChild(id, true)) above.pop_back();
+    shown.below.emplace(std::pair{above.back().first, id}, sibling);
+    shown.ids.insert(id);
+    if (const ZVDSCategory* own = cube.GetCategoryNodeFromID(id)) above.emplace_back(sibling, own);
+  }
+  return shown;
+}
+
+// One entry of a drill's outline: a category, with its label when an earlier drill shows it.
+struct OutlineEntry {
+  ZVDSCategory* category;
+  CLabelNode* shown;
+};
+
+// What a drill to the leaves walks: the sorted leaf IDs, which of them are placed, and which
+// shown labels were met.
+struct LeafWalk {
+  const std::vector<std::uint32_t>& leaves;
+  const ShownLabels& shown;
+  std::vector<bool> placed;
+  std::set<const CLabelNode*> met;
+};
+
 // The categories below `category` that a drill to the leaves shows, in outline order (a parent
-// before its children): the leaves (their IDs sorted), and those an earlier drill already shows.
-void LeafOutline(ZVDSCategory& category, const std::vector<std::uint32_t>& leaves,
-                 const std::map<std::uint32_t, CLabelNode*>& shown,
-                 std::vector<ZVDSCategory*>& outline) {
+// before its children), reached through the shown label `through`: the leaves not shown yet,
+// each once where it is first met, and the labels shown below `through`.
+void LeafOutline(ZVDSCategory& category, const CLabelNode& through, LeafWalk& walk,
+                 std::vector<OutlineEntry>& outline) {
   NodeArray children;
   category.CountChildren(BaseTypeNode::kCategory, &children);
   for (BaseTypeNode* node : children) {
     auto* child = dynamic_cast<ZVDSCategory*>(node);
     if (!child || child->IsNonRollup()) continue;
     const std::uint32_t id = child->GetCategoryID();
-    if (std::ranges::binary_search(leaves, id) || shown.contains(id)) outline.push_back(child);
-    LeafOutline(*child, leaves, shown, outline);
+    const auto shown = walk.shown.below.find({&through, id});
+    if (shown != walk.shown.below.end() && walk.met.insert(shown->second).second) {
+      outline.push_back({child, shown->second});
+      LeafOutline(*child, *shown->second, walk, outline);
+      continue;
+    }
+    const auto leaf = std::ranges::lower_bound(walk.leaves, id);
+    if (leaf != walk.leaves.end() && *leaf == id && !walk.shown.ids.contains(id)) {
+      const auto index = static_cast<std::size_t>(leaf - walk.leaves.begin());
+      if (!walk.placed[index]) outline.push_back({child, nullptr});
+      walk.placed[index] = true;
+    }
+    LeafOutline(*child, through, walk, outline);
   }
 }
 
 // DrillToLeaf on one label: the leaves join what earlier drills show beside it, each leaf after
-// its shown ancestors and none of them twice. Each new label follows the one before it, or the
-// shown label met last; the labels are made at the end of the list and the list is put in that
-// order once, since placing each where it goes would move every label after it.
+// the shown labels it was reached through and none of them twice. Each new label follows the one
+// before it, or the shown label met last; the labels are made at the end of the list and the list
+// is put in that order once, since placing each where it goes would move every label after it.
 void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
                           const std::vector<ZVDSCategory*>& leaves) {
   ZVDSCube* cube = label.GetCube();
   ZVDSCategory* category = cube ? cube->GetCategoryNodeFromID(label.GetCatID()) : nullptr;
   if (!category) return;
-  std::map<std::uint32_t, CLabelNode*> shown;
-  for (CLabelNode* sibling : DrilledSiblings(label, *category)) {
-    shown.emplace(sibling->GetCatID(), sibling);
-  }
+  const ShownLabels shown = ShownBeside(label, *cube, *category);
   std::vector<std::uint32_t> leaf_ids;
   leaf_ids.reserve(leaves.size());
   for (const ZVDSCategory* leaf : leaves) leaf_ids.push_back(leaf->GetCategoryID());
   std::ranges::sort(leaf_ids);
-  std::vector<ZVDSCategory*> outline;
-  LeafOutline(*category, leaf_ids, shown, outline);
+  LeafWalk walk{leaf_ids, shown, std::vector<bool>(leaf_ids.size()), {}};
+  std::vector<OutlineEntry> outline;
+  LeafOutline(*category, label, walk, outline);
   cube->ReserveXCodes(outline.size());
   NodeArray order;
   parent.CountChildren(BaseTypeNode::kAnyType, &order);
@@ -122,12 +170,12 @@ void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
   const bool copy_children = FirstChildIsCommon(label);
   CLabelNode* anchor = &label;
   CLabelNode* previous = &label;
-  for (ZVDSCategory* item : outline) {
-    if (const auto found = shown.find(item->GetCategoryID()); found != shown.end()) {
-      anchor = previous = found->second;
+  for (const OutlineEntry& item : outline) {
+    if (item.shown) {
+      anchor = previous = item.shown;
       continue;
     }
-    CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), item,
+    CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), item.category,
                        label.GetType(), nullptr, false, nullptr, nullptr);
     previous = parent.AppendSubTree(&drilled, copy_children, previous);
     after[anchor].push_back(previous);

@@ -174,6 +174,11 @@ public:
   CLabelNode* FindAncestor(CLabelNode** first_child);
   // Whether both parents stand for one category (true when neither label has a parent).
   bool CompareParentID(const CLabelNode* other) const;
+  // Whether a position walk may take this label for `target` at the same child index: the target
+  // itself, or a label under another parent (a subset node seen through) in the same kind of
+  // place, a member of an instance of the same subset or a plain label. Two instances, or an
+  // instance and plain labels, under one parent are places of their own.
+  bool SharesPlaceWith(const CLabelNode& target) const;
   // Pre-order numbering: this label gets counter + 1.
   void UpdateTempIndex(std::int32_t& counter);
   CLabelNode* GetChildByTempIndex(std::int32_t index);

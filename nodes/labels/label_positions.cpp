@@ -1,7 +1,7 @@
 // Levels, positions, leaves and the insertion of levels and categories.
 #include <algorithm>
+#include <map>
 #include <memory>
-#include <set>
 
 #include "nodes/labels/label_node.h"
 #include "nodes/labels/rank_node.h"
@@ -62,10 +62,11 @@ bool OnTargetLevel(CLabelNode& label, std::int32_t& current, std::int32_t level,
 }
 
 // A label on the target level that stands for the target: the target's category at the target's
-// position, and for a local label under a parent of the target's parent's category.
+// position in the target's kind of place, and for a local label under a parent of the target's
+// parent's category.
 bool StandsForTarget(const CLabelNode& label, std::int32_t child_index, const CLabelNode& target) {
   return IsAtChildIndex(label, child_index) && label.GetCatID() == target.GetCatID() &&
-         (label.IsCommon() || label.CompareParentID(&target));
+         (label.IsCommon() || label.CompareParentID(&target)) && label.SharesPlaceWith(target);
 }
 
 // Categories go beside a label, so only one with a parent takes them.
@@ -289,6 +290,35 @@ CLabelNode* CLabelNode::FindAncestor(CLabelNode** first_child) {
   return this;
 }
 
+namespace {
+
+// The subset instance a member belongs to; null for any other label (a subset node included).
+const CLabelNode* InstanceOf(const CLabelNode& label) {
+  if (label.GetType() == BaseTypeNode::kSetNode || !dynamic_cast<const CSetLabel*>(&label)) {
+    return nullptr;
+  }
+  const BaseTypeNode* node = label.GetParent();
+  while (node && node->GetType() != BaseTypeNode::kSetNode) node = node->GetParent();
+  return dynamic_cast<const CLabelNode*>(node);
+}
+
+// The parent a label stands under: a subset node takes no level, so its parent is its members'.
+const BaseTypeNode* ParentThroughSubset(const CLabelNode& label) {
+  const BaseTypeNode* parent = label.GetParent();
+  return parent && parent->GetType() == BaseTypeNode::kSetNode ? parent->GetParent() : parent;
+}
+
+}  // namespace
+
+bool CLabelNode::SharesPlaceWith(const CLabelNode& target) const {
+  if (this == &target) return true;
+  const CLabelNode* instance = InstanceOf(*this);
+  const CLabelNode* target_instance = InstanceOf(target);
+  if (!instance != !target_instance) return false;
+  if (instance && instance->GetTitle() != target_instance->GetTitle()) return false;
+  return ParentThroughSubset(*this) != ParentThroughSubset(target);
+}
+
 bool CLabelNode::CompareParentID(const CLabelNode* other) const {
   const CLabelNode* parent = GetParentLabel();
   const CLabelNode* other_parent = other->GetParentLabel();
@@ -393,13 +423,17 @@ CLabelRoot::LevelPlace CLabelRoot::PlaceOf(std::int32_t level, const CLabelNode&
 
 void CLabelRoot::AppendCommonNodes(const LevelLabels& targets, LevelLabels& instances) {
   // The places of the common targets: what an instance has to share with one.
-  std::set<LevelPlace> wanted;
+  std::map<LevelPlace, std::vector<const CLabelNode*>> wanted;
   for (const auto& [level, target] : targets)
-    if (target->IsCommon()) wanted.insert(PlaceOf(level, *target));
+    if (target->IsCommon()) wanted[PlaceOf(level, *target)].push_back(target);
   if (wanted.empty()) return;
   const auto visit = [&](const auto& self, CLabelNode& label, std::int32_t current) -> void {
     if (label.GetParent()) ++current;
-    if (wanted.contains(PlaceOf(current, label))) instances.emplace_back(current, &label);
+    const auto found = wanted.find(PlaceOf(current, label));
+    if (found != wanted.end() && std::ranges::any_of(found->second, [&](const CLabelNode* target) {
+          return label.SharesPlaceWith(*target);
+        }))
+      instances.emplace_back(current, &label);
     for (CLabelNode* child : label.GetChildLabels()) self(self, *child, current);
   };
   visit(visit, *this, -1);

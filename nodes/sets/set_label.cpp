@@ -96,8 +96,8 @@ std::int16_t CSetLabel::InsertCategoryAt(std::int32_t current, std::int32_t leve
   BaseTypeNode* at_index = nullptr;
   CSetNode* subset = GetSetNode();
   if (!parent || parent->GetChild(child_index, at_index) != kStatusOk || at_index != this ||
-      GetCatID() != target->GetCatID() || (!IsCommon() && !CompareParentID(target)) || !subset ||
-      !subset->GetParentLabel()) {
+      GetCatID() != target->GetCatID() || (!IsCommon() && !CompareParentID(target)) ||
+      !SharesPlaceWith(*target) || !subset || !subset->GetParentLabel()) {
     return 0;
   }
   // Each copy lands right beside the subset node, so after it the last goes first.

@@ -1,7 +1,10 @@
 // Drill, hide and delete on small axes of the sales sample, each command checked against the whole
 // printed tree afterwards (and what it parked under the scratch label).
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -257,6 +260,71 @@ const EditCase kDrills[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Drill, LabelEdit, ::testing::ValuesIn(kDrills),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A dimension where two paths reach some categories: Root has Alpha (a1, a2) and Beta (b1, and a1
+// as a step child); a1 has x1 and x2, and x2 is a step child of Alpha as well.
+class StepParentDrill : public CubeTest {
+protected:
+  StepParentDrill() {
+    const auto path = std::filesystem::path(std::getenv("ZVXL_HOME")) / "step-parents.mdc";
+    std::filesystem::copy_file(SamplePath("one-dimension.mdc"), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, R"(
+        DELETE FROM measure; DELETE FROM category; DELETE FROM level; DELETE FROM dimension;
+        DROP TABLE fact;
+        INSERT INTO dimension (id, position, code, label, measures, fact_column)
+          VALUES (1, 1, 'D', 'Dim', 0, 'd'), (2, 2, 'MEAS', 'Measures', 1, NULL);
+        INSERT INTO level (id, dimension_id, depth, code, label) VALUES (10, 1, 0, 'ALL', 'All'),
+          (11, 1, 1, 'G', 'G'), (12, 1, 2, 'L', 'L'), (13, 1, 3, 'X', 'X'),
+          (20, 2, 0, 'MEAS', 'Measures'), (21, 2, 1, 'M', 'M');
+        INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) VALUES
+          (100, 1, NULL, 0, 10, 'R', 'Root'), (101, 1, 100, 1, 11, 'A', 'Alpha'),
+          (102, 1, 100, 2, 11, 'B', 'Beta'), (111, 1, 101, 1, 12, 'a1', 'a-one'),
+          (112, 1, 101, 2, 12, 'a2', 'a-two'), (121, 1, 102, 1, 12, 'b1', 'b-one'),
+          (131, 1, 111, 1, 13, 'x1', 'x-one'), (132, 1, 111, 2, 13, 'x2', 'x-two'),
+          (50, 2, NULL, 0, 20, 'MEAS', 'Measures'), (51, 2, 50, 1, 21, 'V', 'Value');
+        INSERT INTO step_parent (category_id, parent_id, position) VALUES (111, 102, 1),
+          (132, 101, 5);
+        INSERT INTO measure (category_id, value_kind, format, fact_column) VALUES (51, 3, '', 'v');
+        CREATE TABLE fact (d INTEGER, v REAL);)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    cube_ = Open(path.string());
+  }
+  std::unique_ptr<TestCube> cube_;
+};
+
+// Drill Down to Lowest Level on Root beside what earlier drills show: each leaf once, after the
+// shown labels of the path it is first reached by, never below a label of its category that
+// stands on another path.
+TEST_F(StepParentDrill, ToLeafPlacesEachLeafOnceAfterTheShownLabelsOfItsPath) {
+  const struct {
+    const char* shown;
+    std::initializer_list<std::string_view> codes;
+    const char* after;
+  } cases[] = {
+      {"nothing", {"R"}, "L R\nL x1\nL x2\nL a2\nL b1\n"},
+      {"Beta drilled, a1 through its step parent",
+       {"R", "A", "B", "b1", "a1"},
+       "L R\nL A\nL x1\nL x2\nL a2\nL B\nL b1\nL a1\n"},
+      {"Alpha drilled, x2 through its step parent",
+       {"R", "A", "a1", "a2", "x2", "B"},
+       "L R\nL A\nL a1\nL x1\nL a2\nL x2\nL B\nL b1\n"},
+      {"a1 drilled below Beta",
+       {"R", "B", "a1", "x1", "x2"},
+       "L R\nL a2\nL B\nL b1\nL a1\nL x1\nL x2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    auto root = Level(*cube_, "D", c.codes);
+    root->DrillToLeaf(-1, 0, 0, At(*root, {0}), LeafCategories(*cube_, "D", "R"));
+    EXPECT_EQ(PrintLabels(*root), c.after);
+  }
+}
 
 const EditCase kHides[] = {
     {"ACommonLabelUnderEveryParent", RegionsByChannel,

@@ -25,7 +25,10 @@ public:
   using CLabelManager::CLabelManager;
   void CheckSetDefinitions() override {}
   bool SetBreakWarning() override { return false; }
+  using CLabelManager::DeleteCategoryAt;
+  using CLabelManager::InsertCategoryAt;
   using CLabelManager::InsertLevelAt;
+  using CLabelManager::InsertSetAt;
   using CLabelManager::InsertSetAtLevel;
 };
 
@@ -44,6 +47,14 @@ std::string Print(CLabelNode& root) {
     start = end + 1;
   }
   return text;
+}
+
+std::string WithoutCommonFlags(std::string printed) {
+  for (std::size_t flag = printed.find(" c\n"); flag != std::string::npos;
+       flag = printed.find(" c\n", flag)) {
+    printed.erase(flag, 2);
+  }
+  return printed;
 }
 
 class ReportRoundTrip : public LabelTest {
@@ -147,7 +158,18 @@ protected:
     return crosstab;
   }
 
+  // Rows: the subset of Europe and North America placed twice side by side, before 2023.
+  void PlaceRegionsTwice(Crosstab& crosstab) {
+    CLabelRoot& rows = *crosstab.GetRootNode(0);
+    regions_ = Parentage("Regions", "REG", "WORLD", {"EU"});
+    crosstab.InsertLevelAt(-1, 0, false, false, {Category("TIME", "2023")}, &rows, false);
+    crosstab.InsertSetAt(0, 0, regions_.get(), &rows, false, true);
+    crosstab.InsertSetAt(0, 0, regions_.get(), &rows, false, true);
+    ASSERT_EQ(Print(rows), "S Regions\n  s EU\n  s NA\nS Regions\n  s EU\n  s NA\nL 2023 c\n");
+  }
+
   std::vector<std::unique_ptr<CSetDefinition>> read_;
+  std::unique_ptr<CSetDefinition> regions_;
 };
 
 TEST_F(ReportRoundTrip, SubsetsOnBothAxesComeBackAsTheyWere) {
@@ -179,6 +201,67 @@ TEST_F(ReportRoundTrip, SubsetsOnBothAxesComeBackAsTheyWere) {
   ASSERT_EQ(read_.size(), 2u);
   EXPECT_EQ(*read_[0], *channels);
   EXPECT_EQ(*read_[1], *lines);
+}
+
+// A step made at one of two placements of a subset side by side acts there alone, broken or not,
+// and the report read back shows what the step left.
+TEST_F(ReportRoundTrip, AStepBesideASubsetPlacedTwiceActsOnItsOwnPlacement) {
+  const auto member = [](CLabelRoot& rows, int placement, int index) {
+    return static_cast<CSetLabel*>(
+        rows.GetChildLabels()[placement]->GetChildLabels()[static_cast<std::size_t>(index)]);
+  };
+  const struct {
+    const char* step;
+    void (*act)(Crosstab&, CLabelRoot&, CLabelManager& labels, ZVDSCategory* year,
+                CSetLabel* first_of_first, CSetLabel* second_of_first);
+    const char* rows;
+  } cases[] = {
+      {"Delete Category on a member of the first placement, broken",
+       [](Crosstab& crosstab, CLabelRoot& rows, CLabelManager& labels, ZVDSCategory*, CSetLabel*,
+          CSetLabel* second) {
+         labels.BreakSet(second, false);
+         CLabelNode collector;
+         crosstab.DeleteCategoryAt(0, 1, rows.GetChildLabels()[1], &rows, &collector);
+       },
+       "L EU\nS Regions\n  s EU\n  s NA\nL 2023 c\n"},
+      {"a drop before the first placement, broken",
+       [](Crosstab& crosstab, CLabelRoot& rows, CLabelManager& labels, ZVDSCategory* year,
+          CSetLabel* first, CSetLabel*) {
+         labels.BreakSet(first, false);
+         crosstab.InsertCategoryAt(0, 0, {year}, &rows, false, true);
+       },
+       "L 2024\nL EU\nL NA\nS Regions\n  s EU\n  s NA\nL 2023 c\n"},
+      {"a drop before the first placement",
+       [](Crosstab& crosstab, CLabelRoot& rows, CLabelManager&, ZVDSCategory* year, CSetLabel*,
+          CSetLabel*) { crosstab.InsertCategoryAt(0, 0, {year}, &rows, false, true); },
+       "L 2024\nS Regions\n  s EU\n  s NA\nS Regions\n  s EU\n  s NA\nL 2023 c\n"},
+      {"a drop after the first placement",
+       [](Crosstab& crosstab, CLabelRoot& rows, CLabelManager&, ZVDSCategory* year, CSetLabel*,
+          CSetLabel*) { crosstab.InsertCategoryAt(0, 1, {year}, &rows, false, false); },
+       "S Regions\n  s EU\n  s NA\nL 2024\nS Regions\n  s EU\n  s NA\nL 2023 c\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    read_.clear();
+    Crosstab crosstab(cube_.get());
+    CLabelRoot& rows = *crosstab.GetRootNode(0);
+    PlaceRegionsTwice(crosstab);
+    c.act(crosstab, rows, crosstab, Category("TIME", "2024"), member(rows, 0, 0),
+          member(rows, 0, 1));
+    EXPECT_EQ(Print(rows), c.rows);
+    // The reader makes the first level common, where every label has the one parent anyway.
+    const auto reopened = Open(Save(crosstab, {regions_.get()}));
+    EXPECT_EQ(WithoutCommonFlags(Print(*reopened->GetRootNode(0))), WithoutCommonFlags(c.rows));
+  }
+}
+
+TEST_F(ReportRoundTrip, HidingAMemberOfASubsetPlacedTwiceHidesItInItsOwnPlacement) {
+  Crosstab crosstab(cube_.get());
+  CLabelRoot& rows = *crosstab.GetRootNode(0);
+  PlaceRegionsTwice(crosstab);
+  CLabelNode* america = rows.GetChildLabels()[0]->GetChildLabels()[1];
+  rows.HideSelected({{0, america}});
+  EXPECT_EQ(Print(rows), "S Regions\n  s EU\n  s NA h\nS Regions\n  s EU\n  s NA\nL 2023 c\n");
 }
 
 }  // namespace

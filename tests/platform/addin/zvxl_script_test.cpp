@@ -1007,6 +1007,53 @@ TEST(ZvxlScripts, RankedRowsKeepTheGoverningRanksOrderAfterTheReportIsReadBack) 
   EXPECT_EQ(months(tables[1].second), months(tables[0].second));
 }
 
+// A step after a Subset Breakage acts on the place it was made on, and the workbook saved after it
+// loads as it was shown: Delete Category on a member of the first of two placements of a find
+// subset, and a drop before a parentage subset broken by a drill beside a find subset.
+TEST(ZvxlScripts, AStepAfterASubsetBreakageActsWhereItWasMadeAndLoadsAsShown) {
+  const std::string find =
+      "> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"Q1\"\n> click 1231\n"
+      "> click 1228\n> click 2\n> [Navigator] drag tree 752 \"Contains \"\"Q1\"\" (Long name in "
+      "All dimensions)\" to 1 0 5\n";
+  const struct {
+    const char* step;
+    std::string script;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"Delete Category",
+       find + find.substr(find.find("> [Navigator] ")) +
+           "> cell 2 0\n> menu \"Edit/Delete/Category\"\n> [Subset Breakage] ok\n",
+       {"Q1 2023", "Q1 2023", "Q1 2024", "Time", "2023", "2024"}},
+      {"a drop",
+       find +
+           "> tree 753 select \"Time/2023\"\n> menu \"Explore/Subsets/Parentage...\"\n"
+           "> [Parentage Subset] click \"Next level children\"\n> click \"Save Subset\"\n"
+           "> click Close\n> [Navigator] drag tree 752 \"Next level children of (2023)\" to 1 0 5\n"
+           "> cell 2 0\n> menu \"Explore/Drill Down to Lowest Level\"\n> [Subset Breakage] ok\n"
+           "> [Navigator] drag tree 753 \"Time/2024\" to 1 0 5\n",
+       {"2024", "Q1 2023", "Q2 2023", "Apr 2023", "May 2023", "Jun 2023", "Q3 2023", "Q4 2023",
+        "Q1 2023", "Q1 2024", "Time", "2023", "2024"}},
+  };
+  const std::string book = win::HomeFolder() + "/book.zvw";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const Outcome run = RunZvxl("navigator\n" + c.script +
+                                "> [Navigator] menu \"File/Place In/Current worksheet\"\nshow\n"
+                                "save \"" + book + "\"\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Outcome loaded = RunZvxl("show\n", "load " + book);
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    for (const std::string& printed : {run.out, loaded.out}) {
+      const auto tables = PrintedTables(printed.substr(printed.find("Filter: ")));
+      ASSERT_EQ(tables.size(), 1u) << printed;
+      std::vector<std::string> labels;
+      for (std::size_t r = 2; r < tables[0].second.size(); ++r)
+        labels.push_back(tables[0].second[r].at(1));
+      EXPECT_EQ(labels, c.rows);
+    }
+  }
+}
+
 // A workbook and a report are files a person shares: saved over, each keeps the permissions it
 // had; a new one gets what the umask leaves, as any program's file would.
 TEST(ZvxlScripts, FilesSavedOverKeepTheirPermissions) {
