@@ -342,7 +342,7 @@ ZVDSCategory* ZVDSCube::GetCategoryNodeFromID(std::uint32_t id) {
 }
 
 std::uint32_t ZVDSCube::LostCategoryID(const std::string& dimension_code,
-                                      const std::string& category_code) {
+                                       const std::string& category_code) {
   // The ID made from the codes may be one the file gives a category of its own, which would then
   // read back in its place: the next one no category has is taken instead, the same one for the
   // same codes as long as the file stays as it is.

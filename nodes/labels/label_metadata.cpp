@@ -123,7 +123,7 @@ void CLabelNode::LoadMetaCategoryInfo(CMetaCatNode* node) {
   const std::uint32_t id = GetCatID();
   ZVDSCube* cube = GetCube();
   const bool lost = id == 0 && !category_code_.empty();
-  node->m_nCatID = !lost ? id
+  node->m_nCatID = !lost  ? id
                    : cube ? cube->LostCategoryID(dimension_code_, category_code_)
                           : CMetaCatNode::LostCategoryID(dimension_code_, category_code_);
   node->m_strCatCode = category_code_;

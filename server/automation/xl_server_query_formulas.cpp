@@ -264,9 +264,8 @@ void XLServer::RecalcQueryFormulas(const CWorkbookCube& cube) {
   SumOverWorksheets(DispatchPtr(cube.GetWorkbook()), [&](const DispatchPtr& worksheet) {
     if (!worksheet) return 0;
     excel::XlWorksheet sheet(worksheet, static_cast<excel::Version>(excel_version_));
-    return RewriteCells(
-        sheet, FindInArea(sheet, CrosstabRegion(worksheet.Get()), kQueryMark, true),
-        [&name](excel::XlRange& cell) { return RecalculatedFormula(cell, name); });
+    return RewriteCells(sheet, FindInArea(sheet, CrosstabRegion(worksheet.Get()), kQueryMark, true),
+                        [&name](excel::XlRange& cell) { return RecalculatedFormula(cell, name); });
   });
 }
 
