@@ -2694,6 +2694,19 @@ TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
   }
 }
 
+// The default crosstab under a filter region the file lost, as a load and the update after it
+// show it: n/a in the filter line and no number.
+void ExpectTheLostRegionShownTwice(const std::string& out) {
+  const std::string lost =
+      "Filter: Time | All products | n/a | All channels | Revenue\n"
+      "   A     B             C        D       E\n"
+      "1        All products  Camping  Hiking  Winter\n"
+      "2  Time  error         error    error   error\n";
+  const std::size_t first = out.find(lost);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(lost, first + 1), std::string::npos) << out;
+}
+
 // A workbook saved under a filter category that its cube file then lost (Europe removed, its
 // countries moved to North America): the load, and an update after it, say n/a where the saved
 // report said Europe and show no number, as a refresh in an open workbook does; before, they
@@ -2711,14 +2724,7 @@ TEST(ZvxlScripts, AWorkbookLoadedAfterItsCubeLostTheFilterCategoryShowsNoNumbers
                  "DELETE FROM category WHERE id = 301;");
   const Outcome loaded = RunZvxl("load " + Quoted(book) + "\nshow\nupdate\nshow\n", "sheet");
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  const std::string lost =
-      "Filter: Time | All products | n/a | All channels | Revenue\n"
-      "   A     B             C        D       E\n"
-      "1        All products  Camping  Hiking  Winter\n"
-      "2  Time  error         error    error   error\n";
-  const std::size_t first = loaded.out.find(lost);
-  ASSERT_NE(first, std::string::npos) << loaded.out;
-  EXPECT_NE(loaded.out.find(lost, first + 1), std::string::npos) << loaded.out;
+  ExpectTheLostRegionShownTwice(loaded.out);
 }
 
 // Columns drilled to the lowest level and ranked, the report open in two workbooks, and a leaf
@@ -2903,14 +2909,7 @@ TEST(ZvxlScripts, ALostCategoryIsNotWrittenUnderAnIdTheCubeUses) {
   ASSERT_EQ(again.status, 0) << again.err;
   const Outcome loaded = RunZvxl("show\nupdate\nshow\n", "load " + Quoted(second));
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  const std::string lost =
-      "Filter: Time | All products | n/a | All channels | Revenue\n"
-      "   A     B             C        D       E\n"
-      "1        All products  Camping  Hiking  Winter\n"
-      "2  Time  error         error    error   error\n";
-  const std::size_t shown = loaded.out.find(lost);
-  ASSERT_NE(shown, std::string::npos) << loaded.out;
-  EXPECT_NE(loaded.out.find(lost, shown + 1), std::string::npos) << loaded.out;
+  ExpectTheLostRegionShownTwice(loaded.out);
 }
 
 // attach on a worksheet whose crosstab is wider than the default one: the new crosstab takes
@@ -2919,14 +2918,7 @@ TEST(ZvxlScripts, ALostCategoryIsNotWrittenUnderAnIdTheCubeUses) {
 TEST(ZvxlScripts, AttachOverAWiderCrosstabClearsTheFormerOne) {
   const Outcome run = RunZvxl("drill C1\nattach\nshow\nupdate\nshow\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string fresh =
-      "Filter: Time | All products | World | All channels | Revenue\n"
-      "   A     B             C        D       E\n"
-      "1        All products  Camping  Hiking  Winter\n"
-      "2  Time     1751312.5   602200  794100  355012.5\n"
-      "3  2023      916087.5   323200  405800  187087.5\n"
-      "4  2024        835225   279000  388300    167925\n";
-  EXPECT_EQ(run.out, fresh + fresh);
+  EXPECT_EQ(run.out, std::string(kDefaultCrosstab) + kDefaultCrosstab);
 }
 
 // A workbook loaded while its cube file does not open: update tries the open again and fails
