@@ -11,6 +11,7 @@
 #include "nodes/sheet/sheet_manager.h"
 #include "win/ascii_case.h"
 #include "win/wait_cursor.h"
+#include "xmltr/meta/meta_category_nodes.h"
 
 namespace {
 
@@ -338,6 +339,19 @@ ZVDSCategory* ZVDSCube::GetCategoryNodeFromID(std::uint32_t id) {
   }
   ZVDSCategory* root = DimensionRoot(record.dimension_id);
   return root ? root->GetCategoryNodeFromID(id) : nullptr;
+}
+
+std::uint32_t ZVDSCube::LostCategoryID(const std::string& dimension_code,
+                                       const std::string& category_code) {
+  // The ID made from the codes may be one the file gives a category of its own, which would then
+  // read back in its place: the next one no category has is taken instead, the same one for the
+  // same codes as long as the file stays as it is.
+  constexpr std::uint32_t kNoCategory = 0xFFFFFFFF, kUpperHalf = 0x80000000u;
+  std::uint32_t id = CMetaCatNode::LostCategoryID(dimension_code, category_code);
+  ZVDS_CATEGORY record{};
+  while (id == kNoCategory || zvdsGetCategory(connection_, id, &record) == ZVDS_OK)
+    id = id == kNoCategory ? kUpperHalf : id + 1;
+  return id;
 }
 
 ZVDSCategory* ZVDSCube::QuickGetNodeFromCode(std::string_view dimension_code,

@@ -146,6 +146,9 @@ public:
   // The loaded nodes of a category in the dimension of `root` (one for each path that reaches it),
   // found in constant time; empty when none is loaded.
   const std::vector<ZVDSCategory*>& LoadedNodes(ZVDSCategory& root, std::uint32_t id);
+  // The ID a report writes a category the cube lost under: made from its codes, in the upper half
+  // of the range, and one no category of the cube has.
+  std::uint32_t LostCategoryID(const std::string& dimension_code, const std::string& category_code);
   ZVDSCategory* QuickGetNodeFromCode(std::string_view dimension_code,
                                      std::string_view category_code);
   ZVDSCategory* GetCategoryNodeFromCode(std::string_view dimension_code,

@@ -121,13 +121,14 @@ void CLabelNode::LoadMetaLabelInfo(CMetaLabelNode* node) const {
 void CLabelNode::LoadMetaCategoryInfo(CMetaCatNode* node) {
   if (!node) return;
   const std::uint32_t id = GetCatID();
-  node->m_nCatID = id != 0 || category_code_.empty()
-                       ? id
-                       : CMetaCatNode::LostCategoryID(dimension_code_, category_code_);
+  ZVDSCube* cube = GetCube();
+  const bool lost = id == 0 && !category_code_.empty();
+  node->m_nCatID = !lost  ? id
+                   : cube ? cube->LostCategoryID(dimension_code_, category_code_)
+                          : CMetaCatNode::LostCategoryID(dimension_code_, category_code_);
   node->m_strCatCode = category_code_;
   node->m_strDimCode = dimension_code_;
   node->m_strDimIdx.clear();
-  ZVDSCube* cube = GetCube();
   if (!cube) return;
   NodeArray dimensions;
   cube->CountChildren(kAnyType, &dimensions);

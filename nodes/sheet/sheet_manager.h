@@ -650,6 +650,9 @@ protected:
   // server's status.
   std::int16_t DoQueries(ZVDSCube* cube, std::vector<CResult>& values,
                          std::vector<std::string>& formulas, bool localise, const CellRect* range);
+  // Marks every leaf of both axes not suppressed, for a retrieval that suppresses nothing. 0, 3
+  // on a walk failure.
+  std::int16_t ClearSuppressionMarks();
 
   // Cell keys and retrieval.
 

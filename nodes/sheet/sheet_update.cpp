@@ -172,7 +172,21 @@ std::int16_t CSheetManager::DoQueries(ZVDSCube* cube, std::vector<CResult>& valu
   win::CountWork(rows * columns + rows + columns);
   // A kept layout's leaves are those shown: its block is asked for as it is. A context that
   // names a category the cube no longer has asks for nothing, so nothing is suppressed.
-  if (!laid_out_ && (GetSuppressRows() || GetSuppressColumns()) && !context_.NamesMissingCategory())
-    return QueryZVDS_WithSuppression(cube, values, formulas, range, localise);
+  if (!laid_out_ && (GetSuppressRows() || GetSuppressColumns())) {
+    if (!context_.NamesMissingCategory())
+      return QueryZVDS_WithSuppression(cube, values, formulas, range, localise);
+    if (const std::int16_t status = ClearSuppressionMarks()) return status;
+  }
   return QueryZVDS_NoSuppression(cube, values, formulas, range, localise);
+}
+
+std::int16_t CSheetManager::ClearSuppressionMarks() {
+  // The marks of the last suppressed retrieval (or of a saved report) would leave leaves out of
+  // the labels and the rank ordinals that the block has cells for.
+  for (const bool column_axis : {true, false}) {
+    AxisLeaves found;
+    if (CollectAxisLeaves(column_axis, found, false) != kStatusOk) return kStatusFailure;
+    for (BaseTypeNode* leaf : found.leaves) static_cast<CLabelNode*>(leaf)->Suppress(false);
+  }
+  return kStatusOk;
 }

@@ -197,12 +197,39 @@ void Attach(CommandContext& context, Args args) {
   session.SheetActivated();
 }
 
+// What a report not rebuilt means for the filter commands.
+constexpr const char* kNoFilterLine = ": the filter bar shows no filter line";
+
+// A worksheet whose report was read while its cube could not be opened (the missing-cube dialog
+// cancelled) keeps its cells, and the bar shows the placeholder of a worksheet without a report:
+// the command says why instead, and what follows from it for the command.
+void CheckReportRebuilt(AddInSession& session, const std::string& consequence) {
+  const std::string kept = session.Server().GetKeptReportCube(Dispatch(session.ActiveSheet()));
+  if (!kept.empty())
+    throw CommandError("the worksheet's report was not rebuilt, since its cube " +
+                       win::TerminalText(kept) + " could not be opened when the report was read" +
+                       consequence + " (a load with the cube in place rebuilds the report)");
+}
+
+// A worksheet whose report was kept unbuilt since its cube did not open holds no report the
+// server knows: the open is tried again, so that the command fails with the reason the cube gives
+// now (as the load was told it) rather than saying the worksheet holds no report.
+void CheckKeptReport(CommandContext& context, const char* command) {
+  AddInSession& session = context.session;
+  std::string kept = session.Server().GetKeptReportCube(Dispatch(session.ActiveSheet()));
+  if (kept.empty()) return;
+  session.Server().Open(kept, Dispatch(session.ActiveWorkbook()));
+  context.windows->Check(command);
+  CheckReportRebuilt(session, "");
+}
+
 void Update(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   const std::string cube = CubeArgument(session, args);
   excel::Worksheet& sheet = session.ActiveSheet();
-  CheckLayoutStatus(context, "update", session.Server().UpdateSheet(cube, Dispatch(sheet)),
-                    win::TerminalText(cube));
+  const std::int32_t status = session.Server().UpdateSheet(cube, Dispatch(sheet));
+  if (status == kNotFound) CheckKeptReport(context, "update");
+  CheckLayoutStatus(context, "update", status, win::TerminalText(cube));
   // A cube that could not be opened again, or that is closed (its open was interrupted), leaves
   // the crosstab as it was, answered as done.
   context.windows->Check("update");
@@ -551,24 +578,12 @@ bool ShowsFilterLine(const excel::CommandBar& bar) {
   return !bar.Controls().empty() && bar.Controls().front()->Enabled();
 }
 
-// A worksheet whose report was read while its cube could not be opened (the missing-cube dialog
-// cancelled) keeps its cells, and the bar shows the placeholder of a worksheet without a report:
-// the command says why instead.
-void CheckReportRebuilt(AddInSession& session) {
-  const std::string kept = session.Server().GetKeptReportCube(Dispatch(session.ActiveSheet()));
-  if (!kept.empty())
-    throw CommandError("the worksheet's report was not rebuilt, since its cube " +
-                       win::TerminalText(kept) +
-                       " could not be opened when the report was read: the filter bar shows no "
-                       "filter line (a load with the cube in place rebuilds the report)");
-}
-
 // Dimension N's popup, opened as a person opens it: its action has the server fill it.
 excel::CommandBarControl& OpenFilterPopup(AddInSession& session, const std::string& position) {
   const excel::CommandBar& bar = FilterBar(session);
   if (bar.Controls().empty()) throw CommandError("the filter bar is empty");
   if (!ShowsFilterLine(bar)) {
-    CheckReportRebuilt(session);
+    CheckReportRebuilt(session, kNoFilterLine);
     throw CommandError("the filter bar shows no filter line: " +
                        win::TerminalText(bar.Controls().front()->DescriptionText()));
   }
@@ -617,7 +632,7 @@ void Context(CommandContext& context, Args args) {
   AddInSession& session = context.session;
   if (args.empty()) {
     const excel::CommandBar& bar = FilterBar(session);
-    if (!ShowsFilterLine(bar)) CheckReportRebuilt(session);
+    if (!ShowsFilterLine(bar)) CheckReportRebuilt(session, kNoFilterLine);
     std::int32_t position = 0;
     for (const auto& popup : bar.Controls()) {
       if (popup->Enabled())

@@ -415,6 +415,9 @@ private:
   template <class Step>
   std::int32_t SumOverWorksheets(const ole::DispatchPtr& workbook, Step step);
   std::int32_t UpdateSheetFormulas(const ole::DispatchPtr& worksheet);
+  // Calculates again the query formulas outside the crosstabs of the cube's workbook that ask the
+  // cube, so that they show what it answers now.
+  void RecalcQueryFormulas(const CWorkbookCube& cube);
   // Opens the location for the workbook (Open); the cube, null when none opened. `current` is
   // the location as the open left it.
   CWorkbookCube* OpenForRefresh(const std::string& location, const ole::DispatchPtr& workbook,

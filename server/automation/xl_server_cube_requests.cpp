@@ -53,8 +53,16 @@ std::int32_t XLServer::AttachSheet(const BStr& cube_name, const DispatchPtr& wor
   // A cube whose open did not finish (refused, cancelled, interrupted) has nothing to lay out: it
   // is answered as no cube, and keeps its workbook for the next open.
   if (update && !cube->IsOpen()) return 0;
+  // The new crosstab takes the place of the worksheet's former report, of any cube of the
+  // workbook, and of the cells it wrote.
+  const std::int32_t index =
+      cube->AddSheet(worksheet.Get(), update, CrosstabRegion(worksheet.Get()));
+  if (index >= 0) {
+    for (const CubeRef& other : std::vector(cubes_))
+      if (other.get() != cube && other->IsWorkbook(workbook.Get()))
+        other->LetGoOf(worksheet.Get(), nullptr);
+  }
   // The add-in is told 0 for a version without writers, as it always was.
-  const std::int32_t index = cube->AddSheet(worksheet.Get(), update);
   return index == CWorkbookCube::kNoWriterForVersion ? 0 : index;
 }
 

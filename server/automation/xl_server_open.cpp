@@ -150,4 +150,7 @@ void XLServer::ReopenIfFileChanged(CWorkbookCube& cube, Dispatch* except) {
     sheet->AutoUpdateCats(&cube);
     sheet->UpDate(&cube, nullptr, false);
   }
+  // Nothing else calculates them again: they would show the former file's numbers, saved as
+  // their cached values too.
+  RecalcQueryFormulas(cube);
 }

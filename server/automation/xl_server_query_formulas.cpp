@@ -195,6 +195,18 @@ std::optional<std::string> RepointedFormula(excel::XlRange& cell, const Repointi
   return formula;
 }
 
+// The query formula as it stands, for a cell that asks the cube: written again, the cell is
+// calculated again.
+std::optional<std::string> RecalculatedFormula(excel::XlRange& cell, const std::string& cube) {
+  std::string formula = FormulaOf(cell);
+  std::string named;
+  if (KindOf(formula) == QueryKind::kNone || !ParseZVQ(formula, ZVQ_CUBE, named, true) ||
+      !win::SameName(named, cube)) {
+    return std::nullopt;
+  }
+  return formula;
+}
+
 template <class Rewrite>
 std::int32_t RewriteCells(excel::XlWorksheet& worksheet, std::vector<excel::XlRange> cells,
                           Rewrite rewrite) {
@@ -245,6 +257,16 @@ std::int32_t XLServer::UpdateSheetFormulas(const DispatchPtr& worksheet) {
   excel::XlWorksheet sheet(worksheet, static_cast<excel::Version>(excel_version_));
   return RewriteCells(sheet, FindInArea(sheet, CrosstabRegion(worksheet.Get()), kQueryMark, true),
                       RefreshedFormula);
+}
+
+void XLServer::RecalcQueryFormulas(const CWorkbookCube& cube) {
+  const std::string& name = cube.GetTitle();
+  SumOverWorksheets(DispatchPtr(cube.GetWorkbook()), [&](const DispatchPtr& worksheet) {
+    if (!worksheet) return 0;
+    excel::XlWorksheet sheet(worksheet, static_cast<excel::Version>(excel_version_));
+    return RewriteCells(sheet, FindInArea(sheet, CrosstabRegion(worksheet.Get()), kQueryMark, true),
+                        [&name](excel::XlRange& cell) { return RecalculatedFormula(cell, name); });
+  });
 }
 
 std::int32_t XLServer::RepointQueryFormulas(const std::string& old_name,

@@ -67,7 +67,7 @@ void AddFilter(ZVDSCube* cube, CQueryContext& context, CMetaNode* report) {
         lost && !lost->category_code.empty()) {
       auto* node = static_cast<CMetaCatNode*>(filter->AddChild(kMetaCategory));
       node->m_strDimIdx = std::to_string(j);
-      node->m_nCatID = CMetaCatNode::LostCategoryID(lost->dimension_code, lost->category_code);
+      node->m_nCatID = cube->LostCategoryID(lost->dimension_code, lost->category_code);
       node->m_strCatCode = lost->category_code;
       continue;
     }

@@ -10,11 +10,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "common/cell_range.h"
 #include "nodes/cube/zvds_cube.h"
 #include "ole/dispatch.h"
 #include "ole/handle_table.h"
@@ -44,13 +46,17 @@ public:
   // Attaches a new worksheet writer of the cube's version to the worksheet. The index of the new
   // sheet manager; -1 when the attach failed, also when `update` could not lay the crosstab out
   // (a worksheet the writer could not take lets the workbook go unless another sheet writes into
-  // it); kNoWriterForVersion for a version the cube has no writer for.
-  std::int32_t AddSheet(ole::Dispatch* worksheet, bool update);
+  // it); kNoWriterForVersion for a version the cube has no writer for. The cube's former sheet
+  // manager of the worksheet is let go; the first write clears the `former` crosstab's area.
+  std::int32_t AddSheet(ole::Dispatch* worksheet, bool update,
+                        const std::optional<CellRect>& former = std::nullopt);
   // The sheet manager of the worksheet, after the managers of vanished worksheets were purged.
   CSheetManager* FindSheet(ole::Dispatch* worksheet);
   // Lets the worksheet go: its crosstab is cleared from it, and its sheet manager and any report
   // kept for it are deleted.
   void RemoveSheet(ole::Dispatch* worksheet);
+  // Lets the worksheet go as RemoveSheet does, but leaves its cells and the sheet `keep` alone.
+  void LetGoOf(ole::Dispatch* worksheet, const CSheetManager* keep);
   // The worksheet of the sheet at the index; null outside the list. No purge first.
   ole::Dispatch* GetSheetDispatch(std::int32_t index);
   // The handle of one of the cube's sheet managers; the sheet behind a handle while it is in the

@@ -22,9 +22,13 @@ std::unique_ptr<CServerSheet> NewWriter(std::int32_t version, ZVDSCube* cube) {
 
 }  // namespace
 
-std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* worksheet, bool update) {
+std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* worksheet, bool update,
+                                     const std::optional<CellRect>& former) {
   std::unique_ptr<CServerSheet> writer = NewWriter(excel_version_, this);
   if (!writer) return kNoWriterForVersion;
+  // The first write clears what the worksheet's former crosstab covered, as an update clears a
+  // crosstab that shrank: cells of a wider one would stay beside the new one.
+  if (former) writer->SetPendingClear(former->bottom, former->right);
   // Attached before it joins the list, so a failed writer never stands in the cube's list. The
   // workbook is let go only when no other sheet of the cube still writes into it, and not for a
   // crosstab that could not be laid out on a worksheet the writer took: the workbook is sound,
@@ -38,12 +42,15 @@ std::int32_t CWorkbookCube::AddSheet(ole::Dispatch* worksheet, bool update) {
   }
   CSheetManager* sheet = writer.get();
   ZVDSCube::AddSheet(std::move(writer));
-  // The worksheet's report is the cube's own from now on.
+  // The worksheet's report is the cube's own from now on: a former one of the cube goes.
   std::erase_if(kept_reports_, [&](const KeptReport& kept) {
     return static_cast<CServerSheet*>(sheet)->IsWorksheet(kept.worksheet.Get());
   });
+  LetGoOf(worksheet, sheet);
   GetSheetHandle(sheet);
-  return GetNumSheets() - 1;
+  for (std::int32_t i = 0; GetSheetAtIndex(i); ++i)
+    if (GetSheetAtIndex(i) == sheet) return i;
+  return -1;
 }
 
 CSheetManager* CWorkbookCube::FindSheet(ole::Dispatch* worksheet) {
@@ -61,11 +68,17 @@ void CWorkbookCube::RemoveSheet(ole::Dispatch* worksheet) {
     } catch (const win::PlatformException&) {
       // The worksheet is let go in any case; its cells are the next report's to write.
     }
-    // A sheet that writes into no worksheet is deleted by the purge, as one whose worksheet is
-    // gone.
-    sheet->SetSheet(nullptr);
-    PurgeSheets();
   }
+  LetGoOf(worksheet, nullptr);
+}
+
+void CWorkbookCube::LetGoOf(ole::Dispatch* worksheet, const CSheetManager* keep) {
+  // A sheet that writes into no worksheet is deleted by the purge, as one whose worksheet is gone.
+  for (std::int32_t i = 0; CSheetManager* sheet = GetSheetAtIndex(i); ++i) {
+    if (sheet != keep && static_cast<CServerSheet*>(sheet)->IsWorksheet(worksheet))
+      sheet->SetSheet(nullptr);
+  }
+  PurgeSheets();
   std::erase_if(kept_reports_,
                 [&](const KeptReport& kept) { return kept.worksheet.Get() == worksheet; });
 }

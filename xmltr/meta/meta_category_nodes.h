@@ -19,7 +19,7 @@ public:
 
   // A report keys each category by its ID, and a category the cube lost has none (0): two of them
   // would read back under one code. One is written under an ID made from its codes, in the upper
-  // half of the range, where the sample cubes have none.
+  // half of the range; the cube moves it off an ID one of its own categories has.
   static std::uint32_t LostCategoryID(const std::string& dimension_code,
                                       const std::string& category_code);
 

@@ -127,7 +127,7 @@ void XMLTranslator::WriteFilter(const CMetaReportNode& report, CXMLElement* conn
     const auto* category = NodeAs<CMetaCatNode>(node);
     if (!category || category->Type() != kMetaCategory) continue;
     if (!ids.empty()) ids.push_back(',');
-    ids += std::to_string(static_cast<std::int32_t>(category->m_nCatID));
+    ids += std::to_string(category->m_nCatID);
     AddCatToDataPool(*category, pool);
   }
   m_output.Attribute(m_output.Child(connection, "Filter"), "RefIds", ids);

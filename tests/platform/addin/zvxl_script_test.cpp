@@ -2760,6 +2760,19 @@ TEST(ZvxlScripts, AFilterCategoryTheChangedFileLacksShowsNoNumbers) {
   }
 }
 
+// The default crosstab under a filter region the file lost, as a load and the update after it
+// show it: n/a in the filter line and no number.
+void ExpectTheLostRegionShownTwice(const std::string& out) {
+  const std::string lost =
+      "Filter: Time | All products | n/a | All channels | Revenue\n"
+      "   A     B             C        D       E\n"
+      "1        All products  Camping  Hiking  Winter\n"
+      "2  Time  error         error    error   error\n";
+  const std::size_t first = out.find(lost);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(lost, first + 1), std::string::npos) << out;
+}
+
 // A workbook saved under a filter category that its cube file then lost (Europe removed, its
 // countries moved to North America): the load, and an update after it, say n/a where the saved
 // report said Europe and show no number, as a refresh in an open workbook does; before, they
@@ -2777,14 +2790,7 @@ TEST(ZvxlScripts, AWorkbookLoadedAfterItsCubeLostTheFilterCategoryShowsNoNumbers
                  "DELETE FROM category WHERE id = 301;");
   const Outcome loaded = RunZvxl("load " + Quoted(book) + "\nshow\nupdate\nshow\n", "sheet");
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  const std::string lost =
-      "Filter: Time | All products | n/a | All channels | Revenue\n"
-      "   A     B             C        D       E\n"
-      "1        All products  Camping  Hiking  Winter\n"
-      "2  Time  error         error    error   error\n";
-  const std::size_t first = loaded.out.find(lost);
-  ASSERT_NE(first, std::string::npos) << loaded.out;
-  EXPECT_NE(loaded.out.find(lost, first + 1), std::string::npos) << loaded.out;
+  ExpectTheLostRegionShownTwice(loaded.out);
 }
 
 // Columns drilled to the lowest level and ranked, the report open in two workbooks, and a leaf
@@ -2857,6 +2863,143 @@ TEST(ZvxlScripts, AQueryFormulaCopiedFromACellOfALostCategoryShowsAnError) {
   EXPECT_THAT(run.err, ::testing::HasSubstr("explain: The query formula cannot be answered. Its "
                                             "measure argument, \"" +
                                             std::string((*match)[2]) + "\", names no cell"));
+}
+
+// A query formula on a worksheet of its own, and the cube file changed: the command that opens
+// the file again calculates the formula again, so it shows the changed file's number (error for
+// a category the file lost, as explain says), and refresh-formulas caches that. Before, it kept
+// the former file's number through update, open and attach, and refresh-formulas found nothing
+// to refresh.
+TEST(ZvxlScripts, AQueryFormulaShowsTheChangedFileAfterTheCommandThatOpensItAgain) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/changing.mdc", ready = home + "/ready.zvw";
+  // Camping in 2023 under the default filter, in codes the crosstab's formulas gave out first.
+  const std::string formula = "=ZVQuery(GetWB(), \"\"" + cube +
+                              "\"\", \"\"0!0 1!1 2!3 4!4 5!6\"\", \"\"1!7 0!:\"\", \"\"\"\", "
+                              "\"\"EUR\"\")";
+  const std::string setup = "properties +formulas\nupdate\nsheet Q\nenter A1 \"" + formula +
+                            "\"\nrefresh-formulas\nsheet Sheet1\nsave " + Quoted(ready) + "\n";
+  const struct {
+    const char* change;
+    const char* shown;
+  } changes[] = {
+      {"UPDATE fact SET revenue_cents = revenue_cents * 2;", "1  646400\n"},
+      {"DELETE FROM fact WHERE product_id IN (210, 211, 212, 213); "
+       "DELETE FROM category WHERE id IN (201, 204, 205, 210, 211, 212, 213);",
+       "1  error\n"},
+  };
+  for (const std::string& command :
+       {std::string("update"), "open " + Quoted(cube), std::string("attach")}) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(command + " after " + c.change);
+      std::filesystem::remove(ready);
+      std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+      const Outcome run = RunZvxlWithPause(
+          "open " + Quoted(cube) + "; attach", setup, ready,
+          [&] { ChangeCubeFile(cube, c.change); }, command + "\nsheet Q\nshow\nrefresh-formulas\n");
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_THAT(run.out, ::testing::EndsWith(std::string("   A\n") + c.shown +
+                                               "refreshed 1 query formula\n"));
+    }
+  }
+}
+
+// Zeros suppressed (Camp Kettle sold nothing: its column is left out) and a filter category the
+// changed file lacks: the refresh, the update and the load of a workbook saved before the change
+// show every column with cells that say error, nothing suppressed. Before, both failed "unable to
+// update the crosstab" and the load showed n/a over the former file's numbers.
+TEST(ZvxlScripts, ALostFilterCategoryOnASuppressedAxisShowsEveryLeafWithErrors) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
+  const struct {
+    const char* lost;
+    const char* chosen;
+    const char* change;
+    const char* line;
+  } cases[] = {
+      {"a region", "context 3 Europe\ncontext 3 Norway\n",
+       "DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;",
+       "Filter: Time | All products | n/a | All channels | Revenue\n"},
+      {"the measure", "context 5 \"Units sold\"\n",
+       "DELETE FROM measure WHERE category_id = 503; DELETE FROM category WHERE id = 503;",
+       "Filter: Time | All products | World | All channels | n/a\n"},
+  };
+  const std::string errors =
+      "2  Time  error         error    error  error   error        error   "
+      "                    error   error\n";
+  for (const std::string command : {"refresh", "update"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(command + " with " + c.lost + " lost");
+      std::filesystem::remove(ready);
+      std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+      const Outcome run = RunZvxlWithPause(
+          "open " + Quoted(cube) + "; attach",
+          std::string(c.chosen) +
+              "drill C1\ndrill E1\nproperties +suppress-columns\nupdate\nsave " + Quoted(ready) +
+              "\n",
+          ready, [&] { ChangeCubeFile(cube, c.change); }, command + "\nshow\n");
+      ASSERT_EQ(run.status, 0) << run.err;
+      const std::string shown = run.out.substr(run.out.rfind("Filter: "));
+      EXPECT_THAT(shown, ::testing::StartsWith(c.line));
+      EXPECT_THAT(shown, ::testing::HasSubstr("Trail Stove  Camp Kettle (discontinued)  Hiking"));
+      EXPECT_THAT(shown, ::testing::HasSubstr(errors));
+
+      const Outcome loaded = RunZvxl("show\n", "load " + Quoted(ready));
+      ASSERT_EQ(loaded.status, 0) << loaded.err;
+      EXPECT_THAT(loaded.out, ::testing::StartsWith(c.line));
+      EXPECT_THAT(loaded.out, ::testing::HasSubstr(errors));
+    }
+  }
+}
+
+// A lost category is written under an ID made from its codes; here the file gives that very ID
+// to Camping. Norway, the filter region, lost, and the workbook saved and loaded twice: the
+// filter stays n/a over errors. Before, both read back as one, and the second load showed
+// Camping as the filter with World's numbers.
+TEST(ZvxlScripts, ALostCategoryIsNotWrittenUnderAnIdTheCubeUses) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/lost.mdc", first = home + "/b1.zvw", second = home + "/b2.zvw";
+  // The ID the report writer makes from the codes REG and NO.
+  const std::uint32_t made =
+      0x80000000u | static_cast<std::uint32_t>(std::hash<std::string>{}("REG!NO") & 0x7FFFFFFFu);
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  ChangeCubeFile(cube, "UPDATE category SET id = " + std::to_string(made) +
+                           " WHERE id = 201; UPDATE category SET parent_id = " +
+                           std::to_string(made) + " WHERE parent_id = 201;");
+  const Outcome saved = RunZvxl("context 3 Europe\ncontext 3 Norway\nsave " + Quoted(first) + "\n",
+                                "open " + Quoted(cube) + "; attach");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  ChangeCubeFile(cube,
+                 "DELETE FROM fact WHERE region_id = 303; DELETE FROM category WHERE id = 303;");
+  const Outcome again = RunZvxl("save " + Quoted(second) + "\n", "load " + Quoted(first));
+  ASSERT_EQ(again.status, 0) << again.err;
+  const Outcome loaded = RunZvxl("show\nupdate\nshow\n", "load " + Quoted(second));
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  ExpectTheLostRegionShownTwice(loaded.out);
+}
+
+// attach on a worksheet whose crosstab is wider than the default one: the new crosstab takes
+// its place, with nothing of the former beside it, and an update keeps the new one. Before, the
+// former's last columns stayed, and the update wrote the former report again.
+TEST(ZvxlScripts, AttachOverAWiderCrosstabClearsTheFormerOne) {
+  const Outcome run = RunZvxl("drill C1\nattach\nshow\nupdate\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::string(kDefaultCrosstab) + kDefaultCrosstab);
+}
+
+// A workbook loaded while its cube file does not open: update tries the open again and fails
+// with its reason, not saying that the worksheet holds no report.
+TEST(ZvxlScripts, UpdateAfterALoadWhoseCubeDidNotOpenTellsTheReason) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/broken.mdc", book = home + "/book.zvw";
+  std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(RunZvxl("save " + Quoted(book) + "\n", "open " + Quoted(cube) + "; attach").status, 0);
+  std::ofstream(cube, std::ios::trunc) << "not a cube file";
+  const Outcome run = RunZvxl("update\n", "load " + Quoted(book));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 1: update: Unable to open the cube. "
+                                            "Reason: " +
+                                            cube + " is not a cube file.\n"));
 }
 
 // A FIFO where zvxl keeps its log or registry lock, or named as a workbook, must not make it wait
