@@ -188,22 +188,29 @@ std::int32_t CSheetManager::SetGoverningRank(CRankNode* rank) {
   rank->SetGoverningRank(true);
   if (!root) return -1;
   root->SetRootGoverningRank(rank);
+  // Hidden ranks count: one that kept its flag would govern again once shown, or in the saved
+  // report, beside this one.
   NodeArray ranks;
-  GetRankNodes(ranks, root, -1);
+  GetRankNodes(ranks, root, -1, true);
+  std::int32_t previous = static_cast<std::int32_t>(ranks.size()) - 1;
+  bool decided = false;
   for (std::size_t i = 0; i < ranks.size(); ++i) {
     CRankNode* other = AsRank(ranks[i]);
     if (!other || other == rank || !other->IsGoverningRank()) continue;
+    // The first other governing rank is weighed against this one; any further one stops
+    // governing, so that one rank governs the axis.
     const CRankDefinition* theirs = other->GetRankDataPtr();
-    if (mine.GetSortOrder() != 0 || mine.GetShowOrdinalsValue() != 0 || !theirs ||
+    if (decided || mine.GetSortOrder() != 0 || mine.GetShowOrdinalsValue() != 0 || !theirs ||
         theirs->GetSortOrder() == 0) {
       other->SetGoverningRank(false);
     } else {
       rank->SetGoverningRank(false);
       root->SetRootGoverningRank(other);
     }
-    return static_cast<std::int32_t>(i);
+    if (!decided) previous = static_cast<std::int32_t>(i);
+    decided = true;
   }
-  return static_cast<std::int32_t>(ranks.size()) - 1;
+  return previous;
 }
 
 void CSheetManager::AddRankIdentifierToCatString(std::string& text) {
@@ -437,15 +444,18 @@ void CSheetManager::UpdateInRankFlags() { UpdateGoverningInRankFlags(true); }
 void CSheetManager::UpdateGoverningInRankFlags(bool skip_reranking) {
   for (const int ranking : {kColumnAxis, kRowAxis}) {
     const int ranked = ranking == kColumnAxis ? kRowAxis : kColumnAxis;
+    // A hidden governing rank ranks no more, but the labels it left out stay out.
     NodeArray ranks;
-    GetRankNodes(ranks, GetRootNode(ranking), -1);
+    GetRankNodes(ranks, GetRootNode(ranking), -1, true);
     if (CRankNode* rank = FirstGoverning(ranks, skip_reranking))
       UpdateInRankFlags(rank, GetRootNode(ranked),
-                        ranked == kColumnAxis ? GetSuppressColumns() : GetSuppressRows());
+                        ranked == kColumnAxis ? GetSuppressColumns() : GetSuppressRows(),
+                        !skip_reranking);
   }
 }
 
-void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed) {
+void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed,
+                                      bool stored_order) {
   if (!rank || !rank->GetRankDataPtr() || !axis) return;
   NodeArray leaves;
   axis->GetLeaves(leaves, skip_suppressed, true, false);
@@ -460,7 +470,17 @@ void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool sk
     }
     list.push_back(element);
   }
-  SetInRankFlags(*rank->GetRankDataPtr(), list, skip_suppressed);
+  const CRankDefinition& definition = *rank->GetRankDataPtr();
+  SetInRankFlags(definition, list, skip_suppressed);
+  if (!stored_order || definition.GetSortOrder() == 0) return;
+  // The order the rank's sort gave: ordinals from 1 (from the last for a descending sort), then
+  // the labels without one in their own order, as the sort left them.
+  const bool descending = definition.GetSortOrder() == 2;
+  std::ranges::stable_sort(list, [descending](const RANKELEMENT& a, const RANKELEMENT& b) {
+    if ((a.ordinal > 0) != (b.ordinal > 0)) return a.ordinal > 0;
+    return a.ordinal > 0 && (descending ? a.ordinal > b.ordinal : a.ordinal < b.ordinal);
+  });
+  SortLabelsByGoverningRank(axis, list);
 }
 
 // Ordering the labels.
