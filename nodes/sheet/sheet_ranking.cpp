@@ -474,13 +474,14 @@ void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool sk
   SetInRankFlags(definition, list, skip_suppressed);
   if (!stored_order || definition.GetSortOrder() == 0) return;
   // The order the rank's sort gave: ordinals from 1 (from the last for a descending sort), then
-  // the labels without one in their own order, as the sort left them.
+  // the labels without one in their own order, as the sort left them. A subset the order would
+  // separate was not broken when the report was shown (the user refused), so it is not now.
   const bool descending = definition.GetSortOrder() == 2;
   std::ranges::stable_sort(list, [descending](const RANKELEMENT& a, const RANKELEMENT& b) {
     if ((a.ordinal > 0) != (b.ordinal > 0)) return a.ordinal > 0;
     return a.ordinal > 0 && (descending ? a.ordinal > b.ordinal : a.ordinal < b.ordinal);
   });
-  SortLabelsByGoverningRank(axis, list);
+  SortLabelsByGoverningRank(axis, list, false);
 }
 
 // Ordering the labels.
@@ -509,7 +510,8 @@ void PlaceInOrder(BaseTypeNode* parent, const NodeArray& ordered) {
 
 }  // namespace
 
-void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list) {
+void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list,
+                                              bool may_break) {
   if (!axis || axis->GetNumLevels() > 1 || list.empty()) return;
   std::vector<CLabelNode*> labels;
   for (const RANKELEMENT& element : list) {
@@ -525,7 +527,7 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& 
     PlaceInOrder(parent, NodeArray(labels.begin(), labels.end()));
     return;
   }
-  if (!BreakSplitSubsets(axis, labels)) return;
+  if (!BreakSplitSubsets(axis, labels, may_break)) return;
   // The axis's units (plain labels and subset nodes) in the order of their first element, then
   // each subset's members in the order of theirs.
   NodeArray units;
@@ -545,7 +547,8 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& 
   for (auto& [subset, ordered] : members) PlaceInOrder(subset, ordered);
 }
 
-bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels) {
+bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels,
+                                      bool may_break) {
   // A subset whose members the new order separates is broken into plain labels, once the user
   // agrees; a refusal leaves the whole order as it was.
   std::vector<CSetNode*> split;
@@ -559,7 +562,7 @@ bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>
     previous = subset;
   }
   if (split.empty()) return true;
-  if (!SetBreakWarning()) return false;
+  if (!may_break || !SetBreakWarning()) return false;
   for (CSetNode* subset : split) {
     // Each member becomes a plain label in the subset's place, the listed ones taking their
     // elements' places in the list.
