@@ -70,8 +70,9 @@ CLabelRoot* CLabelManager::GetRootNode(int axis) const {
 CLabelManager& CLabelManager::operator=(CLabelManager& other) {
   if (this == &other) return *this;
   NodeArray old_columns, old_rows;
-  other.GetRankNodes(old_columns, other.column_root_.get(), -1);
-  other.GetRankNodes(old_rows, other.row_root_.get(), -1);
+  // Hidden ranks too: the copy keeps their ordinals and whether one of them governs.
+  other.GetRankNodes(old_columns, other.column_root_.get(), -1, true);
+  other.GetRankNodes(old_rows, other.row_root_.get(), -1, true);
   for (auto [own, theirs] : {std::pair{column_root_.get(), other.column_root_.get()},
                              std::pair{row_root_.get(), other.row_root_.get()}}) {
     own->RemoveAllChildren();
@@ -79,8 +80,8 @@ CLabelManager& CLabelManager::operator=(CLabelManager& other) {
     own->CopyTree(theirs, nullptr);
   }
   NodeArray new_columns, new_rows;
-  GetRankNodes(new_columns, column_root_.get(), -1);
-  GetRankNodes(new_rows, row_root_.get(), -1);
+  GetRankNodes(new_columns, column_root_.get(), -1, true);
+  GetRankNodes(new_rows, row_root_.get(), -1, true);
   if (old_columns.size() == new_columns.size()) {
     RekeyRankData(old_columns, new_columns, row_root_.get());
     const auto governing =
@@ -189,8 +190,8 @@ std::int32_t CLabelManager::GetLeafPos(BaseTypeNode* node) {
 }
 
 std::int32_t CLabelManager::GetRankNodes(NodeArray& nodes, CLabelNode* axis,
-                                         std::int32_t max_level) {
-  return axis ? axis->GetRankLeaves(false, true, &nodes, false, max_level) : 0;
+                                         std::int32_t max_level, bool include_hidden) {
+  return axis ? axis->GetRankLeaves(false, true, &nodes, include_hidden, max_level) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,8 +69,10 @@ public:
   // Rank nodes of both axes.
 
   // The rank nodes that the axis's deepest-level leaves stand for, at most `max_level` deep
-  // (any depth when negative); answers their number.
-  std::int32_t GetRankNodes(NodeArray& nodes, CLabelNode* axis, std::int32_t max_level);
+  // (any depth when negative); answers their number. Hidden ones only with `include_hidden`:
+  // a hidden rank ranks nothing, but it keeps its definition, ordinals and governing flag.
+  std::int32_t GetRankNodes(NodeArray& nodes, CLabelNode* axis, std::int32_t max_level,
+                            bool include_hidden = false);
   // Whether the label is on the deepest level, or only dummies follow its first children down.
   bool HasOnlyDummyDescendents(CLabelNode* label);
   // The first label of the node's axis, leaf position by position, that a rank can rank by: the

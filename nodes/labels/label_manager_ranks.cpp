@@ -1,9 +1,12 @@
 // The label manager's bookkeeping of rank nodes: inserting them, their definitions after a copy,
 // the other axis they rank, the ordinals a saved report carries and each axis's governing rank.
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "nodes/labels/label_manager.h"
 #include "nodes/labels/rank_node.h"
@@ -76,7 +79,7 @@ void CLabelManager::BranchRankData() {
   std::map<CRankDefinition*, RankDefinitionRef> copies;
   for (CLabelRoot* root : {column_root_.get(), row_root_.get()}) {
     NodeArray ranks;
-    GetRankNodes(ranks, root, -1);
+    GetRankNodes(ranks, root, -1, true);
     for (BaseTypeNode* node : ranks) {
       CRankNode* rank = AsRank(node);
       CRankDefinition* source = rank->GetRankDataPtr();
@@ -92,8 +95,9 @@ void CLabelManager::AssignOppositeAxesToRankNodes() {
   std::map<CRankDefinition*, int> labelled;
   for (auto [root, opposite] : {std::pair{column_root_.get(), row_root_.get()},
                                 std::pair{row_root_.get(), column_root_.get()}}) {
+    // A hidden rank is saved with its definition as well, to come back hidden as it was.
     NodeArray ranks;
-    GetRankNodes(ranks, root, -1);
+    GetRankNodes(ranks, root, -1, true);
     for (BaseTypeNode* node : ranks) {
       CRankNode* rank = AsRank(node);
       rank->SetOppositeAxis(opposite);
@@ -115,16 +119,16 @@ NodeArray CLabelManager::OrdinalLeaves(CLabelNode* axis) {
 void CLabelManager::SetRankOrdinalMap() {
   for (auto [root, opposite] : {std::pair{column_root_.get(), row_root_.get()},
                                 std::pair{row_root_.get(), column_root_.get()}}) {
+    // Hidden ranks as well: a hidden governing rank still holds the other axis to its top or
+    // bottom N and its order.
     NodeArray ranks;
-    root->GetRankLeaves(false, true, &ranks, false, -1);
+    GetRankNodes(ranks, root, -1, true);
     UpdateRankOrdinal(ranks, OrdinalLeaves(opposite));
     CRankNode* governing = GetGoverningRankFromRankList(ranks);
     // A rank repeated under a common level is saved once and copied, with its governing flag,
     // under every parent as the report is read; were each copy to govern, each would sort the
     // other axis in turn and the last would win. The first governs, as it did when saved.
-    NodeArray every;
-    root->GetRankLeaves(false, true, &every, true, -1);
-    for (BaseTypeNode* node : every) {
+    for (BaseTypeNode* node : ranks) {
       if (CRankNode* rank = AsRank(node); rank && rank != governing) rank->SetGoverningRank(false);
     }
     root->SetRootGoverningRank(governing);
@@ -134,11 +138,24 @@ void CLabelManager::SetRankOrdinalMap() {
 void CLabelManager::UpdateRankOrdinal(const NodeArray& ranks, const NodeArray& leaves) {
   for (BaseTypeNode* node : ranks) {
     CRankNode* rank = AsRank(node);
-    const std::vector<std::int32_t>& ordinals = rank->GetTempOrdinalList();
-    const std::size_t count = std::min(ordinals.size(), leaves.size());
-    for (std::size_t j = 0; j < count; ++j) {
-      if (CLabelNode* label = static_cast<CLabelNode*>(leaves[j])->FindAncestor(nullptr)) {
-        label->AddRankData(ordinals[j], rank);
+    const std::vector<CRankNode::KeptOrdinal>& kept = rank->GetTempOrdinalList();
+    // The ordinals were saved in the leaves' order, but a subset's members come back in their
+    // own: a leaf takes the first ordinal kept for its category, else the one at its place.
+    std::map<std::pair<std::string, std::string>, std::deque<std::size_t>> by_category;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (!kept[i].category_code.empty())
+        by_category[{kept[i].dimension_code, kept[i].category_code}].push_back(i);
+    }
+    for (std::size_t j = 0; j < leaves.size(); ++j) {
+      auto* leaf = static_cast<CLabelNode*>(leaves[j]);
+      CLabelNode* label = leaf->FindAncestor(nullptr);
+      if (!label) continue;
+      const auto same = by_category.find({leaf->GetDimCode(false), leaf->GetCatCode(false)});
+      if (same != by_category.end() && !same->second.empty()) {
+        label->AddRankData(kept[same->second.front()].ordinal, rank);
+        same->second.pop_front();
+      } else if (j < kept.size()) {
+        label->AddRankData(kept[j].ordinal, rank);
       }
     }
   }

@@ -165,14 +165,22 @@ bool CLabelRoot::UpdateRootGoverningRank() {
     return false;
   }
   if (governing_rank_) return false;
+  // A hidden rank that governs still does: flagging another would leave two governing ranks
+  // once it is shown again.
+  NodeArray every;
+  GetRankLeaves(false, true, &every, true, -1);
+  const auto flagged = std::ranges::find_if(
+      every, [](BaseTypeNode* node) { return static_cast<CRankNode*>(node)->IsGoverningRank(); });
+  if (flagged != every.end()) {
+    governing_rank_ = static_cast<CRankNode*>(*flagged);
+    return false;
+  }
   NodeArray ranks;
   if (GetRankLeaves(false, true, &ranks, false, -1) == 0) {
     governing_flag_ = false;
     return true;
   }
-  const auto flagged = std::ranges::find_if(
-      ranks, [](BaseTypeNode* node) { return static_cast<CRankNode*>(node)->IsGoverningRank(); });
-  governing_rank_ = static_cast<CRankNode*>(flagged == ranks.end() ? ranks.front() : *flagged);
+  governing_rank_ = static_cast<CRankNode*>(ranks.front());
   governing_rank_->SetGoverningRank(true);
   return false;
 }

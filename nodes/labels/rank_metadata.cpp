@@ -173,6 +173,7 @@ void CRankNode::StoreTempOrdinalList(CMetaNode* node) {
   if (!cache) return;
   for (const CMetaNode* child = cache->m_pFirstChild; child; child = child->m_pNext) {
     if (child->Type() != kMetaRankOrdinal) continue;
-    temp_ordinals_.push_back(static_cast<const CMetaRankOrdinalNode*>(child)->m_nOrdinal);
+    const auto* ordinal = static_cast<const CMetaRankOrdinalNode*>(child);
+    temp_ordinals_.push_back({ordinal->m_nOrdinal, ordinal->m_strDimCode, ordinal->m_strCatCode});
   }
 }

@@ -65,8 +65,15 @@ public:
   void SetForceRank(bool force) { force_ = force; }
   CLabelRoot* GetOppositeAxis() const { return opposite_axis_; }
   void SetOppositeAxis(CLabelRoot* axis) { opposite_axis_ = axis; }
-  // One ordinal per leaf of the other axis, as a saved report gave them.
-  std::vector<std::int32_t>& GetTempOrdinalList() { return temp_ordinals_; }
+  // An ordinal a saved report gave a leaf of the other axis, with the leaf's category codes
+  // (empty when the report did not name a known category).
+  struct KeptOrdinal {
+    std::int32_t ordinal = -1;
+    std::string dimension_code;
+    std::string category_code;
+  };
+  // One per leaf of the other axis, in the leaves' order when the report was saved.
+  std::vector<KeptOrdinal>& GetTempOrdinalList() { return temp_ordinals_; }
 
   // A number of this node's own, never given to another node; labels key their ordinals by it.
   std::uint64_t GetSerial() const { return registration_.serial; }
@@ -106,6 +113,6 @@ private:
   bool governing_ = false;
   bool force_ = false;
   CLabelRoot* opposite_axis_ = nullptr;
-  std::vector<std::int32_t> temp_ordinals_;
+  std::vector<KeptOrdinal> temp_ordinals_;
   Registration registration_{this};
 };

@@ -786,17 +786,23 @@ protected:
   static void GetAncestorExpr(CLabelNode* node, std::vector<std::uint32_t>& out);
   // Each label the elements stand for keeps its ordinal for the rank (rank labels -1).
   static void UpdateOrdinalsOnLabels(const RankList& list, CRankNode* rank);
-  // Puts the labels of a single-level axis in the list's order.
-  void SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list);
+  // Puts the labels of a single-level axis in the list's order. Without `may_break`, an order that
+  // separates a subset's members is not taken and the user is not asked.
+  void SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list, bool may_break = true);
   // Before a one-level axis mixing subsets and labels is reordered: every subset whose members
   // `labels` separates is broken into plain labels (which take the members' places in `labels`),
-  // when the user agrees. False, nothing changed, when the user refuses.
-  bool BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels);
-  void UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed);
-  // Top or bottom N from the stored ordinals for each axis's first governing rank; with
-  // `skip_reranking`, the first that does not re-rank by itself. A rank that re-ranks keeps
-  // ordinals that go stale with the context, but right after a report is read they are the ones
-  // it was saved with, so they give the crosstab it was saved as.
+  // when the user agrees (and `may_break`). False, nothing changed, when the user refuses.
+  bool BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels, bool may_break);
+  // Top or bottom N of the axis from the ordinals its labels keep for the rank; with
+  // `stored_order`, the labels also take the order the rank's sort gave them.
+  void UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed,
+                         bool stored_order = false);
+  // Top or bottom N from the stored ordinals for each axis's first governing rank, hidden ones
+  // included; with `skip_reranking`, the first that does not re-rank by itself. A rank that
+  // re-ranks keeps ordinals that go stale with the context, but right after a report is read
+  // (without `skip_reranking`) they are the ones it was saved with, so they give the crosstab it
+  // was saved as, in the order it was saved in: subset members come back in their own order, and
+  // a hidden rank, or one that does not re-rank, would not sort them again.
   void UpdateGoverningInRankFlags(bool skip_reranking);
   // The rank cells of the data block in `range` (the whole block without one) get their ordinals:
   // as values, or as formula texts. 3 when the block does not match the axes' shown leaves.

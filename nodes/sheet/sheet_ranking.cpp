@@ -188,22 +188,29 @@ std::int32_t CSheetManager::SetGoverningRank(CRankNode* rank) {
   rank->SetGoverningRank(true);
   if (!root) return -1;
   root->SetRootGoverningRank(rank);
+  // Hidden ranks count: one that kept its flag would govern again once shown, or in the saved
+  // report, beside this one.
   NodeArray ranks;
-  GetRankNodes(ranks, root, -1);
+  GetRankNodes(ranks, root, -1, true);
+  std::int32_t previous = static_cast<std::int32_t>(ranks.size()) - 1;
+  bool decided = false;
   for (std::size_t i = 0; i < ranks.size(); ++i) {
     CRankNode* other = AsRank(ranks[i]);
     if (!other || other == rank || !other->IsGoverningRank()) continue;
+    // The first other governing rank is weighed against this one; any further one stops
+    // governing, so that one rank governs the axis.
     const CRankDefinition* theirs = other->GetRankDataPtr();
-    if (mine.GetSortOrder() != 0 || mine.GetShowOrdinalsValue() != 0 || !theirs ||
+    if (decided || mine.GetSortOrder() != 0 || mine.GetShowOrdinalsValue() != 0 || !theirs ||
         theirs->GetSortOrder() == 0) {
       other->SetGoverningRank(false);
     } else {
       rank->SetGoverningRank(false);
       root->SetRootGoverningRank(other);
     }
-    return static_cast<std::int32_t>(i);
+    if (!decided) previous = static_cast<std::int32_t>(i);
+    decided = true;
   }
-  return static_cast<std::int32_t>(ranks.size()) - 1;
+  return previous;
 }
 
 void CSheetManager::AddRankIdentifierToCatString(std::string& text) {
@@ -437,15 +444,18 @@ void CSheetManager::UpdateInRankFlags() { UpdateGoverningInRankFlags(true); }
 void CSheetManager::UpdateGoverningInRankFlags(bool skip_reranking) {
   for (const int ranking : {kColumnAxis, kRowAxis}) {
     const int ranked = ranking == kColumnAxis ? kRowAxis : kColumnAxis;
+    // A hidden governing rank ranks no more, but the labels it left out stay out.
     NodeArray ranks;
-    GetRankNodes(ranks, GetRootNode(ranking), -1);
+    GetRankNodes(ranks, GetRootNode(ranking), -1, true);
     if (CRankNode* rank = FirstGoverning(ranks, skip_reranking))
       UpdateInRankFlags(rank, GetRootNode(ranked),
-                        ranked == kColumnAxis ? GetSuppressColumns() : GetSuppressRows());
+                        ranked == kColumnAxis ? GetSuppressColumns() : GetSuppressRows(),
+                        !skip_reranking);
   }
 }
 
-void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed) {
+void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed,
+                                      bool stored_order) {
   if (!rank || !rank->GetRankDataPtr() || !axis) return;
   NodeArray leaves;
   axis->GetLeaves(leaves, skip_suppressed, true, false);
@@ -460,7 +470,18 @@ void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool sk
     }
     list.push_back(element);
   }
-  SetInRankFlags(*rank->GetRankDataPtr(), list, skip_suppressed);
+  const CRankDefinition& definition = *rank->GetRankDataPtr();
+  SetInRankFlags(definition, list, skip_suppressed);
+  if (!stored_order || definition.GetSortOrder() == 0) return;
+  // The order the rank's sort gave: ordinals from 1 (from the last for a descending sort), then
+  // the labels without one in their own order, as the sort left them. A subset the order would
+  // separate was not broken when the report was shown (the user refused), so it is not now.
+  const bool descending = definition.GetSortOrder() == 2;
+  std::ranges::stable_sort(list, [descending](const RANKELEMENT& a, const RANKELEMENT& b) {
+    if ((a.ordinal > 0) != (b.ordinal > 0)) return a.ordinal > 0;
+    return a.ordinal > 0 && (descending ? a.ordinal > b.ordinal : a.ordinal < b.ordinal);
+  });
+  SortLabelsByGoverningRank(axis, list, false);
 }
 
 // Ordering the labels.
@@ -489,7 +510,8 @@ void PlaceInOrder(BaseTypeNode* parent, const NodeArray& ordered) {
 
 }  // namespace
 
-void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list) {
+void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list,
+                                              bool may_break) {
   if (!axis || axis->GetNumLevels() > 1 || list.empty()) return;
   std::vector<CLabelNode*> labels;
   for (const RANKELEMENT& element : list) {
@@ -505,7 +527,7 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& 
     PlaceInOrder(parent, NodeArray(labels.begin(), labels.end()));
     return;
   }
-  if (!BreakSplitSubsets(axis, labels)) return;
+  if (!BreakSplitSubsets(axis, labels, may_break)) return;
   // The axis's units (plain labels and subset nodes) in the order of their first element, then
   // each subset's members in the order of theirs.
   NodeArray units;
@@ -525,7 +547,8 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& 
   for (auto& [subset, ordered] : members) PlaceInOrder(subset, ordered);
 }
 
-bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels) {
+bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels,
+                                      bool may_break) {
   // A subset whose members the new order separates is broken into plain labels, once the user
   // agrees; a refusal leaves the whole order as it was.
   std::vector<CSetNode*> split;
@@ -539,7 +562,7 @@ bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>
     previous = subset;
   }
   if (split.empty()) return true;
-  if (!SetBreakWarning()) return false;
+  if (!may_break || !SetBreakWarning()) return false;
   for (CSetNode* subset : split) {
     // Each member becomes a plain label in the subset's place, the listed ones taking their
     // elements' places in the list.

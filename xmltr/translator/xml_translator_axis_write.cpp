@@ -225,6 +225,8 @@ void XMLTranslator::AddRankXML(const CMetaRankLabelNode& label, CXMLElement* cat
                                CXMLElement* pool, bool column) {
   m_output.Attribute(category, "RefId", label.m_strExpression);
   m_output.Attribute(category, "Label", label.m_strLabel);
+  // Read back like any label's, so a hidden rank stays hidden rather than showing again.
+  if (label.m_bHidden) m_output.Attribute(category, "Hidden", std::int32_t{1});
   const auto* info = ChildOfType<CMetaRankInfoNode>(label, kMetaRankInfo);
   if (!info) return;
   CXMLElement* element = m_output.Child(category, "RankInfo");

@@ -357,6 +357,54 @@ TEST_F(SheetRanking, WithoutReRankTheKeptOrdinalsDecide) {
   EXPECT_EQ(Column(3), top);
 }
 
+// One rank governs an axis, the one its labels are ordered by, whatever is hidden: a rank asked
+// again takes over from a hidden governing rank, and a copy of the sheet (an undo step) keeps a
+// hidden governing rank governing rather than flagging a second one.
+TEST_F(SheetRanking, OneRankGovernsAnAxisThroughHidesAndCopies) {
+  // The categories the governing ranks of the columns rank by, hidden ones included, and that of
+  // the axis's governing rank last.
+  const auto governing = [this] {
+    NodeArray ranks;
+    Root(kColumnAxis)->GetRankLeaves(false, true, &ranks, true, -1);
+    std::vector<std::uint32_t> ids;
+    for (BaseTypeNode* node : ranks)
+      if (auto* rank = static_cast<CRankNode*>(node); rank->IsGoverningRank())
+        ids.push_back(rank->GetCatID());
+    const CRankNode* axis = Root(kColumnAxis)->GetRootGoverningRank();
+    ids.push_back(axis ? axis->GetCatID() : 0);
+    return ids;
+  };
+  const auto ordered_by = [this](std::int32_t column) {
+    std::vector<std::string> ordinals;
+    for (const auto& [title, ordinal] : Column(column)) ordinals.push_back(ordinal);
+    return ordinals;
+  };
+  const std::vector<std::string> in_order = {"1", "2", "3", "4"};
+  Layout({kNorway, kAustria, kCanada, kUnitedStates}, {kIceAxe, kSnowshoes});
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(1); };
+  // A rank by Ice Axe (column 3), then one by Snowshoes (column 5), which governs and is hidden.
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  ASSERT_EQ(sheet_.Rank(0, 4, 1, cube_.get()), 0);
+  ASSERT_EQ(governing(), (std::vector<std::uint32_t>{kSnowshoes, kSnowshoes}));
+  ASSERT_EQ(sheet_.HideSelection(5, 1, cube_.get()), 0);
+  ASSERT_EQ(sheet_.GetxNumColumns(), 3);
+  CUndoSheet step(cube_.get());
+  step.CSheetManager::operator=(sheet_);
+
+  ASSERT_EQ(sheet_.Rank(0, 3, 1, cube_.get()), 0);
+  EXPECT_EQ(governing(), (std::vector<std::uint32_t>{kIceAxe, kIceAxe}));
+  EXPECT_EQ(ordered_by(3), in_order);
+
+  // The step undone: the hidden rank governs again, alone, and shown it orders the rows.
+  sheet_.CSheetManager::operator=(step);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(governing(), (std::vector<std::uint32_t>{kSnowshoes, kSnowshoes}));
+  sheet_.UnHide(cube_.get());
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(governing(), (std::vector<std::uint32_t>{kSnowshoes, kSnowshoes}));
+  EXPECT_EQ(ordered_by(5), in_order);
+}
+
 // On an axis of two levels a sorting rank gives ordinals but leaves the labels where they are.
 TEST_F(SheetRanking, TwoLevelAxisKeepsItsOrder) {
   Layout({kEurope, kNorthAmerica}, {kIceAxe});

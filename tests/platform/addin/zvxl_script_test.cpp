@@ -1483,6 +1483,12 @@ TEST(ZvxlScripts, AWorkbookSavedAfterALoadOpensAsItWasSaved) {
   };
   const std::string place = "> menu \"File/Place In/Current worksheet\"\n";
   const std::string hide = "navigator\n> size 1600x900\n> cell 0 6\n> menu \"View/Hide/";
+  // A rank by All products, its column then hidden.
+  const auto ranked = [&](const std::string& settings) {
+    return "> cell 1 1\n> menu \"Explore/Rank...\"\n> [Rank] " + settings +
+           "ok\n> [Navigator] cell 0 2\n> menu \"View/Hide/Selected Categories\"\n" + place;
+  };
+  const std::string top_two = "navigator\n" + ranked("click 1098\n> type 1101 \"2\"\n> ");
   const struct {
     const char* what;
     std::vector<std::string> runs;
@@ -1499,6 +1505,11 @@ TEST(ZvxlScripts, AWorkbookSavedAfterALoadOpensAsItWasSaved) {
        {"navigator\n> size 1600x900\n> cell 0 1\n> menu \"Explore/Drill Down to Lowest Level\"\n"
         "> menu \"Explore/Suppress Zeros/Columns Only\"\n" + place + "delete-level A3\n",
         ""}},
+      {"a hidden rank keeping the top 2", {top_two}},
+      {"a hidden rank keeping the top 2, shown after a load",
+       {top_two, "navigator\n> menu \"View/Unhide\"\n" + place}},
+      {"a hidden rank sorting a find subset",
+       {found("Q") + "1 0 5\n> select 9 0 11 0\n> menu \"Edit/Delete/Category\"\n" + ranked("")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1513,6 +1524,38 @@ TEST(ZvxlScripts, AWorkbookSavedAfterALoadOpensAsItWasSaved) {
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(loaded.out, saved + saved);
   }
+}
+
+// Ranks made in the navigator, the governing one hidden, a rank made and undone, Unhide, and a
+// rank that sorts ascending: one rank governs the columns, the one the worksheet's rows are
+// ordered by, so the report written and read back, and the workbook saved and loaded, show the
+// rows in the worksheet's order.
+TEST(ZvxlScripts, OneRankGovernsAfterAHiddenRankAndAnUndoSoTheReadBackKeepsTheOrder) {
+  const std::string report = Quoted(win::HomeFolder() + "/ranked.zvx");
+  const std::string book = Quoted(win::HomeFolder() + "/ranked.zvw");
+  const std::string rank = "> menu \"Explore/Rank...\"\n> [Rank] ok\n> [Navigator]\n";
+  const Outcome run = RunZvxl(
+      "navigator\n> size 1600x900\n> cell 4 1\n" + rank + "> cell 6 5\n" + rank +
+      "> select 5 5 3 2\n> menu \"View/Hide/Unselected Categories\"\n> dblclick 1 0\n"
+      "> cell 0 1\n> menu \"View/Hide/Selected Categories\"\n> cell 4 5\n" + rank +
+      "> menu \"Edit/Undo\"\n> dblclick 5 0\n> menu \"View/Unhide\"\n> cell 7 4\n"
+      "> menu \"Explore/Rank...\"\n> [Rank] select \"Sort ordinals:\" Ascending\n> ok\n"
+      "> [Navigator] menu \"File/Place In/Current worksheet\"\nshow\nsave " + book +
+      "\nwrite-report " + report + "\nread-report " + report + "\nshow\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t first = run.out.find("Filter: ");
+  ASSERT_NE(first, std::string::npos) << run.out;
+  const std::string shown = run.out.substr(first, run.out.find("Filter: ", first + 1) - first);
+  EXPECT_NE(shown.find("Rank(Camping)"), std::string::npos) << shown;
+  EXPECT_EQ(LastTable(run.out), shown);
+  const std::string written = ReadFile(win::HomeFolder() + "/ranked.zvx");
+  std::size_t governing = 0;
+  for (std::size_t at = 0; (at = written.find("IsGoverning=\"true\"", at)) != std::string::npos; ++at)
+    ++governing;
+  EXPECT_EQ(governing, 1u) << written;
+  const Outcome loaded = RunZvxl("show\n", "load " + book);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(LastTable(loaded.out), shown);
 }
 
 // A workbook saved against a copy of the cube, with a query formula beside its crosstab, loads

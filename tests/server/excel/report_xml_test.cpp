@@ -193,6 +193,75 @@ TEST_F(ReportXML, AGoverningRankKeepingItsTopOrBottomRoundTrips) {
   }
 }
 
+// A hidden rank is saved with its definition, ordinals and sort state and read back hidden: the
+// crosstab read back is the one shown (the rank's top or bottom N, the order it gave a find
+// subset's members, which are read back in their own order), it is written as it was read, and
+// Unhide shows the rank again as on the sheet that saved it.
+TEST_F(ReportXML, AHiddenRankIsReadBackAsItWasShown) {
+  const struct {
+    const char* what;
+    bool quarters;  // the rows a find subset of the quarters, else the default years
+    std::int16_t sort_order;
+    std::int32_t shown;
+  } cases[] = {
+      {"keeping the top 2", false, 0, 2},
+      {"keeping the bottom 1", false, 0, -1},
+      {"sorting a find subset", true, 1, 0},
+      {"sorting a find subset the other way, keeping the top 3", true, 2, 3},
+  };
+  // The crosstab the sheet shows now, written anew.
+  const auto shown = [this](ReportSheet& sheet) {
+    if (const auto used = Sheet().Cells().UsedRect()) Sheet().Cells().Erase(*used);
+    EXPECT_EQ(sheet.UpDate(cube_.get(), nullptr, false), 0);
+    return Print();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sheet = NewSheet();
+    ASSERT_EQ(sheet->Attach(&Sheet(), cube_.get(), false), 0);
+    ASSERT_EQ(sheet->Init(cube_.get(), true), 0);
+    if (c.quarters) {
+      CSetArray& list = sheet->GetSetDefinitions();
+      list.push_back(std::make_unique<CFindSetDefinition>(
+          find_flag::kContains | find_flag::kLongNames,
+          std::vector<ZVDSCategory*>{Cat(nodes_test::kTime)}, "Q", "Quarters", nullptr));
+      CLabelRoot* rows = sheet->GetRootNode(kRowAxis);
+      rows->RemoveAllChildren();
+      ASSERT_EQ(sheet->InsertSetAtLevel(-1, 0, false, false, list.back().get(), rows, false), 0);
+    }
+    RankDefinitionRef definition(new CRankDefinition());
+    definition->SetTitle("By revenue");
+    definition->SetSortOrder(c.sort_order);
+    definition->SetShowOrdinalsValue(c.shown);
+    definition->SetQueryContext(*sheet->GetPointerToQueryContext());
+    CLabelNode* products = sheet->AxisLabelAt(kColumnAxis, 0, 0);
+    ASSERT_NE(products, nullptr);
+    ASSERT_EQ(sheet->InsertRankLabelAt(products, false, definition.Get()), 0);
+    auto* rank = dynamic_cast<CRankNode*>(products->GetNextSibling());
+    ASSERT_NE(rank, nullptr);
+    sheet->SetGoverningRank(rank);
+    rank->SetForceRank(true);
+    ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+    rank->SetHidden(true);
+    const std::string hidden = shown(*sheet);
+    const std::string text = Write(*sheet);
+    sheet->UnHide(cube_.get());
+    const std::string unhidden = shown(*sheet);
+    ASSERT_NE(unhidden.find("By revenue"), std::string::npos) << unhidden;
+    sheet.reset();
+
+    auto read = NewSheet();
+    ASSERT_EQ(read->Attach(&Sheet(), cube_.get(), false), 0);
+    ASSERT_EQ(Apply(text, *read), 0);
+    read->UpdateInRankFlags();
+    EXPECT_EQ(shown(*read), hidden);
+    EXPECT_EQ(Write(*read), text);
+    ASSERT_TRUE(read->CanUnhide());
+    read->UnHide(cube_.get());
+    EXPECT_EQ(shown(*read), unhidden);
+  }
+}
+
 // A subset location takes the set id of the last axis subset of its name; a value restriction of
 // that name is never its target.
 TEST_F(ReportXML, LocationsTakeTheLastAxisSubsetOfTheirName) {
