@@ -70,9 +70,13 @@ std::uint32_t Checksum(std::string_view text) {
   return static_cast<std::uint32_t>(crc);
 }
 
-[[noreturn]] void RefuseToWrite(const std::string& why) {
-  Raise("The workbook cannot be saved: " + why + ".");
-}
+// Why a workbook beyond the reader's limits is not written; the message names the file, when
+// there is one.
+struct Refusal {
+  std::string why;
+};
+
+[[noreturn]] void RefuseToWrite(const std::string& why) { throw Refusal{why}; }
 
 // Writes the records within the limits the reader keeps, so that every file written can be read
 // again; a workbook beyond them raises before anything is written.
@@ -352,9 +356,7 @@ private:
   std::int32_t active_ = 1;  // the active sheet's position
 };
 
-}  // namespace
-
-std::string WorkbookText(const Workbook& book) {
+std::string Records(const Workbook& book) {
   if (book.Sheets().size() > kMaxSheets) RefuseToWrite("it has more than 1024 sheets");
   if (book.Modules().size() > kMaxModules) RefuseToWrite("it has more than 1024 modules");
   RecordWriter out;
@@ -381,6 +383,16 @@ std::string WorkbookText(const Workbook& book) {
   for (const MacroModule& module : book.Modules())
     out.Line("module", module.name, module.text, module.from_addin);
   return out.Finish();
+}
+
+}  // namespace
+
+std::string WorkbookText(const Workbook& book) {
+  try {
+    return Records(book);
+  } catch (const Refusal& refusal) {
+    Raise("The workbook cannot be saved: " + refusal.why + ".");
+  }
 }
 
 namespace {
@@ -481,7 +493,13 @@ void RaiseNotSaved(const std::string& path, std::uint32_t status) {
 
 void SaveWorkbookFile(Workbook& book, const std::string& path) {
   const std::filesystem::path file(path);
-  ReplaceWorkbookFile(path, WorkbookText(book));
+  std::string text;
+  try {
+    text = Records(book);
+  } catch (const Refusal& refusal) {
+    Raise("The workbook could not be saved as " + path + ": " + refusal.why + ".");
+  }
+  ReplaceWorkbookFile(path, text);
   book.SetName(file.filename().string());
   book.SetPath(FolderOf(file));
   book.SetSaved(true);
