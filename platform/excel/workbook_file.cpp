@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -429,17 +430,25 @@ std::string FolderOf(const std::filesystem::path& file) {
   return FullPathOf(file).parent_path().string();
 }
 
-FileVersion VersionOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-          static_cast<std::int64_t>(info.st_size),
-          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+std::int64_t Nanoseconds(const struct statx_timestamp& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-// The version of the file now at the path (a link is not followed); none when nothing is there.
+// The version of the file `path` names from `folder` (AT_FDCWD, or the file itself with an empty
+// path and AT_EMPTY_PATH); none when nothing is there. A link is not followed.
+std::optional<FileVersion> VersionOf(int folder, const char* path, int flags) {
+  struct statx info {};
+  if (::statx(folder, path, flags | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+              &info) != 0)
+    return std::nullopt;
+  return FileVersion{makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
+                     static_cast<std::int64_t>(info.stx_size), Nanoseconds(info.stx_mtime),
+                     (info.stx_mask & STATX_BTIME) != 0 ? Nanoseconds(info.stx_btime) : 0};
+}
+
+// The version of the file now at the path.
 std::optional<FileVersion> VersionAt(const std::filesystem::path& file) {
-  struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0) return std::nullopt;
-  return VersionOf(info);
+  return VersionOf(AT_FDCWD, file.c_str(), 0);
 }
 
 // Which folder the system reaches by the path, through links and "..".
@@ -457,9 +466,19 @@ bool IsOwnEntry(const Workbook& book, const std::filesystem::path& file) {
   return folder && folder == FolderIdentity(book.Path());
 }
 
-// Whether two versions are of one file: a hard link reaches the file the workbook read.
-bool IsSameFile(const FileVersion& a, const FileVersion& b) {
+bool SameInode(const FileVersion& a, const FileVersion& b) {
   return a.device == b.device && a.inode == b.inode;
+}
+
+// Whether the file now at a path is the very file the workbook read, as a hard link reaches it.
+// Its inode alone does not tell: a deleted file's goes to the next file made. The file's birth
+// does, or, where the file system keeps none, the name it was read by still naming it.
+bool IsFileRead(const Workbook& book, const FileVersion& now) {
+  const FileVersion& read = *book.FileRead();
+  if (!SameInode(now, read)) return false;
+  if (now.born_ns != 0 && read.born_ns != 0) return now.born_ns == read.born_ns;
+  const std::optional<FileVersion> own = VersionAt(std::filesystem::path(book.Path()) / book.Name());
+  return own && SameInode(*own, now);
 }
 
 }  // namespace
@@ -469,7 +488,7 @@ bool ChangedSinceRead(const Workbook& book, const std::string& path) {
   const std::filesystem::path file = FullPathOf(path);
   const std::optional<FileVersion> now = VersionAt(file);
   if (!now || *now == *book.FileRead()) return false;
-  return IsSameFile(*now, *book.FileRead()) || IsOwnEntry(book, file);
+  return IsFileRead(book, *now) || IsOwnEntry(book, file);
 }
 
 void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
@@ -517,9 +536,9 @@ Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
     status = win::OpenHomeFile(path, win::HomeFileMode::kRead, fd);
   }
   std::string text;
-  struct stat info {};
+  std::optional<FileVersion> version;
   if (status == win::ERROR_SUCCESS) status = win::ReadWholeFile(fd.get(), kMaxWorkbookFile, text);
-  if (status == win::ERROR_SUCCESS && ::fstat(fd.get(), &info) != 0)
+  if (status == win::ERROR_SUCCESS && !(version = VersionOf(fd.get(), "", AT_EMPTY_PATH)))
     status = win::StatusFromErrno(errno);
   if (status != win::ERROR_SUCCESS) {
     Raise("The workbook " + path + " could not be read: " + win::FileStatusText(path, status) +
@@ -527,7 +546,7 @@ Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
   }
   auto book = ReadWorkbookText(app, text, file.filename().string());
   book->SetPath(FolderOf(file));
-  book->SetFileRead(VersionOf(info));
+  book->SetFileRead(version);
   return book;
 }
 

@@ -1,10 +1,14 @@
 // The add-in's save handler and the workbook's Auto_Open, against the fake server: `save` imports
 // the module files the server wrote, in order, in place of the add-in's former modules, and
 // deletes them; `load` runs the modules, which hand their documents to the server.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "addin_fixture.h"
 #include "excel/workbook.h"
@@ -209,6 +213,37 @@ TEST_F(SaveOpenTest, ASaveOverAFileChangedOnDiskAsksFirst) {
       EXPECT_FALSE(Book().Saved());
     }
   }
+}
+
+// A file made after the workbook's file was deleted may be given its inode: it is another file
+// all the same, and a save to it asks nothing and names no deleted file.
+TEST_F(SaveOpenTest, AFileGivenTheDeletedFilesInodeIsAnotherFile) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(Run("enter A1 mine\nsave \"" + BookPath() + "\"\n"), 0) << err_.str();
+  struct stat read {};
+  ASSERT_EQ(::stat(BookPath().c_str(), &read), 0);
+  fs::remove(BookPath());
+  // The file system gives a freed inode again soon, not at once: new files until one has it.
+  const fs::path other = fs::path(win::HomeFolder()) / "other.zvw";
+  std::vector<fs::path> made;
+  for (int i = 0; i < 1000 && !fs::exists(other); ++i) {
+    const fs::path file = fs::path(win::HomeFolder()) / ("made" + std::to_string(i));
+    std::ofstream(file) << "someone else's work";
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    if (info.st_ino == read.st_ino && info.st_dev == read.st_dev)
+      fs::rename(file, other);
+    else
+      made.push_back(file);
+  }
+  for (const fs::path& file : made) fs::remove(file);
+  if (!fs::exists(other)) GTEST_SKIP() << "no new file was given the deleted file's inode";
+  win::ClearAskedModals();
+  EXPECT_EQ(Run("enter A2 more\nsave \"" + other.string() + "\"\n"), 0) << err_.str();
+  EXPECT_TRUE(win::AskedModals().empty());
+  std::ifstream file(other);
+  EXPECT_THAT(std::string(std::istreambuf_iterator<char>(file), {}),
+              ::testing::HasSubstr("\tmore\t"));
 }
 
 // The save handler's boxes tell what the saved file lacks: they show once the file is written,
