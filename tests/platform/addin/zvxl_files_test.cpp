@@ -51,8 +51,18 @@ pid_t StartZvxl(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // However the test was started (SIGPIPE ignored by its runner, say), zvxl starts with the stop
+  // signals' default handling.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stops, signal);
+  posix_spawnattr_setsigdefault(&attributes, &stops);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t zvxl = 0;
-  if (posix_spawn(&zvxl, ZVXL_PROGRAM, &files, nullptr, argv.data(), environ) != 0) zvxl = -1;
+  if (posix_spawn(&zvxl, ZVXL_PROGRAM, &files, &attributes, argv.data(), environ) != 0) zvxl = -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   return zvxl;
 }
@@ -160,7 +170,7 @@ void SaveBigWorkbook(const fs::path& path) {
 
 // SIGTERM or SIGHUP while a workbook is saved, in either format, is taken as Ctrl-C is: the save
 // ends with no temporary file or work folder left, and zvxl ends with the status of a program
-// that signal ended.
+// that signal ended. SIGPIPE, which a reader of zvxl's output that leaves sends, too.
 TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
   const fs::path big = Home() / "big.zvw";
   SaveBigWorkbook(big);
@@ -172,6 +182,8 @@ TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
       {SIGTERM, "copy.zvw", IsCopysTemporary},
       {SIGHUP, "copy.zvw", IsCopysTemporary},
       {SIGTERM, "copy.xlsx", IsWorkFolder},
+      {SIGPIPE, "copy.zvw", IsCopysTemporary},
+      {SIGPIPE, "copy.xlsx", IsWorkFolder},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.signal) + " " + c.file);

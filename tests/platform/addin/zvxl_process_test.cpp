@@ -109,7 +109,7 @@ public:
       }
       // However the test was started (SIGINT ignored in a background job), zvxl starts with the
       // stop signals' default handling.
-      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
       const rlimit limit{file_size_limit_, file_size_limit_};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       if (user_ != ::geteuid() &&
