@@ -36,6 +36,25 @@ constexpr std::size_t kBytesPerStep = 16;
 // suppression: two of them take about what a reader's step does (measured: docs/decisions.md).
 constexpr std::uint64_t kCellsPerStep = 2;
 
+// The work a workbook's modules may do as it opens grows with what the workbook holds, so that
+// every workbook a save writes opens again, while a stranger's file still does work only in
+// proportion to its size. The replay of what a save writes costs about a step for every six bytes
+// of its modules (each document read twice, a step for 16 bytes, and its labels) and two for each
+// cell (written by the update, searched by the recalculation); the rest of a step for every two
+// bytes is left for the cells the updates weigh and do not show.
+constexpr std::size_t kModuleBytesPerStep = 2;
+constexpr std::size_t kStepsPerCell = 2;
+
+MacroLimits LoadLimits(const excel::Workbook& book) {
+  std::size_t held = 0;
+  for (const excel::MacroModule& module : book.Modules())
+    held += module.text.size() / kModuleBytesPerStep;
+  for (const auto& sheet : book.Sheets()) held += kStepsPerCell * sheet->Cells().Size();
+  MacroLimits limits;
+  limits.work = std::max(limits.work, held);
+  return limits;
+}
+
 // Adds to `work` the steps of what the server counted while it lived, also when the call it
 // guards fails.
 class ServerWork {
@@ -241,7 +260,7 @@ void AddInMacros::SaveWorkbook(excel::Workbook& book) {
 MacroOutcome AddInMacros::OpenWorkbook(excel::Workbook& book) {
   running_ = &book;
   own_cubes_.clear();
-  const MacroOutcome outcome = MacroRunner(book, *this).Run("Auto_Open");
+  const MacroOutcome outcome = MacroRunner(book, *this, LoadLimits(book)).Run("Auto_Open");
   running_ = nullptr;
   pieces_.clear();
   pieces_bytes_ = 0;
