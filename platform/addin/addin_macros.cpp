@@ -16,6 +16,10 @@
 #include "ole/safe_array.h"
 #include "win/ascii_case.h"
 #include "win/exception.h"
+#include "win/file_status.h"
+#include "win/home.h"
+#include "win/last_error.h"
+#include "win/terminal_text.h"
 #include "win/work_meter.h"
 
 namespace addin {
@@ -114,6 +118,13 @@ std::string JoinedText(const std::vector<Variant>& pieces) {
     }
   }
   return text;
+}
+
+// The server writes its module files into the folder "modules" of the home folder: a bad path
+// is that folder's.
+std::string ModuleFolderCause(std::uint32_t status) {
+  return status == win::ERROR_PATH_NOT_FOUND ? "it is missing or not a folder"
+                                             : win::FileStatusText({}, status);
 }
 
 void DeleteFiles(const std::vector<std::string>& files) {
@@ -242,6 +253,12 @@ void AddInMacros::CheckDocument(const AddInSession::DocumentCubeName& named, boo
 void AddInMacros::SaveWorkbook(excel::Workbook& book) {
   XLServerDriver& server = session_.Server();
   const std::int32_t count = server.Save(DispatchPtr(&book));
+  // A save that had nothing to write answers 0 too; one that failed leaves why as the last
+  // error, and the workbook must not be written without its reports.
+  if (const std::uint32_t cause = win::GetLastError(); count == 0 && cause != win::ERROR_SUCCESS)
+    throw CommandError("its reports could not be written as macro modules in " +
+                       win::TerminalUtf8Text(win::HomeFolder() + "/modules") + ": " +
+                       ModuleFolderCause(cause));
   std::vector<std::string> files;
   for (std::int32_t i = 0; i < count; ++i) files.push_back(server.GetFileNameAtIndex(i));
   const std::vector<excel::MacroModule> former = book.Modules();

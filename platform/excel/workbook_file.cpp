@@ -477,7 +477,8 @@ bool IsFileRead(const Workbook& book, const FileVersion& now) {
   const FileVersion& read = *book.FileRead();
   if (!SameInode(now, read)) return false;
   if (now.born_ns != 0 && read.born_ns != 0) return now.born_ns == read.born_ns;
-  const std::optional<FileVersion> own = VersionAt(std::filesystem::path(book.Path()) / book.Name());
+  const std::optional<FileVersion> own =
+      VersionAt(std::filesystem::path(book.Path()) / book.Name());
   return own && SameInode(*own, now);
 }
 

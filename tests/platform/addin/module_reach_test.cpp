@@ -148,7 +148,8 @@ TEST_F(ModuleReachTest, AWorkbookMayDoWorkInProportionToWhatItHolds) {
     for (std::size_t p = 0; p < kProcedures; ++p) {
       const std::string name = "Piece" + std::to_string(p);
       body += " Run \"" + name + "\"\r\n";
-      procedures += "Sub " + name + "()\r\n Dim s(" + std::to_string(kPieces - 1) + ") As String\r\n";
+      procedures +=
+          "Sub " + name + "()\r\n Dim s(" + std::to_string(kPieces - 1) + ") As String\r\n";
       for (std::size_t i = 0; i < kPieces; ++i) {
         const std::string text = p == 0 && i == 0 ? std::string("axes:") + c.axes + " " : "";
         procedures += " s(" + std::to_string(i) + ") = \"" + text +

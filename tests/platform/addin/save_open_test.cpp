@@ -247,32 +247,48 @@ TEST_F(SaveOpenTest, AFileGivenTheDeletedFilesInodeIsAnotherFile) {
 }
 
 // The save handler's boxes tell what the saved file lacks: they show once the file is written,
-// and not at all when it cannot be, where the save's own message says why nothing was saved.
+// and not at all when it cannot be, where the save's own message says why nothing was saved. A
+// save whose reports the server could not write replaces nothing: the workbook would open without
+// them.
 TEST_F(SaveOpenTest, TheSaveHandlersBoxesShowOnlyOnceTheFileIsWritten) {
-  State().save_failure = "The reports could not be saved.";
   const std::string folder = win::HomeFolder() + "/folder.zvw";
   std::filesystem::create_directory(folder);
+  const std::string kept = win::HomeFolder() + "/kept.zvw";
+  std::ofstream(kept) << "the workbook as it was";
   const struct {
     std::string path;
-    bool written;
-  } cases[] = {{BookPath(), true}, {folder, false}};
+    bool server_fails;
+    std::string error;  // empty: written
+  } cases[] = {
+      {BookPath(), false, ""},
+      {folder, false,
+       "save: The workbook could not be saved as " + folder +
+           ": it is not a regular file (a link, a FIFO, a device or a folder).\n"},
+      {kept, true,
+       "save: " + kept + " was not saved: its reports could not be written as macro modules in " +
+           win::HomeFolder() + "/modules: the disk is full\n"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    (c.server_fails ? State().save_failure : State().save_box) = "The reports could not be saved.";
     win::ClearAskedModals();
     err_.str("");
     const int status = Run("enter A1 mine\nsave \"" + c.path + "\"\n");
-    EXPECT_EQ(std::filesystem::is_regular_file(c.path), c.written);
-    ASSERT_EQ(win::AskedModals().size(), c.written ? 1u : 0u);
-    if (c.written) {
+    const bool written = c.error.empty();
+    ASSERT_EQ(win::AskedModals().size(), written ? 1u : 0u);
+    if (written) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(c.path));
       EXPECT_EQ(win::AskedModals().front().text, "The reports could not be saved.");
     } else {
       EXPECT_EQ(status, 1);
-      EXPECT_THAT(err_.str(),
-                  ::testing::EndsWith("save: The workbook could not be saved as " + folder +
-                                      ": it is not a regular file (a link, a FIFO, a "
-                                      "device or a folder).\n"));
+      EXPECT_THAT(err_.str(), ::testing::EndsWith(c.error));
+      EXPECT_FALSE(Book().Saved());
     }
+    State().save_failure.clear();
+    State().save_box.clear();
   }
+  std::ifstream file(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "the workbook as it was");
 }
 
 // A workbook loaded knows the file it was read from; a save that replaced a changed file knows
