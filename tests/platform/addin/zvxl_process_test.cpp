@@ -201,6 +201,20 @@ TEST(ZvxlProcess, AStopEndsAWriteToAPipeNobodyReads) {
   }
 }
 
+// A reader of zvxl's output that leaves ends zvxl as SIGTERM does: the write's SIGPIPE is a stop,
+// the output lost an error, and the status that of a program SIGPIPE ended.
+TEST(ZvxlProcess, AReaderThatLeavesEndsZvxl) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ::close(ends[0]);
+  Zvxl zvxl({"-c", "help; help; help"});
+  zvxl.Share(STDOUT_FILENO, ends[1]).Start();
+  ::close(ends[1]);
+  EXPECT_EQ(zvxl.Wait(), 128 + SIGPIPE);
+  EXPECT_THAT(ReadFile(Home() / "err.txt"),
+              HasSubstr("zvxl: cannot write standard output: Broken pipe\n"));
+}
+
 // A script that is one endless line (/dev/zero) is skipped only until SIGTERM comes.
 TEST(ZvxlProcess, AStopEndsTheSkippingOfALineWithoutEnd) {
   Zvxl zvxl({"/dev/zero"});
