@@ -52,7 +52,7 @@ constexpr const char* kUsage =
     "Without SCRIPT or -c, commands are read from a prompt. Commands: zvxl -c help\n"
     "Exit status: 0, or 1 after the first command that failed (also one that did nothing\n"
     "because a dialog was cancelled, a connection was declined or the work was refused),\n"
-    "or 130 after Ctrl-C (143 after SIGTERM, 129 after SIGHUP).\n";
+    "or 130 after Ctrl-C (143 after SIGTERM, 129 after SIGHUP, 141 after SIGPIPE).\n";
 
 struct Options {
   bool help = false;
@@ -294,7 +294,7 @@ int Finish(int status, const addin::InterruptibleOutput& output, std::ostream& o
     err << "zvxl: cannot write standard output: " << std::strerror(output.Error()) << std::endl;
     if (status == 0) status = 1;
   }
-  // SIGTERM or SIGHUP ends zvxl with its status whenever it came.
+  // SIGTERM, SIGHUP or SIGPIPE ends zvxl with its status whenever it came.
   return addin::EndingSignal() != 0 ? addin::StoppedStatus() : status;
 }
 
@@ -305,8 +305,9 @@ int main(int argc, char** argv) {
   // A file-size limit makes a write fail (EFBIG) as a full disk does, with the temporaries
   // removed, rather than end zvxl in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);
-  // SIGINT, SIGTERM and SIGHUP ask to stop from the start to the end: each stage ends zvxl with
-  // the status of the signal (addin::StoppedStatus) at its next point where stopping is safe.
+  // SIGINT, SIGTERM, SIGHUP and SIGPIPE ask to stop from the start to the end: each stage ends
+  // zvxl with the status of the signal (addin::StoppedStatus) at its next point where stopping is
+  // safe.
   const addin::InterruptScope stops;
   addin::InterruptibleOutput output(STDOUT_FILENO, isatty(STDOUT_FILENO)),
       errors(STDERR_FILENO, false);

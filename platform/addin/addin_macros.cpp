@@ -16,6 +16,10 @@
 #include "ole/safe_array.h"
 #include "win/ascii_case.h"
 #include "win/exception.h"
+#include "win/file_status.h"
+#include "win/home.h"
+#include "win/last_error.h"
+#include "win/terminal_text.h"
 #include "win/work_meter.h"
 
 namespace addin {
@@ -35,6 +39,25 @@ constexpr std::size_t kBytesPerStep = 16;
 // The server's update of a report handed over counts too, by the cells it asked and weighed for
 // suppression: two of them take about what a reader's step does (measured: docs/decisions.md).
 constexpr std::uint64_t kCellsPerStep = 2;
+
+// The work a workbook's modules may do as it opens grows with what the workbook holds, so that
+// every workbook a save writes opens again, while a stranger's file still does work only in
+// proportion to its size. The replay of what a save writes costs about a step for every six bytes
+// of its modules (each document read twice, a step for 16 bytes, and its labels) and two for each
+// cell (written by the update, searched by the recalculation); the rest of a step for every two
+// bytes is left for the cells the updates weigh and do not show.
+constexpr std::size_t kModuleBytesPerStep = 2;
+constexpr std::size_t kStepsPerCell = 2;
+
+MacroLimits LoadLimits(const excel::Workbook& book) {
+  std::size_t held = 0;
+  for (const excel::MacroModule& module : book.Modules())
+    held += module.text.size() / kModuleBytesPerStep;
+  for (const auto& sheet : book.Sheets()) held += kStepsPerCell * sheet->Cells().Size();
+  MacroLimits limits;
+  limits.work = std::max(limits.work, held);
+  return limits;
+}
 
 // Adds to `work` the steps of what the server counted while it lived, also when the call it
 // guards fails.
@@ -95,6 +118,13 @@ std::string JoinedText(const std::vector<Variant>& pieces) {
     }
   }
   return text;
+}
+
+// The server writes its module files into the folder "modules" of the home folder: a bad path
+// is that folder's.
+std::string ModuleFolderCause(std::uint32_t status) {
+  return status == win::ERROR_PATH_NOT_FOUND ? "it is missing or not a folder"
+                                             : win::FileStatusText({}, status);
 }
 
 void DeleteFiles(const std::vector<std::string>& files) {
@@ -223,6 +253,12 @@ void AddInMacros::CheckDocument(const AddInSession::DocumentCubeName& named, boo
 void AddInMacros::SaveWorkbook(excel::Workbook& book) {
   XLServerDriver& server = session_.Server();
   const std::int32_t count = server.Save(DispatchPtr(&book));
+  // A save that had nothing to write answers 0 too; one that failed leaves why as the last
+  // error, and the workbook must not be written without its reports.
+  if (const std::uint32_t cause = win::GetLastError(); count == 0 && cause != win::ERROR_SUCCESS)
+    throw CommandError("its reports could not be written as macro modules in " +
+                       win::TerminalUtf8Text(win::HomeFolder() + "/modules") + ": " +
+                       ModuleFolderCause(cause));
   std::vector<std::string> files;
   for (std::int32_t i = 0; i < count; ++i) files.push_back(server.GetFileNameAtIndex(i));
   const std::vector<excel::MacroModule> former = book.Modules();
@@ -241,7 +277,7 @@ void AddInMacros::SaveWorkbook(excel::Workbook& book) {
 MacroOutcome AddInMacros::OpenWorkbook(excel::Workbook& book) {
   running_ = &book;
   own_cubes_.clear();
-  const MacroOutcome outcome = MacroRunner(book, *this).Run("Auto_Open");
+  const MacroOutcome outcome = MacroRunner(book, *this, LoadLimits(book)).Run("Auto_Open");
   running_ = nullptr;
   pieces_.clear();
   pieces_bytes_ = 0;

@@ -34,8 +34,9 @@ public:
 
   // The save handler, before the workbook is written: every module file the server wrote is
   // imported in order, marked as the add-in's, and deleted. When files come, the add-in's former
-  // modules go; when none come (nothing changed, or the server could not save) they stay. Raises
-  // CommandError when a file cannot be imported; the workbook then keeps its former modules.
+  // modules go; when none come because nothing changed they stay. Raises CommandError when the
+  // server could not write the files or a file cannot be imported; the workbook then keeps its
+  // former modules, and must not be written.
   void SaveWorkbook(excel::Workbook& book);
   // After the workbook opened: runs its Auto_Open, when it has one.
   MacroOutcome OpenWorkbook(excel::Workbook& book);

@@ -59,6 +59,8 @@ struct Command {
 
 // Status of a request that found no workbook cube, cube or report sheet.
 constexpr std::int32_t kNotFound = 3;
+// Status of a request to write a report file over the file of an open cube.
+constexpr std::int32_t kFileOpen = 3;
 
 ole::DispatchPtr Dispatch(excel::ExcelObject& object) { return ole::DispatchPtr(&object); }
 
@@ -769,15 +771,29 @@ void AskBeforeReplacingChanges(const excel::Workbook& book, const std::string& p
                        "replaced");
 }
 
+// The data server holds an open cube's file open, and the platform lets no save replace it; the
+// server says so.
+void RefuseOpenCubeFile(AddInSession& session, const std::string& path, const char* command) {
+  if (!session.Server().CanReplaceFile(path))
+    throw CommandError(std::string(command) + ": " + win::TerminalUtf8Text(path) +
+                       " is the file of an open cube; it was not replaced");
+}
+
 // The save handler, then the workbook's file. The handler's boxes tell what the saved file will
 // lack (reports that could not be saved into it); when the file cannot be written at all they are
 // not true, and the save's own message says why nothing was saved.
 void SaveWorkbookAs(AddInSession& session, excel::Workbook& book, const std::string& path,
                     const char* command) {
+  RefuseOpenCubeFile(session, path, command);
   AskBeforeReplacingChanges(book, path, command);
   FileRequest(command, [&] {
     win::HeldBoxes held;
-    AddInMacros(session).SaveWorkbook(book);
+    try {
+      AddInMacros(session).SaveWorkbook(book);
+    } catch (const CommandError& e) {
+      throw CommandError(std::string(command) + ": " + win::TerminalUtf8Text(path) +
+                         " was not saved: " + e.what());
+    }
     excel::SaveWorkbookFile(book, path);
     held.Show();
   });
@@ -798,8 +814,10 @@ void Save(CommandContext& context, Args args) {
   const std::string path = FullPath(args[0]);
   // A copy for other spreadsheet programs: the workbook keeps its own file and name, and no
   // report is saved into it.
-  if (excel::IsXlsxFileName(path))
+  if (excel::IsXlsxFileName(path)) {
+    RefuseOpenCubeFile(context.session, path, "save");
     return FileRequest("save", [&] { excel::SaveXlsxFile(book, path); });
+  }
   SaveWorkbookAs(context.session, book, path, "save");
 }
 
@@ -830,6 +848,9 @@ void WriteReport(CommandContext& context, Args args) {
       FileArgument(args, "write-report", {false, kReportFilter, "zvx", sheet.Name()});
   const std::string path = FullPath(typed);
   const std::int32_t status = session.Server().WriteZVX(Dispatch(sheet), path);
+  if (status == kFileOpen)
+    throw CommandError(win::TerminalUtf8Text(typed) +
+                       " is the file of an open cube; it was not replaced");
   if (status == 1) {
     // The server leaves the file's status as the last error when the file was what failed.
     const std::uint32_t cause = win::GetLastError();
@@ -848,7 +869,8 @@ void SaveAs(CommandContext& context, Args) {
   const std::int32_t status =
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
   if (status == 1) throw CommandError("save-as: the report file could not be written");
-  if (status == 3) throw CommandError("save-as: the file is an open cube's; nothing was saved");
+  if (status == kFileOpen)
+    throw CommandError("save-as: the file is an open cube's; nothing was saved");
   // The server's message said why.
   if (status != 0)
     throw CommandError("save-as: the sub-cube was not saved (the data server answered status " +

@@ -18,7 +18,9 @@ namespace {
 // Scopes begun and not yet ended; they begin and end on the main thread.
 int open_scopes = 0;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE comes when a reader of zvxl's output leaves: the work ends as for SIGTERM, at a safe
+// point, rather than with a save's temporary left half written.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 std::atomic<int> ending_signal{0};
 

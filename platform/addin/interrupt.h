@@ -7,14 +7,14 @@
 
 namespace addin {
 
-// SIGTERM and SIGHUP are taken as Ctrl-C is, so that a save under way finishes or stops with its
-// temporaries gone; then zvxl ends (EndingSignal) instead of going on.
+// SIGTERM, SIGHUP and SIGPIPE are taken as Ctrl-C is, so that a save under way finishes or stops
+// with its temporaries gone; then zvxl ends (EndingSignal) instead of going on.
 class InterruptScope {
 public:
-  // Takes SIGINT, SIGTERM and SIGHUP over until the scope ends, when the former handling comes
-  // back (a signal that was ignored, as SIGINT in a job started in the background, stays
-  // ignored). The outermost scope starts and ends with no request pending; one begun inside it
-  // keeps a request already made. zvxl holds one for its whole run, so that a stop asked between
+  // Takes SIGINT, SIGTERM, SIGHUP and SIGPIPE over until the scope ends, when the former
+  // handling comes back (a signal that was ignored, as SIGINT in a job started in the background,
+  // stays ignored). The outermost scope starts and ends with no request pending; one begun inside
+  // it keeps a request already made. zvxl holds one for its whole run, so that a stop asked between
   // two pieces of work ends it too.
   InterruptScope();
   ~InterruptScope();
@@ -25,11 +25,11 @@ public:
   bool Interrupted() const;
 
 private:
-  struct sigaction former_[3]{};  // SIGINT's, SIGTERM's and SIGHUP's
+  struct sigaction former_[4]{};  // SIGINT's, SIGTERM's, SIGHUP's and SIGPIPE's
 };
 
-// SIGTERM or SIGHUP once either came while a scope was open, for the rest of the process's life;
-// 0 before.
+// SIGTERM, SIGHUP or SIGPIPE once one came while a scope was open, for the rest of the process's
+// life; 0 before.
 int EndingSignal();
 
 // Waits until the descriptor has input; false when Ctrl-C came first, after the wait began, or

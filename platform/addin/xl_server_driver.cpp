@@ -37,6 +37,7 @@ enum XLServerDispid : DISPID {
   kIsSheetCubeOpen = 64,
   kPurgeWorkbookConnections = 65,
   kGetKeptReportCube = 66,
+  kCanReplaceFile = 67,
   kAttachSheet = 15,
   kInitCube = 25,
   kUpdateSheet = 26,
@@ -131,6 +132,10 @@ std::string XLServerDriver::GetSheetCube(DispatchPtr worksheet) {
 
 std::string XLServerDriver::GetKeptReportCube(DispatchPtr worksheet) {
   return InvokeHelper(kGetKeptReportCube, kMethod, VT_BSTR, std::move(worksheet)).AsBStr().Text();
+}
+
+bool XLServerDriver::CanReplaceFile(const std::string& path) {
+  return InvokeHelper(kCanReplaceFile, kMethod, VT_BOOL, BStr(path)).AsBool();
 }
 
 bool XLServerDriver::IsSheetCubeOpen(DispatchPtr worksheet) {

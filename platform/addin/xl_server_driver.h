@@ -56,6 +56,9 @@ public:
   // The cube whose report was read for the worksheet while it could not be opened; empty when
   // no cube keeps one.
   std::string GetKeptReportCube(ole::DispatchPtr worksheet);
+  // Whether the file may be written over: false, after the server said so, when it is an open
+  // cube's file.
+  bool CanReplaceFile(const std::string& path);
   std::int32_t UpdateSheet(const std::string& cube, ole::DispatchPtr worksheet);
   std::int32_t SetSheetProperties(const std::string& cube, ole::DispatchPtr worksheet,
                                   std::int32_t properties);
@@ -67,7 +70,8 @@ public:
   std::int32_t ShowNavigator(const std::string& cube, ole::DispatchPtr worksheet);
   // The number of query formulas whose cached argument was set to what their cell shows.
   std::int32_t UpdateFormulasInWBook(ole::DispatchPtr workbook);
-  // The worksheet's report written to the file: 0, 1 (no report or no file), 2 (no worksheet).
+  // The worksheet's report written to the file: 0, 1 (no report or no file), 2 (no worksheet),
+  // 3 (an open cube's file; the server said so).
   std::int32_t WriteZVX(ole::DispatchPtr worksheet, const std::string& path);
   // The worksheet's report or sub-cube saved under a name the save dialog asks for: 0, 1 (the
   // report file was not written), 3 (the name is an open cube's file), or the sub-cube save's

@@ -34,6 +34,9 @@ struct FileVersion {
   std::uint64_t inode = 0;
   std::int64_t size = 0;
   std::int64_t changed_ns = 0;
+  // When the file was made; 0 where the file system does not keep it. A deleted file's inode is
+  // given to the next file made, which this tells apart.
+  std::int64_t born_ns = 0;
   friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -70,9 +71,13 @@ std::uint32_t Checksum(std::string_view text) {
   return static_cast<std::uint32_t>(crc);
 }
 
-[[noreturn]] void RefuseToWrite(const std::string& why) {
-  Raise("The workbook cannot be saved: " + why + ".");
-}
+// Why a workbook beyond the reader's limits is not written; the message names the file, when
+// there is one.
+struct Refusal {
+  std::string why;
+};
+
+[[noreturn]] void RefuseToWrite(const std::string& why) { throw Refusal{why}; }
 
 // Writes the records within the limits the reader keeps, so that every file written can be read
 // again; a workbook beyond them raises before anything is written.
@@ -352,9 +357,7 @@ private:
   std::int32_t active_ = 1;  // the active sheet's position
 };
 
-}  // namespace
-
-std::string WorkbookText(const Workbook& book) {
+std::string Records(const Workbook& book) {
   if (book.Sheets().size() > kMaxSheets) RefuseToWrite("it has more than 1024 sheets");
   if (book.Modules().size() > kMaxModules) RefuseToWrite("it has more than 1024 modules");
   RecordWriter out;
@@ -381,6 +384,16 @@ std::string WorkbookText(const Workbook& book) {
   for (const MacroModule& module : book.Modules())
     out.Line("module", module.name, module.text, module.from_addin);
   return out.Finish();
+}
+
+}  // namespace
+
+std::string WorkbookText(const Workbook& book) {
+  try {
+    return Records(book);
+  } catch (const Refusal& refusal) {
+    Raise("The workbook cannot be saved: " + refusal.why + ".");
+  }
 }
 
 namespace {
@@ -417,17 +430,25 @@ std::string FolderOf(const std::filesystem::path& file) {
   return FullPathOf(file).parent_path().string();
 }
 
-FileVersion VersionOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-          static_cast<std::int64_t>(info.st_size),
-          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+std::int64_t Nanoseconds(const struct statx_timestamp& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-// The version of the file now at the path (a link is not followed); none when nothing is there.
+// The version of the file `path` names from `folder` (AT_FDCWD, or the file itself with an empty
+// path and AT_EMPTY_PATH); none when nothing is there. A link is not followed.
+std::optional<FileVersion> VersionOf(int folder, const char* path, int flags) {
+  struct statx info {};
+  if (::statx(folder, path, flags | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+              &info) != 0)
+    return std::nullopt;
+  return FileVersion{makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
+                     static_cast<std::int64_t>(info.stx_size), Nanoseconds(info.stx_mtime),
+                     (info.stx_mask & STATX_BTIME) != 0 ? Nanoseconds(info.stx_btime) : 0};
+}
+
+// The version of the file now at the path.
 std::optional<FileVersion> VersionAt(const std::filesystem::path& file) {
-  struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0) return std::nullopt;
-  return VersionOf(info);
+  return VersionOf(AT_FDCWD, file.c_str(), 0);
 }
 
 // Which folder the system reaches by the path, through links and "..".
@@ -445,9 +466,20 @@ bool IsOwnEntry(const Workbook& book, const std::filesystem::path& file) {
   return folder && folder == FolderIdentity(book.Path());
 }
 
-// Whether two versions are of one file: a hard link reaches the file the workbook read.
-bool IsSameFile(const FileVersion& a, const FileVersion& b) {
+bool SameInode(const FileVersion& a, const FileVersion& b) {
   return a.device == b.device && a.inode == b.inode;
+}
+
+// Whether the file now at a path is the very file the workbook read, as a hard link reaches it.
+// Its inode alone does not tell: a deleted file's goes to the next file made. The file's birth
+// does, or, where the file system keeps none, the name it was read by still naming it.
+bool IsFileRead(const Workbook& book, const FileVersion& now) {
+  const FileVersion& read = *book.FileRead();
+  if (!SameInode(now, read)) return false;
+  if (now.born_ns != 0 && read.born_ns != 0) return now.born_ns == read.born_ns;
+  const std::optional<FileVersion> own =
+      VersionAt(std::filesystem::path(book.Path()) / book.Name());
+  return own && SameInode(*own, now);
 }
 
 }  // namespace
@@ -457,7 +489,7 @@ bool ChangedSinceRead(const Workbook& book, const std::string& path) {
   const std::filesystem::path file = FullPathOf(path);
   const std::optional<FileVersion> now = VersionAt(file);
   if (!now || *now == *book.FileRead()) return false;
-  return IsSameFile(*now, *book.FileRead()) || IsOwnEntry(book, file);
+  return IsFileRead(book, *now) || IsOwnEntry(book, file);
 }
 
 void ReplaceWorkbookFile(const std::string& path, std::string_view content) {
@@ -481,7 +513,13 @@ void RaiseNotSaved(const std::string& path, std::uint32_t status) {
 
 void SaveWorkbookFile(Workbook& book, const std::string& path) {
   const std::filesystem::path file(path);
-  ReplaceWorkbookFile(path, WorkbookText(book));
+  std::string text;
+  try {
+    text = Records(book);
+  } catch (const Refusal& refusal) {
+    Raise("The workbook could not be saved as " + path + ": " + refusal.why + ".");
+  }
+  ReplaceWorkbookFile(path, text);
   book.SetName(file.filename().string());
   book.SetPath(FolderOf(file));
   book.SetSaved(true);
@@ -499,9 +537,9 @@ Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
     status = win::OpenHomeFile(path, win::HomeFileMode::kRead, fd);
   }
   std::string text;
-  struct stat info {};
+  std::optional<FileVersion> version;
   if (status == win::ERROR_SUCCESS) status = win::ReadWholeFile(fd.get(), kMaxWorkbookFile, text);
-  if (status == win::ERROR_SUCCESS && ::fstat(fd.get(), &info) != 0)
+  if (status == win::ERROR_SUCCESS && !(version = VersionOf(fd.get(), "", AT_EMPTY_PATH)))
     status = win::StatusFromErrno(errno);
   if (status != win::ERROR_SUCCESS) {
     Raise("The workbook " + path + " could not be read: " + win::FileStatusText(path, status) +
@@ -509,7 +547,7 @@ Ref<Workbook> ReadWorkbookFile(Application& app, const std::string& path) {
   }
   auto book = ReadWorkbookText(app, text, file.filename().string());
   book->SetPath(FolderOf(file));
-  book->SetFileRead(VersionOf(info));
+  book->SetFileRead(version);
   return book;
 }
 

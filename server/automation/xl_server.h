@@ -135,6 +135,9 @@ public:
   // The title of the workbook cube that keeps the report read for the worksheet while the cube
   // could not be opened (the worksheet shows its cells, not a report); empty when none keeps one.
   ole::BStr GetKeptReportCube(const ole::DispatchPtr& worksheet);
+  // Whether a file may be written over: false, after message 61476 ("File Open"), when it is an
+  // open cube's file, which the data server holds open. For the add-in's own saves.
+  bool CanReplaceFile(const ole::BStr& file);
   std::int32_t GetClientInstallType() const { return install_type_; }
   std::int32_t UpdateWBAdHocQueries(const ole::BStr& cube_name, const ole::DispatchPtr& workbook);
   std::int32_t AttachExcel8CommandBar(const ole::DispatchPtr& bar);
@@ -168,7 +171,7 @@ public:
   std::int32_t GetDefaultSheetName(const ole::DispatchPtr& workbook, const ole::BStr& cube_name,
                                    ole::BStr& name);
   // 0 written, 1 not (the thread's last error is the file's status then, success when the file
-  // was not what failed), 2 no worksheet.
+  // was not what failed), 2 no worksheet, 3 the file is an open cube's (the user was told).
   std::int32_t WriteZVX(const ole::DispatchPtr& worksheet, const ole::Variant& file_name);
   void ExecuteXML(const ole::DispatchPtr& workbook, const ole::Variant& worksheet);
   void AppendXML(const ole::Variant& strings);
@@ -402,6 +405,8 @@ private:
   void ReopenOtherWorkbooksCube(const CWorkbookCube& cube);
   // Whether the file is an open cube's, by name or as the file system resolves both.
   bool IsOpenCubeFile(const std::string& file);
+  // IsOpenCubeFile, and when it is, message 61476 with "File Open".
+  bool RefuseOpenCubeFile(const std::string& file);
   // The first cube of exactly that name for the workbook; without one, message 61464 is shown.
   CWorkbookCube* FindReferencedCube(const std::string& name, ole::Dispatch* workbook);
   // A node of the kind under the parent (which owns it); null for a kind no request makes.

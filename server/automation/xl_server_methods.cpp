@@ -101,6 +101,7 @@ void XLServer::DeclareMethods() {
   Method("IsSheetCubeOpen", 64, Returns<VT_BOOL>, Params<VT_DISPATCH>, &XLServer::IsSheetCubeOpen);
   Method("GetKeptReportCube", 66, Returns<VT_BSTR>, Params<VT_DISPATCH>,
          &XLServer::GetKeptReportCube);
+  Method("CanReplaceFile", 67, Returns<VT_BOOL>, Params<VT_BSTR>, &XLServer::CanReplaceFile);
   Method("GetDefaultSheetName", 44, Returns<VT_I4>, Params<VT_DISPATCH, VT_BSTR, kRefBStr>,
          &XLServer::GetDefaultSheetName);
   Method("WriteZVX", 52, Returns<VT_I4>, Params<VT_DISPATCH, VT_VARIANT>, &XLServer::WriteZVX);

@@ -26,6 +26,8 @@ namespace {
 
 // ReadZVX's answer for a file that was read into no report.
 constexpr std::int32_t kStatusNotRead = 3;
+// WriteZVX's answer for the file of an open cube, as SaveAs answers it.
+constexpr std::int32_t kStatusFileOpen = 3;
 
 // The buffer grows no further than a document the reader would still take, plus one byte so
 // that the reader refuses it.
@@ -205,6 +207,8 @@ std::int32_t XLServer::WriteZVX(const DispatchPtr& worksheet, const Variant& fil
   CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), nullptr);
   CSheetManager* sheet = cube ? cube->FindSheet(worksheet.Get()) : nullptr;
   const std::string path = file_name.Vt() == VT_BSTR ? file_name.AsBStr().Text() : std::string();
+  // The data server holds an open cube's file: it is not written over, as through SaveAs.
+  if (sheet && RefuseOpenCubeFile(path)) return kStatusFileOpen;
   // The caller learns why the file was not written as from a system call: the last error.
   std::uint32_t file_status = win::ERROR_SUCCESS;
   const std::int32_t result = WriteReportFile(sheet, path, &file_status);

@@ -22,6 +22,7 @@
 #include "server/excel/workbook_cube.h"
 #include "win/exception.h"
 #include "win/home.h"
+#include "win/last_error.h"
 #include "win/modal.h"
 
 using namespace ole;
@@ -326,6 +327,9 @@ std::int32_t XLServer::Save(const DispatchPtr& workbook) {
   RemoveStaleModuleFiles();
   // A renamed or moved report worksheet changes no report, yet its module looks the worksheet
   // up by the name it had: a workbook that holds reports gets new modules at every save.
+  // A save with nothing to write answers 0 as a failed one does; the caller tells them apart by
+  // the last error, which a failed save leaves as why it failed, as a system call would.
+  win::SetLastError(win::ERROR_SUCCESS);
   if (!IsDirty(workbook.Get()) && !HoldsReports(workbook.Get())) return 0;
   PurgeConnections();
   try {
@@ -333,10 +337,13 @@ std::int32_t XLServer::Save(const DispatchPtr& workbook) {
   } catch (const win::PlatformException&) {
     // Cached arguments that cannot be refreshed keep their values; the reports are still saved.
   }
+  win::SetLastError(win::ERROR_SUCCESS);
   if (!WriteWorkbookModules(workbook.Get())) {
+    const std::uint32_t status = win::GetLastError();
     win::AfxMessageBox(ServerString(IDS_SAVE_CONNECTIONS_FAILED));
     DeleteModuleFiles(file_names_);
     file_names_.clear();
+    win::SetLastError(status == win::ERROR_SUCCESS ? win::ERROR_GEN_FAILURE : status);
     return 0;
   }
   ClearDirty(workbook.Get());
@@ -474,5 +481,6 @@ bool XLServer::WriteModuleFile(const std::string& text, std::string& path) {
   // A file cut short must not be imported as if it were whole.
   if (created) win::DeleteHomeFile(HomeName(leaf));
   ShowModuleFileFailure(path, status);
+  win::SetLastError(status);
   return false;
 }

@@ -57,6 +57,15 @@ bool XLServer::IsOpenCubeFile(const std::string& file) {
   });
 }
 
+bool XLServer::RefuseOpenCubeFile(const std::string& file) {
+  if (!IsOpenCubeFile(file)) return false;
+  win::AfxMessageBox(FormatServerString(IDS_UNABLE_TO_SAVE_FILE, {file, "File Open"}),
+                     win::MB_ICONEXCLAMATION);
+  return true;
+}
+
+bool XLServer::CanReplaceFile(const BStr& file) { return !RefuseOpenCubeFile(file.Text()); }
+
 std::int32_t XLServer::SaveAs(const DispatchPtr& worksheet, const DispatchPtr& workbook) {
   const DispatchPtr self(this);
   CWorkbookCube* cube = FindCubeBySheet(worksheet.Get(), workbook.Get());
@@ -72,11 +81,7 @@ std::int32_t XLServer::SaveAs(const DispatchPtr& worksheet, const DispatchPtr& w
   const std::string extension = std::filesystem::path(file).extension().string();
   const bool cube_file = win::SameName(extension, ".mdc") || win::SameName(extension, ".cub");
   if (cube_file) file = WithoutBangs(file);
-  if (IsOpenCubeFile(file)) {
-    win::AfxMessageBox(FormatServerString(IDS_UNABLE_TO_SAVE_FILE, {file, "File Open"}),
-                       win::MB_ICONEXCLAMATION);
-    return kStatusFileOpen;
-  }
+  if (RefuseOpenCubeFile(file)) return kStatusFileOpen;
   if (win::SameName(extension, ".zvx")) {
     std::uint32_t file_status = win::ERROR_SUCCESS;
     if (WriteReportFile(sheet, file, &file_status) == 0) return 0;

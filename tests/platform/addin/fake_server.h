@@ -22,7 +22,9 @@
 #include "ole/ole_exception.h"
 #include "ole/safe_array.h"
 #include "pump/data_pump.h"
+#include "win/error_codes.h"
 #include "win/interrupt.h"
+#include "win/last_error.h"
 #include "win/modal.h"
 #include "win/registry.h"
 
@@ -46,7 +48,8 @@ struct FakeState {
   std::vector<DispatchPtr> attached;  // the worksheets of the one cube's sheet list
   std::vector<std::string> module_files;  // the files Save answers, written as it answers them
   std::vector<std::string> module_texts;  // what Save writes into them (none: left as they are)
-  std::string save_failure;  // a box Save shows before it answers 0, as a failed save of the server
+  std::string save_failure;  // a box Save shows before it fails (disk full), as the server's
+  std::string save_box;      // a box Save shows, and saves all the same
   std::string interrupt_at;  // a call that begins so raises SIGINT, as Ctrl-C during it would
   // Whether that call then looks at the request and stops, as long work does; false: it does not
   // look, as work with no point to stop at finishes all the same.
@@ -158,6 +161,9 @@ public:
     // The fake reads no reports, so keeps none.
     Method("GetKeptReportCube", 66, Returns<VT_BSTR>, Params<VT_DISPATCH>,
            [](const DispatchPtr&) { return BStr(""); });
+    // The fake's cubes are no files.
+    Method("CanReplaceFile", 67, Returns<VT_BOOL>, Params<VT_BSTR>,
+           [](const BStr&) { return true; });
     Method("UpdateSheet", 26, Returns<VT_I4>, Params<VT_BSTR, VT_DISPATCH>,
            [](const BStr& cube, const DispatchPtr& sheet) {
              return Sheet("UpdateSheet", cube, sheet);
@@ -215,10 +221,13 @@ public:
            });
     Method("Save", 31, Returns<VT_I4>, Params<VT_DISPATCH>, [](const DispatchPtr& book) {
       Record("Save(" + Name(book) + ")");
+      win::SetLastError(win::ERROR_SUCCESS);
       if (!State().save_failure.empty()) {
         win::AfxMessageBox(State().save_failure);
+        win::SetLastError(win::ERROR_DISK_FULL);
         return 0;
       }
+      if (!State().save_box.empty()) win::AfxMessageBox(State().save_box);
       for (std::size_t i = 0; i < State().module_texts.size(); ++i)
         std::ofstream(State().module_files.at(i), std::ios::binary) << State().module_texts[i];
       return static_cast<std::int32_t>(State().module_files.size());

@@ -131,5 +131,42 @@ TEST_F(ModuleReachTest, ReadingTheDocumentsHandedOverIsWork) {
   }
 }
 
+// The work a workbook may do as it opens grows with what it holds, so that a workbook whose own
+// document takes more than a small file's bound to read still opens: here 10 MB of module text
+// handed over once, whose two readings take over 4,194,304 steps. A workbook still stops on
+// work beyond what it holds, its axes here.
+TEST_F(ModuleReachTest, AWorkbookMayDoWorkInProportionToWhatItHolds) {
+  // Pieces of 250 characters, 500 to a procedure, as the server's chains carry a document.
+  constexpr std::size_t kPiece = 250, kPieces = 500, kProcedures = 80;
+  const struct {
+    const char* axes;
+    bool opens;
+  } cases[] = {{"1500000", true}, {"2200000", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.axes);
+    std::string body, procedures;
+    for (std::size_t p = 0; p < kProcedures; ++p) {
+      const std::string name = "Piece" + std::to_string(p);
+      body += " Run \"" + name + "\"\r\n";
+      procedures +=
+          "Sub " + name + "()\r\n Dim s(" + std::to_string(kPieces - 1) + ") As String\r\n";
+      for (std::size_t i = 0; i < kPieces; ++i) {
+        const std::string text = p == 0 && i == 0 ? std::string("axes:") + c.axes + " " : "";
+        procedures += " s(" + std::to_string(i) + ") = \"" + text +
+                      std::string(kPiece - text.size(), 'x') + "\"\r\n";
+      }
+      procedures += " Run \"AppendXML\", s\r\nEnd Sub\r\n";
+    }
+    body += " Run \"ExecuteXML\", ThisWorkbook.Name, 1\r\n";
+    const addin::MacroOutcome outcome = Open(body, procedures);
+    if (c.opens) {
+      EXPECT_EQ(outcome.error, "");
+    } else {
+      EXPECT_THAT(outcome.error, ::testing::HasSubstr("steps of work"));
+      EXPECT_THAT(outcome.error, ::testing::Not(::testing::HasSubstr("4194304")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace addin_test

@@ -1,10 +1,14 @@
 // The add-in's save handler and the workbook's Auto_Open, against the fake server: `save` imports
 // the module files the server wrote, in order, in place of the add-in's former modules, and
 // deletes them; `load` runs the modules, which hand their documents to the server.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "addin_fixture.h"
 #include "excel/workbook.h"
@@ -211,33 +215,80 @@ TEST_F(SaveOpenTest, ASaveOverAFileChangedOnDiskAsksFirst) {
   }
 }
 
+// A file made after the workbook's file was deleted may be given its inode: it is another file
+// all the same, and a save to it asks nothing and names no deleted file.
+TEST_F(SaveOpenTest, AFileGivenTheDeletedFilesInodeIsAnotherFile) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(Run("enter A1 mine\nsave \"" + BookPath() + "\"\n"), 0) << err_.str();
+  struct stat read {};
+  ASSERT_EQ(::stat(BookPath().c_str(), &read), 0);
+  fs::remove(BookPath());
+  // The file system gives a freed inode again soon, not at once: new files until one has it.
+  const fs::path other = fs::path(win::HomeFolder()) / "other.zvw";
+  std::vector<fs::path> made;
+  for (int i = 0; i < 1000 && !fs::exists(other); ++i) {
+    const fs::path file = fs::path(win::HomeFolder()) / ("made" + std::to_string(i));
+    std::ofstream(file) << "someone else's work";
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    if (info.st_ino == read.st_ino && info.st_dev == read.st_dev)
+      fs::rename(file, other);
+    else
+      made.push_back(file);
+  }
+  for (const fs::path& file : made) fs::remove(file);
+  if (!fs::exists(other)) GTEST_SKIP() << "no new file was given the deleted file's inode";
+  win::ClearAskedModals();
+  EXPECT_EQ(Run("enter A2 more\nsave \"" + other.string() + "\"\n"), 0) << err_.str();
+  EXPECT_TRUE(win::AskedModals().empty());
+  std::ifstream file(other);
+  EXPECT_THAT(std::string(std::istreambuf_iterator<char>(file), {}),
+              ::testing::HasSubstr("\tmore\t"));
+}
+
 // The save handler's boxes tell what the saved file lacks: they show once the file is written,
-// and not at all when it cannot be, where the save's own message says why nothing was saved.
+// and not at all when it cannot be, where the save's own message says why nothing was saved. A
+// save whose reports the server could not write replaces nothing: the workbook would open without
+// them.
 TEST_F(SaveOpenTest, TheSaveHandlersBoxesShowOnlyOnceTheFileIsWritten) {
-  State().save_failure = "The reports could not be saved.";
   const std::string folder = win::HomeFolder() + "/folder.zvw";
   std::filesystem::create_directory(folder);
+  const std::string kept = win::HomeFolder() + "/kept.zvw";
+  std::ofstream(kept) << "the workbook as it was";
   const struct {
     std::string path;
-    bool written;
-  } cases[] = {{BookPath(), true}, {folder, false}};
+    bool server_fails;
+    std::string error;  // empty: written
+  } cases[] = {
+      {BookPath(), false, ""},
+      {folder, false,
+       "save: The workbook could not be saved as " + folder +
+           ": it is not a regular file (a link, a FIFO, a device or a folder).\n"},
+      {kept, true,
+       "save: " + kept + " was not saved: its reports could not be written as macro modules in " +
+           win::HomeFolder() + "/modules: the disk is full\n"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    (c.server_fails ? State().save_failure : State().save_box) = "The reports could not be saved.";
     win::ClearAskedModals();
     err_.str("");
     const int status = Run("enter A1 mine\nsave \"" + c.path + "\"\n");
-    EXPECT_EQ(std::filesystem::is_regular_file(c.path), c.written);
-    ASSERT_EQ(win::AskedModals().size(), c.written ? 1u : 0u);
-    if (c.written) {
+    const bool written = c.error.empty();
+    ASSERT_EQ(win::AskedModals().size(), written ? 1u : 0u);
+    if (written) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(c.path));
       EXPECT_EQ(win::AskedModals().front().text, "The reports could not be saved.");
     } else {
       EXPECT_EQ(status, 1);
-      EXPECT_THAT(err_.str(),
-                  ::testing::EndsWith("save: The workbook could not be saved as " + folder +
-                                      ": it is not a regular file (a link, a FIFO, a "
-                                      "device or a folder).\n"));
+      EXPECT_THAT(err_.str(), ::testing::EndsWith(c.error));
+      EXPECT_FALSE(Book().Saved());
     }
+    State().save_failure.clear();
+    State().save_box.clear();
   }
+  std::ifstream file(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "the workbook as it was");
 }
 
 // A workbook loaded knows the file it was read from; a save that replaced a changed file knows

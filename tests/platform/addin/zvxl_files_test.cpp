@@ -1,5 +1,5 @@
-// zvxl and the files a person names: saves it refuses, a script it cannot read, saves that SIGTERM
-// or SIGHUP comes during, and the work folders killed saves left behind.
+// zvxl and the files a person names: saves it refuses, a script it cannot read, saves that SIGTERM,
+// SIGHUP or SIGPIPE comes during, and the work folders killed saves left behind.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,8 +52,18 @@ pid_t StartZvxl(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // However the test was started (SIGPIPE ignored by its runner, say), zvxl starts with the stop
+  // signals' default handling.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stops, signal);
+  posix_spawnattr_setsigdefault(&attributes, &stops);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t zvxl = 0;
-  if (posix_spawn(&zvxl, ZVXL_PROGRAM, &files, nullptr, argv.data(), environ) != 0) zvxl = -1;
+  if (posix_spawn(&zvxl, ZVXL_PROGRAM, &files, &attributes, argv.data(), environ) != 0) zvxl = -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   return zvxl;
 }
@@ -138,6 +148,58 @@ TEST(ZvxlFiles, ASaveRefusesAReadOnlyFileAndOneThatIsNotAFile) {
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// The data server holds an open cube's file open: no save replaces it, whichever command writes
+// there (a workbook, its xlsx copy's name aside, a report file, a sub-cube). The server says why,
+// the command fails, and the cube is as it was.
+TEST(ZvxlFiles, NoSaveWritesOverAnOpenCubesFile) {
+  const fs::path cube = Home() / "cube.mdc";
+  fs::copy_file(ZVDS_SAMPLES_DIR "/sales.mdc", cube);
+  const std::string bytes = ReadFile(cube);
+  const std::string named = "\"" + cube.string() + "\"";
+  const struct {
+    std::vector<std::string> lines;
+    std::string error;
+  } cases[] = {
+      {{"save " + named}, "save: " + cube.string() + " is the file of an open cube"},
+      {{"write-report " + named},
+       "write-report: " + cube.string() + " is the file of an open cube"},
+      {{"drill A3; save-as", "> [Save As] select 1136 \"Zorvane Cube (*.mdc)\"",
+        "> [Save As] type 1152 " + named, "> [Save As] ok", "> yes"},
+       "save-as: the file is an open cube's; nothing was saved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::vector<std::string> arguments = {"-c", "open " + named + "; attach"};
+    for (const std::string& line : c.lines) arguments.insert(arguments.end(), {"-c", line});
+    const int status = RunZvxl(arguments);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string err = ReadFile(Home() / "err.txt");
+    EXPECT_THAT(err, HasSubstr("Unable to save file " + cube.string() + ". Reason: File Open"));
+    EXPECT_THAT(err, HasSubstr(c.error));
+    EXPECT_EQ(ReadFile(cube), bytes);
+  }
+}
+
+// A save whose reports cannot be written as macro modules (the home folder's "modules" is no
+// folder) fails whole: the workbook's file keeps its reports, and the message names the file and
+// the cause, not a module file, with no box about a workbook that was not saved.
+TEST(ZvxlFiles, ASaveWhoseReportsCannotBeWrittenLeavesTheFileAsItWas) {
+  const fs::path book = Home() / "book.zvw";
+  const std::string open = "open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; ";
+  ASSERT_EQ(RunZvxl({"-c", open + "save \"" + book.string() + "\""}), 0);
+  const std::string saved = ReadFile(book);
+  fs::remove_all(Home() / "modules");
+  std::ofstream(Home() / "modules") << "not a folder";
+  const int status = RunZvxl({"-c", open + "drill A3; save \"" + book.string() + "\""});
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(ReadFile(Home() / "err.txt"),
+            "error: line 1: save: " + book.string() +
+                " was not saved: its reports could not be written as macro modules in " +
+                (Home() / "modules").string() + ": it is missing or not a folder\n");
+  EXPECT_EQ(ReadFile(book), saved);
+  EXPECT_FALSE(HomeHolds(IsTemporary));
+}
+
 // A script's name reaches the terminal as every name does: no byte of it steers the terminal.
 TEST(ZvxlFiles, AScriptThatCannotBeReadIsNamedEscaped) {
   const std::string name = (Home() / "\x1b]0;title\x07\xe2\x80\xae.zvxl").string();
@@ -163,7 +225,7 @@ void SaveBigWorkbook(const fs::path& path) {
 
 // SIGTERM or SIGHUP while a workbook is saved, in either format, is taken as Ctrl-C is: the save
 // ends with no temporary file or work folder left, and zvxl ends with the status of a program
-// that signal ended.
+// that signal ended. SIGPIPE, which a reader of zvxl's output that leaves sends, too.
 TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
   const fs::path big = Home() / "big.zvw";
   SaveBigWorkbook(big);
@@ -175,6 +237,8 @@ TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
       {SIGTERM, "copy.zvw", IsCopysTemporary},
       {SIGHUP, "copy.zvw", IsCopysTemporary},
       {SIGTERM, "copy.xlsx", IsWorkFolder},
+      {SIGPIPE, "copy.zvw", IsCopysTemporary},
+      {SIGPIPE, "copy.xlsx", IsWorkFolder},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.signal) + " " + c.file);

@@ -109,7 +109,7 @@ public:
       }
       // However the test was started (SIGINT ignored in a background job), zvxl starts with the
       // stop signals' default handling.
-      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
       const rlimit limit{file_size_limit_, file_size_limit_};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       if (user_ != ::geteuid() &&
@@ -201,6 +201,20 @@ TEST(ZvxlProcess, AStopEndsAWriteToAPipeNobodyReads) {
   }
 }
 
+// A reader of zvxl's output that leaves ends zvxl as SIGTERM does: the write's SIGPIPE is a stop,
+// the output lost an error, and the status that of a program SIGPIPE ended.
+TEST(ZvxlProcess, AReaderThatLeavesEndsZvxl) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ::close(ends[0]);
+  Zvxl zvxl({"-c", "help; help; help"});
+  zvxl.Share(STDOUT_FILENO, ends[1]).Start();
+  ::close(ends[1]);
+  EXPECT_EQ(zvxl.Wait(), 128 + SIGPIPE);
+  EXPECT_THAT(ReadFile(Home() / "err.txt"),
+              HasSubstr("zvxl: cannot write standard output: Broken pipe\n"));
+}
+
 // A script that is one endless line (/dev/zero) is skipped only until SIGTERM comes.
 TEST(ZvxlProcess, AStopEndsTheSkippingOfALineWithoutEnd) {
   Zvxl zvxl({"/dev/zero"});
@@ -274,10 +288,10 @@ TEST(ZvxlProcess, OutputThatCannotBeWrittenIsAFailureWithTheReason) {
 // first registration in a fresh home, a save in either format and a report file) fails with one
 // line that names the file and the cause, and leaves no temporary. Nothing of the xlsx library's
 // own output comes before it, nor the boxes about reports a file never written would lack; a
-// workbook small enough to be written without its reports is, and they say why they are not.
-// The cube's column image, which does not fit either, is only not kept.
+// workbook small enough to be written without its reports is not written either, since it would
+// open without them, and its message names it and the cause, not a module file. The cube's
+// column image, which does not fit either, is only not kept.
 TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
-  using ::testing::EndsWith;
   using ::testing::Eq;
   const fs::path folder = Home() / "books";
   fs::create_directory(folder);
@@ -285,9 +299,6 @@ TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
   const std::string open = "open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; ";
   const std::string big = "enter A40 " + std::string(2000, 'x') + "; ";
   const auto file = [&](const char* name) { return (folder / name).string(); };
-  const std::string reports_lost =
-      " Error code: 1 The file is too large -> OK\n[Zorvane for Excel] Error: could not save "
-      "Zorvane Cube connection information. This workbook may not update when re-opened. -> OK\n";
   const struct {
     fs::path home;
     std::string commands;
@@ -296,7 +307,7 @@ TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
       {fresh, "show",
        Eq("zvxl: cannot save the registry file '" + (fresh / "registry.txt").string() +
           "': the file is too large\nzvxl: the registration could not be saved in the registry\n")},
-      {Home(), open + big + "save \"" + file("w.zvw") + "\"",
+      {Home(), big + "save \"" + file("w.zvw") + "\"",
        Eq("error: line 1: save: The workbook could not be saved as " + file("w.zvw") +
           ": the file is too large.\n")},
       {Home(), open + "save \"" + file("x.xlsx") + "\"",
@@ -306,8 +317,9 @@ TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
        Eq("error: line 1: write-report: could not write the report of the active worksheet to " +
           file("r.zvx") + ": the file is too large\n")},
       {Home(), open + "save \"" + (Home() / "small.zvw").string() + "\"",
-       ::testing::AllOf(HasSubstr(reports_lost),
-                        EndsWith(" Error code: 1 The file is too large\n"))},
+       Eq("error: line 1: save: " + (Home() / "small.zvw").string() +
+          " was not saved: its reports could not be written as macro modules in " +
+          (Home() / "modules").string() + ": the file is too large\n")},
   };
   EXPECT_EQ(Zvxl({"-c", "show"}).Run(), 0);  // registered, so that the save is the big write
   for (const auto& c : cases) {
@@ -331,7 +343,7 @@ TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
     }
   }
   EXPECT_TRUE(fs::is_empty(folder));
-  EXPECT_TRUE(fs::is_regular_file(Home() / "small.zvw"));
+  EXPECT_FALSE(fs::exists(Home() / "small.zvw"));
 }
 
 // A home folder zvxl cannot use is one line that names it and says why, and nothing runs.

@@ -273,8 +273,8 @@ TEST_F(WorkbookFileTest, ModuleFilesAreImportedAndTheAddInsRemoved) {
   EXPECT_EQ(book_->Modules().size(), 3u);
 }
 
-// Whatever the writer writes, the reader reads: a workbook beyond the reader's limits is refused
-// before the file it would replace is touched.
+// Whatever the writer writes, the reader reads: a workbook beyond the reader's limits is refused,
+// naming the file, before the file it would replace is touched.
 TEST_F(WorkbookFileTest, AWorkbookTheReaderWouldRefuseIsNotSavedAndReplacesNothing) {
   book_->SaveAs("book.xls");
   const std::string kept = Saved("book.xls");
@@ -314,6 +314,7 @@ TEST_F(WorkbookFileTest, AWorkbookTheReaderWouldRefuseIsNotSavedAndReplacesNothi
       ADD_FAILURE() << "saved";
     } catch (const DispatchException& e) {
       EXPECT_NE(e.Description().find(c.message), std::string::npos) << e.Description();
+      EXPECT_NE(e.Description().find("book.xls"), std::string::npos) << e.Description();
     }
     EXPECT_EQ(Saved("book.xls"), kept);
   }

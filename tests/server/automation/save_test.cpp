@@ -14,6 +14,8 @@
 #include "../xlserver/report_fixture.h"
 #include "server/excel/server_sheet.h"
 #include "support/scoped_home.h"
+#include "win/error_codes.h"
+#include "win/last_error.h"
 #include "xmltr/xml/xml_allocation_testing.h"
 
 namespace {
@@ -280,10 +282,13 @@ TEST_F(SaveModules, FilesComeCubeThenEachReportThenTheMainModule) {
   EXPECT_FALSE(Call("GetDirty", {}).AsBool());
 }
 
+// Nothing to save answers 0, as a failed save does; the last error, success, tells them apart.
 TEST_F(SaveModules, AWorkbookWithoutChangesOrReportsSavesNothing) {
   // Opening the cube made the workbook dirty; the cube, which nothing uses, is let go.
   ASSERT_EQ(Save(Book()), 1);
+  win::SetLastError(win::ERROR_ACCESS_DENIED);
   EXPECT_EQ(Save(Book()), 0);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
   EXPECT_TRUE(FileName(0).IsNull());
   EXPECT_EQ(Save(ole::DispatchPtr()), 0);
 }
@@ -361,18 +366,23 @@ TEST_F(SaveModules, AFolderThatCannotBeWrittenFailsTheSave) {
   AddReport("North");
   const fs::path elsewhere = home_.path() / "elsewhere";
   fs::create_directory(elsewhere);
+  // The last error is the cause, for the caller to tell a failed save from one with nothing to
+  // save.
   const struct {
     std::function<void()> block;
     const char* cause;
+    std::uint32_t status;
   } cases[] = {
-      {[&] { std::ofstream(ModuleFolder()) << "a file"; }, "Error code: 3\nInvalid path"},
+      {[&] { std::ofstream(ModuleFolder()) << "a file"; }, "Error code: 3\nInvalid path",
+       win::ERROR_PATH_NOT_FOUND},
       {[&] { fs::create_directory_symlink(elsewhere, ModuleFolder()); },
-       "Error code: 5\nAccess denied"},
+       "Error code: 5\nAccess denied", win::ERROR_ACCESS_DENIED},
   };
-  for (const auto& [block, cause] : cases) {
+  for (const auto& [block, cause, status] : cases) {
     block();
     win::ClearAskedModals();
     EXPECT_EQ(Save(Book()), 0) << cause;
+    EXPECT_EQ(win::GetLastError(), status) << cause;
     const std::vector<std::string> asked = AskedTexts();
     ASSERT_EQ(asked.size(), 2u) << cause;
     EXPECT_TRUE(
@@ -417,6 +427,7 @@ TEST_F(SaveModules, AReportWhoseXMLCannotBeBuiltFailsTheSave) {
   FailXMLAllocationAfter(cube + first_report);
   EXPECT_EQ(Save(Book()), 0);
   FailXMLAllocationAfter(-1);
+  EXPECT_NE(win::GetLastError(), win::ERROR_SUCCESS);
   EXPECT_EQ(AskedTexts(),
             std::vector<std::string>{"Error: could not save Zorvane Cube connection information. "
                                      "This workbook may not update when re-opened."});
