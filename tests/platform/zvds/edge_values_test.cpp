@@ -198,6 +198,25 @@ TEST(EdgeSums, DecimalsSumAsTheirIntegers) {
   }
 }
 
+// The lowest 32-bit integer of units is one too: a fact of -21474836.48 leaves the column summed
+// as its cents, so that tenths elsewhere still add up to what they say.
+TEST(EdgeSums, TheLowest32BitUnitsAreUnitsToo) {
+  const std::vector<EdgeLeaf> leaves = {
+      {{Huge("0.1")}, false, 3},
+      {{Huge("-21474836.48")}},
+      {{Huge("19.99"), Huge("0.01"), Huge("-20")}},
+  };
+  Session session;
+  OpenCube cube(session, EdgeCube("lowest.mdc", leaves, false));
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  const auto results = XQuery(
+      cube.connection, {},
+      {{kEdgeFirstLeaf, kEdgeHuge}, {kEdgeFirstLeaf + 1, kEdgeHuge}, {kEdgeFirstLeaf + 2, kEdgeHuge}});
+  ExpectAnswer(results[0], {ZVDS_CELL_VALUE, 0.3});
+  ExpectAnswer(results[1], {ZVDS_CELL_VALUE, -21474836.48});
+  ExpectAnswer(results[2], {ZVDS_CELL_VALUE, 0});
+}
+
 // A double as SQL gives it back: the shortest decimal that reads as it.
 std::string Literal(double value) {
   char text[32];
