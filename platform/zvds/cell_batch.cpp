@@ -68,6 +68,11 @@ void PutInt32(ZVDS_RESULT& result, std::int32_t value) {
   for (int i = 0; i < 4; ++i) result.value[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
+bool FitsInt32(double scaled) {
+  return scaled >= std::numeric_limits<std::int32_t>::min() &&
+         scaled <= std::numeric_limits<std::int32_t>::max();
+}
+
 void PutDouble(ZVDS_RESULT& result, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   for (int i = 0; i < 8; ++i) result.value[i] = static_cast<std::uint8_t>(bits >> (8 * i));
@@ -1071,6 +1076,11 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
   if (model_.categories[entry.category].denied) return {ZVDS_CELL_NOT_AUTHORISED};
   const ZVDS_MEASURE& record = entry.record;
   if (record.calculation == ZVDS_CALC_NONE) return Stored(measure, combination);
+  return Ranged(record, Worked(record, combination, answers));
+}
+
+CellBatch::Amount CellBatch::Worked(const ZVDS_MEASURE& record, std::uint32_t combination,
+                                    Answers& answers) const {
   auto operand = [&](std::uint32_t id) {
     return Evaluate(model_.measure_by_category.at(model_.ids.at(id).index), combination, answers);
   };
@@ -1087,6 +1097,25 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
   }
   if (a.status == ZVDS_CELL_MISSING || b.status == ZVDS_CELL_MISSING) return {ZVDS_CELL_MISSING};
   return Ratio(a, b);
+}
+
+// A kind-1 result past 32 bits at its scale overflows where it is worked out, before any
+// conversion, as a stored sum does: a calculation over it answers the overflow too.
+CellBatch::Amount CellBatch::Ranged(const ZVDS_MEASURE& record, const Amount& amount) {
+  if (record.value_kind != ZVDS_VALUE_INT32 || amount.status != ZVDS_CELL_VALUE) return amount;
+  if (!FitsInt32(ScaledUnits(amount, record.scale, Conversion{}))) return {ZVDS_CELL_OVERFLOW};
+  return amount;
+}
+
+// Exactly where the amount is, so that a half of the last digit always rounds the same way;
+// halves away from zero, as values are shown.
+double CellBatch::ScaledUnits(const Amount& amount, std::int16_t scale,
+                              const Conversion& conversion) {
+  const auto exact =
+      amount.exact ? ConvertedUnits(amount.numerator, amount.denominator, scale, conversion)
+                   : std::nullopt;
+  return exact ? static_cast<double>(*exact)
+               : std::round(amount.Real() * conversion.factor * PowerOfTen(scale));
 }
 
 CellBatch::Answers::Answers(const CellBatch& batch)
@@ -1131,17 +1160,8 @@ ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
     PutDouble(result, converted);
     return result;
   }
-  // Exactly where the amount is, so that a half of the last digit always rounds the same way;
-  // halves away from zero, as values are shown.
-  const auto exact =
-      amount.exact ? ConvertedUnits(amount.numerator, amount.denominator, record.scale, conversion)
-                   : std::nullopt;
-  const double scaled =
-      exact ? static_cast<double>(*exact)
-            : std::round(amount.Real() * conversion.factor * PowerOfTen(record.scale));
-  if (!(scaled >= std::numeric_limits<std::int32_t>::min() &&
-        scaled <= std::numeric_limits<std::int32_t>::max()))
-    return result.status = ZVDS_CELL_OVERFLOW, result;
+  const double scaled = ScaledUnits(amount, record.scale, conversion);
+  if (!FitsInt32(scaled)) return result.status = ZVDS_CELL_OVERFLOW, result;
   PutInt32(result, static_cast<std::int32_t>(scaled));
   return result;
 }

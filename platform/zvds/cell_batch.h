@@ -67,6 +67,11 @@ private:
   static Amount Difference(const Amount& a, const Amount& b);
   static Amount Ratio(const Amount& a, const Amount& b);
   static std::optional<double> ConvertedValue(const Amount& amount, const Conversion& conversion);
+  // The amount in units of 10^-scale in the currency of `conversion`, rounded halves away from
+  // zero.
+  static double ScaledUnits(const Amount& amount, std::int16_t scale, const Conversion& conversion);
+  // The amount, or an overflow where a kind-1 result does not fit 32 bits at its scale.
+  static Amount Ranged(const ZVDS_MEASURE& record, const Amount& amount);
 
 public:
   // Answers the cells of a run batch one after another, working each measure out once per cell,
@@ -247,6 +252,8 @@ private:
   // The amount of a measure in the combination of the cell `answers` is answering.
   Amount Evaluate(std::uint32_t measure, std::uint32_t combination, Answers& answers) const;
   Amount Calculate(std::uint32_t measure, std::uint32_t combination, Answers& answers) const;
+  // A calculated measure's result from its operands.
+  Amount Worked(const ZVDS_MEASURE& record, std::uint32_t combination, Answers& answers) const;
   Amount Stored(std::uint32_t measure, std::uint32_t combination) const;
   ZVDS_RESULT Answer(std::size_t cell, Answers& answers) const;
 

@@ -260,6 +260,38 @@ TEST(EdgeSums, APassBeyondTheLargestDoubleRoundsOnce) {
     EXPECT_EQ(zvds::SpilledTotal(c.spills, c.sum, c.compensation), c.total) << c.name;
 }
 
+// A 32-bit result worked out past its range at its scale is an overflow as an operand too, the
+// gravest status of a calculation over it, even where its other operand is missing: here the
+// ratio of "big less long B" (32-bit, scale 0) over the tenths, in ten-thousandths.
+TEST(EdgeCalculations, AResultPast32BitsOverflowsTheCalculationsOverIt) {
+  const std::vector<EdgeLeaf> leaves = {
+      // 2147483648 / 214748364.7 would be 10.0000000005, within range.
+      {{Row("NULL", "2147483647", "NULL", "NULL", "2147483647", "-1")}},
+      {{Row("NULL", "2147483647", "NULL", "NULL", "NULL", "-1")}},
+      {{Row("NULL", "5", "NULL", "NULL", "20", "1")}},
+  };
+  const std::string path = EdgeCube("worked.mdc", leaves, false);
+  RunSql(path,
+         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label,"
+         " non_rollup, denied) VALUES (215, 2, 200, 15, 21, 'PERT', 'Big less per tenths', 0, 0);"
+         "INSERT INTO measure (category_id, value_kind, scale, fact_column, calculation,"
+         " operand_a, operand_b) VALUES (215, 1, 4, NULL, 2, 210, 213);");
+  Session session;
+  OpenCube cube(session, path);
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (std::uint32_t leaf = 0; leaf < leaves.size(); ++leaf)
+    for (std::uint32_t measure : {kEdgeBigLess, 215u}) cells.push_back({kEdgeFirstLeaf + leaf, measure});
+  const auto results = XQuery(cube.connection, {}, cells);
+  const Expected expected[] = {{ZVDS_CELL_OVERFLOW}, {ZVDS_CELL_OVERFLOW},
+                               {ZVDS_CELL_OVERFLOW}, {ZVDS_CELL_OVERFLOW},
+                               {ZVDS_CELL_VALUE, 4},  {ZVDS_CELL_VALUE, 20000}};
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE("leaf " + std::to_string(i / 2) + ", measure " + std::to_string(cells[i][1]));
+    ExpectAnswer(results[i], expected[i]);
+  }
+}
+
 // Differences and ratios come from their operands' exact sums, an overflowed operand makes its
 // calculation overflow, and 32-bit results round halves away from zero.
 TEST(EdgeCalculations, ComeFromTheExactSumsAndTheOperandsStatus) {
