@@ -13,7 +13,7 @@
 #include "cell_fixture.h"
 #include "edge_cube.h"
 #include "zvds/currencies.h"
-#include "zvds/spilled_total.h"
+#include "zvds/exact_sum.h"
 #include "zvds/zvds.h"
 #include "zvds_fixture.h"
 
@@ -165,6 +165,37 @@ TEST(EdgeSums, DoublesAddWithoutDrift) {
   }
 }
 
+// A compensated sum answers the exact total of its doubles rounded once, also where the rounding
+// errors of its additions span more than one double holds: a one beside values of 1e100, tenths
+// after a half-way rounding at 2^61, and tenths after a million additions of 1e16 whose errors
+// reach the thousands (the group's rows, over many chunks). Whatever the rows' order.
+TEST(EdgeSums, CompensatedSumsAreTheExactTotalRoundedOnce) {
+  const auto rows = [](std::vector<std::string> values) {
+    std::vector<std::string> out;
+    for (const std::string& value : values) out.push_back(Huge(value));
+    return out;
+  };
+  const std::vector<EdgeLeaf> leaves = {
+      {rows({"1e100", "1e100", "1e100", "-1e100", "-1e100", "-1e100", "1"})},
+      {rows({"1152921504606846976.0", "1152921504606847232.0", "-1152921504606846976.0",
+             "-1152921504606847232.0", "0.1", "0.2", "0.7"})},
+      {rows({"1e16", "-1e16"}), true, 500000},
+      {rows({"1", "0.1", "0.1", "0.1", "0.2", "0.2"}), true},
+  };
+  for (bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "spread over chunks" : "in one chunk");
+    Session session;
+    OpenCube cube(session, EdgeCube("exact.mdc", leaves, spread));
+    ASSERT_NE(cube.connection, 0) << Explanation(0);
+    const auto results = XQuery(
+        cube.connection, {},
+        {{kEdgeFirstLeaf, kEdgeHuge}, {kEdgeFirstLeaf + 1, kEdgeHuge}, {kEdgeGroup, kEdgeHuge}});
+    ExpectAnswer(results[0], {ZVDS_CELL_VALUE, 1});
+    ExpectAnswer(results[1], {ZVDS_CELL_VALUE, 1});
+    ExpectAnswer(results[2], {ZVDS_CELL_VALUE, 1.7});
+  }
+}
+
 // Doubles that are each an integer over a power of ten (a column of thousandths at most, held as
 // those integers) are summed as the integers and rounded once: three tenths answer 0.3 as written,
 // where adding their doubles, even with a compensation, gives 0.30000000000000004; totals past 32
@@ -256,8 +287,14 @@ TEST(EdgeSums, APassBeyondTheLargestDoubleRoundsOnce) {
       {"just below halfway past the largest", 1, 0x1.fffffffffffffp+1022, -kTiniest, DBL_MAX},
       {"several spills", -3, 0x1.8p+1023, 0x1p+1000, -0x1.7ffffe0000000p+1023},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(zvds::SpilledTotal(c.spills, c.sum, c.compensation), c.total) << c.name;
+  for (const auto& c : cases) {
+    zvds::ExactSum total;
+    for (std::int32_t i = 0; i < std::abs(c.spills); ++i)
+      total.Add(std::copysign(0x1p1023, c.spills));
+    total.Add(c.sum);
+    total.Add(c.compensation);
+    EXPECT_EQ(total.Nearest(), c.total) << c.name;
+  }
 }
 
 // A 32-bit result worked out past its range at its scale is an overflow as an operand too, the
