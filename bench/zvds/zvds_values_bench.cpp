@@ -118,6 +118,13 @@ void BM_Crosstab_DataServerPlainSum(benchmark::State& state) {
   Measure(state, [](Fixture& cube) { return ZvdsCrosstab(cube); });
   zvds::testing::SumDoublesPlainly(false);
 }
+// The same warm crosstab with the revenue summed as doubles with their compensation, as a measure
+// of doubles that are no cents is: what the compensated sum costs.
+void BM_Crosstab_DataServerCompensatedSum(benchmark::State& state) {
+  zvds::testing::SumUnitsAsDoubles(true);
+  Measure(state, [](Fixture& cube) { return ZvdsCrosstab(cube); });
+  zvds::testing::SumUnitsAsDoubles(false);
+}
 void BM_Crosstab_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteCrosstab); }
 void BM_Suppression_DataServer(benchmark::State& state) { Measure(state, ZvdsSuppressedRows); }
 void BM_Suppression_SqliteGroupBy(benchmark::State& state) { Measure(state, SqliteSuppressedRows); }
@@ -132,6 +139,7 @@ void AtBothSizes(benchmark::internal::Benchmark* run) {
 BENCHMARK(BM_ColumnPass_MemoryBandwidth)->Apply(AtBothSizes);
 BENCHMARK(BM_Crosstab_DataServer)->Apply(AtBothSizes);
 BENCHMARK(BM_Crosstab_DataServerPlainSum)->Apply(AtBothSizes);
+BENCHMARK(BM_Crosstab_DataServerCompensatedSum)->Apply(AtBothSizes);
 BENCHMARK(BM_Crosstab_SqliteGroupBy)->Apply(AtBothSizes);
 BENCHMARK(BM_Suppression_DataServer)->Apply(AtBothSizes);
 BENCHMARK(BM_Suppression_SqliteGroupBy)->Apply(AtBothSizes);

@@ -82,13 +82,17 @@ std::uint16_t ZVDSCube::GetXCode(const std::string& key, std::string& code) {
     code = entry->second.Text();
     return kStatusOk;
   }
-  if (xcode_count_ < 0 || xcode_count_ >= kXCodeLimit) {
-    xcodes_.erase(entry);
-    return kStatusNoXCodeLeft;
-  }
-  code = XCodeText(xcode_count_++);
+  // A code another key holds is passed over: a workbook's count may lie below the codes it lists
+  // (edited by hand, or set through automation), and a code handed out twice would answer
+  // another category's values.
+  do {
+    if (xcode_count_ < 0 || xcode_count_ >= kXCodeLimit) {
+      xcodes_.erase(entry);
+      return kStatusNoXCodeLeft;
+    }
+    code = XCodeText(xcode_count_++);
+  } while (!keys_by_code_.try_emplace(*PackedXCode(code), &entry->first).second);
   entry->second = CXCode(code.c_str());
-  keys_by_code_.try_emplace(*PackedXCode(code), &entry->first);
   return kStatusOk;
 }
 

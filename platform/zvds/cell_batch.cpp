@@ -9,7 +9,6 @@
 
 #include "zvds/engine.h"
 #include "zvds/faults.h"
-#include "zvds/spilled_total.h"
 
 namespace zvds {
 namespace {
@@ -19,6 +18,7 @@ namespace {
 constexpr std::uint64_t kMaxDenseCombinations = std::uint64_t{1} << 16;
 std::uint64_t dense_limit_for_tests = 0;  // 0: none
 bool plain_double_sums_for_tests = false;
+bool units_as_doubles_for_tests = false;
 
 // The facts are summed in chunks of this many rows, each chunk in blocks whose rows are first
 // tested in every dimension and then added; a round sums kChunksPerThread chunks a thread, each
@@ -44,8 +44,6 @@ constexpr std::size_t kParallelSlots = 16;
 constexpr std::size_t kListedShare = 32;
 // A block is cut to fewer rows when its rows could add into more entries than this.
 constexpr std::size_t kBlockEntries = std::size_t{1} << 14;
-// A cluster sums the same runs of rows, each on one shard, so that its sums equal these.
-static_assert(kChunkRows == kClusterRunRows);
 
 double PowerOfTen(int exponent) { return std::pow(10.0, exponent); }
 
@@ -66,6 +64,11 @@ ZVDS_RESULT Record(std::uint8_t status, std::uint16_t kind, std::int16_t scale) 
 void PutInt32(ZVDS_RESULT& result, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   for (int i = 0; i < 4; ++i) result.value[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+bool FitsInt32(double scaled) {
+  return scaled >= std::numeric_limits<std::int32_t>::min() &&
+         scaled <= std::numeric_limits<std::int32_t>::max();
 }
 
 void PutDouble(ZVDS_RESULT& result, double value) {
@@ -385,7 +388,8 @@ void CellBatch::BuildSums() {
     Sums& sums = needed.emplace_back();
     sums.facts = &column;
     const std::uint16_t kind = model_.measures[column.measure].record.value_kind;
-    sums.units = plain_double_sums_for_tests ? std::nullopt : UnitsOf(column);
+    sums.units = plain_double_sums_for_tests || units_as_doubles_for_tests ? std::nullopt
+                                                                          : UnitsOf(column);
     sums.doubles = kind == ZVDS_VALUE_DOUBLE && !sums.units;
     // A cluster's group may hold more rows than an integer sum of 64 bits can take.
     sums.wide = kind == ZVDS_VALUE_INT64 || (model_.cluster && !sums.doubles);
@@ -394,7 +398,7 @@ void CellBatch::BuildSums() {
   PlaceSums({&sums_}, needed, dense_ ? combinations_ : combination_of_.size(), sums_memory_);
   for (Sums& sums : sums_) {
     sums.Clear();
-    if (sums.doubles) sums.MakeSpills();
+    if (sums.doubles) sums.MakeRests();
   }
 }
 
@@ -429,36 +433,12 @@ std::size_t Lines(std::size_t bytes) { return (bytes + kLine - 1) / kLine * kLin
 
 // A double sum's spills are multiples of this: a running sum is kept below 2^1024.
 constexpr double kSpill = 0x1p1023;
-// Beyond this many spills a total cannot come back into range from rows still to come (or only
-// from more than a block of memory holds): the sum is left infinite.
-constexpr std::int32_t kMostSpills = std::int32_t{1} << 30;
 
-// A compensated addition whose result is known to stay within a double's range: the exact
-// rounding error of each addition (Knuth's two-sum, the same error as Neumaier's but without a
-// comparison) is kept apart and added back at the end.
-inline void AddInRange(double& sum, double& compensation, double next, double value) {
-  const double added = next - sum;
-  compensation += (sum - (next - added)) + (value - added);
-  sum = next;
-}
-
-// The addition that passes the largest double: 2^1023 of its sign is taken out of each operand
-// at or past it (exactly, as each lies within a factor of two of it) and counted, and what is
-// left adds within range. An infinite operand makes the sum infinite.
-[[gnu::noinline]] void AddSpilling(double& sum, double& compensation, std::int32_t& spills,
-                                   double value) {
-  if (!std::isfinite(sum) || !std::isfinite(value) || std::abs(spills) >= kMostSpills) {
-    sum += value;
-    return;
-  }
-  const double spill = std::copysign(kSpill, value);
-  for (double* operand : {&sum, &value}) {
-    if (std::fabs(*operand) < kSpill) continue;
-    *operand -= spill;
-    spills += spill > 0 ? 1 : -1;
-  }
-  // Both operands of one sign now lie below 2^1023: their sum is at most the largest double.
-  AddInRange(sum, compensation, sum + value, value);
+// The exact rounding error of `next`, the sum of `a` and `b` within a double's range (Knuth's
+// two-sum: the same error as Neumaier's, but without a comparison in the hot path).
+inline double RoundingError(double a, double b, double next) {
+  const double added = next - a;
+  return (a - (next - added)) + (b - added);
 }
 
 }  // namespace
@@ -482,7 +462,7 @@ void CellBatch::Sums::Place(std::byte* memory, std::size_t combinations) {
   integers = nullptr;
   wides = nullptr;
   reals = nullptr;
-  spills.clear();
+  rests.clear();
   has_rows = nullptr;
   if (doubles) {
     reals = reinterpret_cast<double*>(memory);
@@ -501,7 +481,7 @@ void CellBatch::Sums::Clear() {
       reals[2 * at] = -0.0;
       reals[2 * at + 1] = 0.0;
     }
-    std::fill(spills.begin(), spills.end(), 0);
+    rests.clear();  // made again at the next rest
     return;
   }
   if (wide)
@@ -512,32 +492,75 @@ void CellBatch::Sums::Clear() {
 }
 
 bool CellBatch::Sums::Held(std::size_t at) const {
-  return doubles ? !(reals[2 * at] == 0 && std::signbit(reals[2 * at]) && SpillsOf(at) == 0)
+  return doubles ? !(reals[2 * at] == 0 && std::signbit(reals[2 * at]) && !RestOf(at))
                  : has_rows[at] != 0;
 }
 
 double CellBatch::Sums::RealTotal(std::size_t at) const {
   const double sum = reals[2 * at], compensation = reals[2 * at + 1];
-  if (SpillsOf(at) == 0 || !std::isfinite(sum) || !std::isfinite(compensation))
-    return sum + compensation;
-  // The spills reach past a double's range: the total is worked out exactly, rounded once.
-  return SpilledTotal(spills[at], sum, compensation);
+  const ExactSum* rest = RestOf(at);
+  // Without a rest the compensation holds every rounding error exactly: one addition rounds the
+  // exact total once.
+  if (!rest || !std::isfinite(sum)) return sum + compensation;
+  ExactSum total = *rest;
+  total.Add(sum);
+  total.Add(compensation);
+  return total.Nearest();
 }
 
-void CellBatch::Sums::MakeSpills() {
-  if (spills.empty()) spills.assign(size, 0);
+void CellBatch::Sums::MakeRests() {
+  if (rests.empty()) rests.resize(size);
+}
+
+ExactSum& CellBatch::Sums::Rest(std::size_t at) {
+  MakeRests();
+  if (!rests[at]) rests[at] = std::make_unique<ExactSum>();
+  return *rests[at];
 }
 
 void CellBatch::Sums::AddReal(std::size_t at, double value) {
-  const double next = reals[2 * at] + value;
+  double& sum = reals[2 * at];
+  const double next = sum + value;
   if (!(std::fabs(next) <= std::numeric_limits<double>::max())) [[unlikely]]
     return Spill(at, value);
-  AddInRange(reals[2 * at], reals[2 * at + 1], next, value);
+  const double error = RoundingError(sum, value, next);
+  sum = next;
+  AddError(at, error);
 }
 
+void CellBatch::Sums::AddError(std::size_t at, double error) {
+  // The compensation's own addition is exact unless the errors span more than a double holds
+  // (1e100 beside 1): what it loses then goes to the rest.
+  double& compensation = reals[2 * at + 1];
+  const double next = compensation + error;
+  const double lost = RoundingError(compensation, error, next);
+  compensation = next;
+  if (lost != 0) [[unlikely]]
+    KeepLost(at, lost);
+}
+
+void CellBatch::Sums::KeepLost(std::size_t at, double lost) { Rest(at).Add(lost); }
+
+// The addition that passes the largest double: 2^1023 of its sign is taken out of each operand
+// at or past it (exactly, as each lies within a factor of two of it) into the rest, and what is
+// left adds within range. An infinite operand makes the sum infinite.
 void CellBatch::Sums::Spill(std::size_t at, double value) {
-  MakeSpills();
-  AddSpilling(reals[2 * at], reals[2 * at + 1], spills[at], value);
+  double& sum = reals[2 * at];
+  if (!std::isfinite(sum) || !std::isfinite(value)) {
+    sum += value;
+    return;
+  }
+  const double spill = std::copysign(kSpill, value);
+  for (double* operand : {&sum, &value}) {
+    if (std::fabs(*operand) < kSpill) continue;
+    *operand -= spill;
+    Rest(at).Add(spill);
+  }
+  // Both operands of one sign now lie below 2^1023: their sum is at most the largest double.
+  const double next = sum + value;
+  const double error = RoundingError(sum, value, next);
+  sum = next;
+  AddError(at, error);
 }
 
 void CellBatch::Sums::Add(Block& block) {
@@ -597,7 +620,8 @@ void CellBatch::Sums::Add(Block& block) {
   };
   std::uint8_t* held = has_rows;  // integers only
   if (doubles) {
-    // Doubles held as integers come here only to be summed plainly (SumDoublesPlainly).
+    // Doubles held as integers come here only for the benchmarks (SumDoublesPlainly,
+    // SumUnitsAsDoubles).
     if (facts->doubles.empty()) {
       const double power = kPowersOfTen[facts->decimals];
       gather(facts->integers32.data(), block.reals,
@@ -642,12 +666,11 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
       if (doubles) {
         for (std::size_t at = tile; at < last; ++at) {
           AddReal(at, other->reals[2 * at]);
-          reals[2 * at + 1] += other->reals[2 * at + 1];
+          AddError(at, other->reals[2 * at + 1]);
         }
-        if (!other->spills.empty()) {
-          MakeSpills();
-          for (std::size_t at = tile; at < last; ++at) spills[at] += other->spills[at];
-        }
+        if (!other->rests.empty())
+          for (std::size_t at = tile; at < last; ++at)
+            if (const ExactSum* rest = other->RestOf(at)) Rest(at).Add(*rest);
         continue;
       }
       for (std::size_t at = tile; at < last; ++at) has_rows[at] |= other->has_rows[at];
@@ -660,15 +683,16 @@ void CellBatch::Sums::Merge(const std::vector<const Sums*>& others, std::size_t 
   }
 }
 
-void CellBatch::Sums::AddRun(std::size_t at, const ClusterSum& run) {
-  if (!run.count) return;
+void CellBatch::Sums::AddGroup(std::size_t at, const ClusterSum& group) {
+  if (!group.count) return;
   if (doubles) {
-    AddReal(at, run.real + 0.0);
-    reals[2 * at + 1] += run.compensation;
+    // Exact already: it goes to the rest whole (which also tells that rows were added).
+    ExactSum& rest = Rest(at);
+    for (const ClusterPart& part : group.parts) rest.Add(part.integer, part.exponent);
     return;
   }
   has_rows[at] = 1;
-  wides[at] += run.integer;
+  wides[at] += group.integer;
 }
 
 void CellBatch::Select(std::size_t begin, std::size_t end, Block& block) const {
@@ -905,11 +929,7 @@ void CellBatch::MergeRound(std::span<const Partial> partials, const AwaitedTasks
 
 ClusterBlock CellBatch::ClusterBlockOf() const {
   ClusterBlock block;
-  for (const Sums& sums : sums_) {
-    block.measures.push_back(sums.facts->measure);
-    // Compensated sums of doubles depend on their order: they are summed run by run.
-    if (sums.doubles) block.run_rows = kChunkRows;
-  }
+  for (const Sums& sums : sums_) block.measures.push_back(sums.facts->measure);
   for (const Spread& spread : spreads_) {
     ClusterSpread& into = block.spreads.emplace_back();
     into.dimension = spread.dimension;
@@ -929,9 +949,6 @@ std::uint16_t CellBatch::SumInCluster(std::string& explanation) {
   std::vector<ClusterRow> rows;
   if (const auto status = model_.cluster->Sum(model_, ClusterBlockOf(), rows, explanation))
     return status;
-  // Runs are added in row order, as the scan in memory adds its chunks.
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ClusterRow& a, const ClusterRow& b) { return a.run < b.run; });
   for (const ClusterRow& row : rows) {
     std::size_t at = row.key;
     if (!dense_) {
@@ -941,7 +958,7 @@ std::uint16_t CellBatch::SumInCluster(std::string& explanation) {
     } else if (row.key >= combinations_) {
       continue;
     }
-    for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].AddRun(at, row.sums[m]);
+    for (std::size_t m = 0; m < sums_.size(); ++m) sums_[m].AddGroup(at, row.sums[m]);
   }
   return ZVDS_OK;
 }
@@ -1071,6 +1088,11 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
   if (model_.categories[entry.category].denied) return {ZVDS_CELL_NOT_AUTHORISED};
   const ZVDS_MEASURE& record = entry.record;
   if (record.calculation == ZVDS_CALC_NONE) return Stored(measure, combination);
+  return Ranged(record, Worked(record, combination, answers));
+}
+
+CellBatch::Amount CellBatch::Worked(const ZVDS_MEASURE& record, std::uint32_t combination,
+                                    Answers& answers) const {
   auto operand = [&](std::uint32_t id) {
     return Evaluate(model_.measure_by_category.at(model_.ids.at(id).index), combination, answers);
   };
@@ -1087,6 +1109,25 @@ CellBatch::Amount CellBatch::Calculate(std::uint32_t measure, std::uint32_t comb
   }
   if (a.status == ZVDS_CELL_MISSING || b.status == ZVDS_CELL_MISSING) return {ZVDS_CELL_MISSING};
   return Ratio(a, b);
+}
+
+// A kind-1 result past 32 bits at its scale overflows where it is worked out, before any
+// conversion, as a stored sum does: a calculation over it answers the overflow too.
+CellBatch::Amount CellBatch::Ranged(const ZVDS_MEASURE& record, const Amount& amount) {
+  if (record.value_kind != ZVDS_VALUE_INT32 || amount.status != ZVDS_CELL_VALUE) return amount;
+  if (!FitsInt32(ScaledUnits(amount, record.scale, Conversion{}))) return {ZVDS_CELL_OVERFLOW};
+  return amount;
+}
+
+// Exactly where the amount is, so that a half of the last digit always rounds the same way;
+// halves away from zero, as values are shown.
+double CellBatch::ScaledUnits(const Amount& amount, std::int16_t scale,
+                              const Conversion& conversion) {
+  const auto exact =
+      amount.exact ? ConvertedUnits(amount.numerator, amount.denominator, scale, conversion)
+                   : std::nullopt;
+  return exact ? static_cast<double>(*exact)
+               : std::round(amount.Real() * conversion.factor * PowerOfTen(scale));
 }
 
 CellBatch::Answers::Answers(const CellBatch& batch)
@@ -1131,17 +1172,8 @@ ZVDS_RESULT CellBatch::Answer(std::size_t cell, Answers& answers) const {
     PutDouble(result, converted);
     return result;
   }
-  // Exactly where the amount is, so that a half of the last digit always rounds the same way;
-  // halves away from zero, as values are shown.
-  const auto exact =
-      amount.exact ? ConvertedUnits(amount.numerator, amount.denominator, record.scale, conversion)
-                   : std::nullopt;
-  const double scaled =
-      exact ? static_cast<double>(*exact)
-            : std::round(amount.Real() * conversion.factor * PowerOfTen(record.scale));
-  if (!(scaled >= std::numeric_limits<std::int32_t>::min() &&
-        scaled <= std::numeric_limits<std::int32_t>::max()))
-    return result.status = ZVDS_CELL_OVERFLOW, result;
+  const double scaled = ScaledUnits(amount, record.scale, conversion);
+  if (!FitsInt32(scaled)) return result.status = ZVDS_CELL_OVERFLOW, result;
   PutInt32(result, static_cast<std::int32_t>(scaled));
   return result;
 }
@@ -1164,6 +1196,8 @@ namespace testing {
 void SumSparselyAbove(std::uint64_t combinations) { dense_limit_for_tests = combinations; }
 
 void SumDoublesPlainly(bool plainly) { plain_double_sums_for_tests = plainly; }
+
+void SumUnitsAsDoubles(bool as_doubles) { units_as_doubles_for_tests = as_doubles; }
 
 }  // namespace testing
 

@@ -16,6 +16,7 @@
 #include "zvds/cluster/cluster_facts.h"
 #include "zvds/cube_model.h"
 #include "zvds/currencies.h"
+#include "zvds/exact_sum.h"
 #include "zvds/zvds.h"
 
 namespace zvds {
@@ -67,6 +68,11 @@ private:
   static Amount Difference(const Amount& a, const Amount& b);
   static Amount Ratio(const Amount& a, const Amount& b);
   static std::optional<double> ConvertedValue(const Amount& amount, const Conversion& conversion);
+  // The amount in units of 10^-scale in the currency of `conversion`, rounded halves away from
+  // zero.
+  static double ScaledUnits(const Amount& amount, std::int16_t scale, const Conversion& conversion);
+  // The amount, or an overflow where a kind-1 result does not fit 32 bits at its scale.
+  static Amount Ranged(const ZVDS_MEASURE& record, const Amount& amount);
 
 public:
   // Answers the cells of a run batch one after another, working each measure out once per cell,
@@ -145,9 +151,11 @@ private:
   // the order of the rows; so are all integers a cluster sums, whose groups are not bounded to
   // fewer rows than 64 bits can sum. Doubles held as 32-bit integers over 10^decimals are summed
   // exactly as those integers, as 32-bit values are. Other doubles are summed with a compensation
-  // (the rounding errors of their additions, added back at the end), and a running sum that would
-  // pass the largest double sets aside multiples of 2^1023 (spills), so that only a total past the
-  // largest double overflows.
+  // (the rounding errors of their additions, added back at the end); what the compensation cannot
+  // hold exactly (its own rounding errors), and the multiples of 2^1023 a running sum sets aside
+  // where it would pass the largest double, are kept in an exact sum of its own (a rest), so that
+  // every total is the exact sum of its values rounded once and only a total past the largest
+  // double overflows.
   struct Sums {
     const FactColumn* facts = nullptr;
     bool doubles = false;               // doubles held as doubles
@@ -160,9 +168,9 @@ private:
     // both). Sums start at -0.0, which no sum of rows gives (their values are added as +0.0 when
     // zero): -0.0 is where no row holding a value was added.
     double* reals = nullptr;
-    // Doubles: each combination's spills, kept apart from the sums as they are seldom any. Empty
+    // Doubles: each combination's rest, kept apart from the sums as there is seldom any. Empty
     // until the first; the total's are made at once (BuildSums), as threads merge into its pieces.
-    std::vector<std::int32_t> spills;
+    std::vector<std::unique_ptr<ExactSum>> rests;
     std::uint8_t* has_rows = nullptr;  // integers: 1 where some row holding a value was added
 
     // Sums of the same measure, with no memory yet.
@@ -181,14 +189,22 @@ private:
     void Add(Block& block);
     // Adds the sums of `others` in [begin, end), one after another in their order.
     void Merge(const std::vector<const Sums*>& others, std::size_t begin, std::size_t end);
-    // Adds the sum of one run of rows, summed by a cluster, into the combination `at`.
-    void AddRun(std::size_t at, const ClusterSum& run);
-    // Makes room for every combination's spills.
-    void MakeSpills();
-    std::int32_t SpillsOf(std::size_t at) const { return spills.empty() ? 0 : spills[at]; }
+    // Adds the sum of a cluster's rows into the combination `at`.
+    void AddGroup(std::size_t at, const ClusterSum& group);
+    // Makes room for every combination's rest.
+    void MakeRests();
+    const ExactSum* RestOf(std::size_t at) const {
+      return rests.empty() ? nullptr : rests[at].get();
+    }
+    // The rest of the combination `at`, made when it has none.
+    ExactSum& Rest(std::size_t at);
     // Adds `value` into the compensated sum of the combination `at`.
     void AddReal(std::size_t at, double value);
-    // The same, when the sum would pass the largest double.
+    // Adds the rounding error of an addition into its compensation.
+    void AddError(std::size_t at, double error);
+    // Adds what the compensation lost into the rest (apart from the hot path, as seldom needed).
+    [[gnu::noinline]] void KeepLost(std::size_t at, double lost);
+    // The same as AddReal, when the sum would pass the largest double.
     [[gnu::noinline]] void Spill(std::size_t at, double value);
   };
   using Partial = std::vector<Sums>;  // every needed measure's sums
@@ -247,6 +263,8 @@ private:
   // The amount of a measure in the combination of the cell `answers` is answering.
   Amount Evaluate(std::uint32_t measure, std::uint32_t combination, Answers& answers) const;
   Amount Calculate(std::uint32_t measure, std::uint32_t combination, Answers& answers) const;
+  // A calculated measure's result from its operands.
+  Amount Worked(const ZVDS_MEASURE& record, std::uint32_t combination, Answers& answers) const;
   Amount Stored(std::uint32_t measure, std::uint32_t combination) const;
   ZVDS_RESULT Answer(std::size_t cell, Answers& answers) const;
 

@@ -59,7 +59,7 @@ Wide CommonDivisor(Wide a, Wide b) {
   return a;
 }
 
-// The ratio of two decimal rates in lowest terms; numerator 0 when it does not fit 64 bits.
+// The ratio of two decimal rates in lowest terms; numerator 0 when it does not fit 128 bits.
 void SetRatio(Conversion& conversion, DecimalRate shown, DecimalRate stored) {
   conversion.numerator = 0;
   const int shift = shown.exponent - stored.exponent;
@@ -67,10 +67,8 @@ void SetRatio(Conversion& conversion, DecimalRate shown, DecimalRate stored) {
   const auto denominator = Shifted(stored.digits, std::max(-shift, 0));
   if (!numerator || !denominator) return;
   const Wide common = CommonDivisor(*numerator, *denominator);
-  const Wide reduced_numerator = *numerator / common, reduced_denominator = *denominator / common;
-  if (reduced_numerator > INT64_MAX || reduced_denominator > INT64_MAX) return;
-  conversion.numerator = static_cast<std::int64_t>(reduced_numerator);
-  conversion.denominator = static_cast<std::int64_t>(reduced_denominator);
+  conversion.numerator = *numerator / common;
+  conversion.denominator = *denominator / common;
 }
 
 using Unsigned = unsigned __int128;

@@ -19,12 +19,12 @@ std::uint32_t DisplayCurrency(const CubeModel& model, const DisplayCurrencies& c
 
 // How a measure's stored values are shown in its display currency: times `factor`, the ratio of
 // the display currency's rate to the default currency's. The same ratio exactly, of the rates as
-// the decimals they were written as, is numerator / denominator; a numerator of 0 where that
-// ratio does not fit 64 bits.
+// the decimals they were written as, is numerator / denominator (128 bits: a rate of 17 digits
+// over 1.25 is a denominator past 64 bits); a numerator of 0 where that ratio does not fit.
 struct Conversion {
   double factor = 1.0;
-  std::int64_t numerator = 1;
-  std::int64_t denominator = 1;
+  Wide numerator = 1;
+  Wide denominator = 1;
 };
 
 Conversion CurrencyConversion(const CubeModel& model, const DisplayCurrencies& chosen,

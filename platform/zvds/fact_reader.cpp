@@ -135,7 +135,8 @@ bool DecimalOf(double value, std::uint8_t& decimals, std::int32_t& integer) {
   }
   for (int d = decimals; d <= kMaxDecimals; ++d) {
     const double scaled = std::nearbyint(value * kPowersOfTen[d]);
-    if (!(std::fabs(scaled) <= INT32_MAX)) return false;
+    // The lowest 32-bit integer is one too (-21474836.48 in cents).
+    if (!(scaled >= INT32_MIN && scaled <= INT32_MAX)) return false;
     const auto candidate = static_cast<std::int32_t>(scaled);
     if (std::bit_cast<std::uint64_t>(candidate / kPowersOfTen[d]) ==
         std::bit_cast<std::uint64_t>(value)) {

@@ -54,6 +54,10 @@ void SumSparselyAbove(std::uint64_t combinations);
 // over a power of ten too (a benchmark's baseline for the sums of both).
 void SumDoublesPlainly(bool plainly);
 
+// Doubles held as integers over a power of ten are summed as doubles with their compensation while
+// set, as other doubles are (a benchmark's measure of the compensated sums).
+void SumUnitsAsDoubles(bool as_doubles);
+
 // A load shows its progress on the status line once it has taken this long (half a second unless
 // set).
 void ShowProgressAfter(std::chrono::milliseconds moment);

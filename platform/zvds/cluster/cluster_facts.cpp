@@ -42,20 +42,25 @@ std::string StepsOf(const ClusterSpread& spread, const std::string& column) {
   return "arrayElement(CAST(" + all + "] AS Array(Array(UInt64))), " + number + ")";
 }
 
-// The values of a measure in the group, in fact row order, named `name` for later use.
-std::string InRowOrder(const std::string& column, const std::string& name) {
-  return "(arrayMap(zvds_t -> zvds_t.2, arraySort(groupArrayIf((toUInt64(" +
-         QuoteClusterName(kFactRowColumn) + "), toFloat64(assumeNotNull(" + column +
-         "))), isNotNull(" + column + ")))) AS " + name + ")";
-}
+// A double's parts: its 53-bit significand (signed) cut into a low part of 26 bits and a high one
+// of 27, keyed by twice its biased exponent (at least 1, that of the subnormals), plus one for the
+// high part. Summed per key they stay within 64 bits for 2^36 rows, add up exactly on every shard
+// and across them, and give the exact sum of the values whatever their order.
+constexpr int kLowPartBits = 26;
+constexpr int kExponentBias = 1075;  // a double is its significand x 2^(biased exponent - 1075)
 
-// The compensation of a compensated (Neumaier) sum of the values in row order: the rounding error
-// of each addition to the running sum before it, added up in order.
-std::string CompensationOf(const std::string& values) {
-  return "arraySum(arrayMap((zvds_p, zvds_x, zvds_s) -> if(abs(zvds_p) >= abs(zvds_x), "
-         "(zvds_p - zvds_s) + zvds_x, (zvds_x - zvds_s) + zvds_p), "
-         "arrayPopBack(arrayPushFront(arrayCumSum(" +
-         values + "), toFloat64(0))), " + values + ", arrayCumSum(" + values + ")))";
+std::string ExactParts(const std::string& column) {
+  const std::string bits =
+      "reinterpretAsUInt64(reinterpretAsString(toFloat64(ifNull(" + column + ", 0))))";
+  const std::string biased = "bitAnd(bitShiftRight(" + bits + ", 52), 2047)";
+  const std::string key = "greatest(" + biased + ", 1) * 2";
+  const std::string significand = "toInt64(bitAnd(" + bits + ", 4503599627370495) + if(" + biased +
+                                  " > 0, 4503599627370496, 0))";
+  const std::string sign = "if(bitShiftRight(" + bits + ", 63) = 1, -1, 1)";
+  return "sumMap([toUInt16(" + key + "), toUInt16(" + key + " + 1)], [bitAnd(" + significand + ", " +
+         std::to_string((std::int64_t{1} << kLowPartBits) - 1) + ") * " + sign +
+         ", bitShiftRight(" + significand + ", " + std::to_string(kLowPartBits) + ") * " + sign +
+         "])";
 }
 
 // An integer column's sum in 128 bits: a group may hold more rows than a sum of 64 bits takes
@@ -69,6 +74,16 @@ public:
   explicit Reader(const std::string& bytes) : bytes_(bytes) {}
   bool AtEnd() const { return at_ == bytes_.size(); }
   bool Fits(std::size_t size) const { return bytes_.size() - at_ >= size; }
+  // An unsigned LEB128 number (the length of an array).
+  bool Length(std::uint64_t& value) {
+    value = 0;
+    for (int shift = 0; shift < 64 && Fits(1); shift += 7) {
+      const auto byte = static_cast<std::uint8_t>(bytes_[at_++]);
+      value |= std::uint64_t{byte & 0x7Fu} << shift;
+      if (!(byte & 0x80)) return true;
+    }
+    return false;
+  }
   std::uint64_t Unsigned(std::size_t size) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i)
@@ -82,6 +97,21 @@ private:
   std::size_t at_ = 0;
 };
 
+// The parts of a sum of doubles (ExactParts): false for keys no double has or arrays that differ.
+bool ReadParts(Reader& reader, std::vector<ClusterPart>& parts) {
+  std::uint64_t keys = 0, sums = 0;
+  if (!reader.Length(keys) || keys > 2 * 2046 || !reader.Fits(2 * keys)) return false;
+  parts.resize(keys);
+  for (ClusterPart& part : parts) {
+    const auto key = static_cast<int>(reader.Unsigned(2));
+    if (key < 2 || key > 2 * 2046 + 1) return false;
+    part.exponent = key / 2 - kExponentBias + (key % 2 ? kLowPartBits : 0);
+  }
+  if (!reader.Length(sums) || sums != keys || !reader.Fits(8 * sums)) return false;
+  for (ClusterPart& part : parts) part.integer = static_cast<std::int64_t>(reader.Unsigned(8));
+  return true;
+}
+
 }  // namespace
 
 ClusterFacts::ClusterFacts(std::shared_ptr<const ClusterClient> client, std::string server,
@@ -91,13 +121,11 @@ ClusterFacts::ClusterFacts(std::shared_ptr<const ClusterClient> client, std::str
       table_(std::move(table)),
       timeout_ms_(timeout_ms) {}
 
-std::uint16_t ClusterFacts::Run(const std::string& sql, bool shard_groups, std::string& body,
+std::uint16_t ClusterFacts::Run(const std::string& sql, std::string& body,
                                 std::string& explanation) const {
-  Settings settings{{"wait_end_of_query", "1"},
-                    {"max_query_size", kMaxQueryBytes},
-                    {"max_execution_time", std::to_string((timeout_ms_ + 999) / 1000)}};
-  // Each run of rows lies on one shard: its groups are complete there.
-  if (shard_groups) settings.emplace_back("distributed_group_by_no_merge", "1");
+  const Settings settings{{"wait_end_of_query", "1"},
+                          {"max_query_size", kMaxQueryBytes},
+                          {"max_execution_time", std::to_string((timeout_ms_ + 999) / 1000)}};
   std::string error;
   if (client_->Run(sql, settings, timeout_ms_, body, error)) return ZVDS_OK;
   explanation = "The cluster of server \"" + server_ + "\" gave no facts of table " + table_ +
@@ -109,7 +137,7 @@ std::uint16_t ClusterFacts::CountRows(std::uint64_t& rows, std::string& explanat
   std::string body;
   const std::string sql = "SELECT toUInt64(count()) FROM " + QuoteClusterName(client_->database()) +
                           "." + QuoteClusterName(table_) + " FORMAT RowBinary";
-  if (const auto status = Run(sql, false, body, explanation)) return status;
+  if (const auto status = Run(sql, body, explanation)) return status;
   Reader reader(body);
   if (body.size() != 8) return UnknownForm("the row count", explanation);
   rows = reader.Unsigned(8);
@@ -120,14 +148,13 @@ std::uint16_t ClusterFacts::ReadUnits(const CubeModel& model, std::string& expla
   const std::string units = QuoteClusterName(client_->database()) + "." +
                             QuoteClusterName(ClusterUnitsTableOf(table_));
   std::string body;
-  if (const auto status = Run("EXISTS TABLE " + units + " FORMAT RowBinary", false, body,
-                              explanation))
+  if (const auto status = Run("EXISTS TABLE " + units + " FORMAT RowBinary", body, explanation))
     return status;
   if (body.size() != 1) return UnknownForm("whether it has a table of units", explanation);
   units_.clear();
   if (body[0] == 0) return ZVDS_OK;
   const std::string sql = "SELECT zvds_measure, zvds_decimals FROM " + units + " FORMAT RowBinary";
-  if (const auto status = Run(sql, false, body, explanation)) return status;
+  if (const auto status = Run(sql, body, explanation)) return status;
   if (body.size() % 5 != 0) return UnknownForm("its units", explanation);
   Reader reader(body);
   while (!reader.AtEnd()) {
@@ -170,11 +197,7 @@ std::string ClusterFacts::SumQuery(const CubeModel& model, const ClusterBlock& b
     key += (key.empty() ? "" : " + ") + ("arrayJoin(" + steps + ")");
     filter += (filter.empty() ? " WHERE " : " AND ") + ("notEmpty(" + steps + ")");
   }
-  std::string sql = "SELECT toUInt64(" + (key.empty() ? std::string("0") : key) + ") AS zvds_key, ";
-  sql += block.run_rows ? "toUInt64(intDiv(" + QuoteClusterName(kFactRowColumn) + ", " +
-                              std::to_string(block.run_rows) + "))"
-                        : std::string("toUInt64(0)");
-  sql += " AS zvds_run";
+  std::string sql = "SELECT toUInt64(" + (key.empty() ? std::string("0") : key) + ") AS zvds_key";
   for (std::size_t m = 0; m < block.measures.size(); ++m) {
     const Measure& measure = model.measures[block.measures[m]];
     const std::string column = Column(measure.fact_column);
@@ -184,46 +207,41 @@ std::string ClusterFacts::SumQuery(const CubeModel& model, const ClusterBlock& b
       const auto power = static_cast<std::int64_t>(kPowersOfTen[*decimals]);
       sql += ", " + WideSum("toInt64(round(" + column + " * " + std::to_string(power) + "))");
     } else if (measure.record.value_kind == ZVDS_VALUE_DOUBLE) {
-      const std::string values = "zvds_values" + std::to_string(m);
-      sql += ", toFloat64(arraySum(" + InRowOrder(column, values) + ")), toFloat64(" +
-             CompensationOf(values) + ")";
+      sql += ", " + ExactParts(column);
     } else {
       sql += ", " + WideSum(column);
     }
   }
   sql += " FROM " + QuoteClusterName(client_->database()) + "." + QuoteClusterName(table_) +
-         filter + " GROUP BY zvds_key, zvds_run FORMAT RowBinary";
+         filter + " GROUP BY zvds_key FORMAT RowBinary";
   return sql;
 }
 
 std::uint16_t ClusterFacts::Sum(const CubeModel& model, const ClusterBlock& block,
                                 std::vector<ClusterRow>& rows, std::string& explanation) const {
   std::string body;
-  if (const auto status = Run(SumQuery(model, block), block.run_rows != 0, body, explanation))
-    return status;
-  // Key and run, then each measure's count and its sum: an integer sum of 16 bytes, or a double
-  // sum and its compensation of 8 each.
-  const std::size_t row_bytes = 16 + 24 * block.measures.size();
-  if (body.size() % row_bytes != 0) return UnknownForm("the sums", explanation);
+  if (const auto status = Run(SumQuery(model, block), body, explanation)) return status;
+  // The key, then each measure's count and its sum: an integer sum of 16 bytes, or the parts of a
+  // sum of doubles (an array of keys of 2 bytes, and one of their sums of 8).
   rows.clear();
-  rows.reserve(body.size() / row_bytes);
   Reader reader(body);
   while (!reader.AtEnd()) {
+    if (!reader.Fits(8)) return UnknownForm("the sums", explanation);
     ClusterRow row;
     row.key = reader.Unsigned(8);
-    row.run = reader.Unsigned(8);
     for (std::uint32_t m : block.measures) {
       ClusterSum sum;
+      if (!reader.Fits(8)) return UnknownForm("the sums", explanation);
       sum.count = reader.Unsigned(8);
-      const std::uint64_t first = reader.Unsigned(8);
-      const std::uint64_t second = reader.Unsigned(8);
       if (SummedAsDoubles(model, m)) {
-        sum.real = std::bit_cast<double>(first);
-        sum.compensation = std::bit_cast<double>(second);
+        if (!ReadParts(reader, sum.parts)) return UnknownForm("the sums", explanation);
       } else {  // little-endian, low half first
-        sum.integer = static_cast<Wide>(static_cast<unsigned __int128>(second) << 64 | first);
+        if (!reader.Fits(16)) return UnknownForm("the sums", explanation);
+        const std::uint64_t low = reader.Unsigned(8);
+        const std::uint64_t high = reader.Unsigned(8);
+        sum.integer = static_cast<Wide>(static_cast<unsigned __int128>(high) << 64 | low);
       }
-      row.sums.push_back(sum);
+      row.sums.push_back(std::move(sum));
     }
     rows.push_back(std::move(row));
   }

@@ -1,7 +1,6 @@
 // The facts of a cube kept in a cluster table instead of the cube file: one row per fact row with
 // its number (kFactRowColumn), the leaf category ID of each dimension and the value of each stored
-// measure under the cube's own fact column names. The table is sharded by blocks of fact rows, so
-// the rows the data server sums together in memory lie on one shard, in their order.
+// measure under the cube's own fact column names. The table is sharded by blocks of fact rows.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +16,7 @@
 namespace zvds {
 
 inline constexpr char kFactRowColumn[] = "zvds_fact_row";
-// Fact rows are sharded in runs of this many, so each run lies on one shard, in row order.
+// Fact rows are sharded in runs of this many, so each run lies on one shard.
 inline constexpr std::uint64_t kClusterRunRows = 32768;
 
 // One block of cells asked of the cluster. Each dimension that tells the cells apart lists its
@@ -32,23 +31,24 @@ struct ClusterSpread {
 struct ClusterBlock {
   std::vector<ClusterSpread> spreads;
   std::vector<std::uint32_t> measures;  // stored measures (indexes), in the order of the sums
-  // Rows are summed in runs of this many fact rows in row order, one sum per run, when it is not
-  // 0 (compensated sums of doubles depend on the order).
-  std::uint64_t run_rows = 0;
 };
 
-// The sum of one measure over the rows of one combination (and run).
+// A part of an exact sum of doubles: integer x 2^exponent.
+struct ClusterPart {
+  std::int64_t integer = 0;
+  int exponent = 0;
+};
+
+// The sum of one measure over the rows of one combination.
 struct ClusterSum {
   std::uint64_t count = 0;  // rows holding a value
   Wide integer = 0;         // integer kinds, exactly
-  // Value kind 3: the compensated sum of the run's values in row order, and its compensation.
-  double real = 0;
-  double compensation = 0;
+  // Value kind 3: the exact sum of the values, as the sum of these parts.
+  std::vector<ClusterPart> parts;
 };
 
 struct ClusterRow {
   std::uint64_t key = 0;
-  std::uint64_t run = 0;
   std::vector<ClusterSum> sums;  // by the block's measures
 };
 
@@ -66,7 +66,7 @@ public:
   // The decimals of a stored measure (index) held as integers; none for the others.
   std::optional<std::uint8_t> UnitsOf(std::uint32_t measure) const;
 
-  // Sums the block's measures per slot combination (and run): one query, grouped by the cluster.
+  // Sums the block's measures per slot combination: one query, grouped by the cluster.
   std::uint16_t Sum(const CubeModel& model, const ClusterBlock& block,
                     std::vector<ClusterRow>& rows, std::string& explanation) const;
 
@@ -74,11 +74,10 @@ public:
 
 private:
   std::string SumQuery(const CubeModel& model, const ClusterBlock& block) const;
-  // Whether a stored measure (index) is summed as doubles, in runs with their compensation.
+  // Whether a stored measure (index) is summed as doubles, exactly, in parts.
   bool SummedAsDoubles(const CubeModel& model, std::uint32_t measure) const;
   std::uint16_t UnknownForm(const std::string& what, std::string& explanation) const;
-  std::uint16_t Run(const std::string& sql, bool shard_groups, std::string& body,
-                    std::string& explanation) const;
+  std::uint16_t Run(const std::string& sql, std::string& body, std::string& explanation) const;
 
   std::shared_ptr<const ClusterClient> client_;
   std::string server_;  // UTF-8, for the explanations

@@ -104,6 +104,30 @@ TEST(XCodeNumbers, ARestoredCodeAnswersTheFirstKeyGivenIt) {
   EXPECT_EQ(key, "A");
 }
 
+// A count lowered below the codes a workbook lists (edited by hand) hands out none of them again:
+// new keys get the codes no key holds, and every listed code still answers its own key.
+TEST(XCodeNumbers, ACountBelowTheListedCodesPassesThemOver) {
+  TestCube cube("closed.mdc");
+  cube.SetXCodeCount(1);
+  cube.AddXMapEntry("Regions", CXCode("0"));
+  cube.AddXMapEntry("Norway", CXCode("1"));
+  cube.AddXMapEntry("Austria", CXCode("2"));
+  cube.AddXMapEntry("Sweden", CXCode("4"));
+  const std::pair<std::string, std::string> given[] = {
+      {"Denmark", "3"}, {"Finland", "5"}, {"Norway", "1"}};
+  for (const auto& [key, expected] : given) {
+    std::string code;
+    ASSERT_EQ(cube.GetXCode(key, code), 0);
+    EXPECT_EQ(code, expected) << key;
+  }
+  for (const char* key : {"Regions", "Norway", "Austria", "Sweden", "Denmark", "Finland"}) {
+    std::string code, back;
+    ASSERT_EQ(cube.GetXCode(key, code), 0);
+    EXPECT_EQ(cube.GetCategoryCodeFromXCode(code, back), 0);
+    EXPECT_EQ(back, key);
+  }
+}
+
 TEST_F(XCodes, ContextsEncodeAndDecode) {
   const std::vector<std::uint32_t> ids = {kCanada, kRevenue, 0};
   std::string context;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,83 @@ TEST(CurrencyHalves, DoublesAndWholeNumbersAnswerTheExactProduct) {
     EXPECT_EQ(DoubleOf(result), c.converted) << c.measure << " in channel " << c.channel;
   }
   EXPECT_EQ(Int32Of(row(kRetail, kRevenue)), 4298);  // the scaled integer beside it, in cents
+}
+
+// The decimal digits of an unsigned 128-bit integer.
+std::string Digits(unsigned __int128 value) {
+  std::string text;
+  do {
+    text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return text;
+}
+
+// Rates of 17 significant digits, shown over a default rate of 1 and of 1.25: each product
+// answers the nearest double to the exact product of the amount and the rates as written (a
+// ratio whose denominator passes 64 bits), which strtod finds from its decimal digits.
+TEST(CurrencyHalves, RatesOfSeventeenDigitsConvertToTheNearestDouble) {
+  constexpr std::uint32_t kUnits = 503, kDiscount = 506, kRetail = 401, kFirst = 5000;
+  constexpr int kRates = 410;
+  std::string sql =
+      "UPDATE measure SET flags = 0 WHERE category_id IN (503, 506);"
+      "UPDATE fact SET units = 3, discount = 0.75;";
+  std::vector<double> rates;
+  for (int i = 0; i < kRates; ++i) {
+    // 17 digits from 1.0000000000000001 to 9.9..., at powers of ten from 1e-6 to 1e3.
+    const std::uint64_t digits = 10000000000000001 + static_cast<std::uint64_t>(i) * 219512195121951;
+    const std::string text = std::to_string(digits) + "e" + std::to_string(i % 10 - 22);
+    rates.push_back(std::strtod(text.c_str(), nullptr));
+    sql += "INSERT INTO currency (id, code, name, country, symbol, own_symbol, decimals, rate) "
+           "VALUES (" + std::to_string(kFirst + i) + ", 'Q" + static_cast<char>('A' + i / 26) +
+           static_cast<char>('A' + i % 26) + "', 'Q', 'Q', 'q', 0, 2, " + text + ");";
+  }
+  // Over the default rate: times 1, or times 8 / 10 for 1.25.
+  const struct {
+    const char* rate;
+    unsigned times;
+    int power;
+  } defaults[] = {{"1", 1, 0}, {"1.25", 8, -1}};
+  for (const auto& d : defaults) {
+    const std::string default_rate = d.rate;
+    SCOPED_TRACE("default rate " + default_rate);
+    const std::string path = CopyOfSample("sales.mdc", "rates.mdc");
+    RunSql(path, sql + "UPDATE currency SET rate = " + default_rate + " WHERE id = 600;");
+    Session session;
+    OpenCube cube(session, path);
+    ASSERT_NE(cube.connection, 0) << Explanation(0);
+    // The amounts as integers over powers of ten: 3 and 0.75.
+    const struct {
+      std::uint32_t measure;
+      unsigned amount, amount_decimals;
+    } amounts[] = {{kUnits, 3, 0}, {kDiscount, 75, 2}};
+    for (int i = 0; i < kRates; ++i) {
+      // The rate as the shortest decimal that reads back as it: digits x 10^exponent.
+      char buffer[40];
+      const std::string text(
+          buffer,
+          std::to_chars(buffer, buffer + sizeof buffer, rates[i], std::chars_format::scientific).ptr);
+      const std::size_t mark = text.find('e');
+      std::string mantissa = text.substr(0, mark);
+      const std::size_t point = mantissa.find('.');
+      const int fraction =
+          point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+      if (point != std::string::npos) mantissa.erase(point, 1);
+      const int exponent = std::stoi(text.substr(mark + 1)) - fraction;
+      for (const auto& a : amounts) {
+        ASSERT_EQ(zvdsSetDisplayCurrency(cube.connection, a.measure, kFirst + i), ZVDS_OK);
+        const unsigned __int128 product =
+            static_cast<unsigned __int128>(std::stoull(mantissa)) * a.amount * d.times;
+        const int power = exponent - static_cast<int>(a.amount_decimals) + d.power;
+        const std::string exact = Digits(product) + "e" + std::to_string(power);
+        const ZVDS_RESULT result =
+            XQuery(cube.connection, {}, {{111, 210, kNorway, kRetail, a.measure}})[0];
+        ASSERT_EQ(result.status, ZVDS_CELL_VALUE);
+        EXPECT_EQ(DoubleOf(result), std::strtod(exact.c_str(), nullptr))
+            << "rate " << text << ", measure " << a.measure;
+      }
+    }
+  }
 }
 
 }  // namespace

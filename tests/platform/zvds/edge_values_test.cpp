@@ -13,7 +13,7 @@
 #include "cell_fixture.h"
 #include "edge_cube.h"
 #include "zvds/currencies.h"
-#include "zvds/spilled_total.h"
+#include "zvds/exact_sum.h"
 #include "zvds/zvds.h"
 #include "zvds_fixture.h"
 
@@ -165,6 +165,37 @@ TEST(EdgeSums, DoublesAddWithoutDrift) {
   }
 }
 
+// A compensated sum answers the exact total of its doubles rounded once, also where the rounding
+// errors of its additions span more than one double holds: a one beside values of 1e100, tenths
+// after a half-way rounding at 2^61, and tenths after a million additions of 1e16 whose errors
+// reach the thousands (the group's rows, over many chunks). Whatever the rows' order.
+TEST(EdgeSums, CompensatedSumsAreTheExactTotalRoundedOnce) {
+  const auto rows = [](std::vector<std::string> values) {
+    std::vector<std::string> out;
+    for (const std::string& value : values) out.push_back(Huge(value));
+    return out;
+  };
+  const std::vector<EdgeLeaf> leaves = {
+      {rows({"1e100", "1e100", "1e100", "-1e100", "-1e100", "-1e100", "1"})},
+      {rows({"1152921504606846976.0", "1152921504606847232.0", "-1152921504606846976.0",
+             "-1152921504606847232.0", "0.1", "0.2", "0.7"})},
+      {rows({"1e16", "-1e16"}), true, 500000},
+      {rows({"1", "0.1", "0.1", "0.1", "0.2", "0.2"}), true},
+  };
+  for (bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "spread over chunks" : "in one chunk");
+    Session session;
+    OpenCube cube(session, EdgeCube("exact.mdc", leaves, spread));
+    ASSERT_NE(cube.connection, 0) << Explanation(0);
+    const auto results = XQuery(
+        cube.connection, {},
+        {{kEdgeFirstLeaf, kEdgeHuge}, {kEdgeFirstLeaf + 1, kEdgeHuge}, {kEdgeGroup, kEdgeHuge}});
+    ExpectAnswer(results[0], {ZVDS_CELL_VALUE, 1});
+    ExpectAnswer(results[1], {ZVDS_CELL_VALUE, 1});
+    ExpectAnswer(results[2], {ZVDS_CELL_VALUE, 1.7});
+  }
+}
+
 // Doubles that are each an integer over a power of ten (a column of thousandths at most, held as
 // those integers) are summed as the integers and rounded once: three tenths answer 0.3 as written,
 // where adding their doubles, even with a compensation, gives 0.30000000000000004; totals past 32
@@ -196,6 +227,25 @@ TEST(EdgeSums, DecimalsSumAsTheirIntegers) {
     ExpectAnswer(results[4], {ZVDS_CELL_VALUE, 0.3});
     ExpectAnswer(results[5], {ZVDS_CELL_VALUE, 6452451.241});
   }
+}
+
+// The lowest 32-bit integer of units is one too: a fact of -21474836.48 leaves the column summed
+// as its cents, so that tenths elsewhere still add up to what they say.
+TEST(EdgeSums, TheLowest32BitUnitsAreUnitsToo) {
+  const std::vector<EdgeLeaf> leaves = {
+      {{Huge("0.1")}, false, 3},
+      {{Huge("-21474836.48")}},
+      {{Huge("19.99"), Huge("0.01"), Huge("-20")}},
+  };
+  Session session;
+  OpenCube cube(session, EdgeCube("lowest.mdc", leaves, false));
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  const auto results = XQuery(
+      cube.connection, {},
+      {{kEdgeFirstLeaf, kEdgeHuge}, {kEdgeFirstLeaf + 1, kEdgeHuge}, {kEdgeFirstLeaf + 2, kEdgeHuge}});
+  ExpectAnswer(results[0], {ZVDS_CELL_VALUE, 0.3});
+  ExpectAnswer(results[1], {ZVDS_CELL_VALUE, -21474836.48});
+  ExpectAnswer(results[2], {ZVDS_CELL_VALUE, 0});
 }
 
 // A double as SQL gives it back: the shortest decimal that reads as it.
@@ -237,8 +287,46 @@ TEST(EdgeSums, APassBeyondTheLargestDoubleRoundsOnce) {
       {"just below halfway past the largest", 1, 0x1.fffffffffffffp+1022, -kTiniest, DBL_MAX},
       {"several spills", -3, 0x1.8p+1023, 0x1p+1000, -0x1.7ffffe0000000p+1023},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(zvds::SpilledTotal(c.spills, c.sum, c.compensation), c.total) << c.name;
+  for (const auto& c : cases) {
+    zvds::ExactSum total;
+    for (std::int32_t i = 0; i < std::abs(c.spills); ++i)
+      total.Add(std::copysign(0x1p1023, c.spills));
+    total.Add(c.sum);
+    total.Add(c.compensation);
+    EXPECT_EQ(total.Nearest(), c.total) << c.name;
+  }
+}
+
+// A 32-bit result worked out past its range at its scale is an overflow as an operand too, the
+// gravest status of a calculation over it, even where its other operand is missing: here the
+// ratio of "big less long B" (32-bit, scale 0) over the tenths, in ten-thousandths.
+TEST(EdgeCalculations, AResultPast32BitsOverflowsTheCalculationsOverIt) {
+  const std::vector<EdgeLeaf> leaves = {
+      // 2147483648 / 214748364.7 would be 10.0000000005, within range.
+      {{Row("NULL", "2147483647", "NULL", "NULL", "2147483647", "-1")}},
+      {{Row("NULL", "2147483647", "NULL", "NULL", "NULL", "-1")}},
+      {{Row("NULL", "5", "NULL", "NULL", "20", "1")}},
+  };
+  const std::string path = EdgeCube("worked.mdc", leaves, false);
+  RunSql(path,
+         "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label,"
+         " non_rollup, denied) VALUES (215, 2, 200, 15, 21, 'PERT', 'Big less per tenths', 0, 0);"
+         "INSERT INTO measure (category_id, value_kind, scale, fact_column, calculation,"
+         " operand_a, operand_b) VALUES (215, 1, 4, NULL, 2, 210, 213);");
+  Session session;
+  OpenCube cube(session, path);
+  ASSERT_NE(cube.connection, 0) << Explanation(0);
+  std::vector<std::vector<std::uint32_t>> cells;
+  for (std::uint32_t leaf = 0; leaf < leaves.size(); ++leaf)
+    for (std::uint32_t measure : {kEdgeBigLess, 215u}) cells.push_back({kEdgeFirstLeaf + leaf, measure});
+  const auto results = XQuery(cube.connection, {}, cells);
+  const Expected expected[] = {{ZVDS_CELL_OVERFLOW}, {ZVDS_CELL_OVERFLOW},
+                               {ZVDS_CELL_OVERFLOW}, {ZVDS_CELL_OVERFLOW},
+                               {ZVDS_CELL_VALUE, 4},  {ZVDS_CELL_VALUE, 20000}};
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE("leaf " + std::to_string(i / 2) + ", measure " + std::to_string(cells[i][1]));
+    ExpectAnswer(results[i], expected[i]);
+  }
 }
 
 // Differences and ratios come from their operands' exact sums, an overflowed operand makes its

@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Samples, ClusterAnswers,
                          ::testing::Values("sales.mdc", "sales-europe.cub", "wide.mdc", "staff.mdc",
                                            "checks.mdc", "currencies.mdc", "one-dimension.mdc"));
 
-// The sales cube with 100 000 generated fact rows: runs of rows on both shards, doubles whose sums
-// depend on their order, 64-bit sums that leave their range in some cells, missing values.
+// The sales cube with 100 000 generated fact rows: runs of rows on both shards, doubles whose
+// compensated sums the cluster answers as exactly as the file, 64-bit sums that leave their range in some cells, missing values.
 std::string GeneratedCube() {
   const std::string path = Home() + "/generated.mdc";
   std::filesystem::copy_file(SamplePath("sales.mdc"), path,
@@ -240,6 +240,50 @@ TEST(ClusterAnswersLarge, SumsAtTheEdgesOfTheirTypesEqualTheCubeFiles) {
   }
 }
 
+// The answers of a cube opened in `session` to `cells` (no context).
+std::vector<ZVDS_RESULT> AnswersOf(Session& session, const std::string& cube,
+                                   const std::vector<std::vector<std::uint32_t>>& cells) {
+  OpenCube opened(session, cube);
+  EXPECT_NE(opened.connection, 0) << Explanation(0);
+  return zvds_test::XQuery(opened.connection, {}, cells);
+}
+
+// Sums of doubles are their exact totals rounded once in the cluster as in the file, where the
+// rounding errors of adding them span more than a double holds: a one beside values of 1e100,
+// tenths after a half-way rounding at 2^61, tenths after 1e16 added a hundred thousand times (the
+// group's rows, on both shards).
+TEST(ClusterAnswersLarge, SumsOfDoublesAreTheExactTotalsAsInTheFile) {
+  UseCluster();
+  const auto rows = [](std::vector<std::string> values) {
+    std::vector<std::string> out;
+    for (const std::string& value : values) out.push_back("NULL, NULL, NULL, " + value + ", NULL, NULL");
+    return out;
+  };
+  const std::vector<zvds_test::EdgeLeaf> leaves = {
+      {rows({"1e100", "1e100", "1e100", "-1e100", "-1e100", "-1e100", "1"})},
+      {rows({"1152921504606846976.0", "1152921504606847232.0", "-1152921504606846976.0",
+             "-1152921504606847232.0", "0.1", "0.2", "0.7"})},
+      {rows({"1e16", "-1e16"}), true, 50000},
+      {rows({"1", "0.1", "0.1", "0.1", "0.2", "0.2"}), true},
+  };
+  const std::string path = zvds_test::EdgeCube("exact-source.mdc", leaves, true);
+  LoadIntoCluster(path, "exact.mdc");
+  const std::vector<std::vector<std::uint32_t>> cells = {
+      {zvds_test::kEdgeFirstLeaf, zvds_test::kEdgeHuge},
+      {zvds_test::kEdgeFirstLeaf + 1, zvds_test::kEdgeHuge},
+      {zvds_test::kEdgeGroup, zvds_test::kEdgeHuge}};
+  Session session;
+  const auto answer = [&](const std::string& cube) { return AnswersOf(session, cube, cells); };
+  const auto local = answer(path);
+  const auto remote = answer("ZVDSRemote;Cluster;exact.mdc");
+  const double totals[] = {1, 1, 1.7};
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&local[i], &remote[i], sizeof(ZVDS_RESULT)), 0) << "cell " << i;
+    ASSERT_EQ(remote[i].status, ZVDS_CELL_VALUE) << "cell " << i;
+    EXPECT_EQ(zvds_test::DoubleOf(remote[i]), totals[i]) << "cell " << i;
+  }
+}
+
 // Doubles that are each an integer over a power of ten are summed as those integers in the cluster
 // as in memory: three tenths answer 0.3 from both, bit for bit, and so do 0.1, 0.2 and a zero of
 // negative sign. A cube loaded before the loads wrote their table of such measures (here: that
@@ -257,11 +301,7 @@ TEST(ClusterAnswersLarge, DecimalsSumAsTheirIntegersAsInTheFile) {
       {zvds_test::kEdgeFirstLeaf + 1, zvds_test::kEdgeHuge},
       {zvds_test::kEdgeFirstLeaf + 2, zvds_test::kEdgeHuge}};
   Session session;
-  const auto answer = [&](const std::string& cube) {
-    OpenCube opened(session, cube);
-    EXPECT_NE(opened.connection, 0) << Explanation(0);
-    return zvds_test::XQuery(opened.connection, {}, cells);
-  };
+  const auto answer = [&](const std::string& cube) { return AnswersOf(session, cube, cells); };
   const auto local = answer(path);
   const auto remote = answer("ZVDSRemote;Cluster;decimals.mdc");
   for (std::size_t i = 0; i < cells.size(); ++i)
@@ -302,15 +342,15 @@ TEST(ClusterSums, IntegersAreTakenIn128Bits) {
   };
   const Wide two_to_63 = Wide{1} << 63, two_to_64 = Wide{1} << 64;
   const std::string units = bytes(zvds_test::kEdgeHuge, 4) + bytes(2, 1);
-  // A group: its key (the leaf's slot) and run, then each measure's count and sum.
-  const auto group = [&](Wide key, Wide run, std::vector<Wide> sums) {
-    std::string out = bytes(key, 8) + bytes(run, 8);
+  // A group: its key (the leaf's slot), then each measure's count and sum.
+  const auto group = [&](Wide key, std::vector<Wide> sums) {
+    std::string out = bytes(key, 8);
     for (Wide sum : sums) out += bytes(1, 8) + bytes(sum, 16);
     return out;
   };
-  const std::string sums = group(0, 0, {two_to_64 + 5, 7 - two_to_64, two_to_64 + 1}) +
-                           group(1, 0, {two_to_63 - 1, two_to_63 - 1, two_to_63 - 1}) +
-                           group(1, 1, {two_to_63 - 1, 1 - two_to_63, two_to_63 - 1});
+  const std::string sums = group(0, {two_to_64 + 5, 7 - two_to_64, two_to_64 + 1}) +
+                           group(1, {two_to_63 - 1, two_to_63 - 1, two_to_63 - 1}) +
+                           group(1, {two_to_63 - 1, 1 - two_to_63, two_to_63 - 1});
   using Behaviour = FakeNode::Behaviour;
   FakeNode node({Behaviour::kCount, Behaviour::kBody, Behaviour::kBody, Behaviour::kBody},
                 {std::string("\x01", 1), units, sums});
