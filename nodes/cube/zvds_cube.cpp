@@ -152,7 +152,7 @@ void ZVDSCube::BuildDimensions(const ZVDS_OPEN_ANSWER& answer) {
 }
 
 void ZVDSCube::Close() {
-  for (const auto& sheet : sheets_) sheet->ReleaseCategories();
+  for (CSheetManager* sheet : SheetsOfTree()) sheet->ReleaseCategories();
   categories_by_id_.clear();
   loaded_by_id_.clear();
   indexed_roots_.clear();
@@ -164,7 +164,14 @@ void ZVDSCube::Close() {
 
 void ZVDSCube::AfterTreeChange() {
   ad_hoc_results_.clear();
-  for (const auto& sheet : sheets_) sheet->UpdateFromCube(this);
+  for (CSheetManager* sheet : SheetsOfTree()) sheet->UpdateFromCube(this);
+}
+
+std::vector<CSheetManager*> ZVDSCube::SheetsOfTree() const {
+  std::vector<CSheetManager*> sheets;
+  for (const auto& sheet : sheets_) sheets.push_back(sheet.get());
+  sheets.insert(sheets.end(), working_sheets_.begin(), working_sheets_.end());
+  return sheets;
 }
 
 void ZVDSCube::GetZVDSErrorMsg() {
@@ -194,6 +201,13 @@ void ZVDSCube::DestroyAllocatedObject(std::uint16_t kind, void* object) {
 void ZVDSCube::AddSheet(std::unique_ptr<CSheetManager> sheet) {
   if (sheet) sheets_.push_back(std::move(sheet));
 }
+
+void ZVDSCube::AddWorkingSheet(CSheetManager* sheet) {
+  if (sheet && std::ranges::find(working_sheets_, sheet) == working_sheets_.end())
+    working_sheets_.push_back(sheet);
+}
+
+void ZVDSCube::RemoveWorkingSheet(CSheetManager* sheet) { std::erase(working_sheets_, sheet); }
 
 CSheetManager* ZVDSCube::GetSheetAtIndex(std::int32_t index) const {
   if (index < 0 || index >= static_cast<std::int32_t>(sheets_.size())) return nullptr;

@@ -8,9 +8,10 @@
 //
 // Category pointers into the tree (held by query contexts and subset definitions) stay valid
 // until the tree is dropped: when the cube is opened again, refreshed as a sub-cube or switched to
-// another cube. Before it drops the tree the cube has each of its sheet managers let go of them,
-// keeping their codes (CSheetManager::ReleaseCategories); afterwards it has each rebind what it
-// holds (CSheetManager::UpdateFromCube), and empties its ad-hoc result cache.
+// another cube. Before it drops the tree the cube has each of its sheet managers, and each working
+// copy listed with it, let go of them, keeping their codes (CSheetManager::ReleaseCategories);
+// afterwards it has each rebind what it holds (CSheetManager::UpdateFromCube), and empties its
+// ad-hoc result cache.
 #pragma once
 
 #include <cstdint>
@@ -105,6 +106,11 @@ public:
   // Sheet managers, in the order the host appended them. The cube owns them.
 
   void AddSheet(std::unique_ptr<CSheetManager> sheet);
+  // Copies of a crosstab the cube does not own (a working copy and its undo snapshots) hold
+  // categories of the tree as its sheets do: while listed, each lets go of them and rebinds them
+  // with the cube's sheets whenever the tree is dropped. The cube outlives every listed copy.
+  void AddWorkingSheet(CSheetManager* sheet);
+  void RemoveWorkingSheet(CSheetManager* sheet);
   CSheetManager* GetSheetAtIndex(std::int32_t index) const;
   // Deletes the sheet managers whose worksheet is gone; answers how many.
   std::int32_t PurgeSheets();
@@ -301,6 +307,8 @@ private:
   // After the tree was dropped and built again (or not): empties the ad-hoc cache and has every
   // sheet manager rebind its categories.
   void AfterTreeChange();
+  // Every sheet manager that holds categories of the tree: the cube's own, then the working copies.
+  std::vector<CSheetManager*> SheetsOfTree() const;
   void GetZVDSErrorMsg();
   ZVDSCategory* DimensionRoot(std::uint32_t dimension_id);
   ZVDSCategory* DimensionRoot(std::string_view dimension_code);
@@ -350,6 +358,7 @@ private:
   // one after another, whose entries lie side by side.
   std::unordered_map<std::uint32_t, const std::string*> keys_by_code_;
   std::vector<std::unique_ptr<CSheetManager>> sheets_;
+  std::vector<CSheetManager*> working_sheets_;
   // The categories found by ID so far; a category stays in the tree until the tree is dropped
   // (Close), which empties this too.
   std::unordered_map<std::uint32_t, ZVDSCategory*> categories_by_id_;

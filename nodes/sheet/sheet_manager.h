@@ -787,8 +787,10 @@ protected:
   // Each label the elements stand for keeps its ordinal for the rank (rank labels -1).
   static void UpdateOrdinalsOnLabels(const RankList& list, CRankNode* rank);
   // Puts the labels of a single-level axis in the list's order. Without `may_break`, an order that
-  // separates a subset's members is not taken and the user is not asked.
-  void SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list, bool may_break = true);
+  // separates a subset's members is not taken and the user is not asked. A subset broken for the
+  // order frees its members: the plain labels made in their places take their places in the list
+  // too.
+  void SortLabelsByGoverningRank(CLabelRoot* axis, RankList& list, bool may_break = true);
   // Before a one-level axis mixing subsets and labels is reordered: every subset whose members
   // `labels` separates is broken into plain labels (which take the members' places in `labels`),
   // when the user agrees (and `may_break`). False, nothing changed, when the user refuses.

@@ -510,8 +510,7 @@ void PlaceInOrder(BaseTypeNode* parent, const NodeArray& ordered) {
 
 }  // namespace
 
-void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& list,
-                                              bool may_break) {
+void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, RankList& list, bool may_break) {
   if (!axis || axis->GetNumLevels() > 1 || list.empty()) return;
   std::vector<CLabelNode*> labels;
   for (const RANKELEMENT& element : list) {
@@ -528,6 +527,7 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, const RankList& 
     return;
   }
   if (!BreakSplitSubsets(axis, labels, may_break)) return;
+  for (std::size_t i = 0; i < list.size(); ++i) list[i].label = labels[i];
   // The axis's units (plain labels and subset nodes) in the order of their first element, then
   // each subset's members in the order of theirs.
   NodeArray units;

@@ -3,11 +3,19 @@
 // the sheet engine's.
 #pragma once
 
+#include "nodes/cube/zvds_cube.h"
 #include "nodes/sheet/sheet_manager.h"
 
 class CUndoSheet : public CSheetManager {
 public:
-  explicit CUndoSheet(ZVDSCube* cube = nullptr) : CSheetManager(cube) {}
+  // Listed with the cube while it lives, so that a cube opened again rebinds the copy too.
+  explicit CUndoSheet(ZVDSCube* cube = nullptr) : CSheetManager(cube), cube_(cube) {
+    if (cube_) cube_->AddWorkingSheet(this);
+  }
+  ~CUndoSheet() override {
+    if (cube_) cube_->RemoveWorkingSheet(this);
+  }
+  CUndoSheet(const CUndoSheet&) = delete;
   CUndoSheet& operator=(CUndoSheet& other) {
     CSheetManager::operator=(other);
     return *this;
@@ -59,4 +67,6 @@ public:
 private:
   // What the worksheet operations that answer a status give: there is no worksheet.
   static constexpr std::int16_t kNotDone = 3;
+
+  ZVDSCube* cube_;
 };

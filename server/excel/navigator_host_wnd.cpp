@@ -37,9 +37,13 @@ CNavigatorHostWnd::CNavigatorHostWnd(CWorkbookCube* cube, const Limits& limits)
   // The navigator shows values: it never builds query formulas.
   SetQueriesProperty(false);
   if (CSettings* settings = Settings()) undo_limit_ = settings->GetMaxUndos();
+  // The navigator's crosstab is a copy the cube does not own: a cube opened again while it lives
+  // (a nested request, or the worksheet its result is placed on) rebinds it too.
+  if (cube_) cube_->AddWorkingSheet(this);
 }
 
 CNavigatorHostWnd::~CNavigatorHostWnd() {
+  if (cube_) cube_->RemoveWorkingSheet(this);
   if (sink_) sink_->Disconnect();
   control_.Release();
 }

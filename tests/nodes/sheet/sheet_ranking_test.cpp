@@ -334,6 +334,24 @@ TEST_F(SheetRanking, SortingKeepsSubsetsTogetherOrBreaksThemWhenAllowed) {
   }
 }
 
+// Two ranks over an axis whose subset the governing rank's order breaks: the rank after it asks
+// for the plain labels made in the members' places, which the break left in the list it passes
+// on, and both rank columns give the same ordinals.
+TEST_F(SheetRanking, ARankAfterABreakRanksThePlainLabels) {
+  const auto apart = EvaluatedSubset(*cube_, "Apart", "PROD", {"HIKE", "WINT"});
+  Layout({kCamping}, {k2024});
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(1); };
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  sheet_.break_answer = true;
+  ASSERT_EQ(sheet_.DropOnto(64, 1, 2, apart.get(), cube_.get()), 0);
+  EXPECT_FALSE(sheet_.ContainsSubset(Root(kRowAxis)));
+  std::vector<std::string> rows;
+  for (std::int32_t row = 2; sheet_.Cell(row, 1); ++row)
+    rows.push_back(sheet_.Shown(row, 1) + " " + sheet_.Shown(row, 3) + " " + sheet_.Shown(row, 4));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Hiking 1 1", "Camping 2 2", "Winter 3 3"}));
+}
+
 // A governing rank that does not re-rank keeps the flags and ordinals of its last pass; top N is
 // worked out again from the ordinals the labels keep.
 TEST_F(SheetRanking, WithoutReRankTheKeptOrdinalsDecide) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -793,6 +794,68 @@ TEST_F(Navigator, APurgeDuringTheNavigatorLeavesNothingDangling) {
                 },
                 kPlaceInCurrent),
             3);
+}
+
+// The cube file changes on disk (only its time here) while the navigator has the report: the cube
+// opened again for the new worksheet the result is placed on, or for a request made while the
+// navigator runs, rebinds the navigator's crosstab and its undo steps, and the navigator's report
+// lands where the person asks.
+TEST_F(Navigator, ACubeOpenedAgainUnderTheNavigatorRebindsItsCrosstab) {
+  const std::filesystem::path copy =
+      std::filesystem::path(std::getenv("ZVXL_HOME")) / "changing.mdc";
+  std::filesystem::copy_file(SamplePath("sales.mdc"), copy);
+  name_ = BStr(copy.string());
+  CallLong("InitCube", {name_, Book()});
+  ASSERT_NE(CallLong("Open", {Variant::ByRef(&name_), Book(), 1}), 0);
+  report_ = book_->AddSheet();
+  ASSERT_EQ(CallLong("AttachSheet", {name_, ole::DispatchPtr(report_), Variant::Bool(true)}), 0);
+  const auto change_file = [&] {
+    std::filesystem::last_write_time(
+        copy, std::filesystem::last_write_time(copy) + std::chrono::hours(1));
+  };
+  const struct {
+    const char* when;
+    bool during;  // a request made inside the navigator opens the cube again, else the placing
+    std::int32_t place;
+  } cases[] = {
+      {"placed on a new worksheet", false, kPlaceInNew},
+      {"a request while the navigator runs", true, kPlaceInCurrent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    const auto before = book_->Sheets();
+    const std::int32_t answer = Show(
+        [&](RecordingNavigator& nav) {
+          Fire(nav, kEvTranspose, {});
+          Fire(nav, kEvSuppressZeros, {2});
+          change_file();
+          if (!c.during) return;
+          const std::int32_t rows = ReportRows(nav);
+          Fire(nav, kEvDrill, {0, 2});  // 2023
+          EXPECT_EQ(CallLong("UpdateSheet", {name_, ole::DispatchPtr(report_)}), 0);
+          Fire(nav, kEvUndo, {});
+          EXPECT_EQ(ReportRows(nav), rows);
+        },
+        c.place);
+    EXPECT_EQ(answer, 0);
+    ASSERT_EQ(book_->Sheets().size(), before.size() + (c.place == kPlaceInNew ? 1 : 0));
+    excel::Worksheet* placed = report_.Get();
+    for (const auto& sheet : book_->Sheets())
+      if (std::ranges::find(before, sheet) == before.end()) placed = sheet.Get();
+    EXPECT_EQ(Text(*placed, 1, 2), "Time");
+    EXPECT_EQ(Text(*placed, 2, 1), "All products");
+    EXPECT_EQ(Text(*placed, 5, 1), "Winter");
+    // Its context names categories of the cube as it is now, as the filter line asks them.
+    CWorkbookCube* cube = server_->FindCube(name_.Text(), Book().Get());
+    CSheetManager* sheet = cube->FindSheet(placed);
+    ASSERT_NE(sheet, nullptr);
+    ole::SafeArray ids{ole::VT_I4, {0, 1}}, titles{ole::VT_BSTR, {0, 1}}, flags{ole::VT_I4, {0, 1}};
+    EXPECT_EQ(CallLong("GetContextInfo", {cube->GetSheetHandle(sheet), Variant::ByRef(&ids),
+                                          Variant::ByRef(&titles), Variant::ByRef(&flags)}),
+              0);
+    EXPECT_EQ(Texts(Variant(titles)),
+              (std::vector<std::string>{"Time", "All products", "World", "All channels", "Revenue"}));
+  }
 }
 
 TEST_F(Navigator, ANewWorksheetThatCannotBeAddedWritesNothing) {
