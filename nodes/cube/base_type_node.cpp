@@ -119,6 +119,26 @@ void BaseTypeNode::ReorderChildren(const NodeArray& order) {
   children_ = std::move(ordered);
 }
 
+bool BaseTypeNode::ReorderChildrenInPlaces(const NodeArray& ordered) {
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->place_ = i;
+  std::vector<bool> named(children_.size(), false);
+  for (const BaseTypeNode* node : ordered) {
+    const std::int32_t index = GetChildIndex(node);
+    if (index < 0 || named[static_cast<std::size_t>(index)]) return false;
+    named[static_cast<std::size_t>(index)] = true;
+  }
+  std::vector<std::unique_ptr<BaseTypeNode>> taken;
+  taken.reserve(ordered.size());
+  for (const BaseTypeNode* node : ordered) taken.push_back(std::move(children_[node->place_]));
+  auto next = taken.begin();
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (!named[i]) continue;
+    children_[i] = std::move(*next++);
+    children_[i]->place_ = i;
+  }
+  return true;
+}
+
 bool BaseTypeNode::TakeChildren(BaseTypeNode& from, const NodeArray& nodes) {
   auto& list = from.children_;
   // Each child's place made good first, so that finding the nodes searches nothing.

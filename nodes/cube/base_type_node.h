@@ -75,6 +75,10 @@ public:
   // Puts the children in the order given, in one pass over the list (moving them one by one
   // moves the rest of the list each time). Nothing unless `order` holds every child once.
   void ReorderChildren(const NodeArray& order);
+  // The children that `ordered` names take the places they held, in the order `ordered` gives;
+  // the others keep theirs. One pass over the list, no search. Nothing unless each of `ordered`
+  // is a child once.
+  bool ReorderChildrenInPlaces(const NodeArray& ordered);
   // Takes `nodes`, children of `from`, out of its list in one pass and appends them to this
   // node's list in the order given (taking them one by one moves the rest of `from`'s list each
   // time). False, with nothing changed, unless each is a child of `from` once and none is this

@@ -262,6 +262,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Splice{"SiblingNotAChild", 3, 9, false, {"A", "B", "C", "D", "E"}}),
     [](const auto& info) { return info.param.name; });
 
+TEST(BaseTypeNodeChildren, ReorderingInPlacesMovesOnlyTheNamedChildren) {
+  BaseTypeNode parent("P", Type::kLabel);
+  BaseTypeNode stranger("S", Type::kLabel);
+  NodeArray n;
+  for (const char* title : {"A", "B", "C", "D", "E"})
+    n.push_back(new BaseTypeNode(title, Type::kLabel, &parent));
+  const struct {
+    const char* why;
+    NodeArray ordered;
+    bool done;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"two swap their places", {n[3], n[1]}, true, {"A", "D", "C", "B", "E"}},
+      {"three rotate in theirs", {n[4], n[0], n[2]}, true, {"E", "B", "A", "D", "C"}},
+      {"every child", {n[4], n[3], n[2], n[1], n[0]}, true, {"E", "D", "C", "B", "A"}},
+      {"in the order they stand", {n[1], n[3]}, true, {"A", "B", "C", "D", "E"}},
+      {"none", {}, true, {"A", "B", "C", "D", "E"}},
+      {"a node that is not a child", {n[3], &stranger}, false, {"A", "B", "C", "D", "E"}},
+      {"a child twice", {n[3], n[1], n[3]}, false, {"A", "B", "C", "D", "E"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(parent.ReorderChildrenInPlaces(n)) << "back to A to E";
+    EXPECT_EQ(parent.ReorderChildrenInPlaces(c.ordered), c.done) << c.why;
+    EXPECT_EQ(ChildTitles(parent), c.order) << c.why;
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+      BaseTypeNode* child = nullptr;
+      ASSERT_EQ(parent.GetChild(static_cast<std::int32_t>(i), child), kStatusOk);
+      EXPECT_EQ(parent.GetChildIndex(child), static_cast<std::int32_t>(i)) << c.why;
+    }
+  }
+}
+
 TEST(BaseTypeNodeChildren, MovesWithinOneParentLandWhereAsked) {
   BaseTypeNode parent("P", Type::kLabel);
   auto* a = new BaseTypeNode("A", Type::kLabel, &parent);
