@@ -26,7 +26,14 @@
 // ZVXL_BEFORE naming another build's zvxl, each is measured with it too, in the same run. Each
 // process of these steps is the lowest of five runs. The drill again with zvxl's processes in
 // 4 KiB pages only (small_pages:1), as every size then pays the same for each page it first
-// writes.
+// writes. A report ranked with its ordinals sorted the other way (descending) is measured for its
+// Hide Selected too.
+//
+// Big groups, at the same sizes: the leaves in groups of 16 384 under the root, Drill Down to
+// Lowest Level on the root and Edit/Delete/Level of what it shows (beyond the drill); and the
+// leaves in 16 groups, each drilled on the worksheet in turn from the last up (beyond the layout),
+// and the last of those drills alone (beyond the other 15), which at 65 536 leaves and more makes
+// the crosstab longer than the worksheet (the box says there is too much data to write).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/prctl.h>
@@ -286,6 +293,7 @@ std::vector<PageStep> PageSteps(std::uint32_t leaves) {
            "\n> ok\n";
   };
   const std::string unsorted_rank = rank("None"), sorted_rank = rank("Ascending");
+  const std::string descending_rank = rank("Descending");
   const std::string select = SelectHalf(leaves);
   const std::string hide = "> menu \"View/Hide/Selected Categories\"\n";
   const std::string undo = "> menu \"Edit/Undo\"\n";
@@ -308,6 +316,7 @@ std::vector<PageStep> PageSteps(std::uint32_t leaves) {
     const auto more = select_hide_undo(name, report);
     steps.insert(steps.end(), more.begin(), more.end());
   }
+  steps.push_back(select_hide_undo("descending_", drill + descending_rank)[1]);
   return steps;
 }
 
@@ -333,6 +342,48 @@ private:
   bool on_;
 };
 
+// What a zvxl process runs after the layout: commands (`then`), then the script `lines`.
+struct ZvxlRun {
+  std::string then, lines;
+};
+
+// Processor time of a step in zvxl's processes: the lowest of `runs` runs with the step beyond
+// the lowest of as many without it, the two taken in turn. On a shared machine a run is
+// only ever slowed, at 262 144 leaves by as much as a step costs, and in spells that would
+// otherwise fall on one of the two only.
+double LowestStepSeconds(BigCube& cube, const ZvxlRun& with_step, const ZvxlRun& without_step,
+                         const std::string& program, int runs) {
+  const auto run = [&](const ZvxlRun& what) {
+    const double start = ChildSeconds();
+    cube.Zvxl(what.then, what.lines, program);
+    return ChildSeconds() - start;
+  };
+  double with = std::numeric_limits<double>::max(), without = with;
+  for (int round = 0; round < runs; ++round) {
+    with = std::min(with, run(with_step));
+    without = std::min(without, run(without_step));
+  }
+  return std::max(with - without, 0.0);
+}
+
+// The step's milliseconds (step_ms) and, with ZVXL_BEFORE naming another build's zvxl, the same
+// with that program, in the same run (before_ms).
+void MeasureStep(benchmark::State& state, BigCube& cube, const ZvxlRun& with_step,
+                 const ZvxlRun& without_step, int runs = kPageRuns) {
+  const char* before_program = std::getenv("ZVXL_BEFORE");
+  double after = 0, before = 0;
+  for (auto _ : state) {
+    if (before_program)
+      before += LowestStepSeconds(cube, with_step, without_step, before_program, runs);
+    after += LowestStepSeconds(cube, with_step, without_step, ZVXL_PROGRAM, runs);
+  }
+  const auto per_pass = [](double seconds) {
+    return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["step_ms"] = per_pass(after);
+  if (before_program) state.counters["before_ms"] = per_pass(before);
+}
+
 // Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it but each
 // process the lowest of kPageRuns; with ZVXL_BEFORE, the same with that program. With
 // small_pages 1, zvxl's processes run in 4 KiB pages only (SmallPagesOnly).
@@ -342,33 +393,57 @@ void BM_NavigatorPage(benchmark::State& state) {
   BigCube cube(leaves / kLeavesPerChild);
   state.SetLabel(step.name);
   const SmallPagesOnly small_pages(state.range(2) != 0);
-  const char* before_program = std::getenv("ZVXL_BEFORE");
-  // Each process the lowest of kPageRuns runs, the step's and the one it is measured beyond in
-  // turn: on a shared machine a run is only ever slowed, at 262 144 leaves by as much as a step
-  // costs, and in spells that would otherwise fall on one of the two only.
-  const auto run = [&](const std::string& lines, const std::string& program) {
-    const double start = ChildSeconds();
-    cube.Zvxl("", "navigator\n" + lines, program);
-    return ChildSeconds() - start;
-  };
-  const auto step_seconds = [&](const std::string& program) {
-    double with_step = std::numeric_limits<double>::max(), without = with_step;
-    for (int round = 0; round < kPageRuns; ++round) {
-      with_step = std::min(with_step, run(step.lines, program));
-      without = std::min(without, run(step.before, program));
-    }
-    return std::max(with_step - without, 0.0);
-  };
-  double after = 0, before = 0;
-  for (auto _ : state) {
-    if (before_program) before += step_seconds(before_program);
-    after += step_seconds(ZVXL_PROGRAM);
+  MeasureStep(state, cube, {"", "navigator\n" + step.lines}, {"", "navigator\n" + step.before});
+}
+
+constexpr std::uint32_t kBigGroup = 16384, kSheetGroups = 16;
+// The slowest of these steps took half a minute a process before their repair.
+constexpr int kBigGroupRuns = 3;
+
+// The worksheet's drills of the first `count` of the 16 groups' rows, from the last group up, so
+// that each drilled row's address stays as the layout wrote it (the root in A2, the groups from
+// A3 on).
+std::string SheetDrills(std::uint32_t count) {
+  std::string then;
+  for (std::uint32_t i = 0; i < count; ++i)
+    then += "; drill A" + std::to_string(2 + kSheetGroups - i);
+  return then;
+}
+
+// Steps on big groups: Drill Down to Lowest Level on a root of groups of 16 384 leaves (beyond
+// opening the navigator) and Edit/Delete/Level of the leaves it shows (beyond the drill); the
+// worksheet's drill of each of 16 groups in turn (beyond the layout) and the last of them alone
+// (beyond the other 15). Each process the lowest of kBigGroupRuns; with ZVXL_BEFORE, that program
+// too.
+void BM_BigGroups(benchmark::State& state) {
+  const auto leaves = static_cast<std::uint32_t>(state.range(0));
+  const auto step = state.range(1);
+  const bool navigator = step < 2;
+  BigCube cube(navigator ? leaves / kBigGroup : kSheetGroups,
+               navigator ? kBigGroup : leaves / kSheetGroups);
+  const std::string drill = "navigator\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n";
+  const std::string leave = "> [Navigator] key Esc\n> no\n";
+  const std::string delete_level = "> [Navigator] cell 3 0\n> menu \"Edit/Delete/Level\"\n";
+  switch (step) {
+    case 0:
+      state.SetLabel("drill_to_lowest");
+      MeasureStep(state, cube, {"", drill + leave}, {"", "navigator\n> key Esc\n"}, kBigGroupRuns);
+      break;
+    case 1:
+      state.SetLabel("delete_level");
+      MeasureStep(state, cube, {"", drill + delete_level + leave}, {"", drill + leave},
+                  kBigGroupRuns);
+      break;
+    case 2:
+      state.SetLabel("sheet_drills");
+      MeasureStep(state, cube, {SheetDrills(kSheetGroups), ""}, {"", ""}, kBigGroupRuns);
+      break;
+    default:
+      state.SetLabel("sheet_last_drill");
+      MeasureStep(state, cube, {SheetDrills(kSheetGroups), ""}, {SheetDrills(kSheetGroups - 1), ""},
+                  kBigGroupRuns);
+      break;
   }
-  const auto per_pass = [](double seconds) {
-    return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
-  };
-  state.counters["step_ms"] = per_pass(after);
-  if (before_program) state.counters["before_ms"] = per_pass(before);
 }
 
 BENCHMARK(BM_BigDimension_OverDataServer)
@@ -386,7 +461,7 @@ BENCHMARK(BM_NavigatorStep)
 
 BENCHMARK(BM_NavigatorPage)
     ->ArgNames({"leaves", "step", "small_pages"})
-    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0}})
+    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -395,5 +470,11 @@ BENCHMARK(BM_NavigatorPage)
 BENCHMARK(BM_NavigatorPage)
     ->ArgNames({"leaves", "step", "small_pages"})
     ->ArgsProduct({{16384, 65536, 262144}, {0}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+BENCHMARK(BM_BigGroups)
+    ->ArgNames({"leaves", "step"})
+    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -119,6 +119,59 @@ void BaseTypeNode::ReorderChildren(const NodeArray& order) {
   children_ = std::move(ordered);
 }
 
+bool BaseTypeNode::ReorderChildrenInPlaces(const NodeArray& ordered) {
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->place_ = i;
+  std::vector<bool> named(children_.size(), false);
+  for (const BaseTypeNode* node : ordered) {
+    const std::int32_t index = GetChildIndex(node);
+    if (index < 0 || named[static_cast<std::size_t>(index)]) return false;
+    named[static_cast<std::size_t>(index)] = true;
+  }
+  std::vector<std::unique_ptr<BaseTypeNode>> taken;
+  taken.reserve(ordered.size());
+  for (const BaseTypeNode* node : ordered) taken.push_back(std::move(children_[node->place_]));
+  auto next = taken.begin();
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (!named[i]) continue;
+    children_[i] = std::move(*next++);
+    children_[i]->place_ = i;
+  }
+  return true;
+}
+
+bool BaseTypeNode::TakeChildren(BaseTypeNode& from, const NodeArray& nodes) {
+  auto& list = from.children_;
+  // Each child's place made good first, so that finding the nodes searches nothing.
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->place_ = i;
+  std::vector<bool> taken(list.size(), false);
+  for (const BaseTypeNode* node : nodes) {
+    const std::int32_t index = from.GetChildIndex(node);
+    if (index < 0 || taken[static_cast<std::size_t>(index)] || node->IsSelfOrAncestorOf(this))
+      return false;
+    taken[static_cast<std::size_t>(index)] = true;
+  }
+  children_.reserve(children_.size() + nodes.size());
+  for (BaseTypeNode* node : nodes) {
+    std::unique_ptr<BaseTypeNode> owned = std::move(list[node->place_]);
+    owned->parent_ = this;
+    owned->place_ = children_.size();
+    children_.push_back(std::move(owned));
+  }
+  // The entries taken are empty now; those left close up in one pass.
+  std::erase(list, nullptr);
+  return true;
+}
+
+bool BaseTypeNode::SpliceTailAfter(const BaseTypeNode* first, const BaseTypeNode* sibling) {
+  const std::int32_t from = GetChildIndex(first), after = GetChildIndex(sibling);
+  if (from < 0 || after < 0 || after >= from) return false;
+  const auto begin = children_.begin();
+  std::rotate(begin + after + 1, begin + from, children_.end());
+  for (auto i = static_cast<std::size_t>(after) + 1; i < children_.size(); ++i)
+    children_[i]->place_ = i;
+  return true;
+}
+
 void BaseTypeNode::RemoveChild(const BaseTypeNode* node, bool destroy) {
   const std::int32_t index = GetChildIndex(node);
   if (index >= 0) RemoveEntry(static_cast<std::size_t>(index), destroy);

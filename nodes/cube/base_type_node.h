@@ -75,6 +75,20 @@ public:
   // Puts the children in the order given, in one pass over the list (moving them one by one
   // moves the rest of the list each time). Nothing unless `order` holds every child once.
   void ReorderChildren(const NodeArray& order);
+  // The children that `ordered` names take the places they held, in the order `ordered` gives;
+  // the others keep theirs. One pass over the list, no search. Nothing unless each of `ordered`
+  // is a child once.
+  bool ReorderChildrenInPlaces(const NodeArray& ordered);
+  // Takes `nodes`, children of `from`, out of its list in one pass and appends them to this
+  // node's list in the order given (taking them one by one moves the rest of `from`'s list each
+  // time). False, with nothing changed, unless each is a child of `from` once and none is this
+  // node or one of its ancestors.
+  bool TakeChildren(BaseTypeNode& from, const NodeArray& nodes);
+  // Moves the children from `first` to the end of the list, keeping their order, to stand right
+  // after `sibling`, in one pass over the list from there (inserting them one by one would move
+  // the rest of the list each time). False, with nothing changed, unless both are children and
+  // `sibling` stands before `first`.
+  bool SpliceTailAfter(const BaseTypeNode* first, const BaseTypeNode* sibling);
   // kStatusOk and the child; kStatusFailure (out untouched) when there is no such child.
   std::uint16_t GetChild(std::int32_t index, BaseTypeNode*& child) const;
   // The children in order (own list), to walk in place without a copy of the list.

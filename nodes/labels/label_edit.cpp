@@ -205,15 +205,22 @@ void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& targe
     DrillToLeavesInPlace(label, *parent, categories);
     return;
   }
-  // Each placed after the one before it, so that only the label's later siblings move for each:
-  // a copy of the label's common level below the one before is the label's own.
+  // Each made at the end of the list, in order, and the run of them put right after the label at
+  // once: placing each after the one before would move the label's later siblings each time. A
+  // copy of the label's common level below the one before is the label's own. A subset node puts
+  // what is added to it beside itself, in its own parent's list.
   const bool copy_children = FirstChildIsCommon(label);
+  const bool beside_subset = parent->IsOfType(BaseTypeNode::kSetNode);
   CLabelNode* previous = &label;
+  CLabelNode* first = nullptr;
   for (ZVDSCategory* category : categories) {
     CLabelNode drilled(label.IsCommon(), label.IsHidden(), label.IsInRankRange(), category,
                        label.GetType(), nullptr, false, nullptr, nullptr);
-    previous = parent->AddSubTree(&drilled, previous, copy_children, false);
+    previous = beside_subset ? parent->AddSubTree(&drilled, previous, copy_children, false)
+                             : parent->AppendSubTree(&drilled, copy_children, previous);
+    if (!first) first = previous;
   }
+  if (first && !beside_subset) parent->SpliceTailAfter(first, &label);
 }
 
 // Removes what earlier drills put beside the label.
@@ -226,20 +233,24 @@ void RemoveDrilledSiblings(CLabelNode& label, const ZVDSCategory& category) {
                          static_cast<std::int32_t>(drilled.size()));
 }
 
-// DeleteLevelAt on a label of the deleted level: what hangs below it is lifted to its place, and
-// the label is parked.
-void LiftAndPark(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) {
+// DeleteLevelAt on a label of the deleted level: what hangs below it is lifted to its place.
+// `siblings` counts the parent's children that are not parked yet, the label among them.
+void Lift(CLabelNode& label, CLabelNode& parent, std::size_t siblings) {
   if (label.GetType() != BaseTypeNode::kDummy &&
       label.HasChildOfType(BaseTypeNode::kDummy, false)) {
     // Only an only child keeps its branch, below a dummy that keeps the parent's depth.
     CLabelNode* first = ChildAt(label, 0);
-    if (parent.CountChildren() == 1 && first) {
+    if (siblings == 1 && first) {
       CLabelNode* dummy = parent.InsertDummyNode(&parent, parent.IsCommon(), nullptr);
       dummy->CopyTree(first, &label);
     }
   } else {
     parent.CopyTree(&label, &label);
   }
+}
+
+void LiftAndPark(CLabelNode& label, CLabelNode& parent, CLabelNode& scratch) {
+  Lift(label, parent, static_cast<std::size_t>(parent.CountChildren()));
   Park(label, scratch);
 }
 
@@ -453,8 +464,35 @@ std::int16_t CLabelNode::DeleteLevelAt(std::int32_t current, std::int32_t level,
     MergeCommonLevel(*this);
     return kStatusOk;
   }
+  if (level == current + 1) {
+    DeleteChildLevel(current, level, target, *scratch);
+    return kStatusOk;
+  }
   for (CLabelNode* child : GetChildLabels()) child->DeleteLevelAt(current, level, target, scratch);
   return kStatusOk;
+}
+
+// The parked labels leave the list together, as parking each by itself would move the rest of
+// the list. They leave before a label that does not leave with the level takes its turn, so that
+// it sees the axis as parking one by one leaves it.
+void CLabelNode::DeleteChildLevel(std::int32_t current, std::int32_t level, CLabelNode* target,
+                                  CLabelNode& scratch) {
+  NodeArray parked;
+  const auto leave = [&] {
+    scratch.TakeChildren(*this, parked);
+    parked.clear();
+  };
+  for (CLabelNode* child : GetChildLabels()) {
+    if (!child->LeavesWithItsLevel()) {
+      leave();
+      child->DeleteLevelAt(current, level, target, &scratch);
+      continue;
+    }
+    Lift(*child, *this, static_cast<std::size_t>(CountChildren()) - parked.size());
+    LeaveAxis(*child);
+    parked.push_back(child);
+  }
+  leave();
 }
 
 std::int16_t CLabelNode::DeleteCategoryAt(std::int32_t current, std::int32_t level,

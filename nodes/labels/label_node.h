@@ -221,6 +221,9 @@ public:
   std::int16_t HideLevelAt(std::int32_t current, std::int32_t level, bool hidden);
   virtual std::int16_t DeleteLevelAt(std::int32_t current, std::int32_t level, CLabelNode* target,
                                      CLabelNode* scratch);
+  // Whether DeleteLevelAt on the label's own level lifts what hangs below it and parks the label
+  // (a subset node deletes the level among its members instead).
+  virtual bool LeavesWithItsLevel() const { return true; }
   virtual std::int16_t DeleteCategoryAt(std::int32_t current, std::int32_t level,
                                         std::int32_t child_index, CLabelNode* target,
                                         CLabelNode* candidate, CLabelNode* scratch);
@@ -305,6 +308,10 @@ public:
   static CLabelNode* FromHandle(ole::Handle handle);
 
 protected:
+  // DeleteLevelAt on the label whose children are the deleted level (`current` the position
+  // walk's level for them): each that leaves with it is lifted and parked in `scratch`.
+  void DeleteChildLevel(std::int32_t current, std::int32_t level, CLabelNode* target,
+                        CLabelNode& scratch);
   // Fills `node` with this label's data.
   virtual void ConstructMetadata(CMetaNode* node);
   // Takes codes and flags from `node` and binds the label to the open cube; false, with nothing

@@ -120,6 +120,7 @@ public:
   std::int16_t UpdateLabels(ZVDSCube* cube) override;
   std::int16_t DeleteLevelAt(std::int32_t current, std::int32_t level, CLabelNode* target,
                              CLabelNode* scratch) override;
+  bool LeavesWithItsLevel() const override { return false; }
   std::int16_t DeleteCategoryAt(std::int32_t current, std::int32_t level, std::int32_t child_index,
                                 CLabelNode* target, CLabelNode* candidate,
                                 CLabelNode* scratch) override;

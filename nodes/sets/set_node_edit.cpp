@@ -126,6 +126,11 @@ std::int16_t CSetNode::DeleteLevelAt(std::int32_t current, std::int32_t level, C
     CopyTree(&holder, nullptr);
     return 0;
   }
+  // The members stand at the node's own position: with current + 1 they are the deleted level.
+  if (level == current + 1 && scratch) {
+    DeleteChildLevel(current, level, target, *scratch);
+    return 0;
+  }
   for (CLabelNode* child : GetChildLabels()) child->DeleteLevelAt(current, level, target, scratch);
   return 0;
 }

@@ -578,9 +578,9 @@ bool CSheetManager::ContainsSubset(BaseTypeNode* node) {
       !label->IsSuppressed()) {
     return true;
   }
-  NodeArray children;
-  node->BaseTypeNode::CountChildren(BaseTypeNode::kAnyType, &children);
-  return std::ranges::any_of(children, [](BaseTypeNode* child) { return ContainsSubset(child); });
+  // The own list walked in place: a ranked axis of many labels is asked this at every update.
+  return std::ranges::any_of(node->OwnChildren(),
+                             [](const auto& child) { return ContainsSubset(child.get()); });
 }
 
 bool CSheetManager::AxisContainsSingleSubset(CLabelRoot* root) {

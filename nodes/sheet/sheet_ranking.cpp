@@ -496,18 +496,6 @@ CSetNode* SubsetOf(CLabelNode* label) {
   return member ? member->GetSetNode() : nullptr;
 }
 
-// The children of `parent` that `ordered` names take the places they held, in the order
-// `ordered` gives; any other child (a hidden label no list holds) keeps its own place.
-void PlaceInOrder(BaseTypeNode* parent, const NodeArray& ordered) {
-  const std::unordered_set<BaseTypeNode*> placed(ordered.begin(), ordered.end());
-  NodeArray children;
-  parent->CountChildren(BaseTypeNode::kAnyType, &children);
-  auto next = ordered.begin();
-  for (BaseTypeNode*& child : children)
-    if (placed.contains(child)) child = *next++;
-  parent->ReorderChildren(children);
-}
-
 }  // namespace
 
 void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, RankList& list, bool may_break) {
@@ -523,7 +511,7 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, RankList& list, 
     if (std::ranges::any_of(labels,
                             [&](CLabelNode* label) { return label->GetParent() != parent; }))
       return;
-    PlaceInOrder(parent, NodeArray(labels.begin(), labels.end()));
+    parent->ReorderChildrenInPlaces(NodeArray(labels.begin(), labels.end()));
     return;
   }
   if (!BreakSplitSubsets(axis, labels, may_break)) return;
@@ -543,8 +531,8 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, RankList& list, 
       std::ranges::find(members, subset, &decltype(members)::value_type::first)
           ->second.push_back(label);
   }
-  PlaceInOrder(axis, units);
-  for (auto& [subset, ordered] : members) PlaceInOrder(subset, ordered);
+  axis->ReorderChildrenInPlaces(units);
+  for (auto& [subset, ordered] : members) subset->ReorderChildrenInPlaces(ordered);
 }
 
 bool CSheetManager::BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels,

@@ -156,6 +156,144 @@ TEST(BaseTypeNodeChildren, MovingTakesTheNodeFromItsFormerParentAlive) {
   EXPECT_THAT(deleted, IsEmpty());
 }
 
+TEST(BaseTypeNodeChildren, TakingChildrenMovesThemAliveInTheOrderGiven) {
+  std::vector<std::string> deleted;
+  BaseTypeNode from("From", Type::kLabel);
+  BaseTypeNode to("To", Type::kLabel);
+  new TracedNode(deleted, "X", &to);
+  NodeArray nodes;
+  for (const char* title : {"A", "B", "C", "D", "E"})
+    nodes.push_back(new TracedNode(deleted, title, &from));
+  new TracedNode(deleted, "D's", nodes[3]);
+
+  ASSERT_TRUE(to.TakeChildren(from, {nodes[3], nodes[1], nodes[4]}));
+  EXPECT_THAT(ChildTitles(from), ElementsAre("A", "C"));
+  EXPECT_THAT(ChildTitles(to), ElementsAre("X", "D", "B", "E"));
+  EXPECT_THAT(deleted, IsEmpty());
+  EXPECT_THAT(ChildTitles(*nodes[3]), ElementsAre("D's"));
+  // Parents and places hold on both sides: indexes, siblings and a later move.
+  EXPECT_EQ(nodes[1]->GetParent(), &to);
+  EXPECT_EQ(to.GetChildIndex(nodes[1]), 2);
+  EXPECT_EQ(from.GetChildIndex(nodes[2]), 1);
+  EXPECT_EQ(from.GetChildIndex(nodes[3]), -1);
+  EXPECT_EQ(nodes[0]->GetNextSibling(), nodes[2]);
+  EXPECT_EQ(nodes[3]->GetNextSibling(), nodes[1]);
+  EXPECT_EQ(nodes[4]->GetNextSibling(), nullptr);
+  from.InsertChild(nodes[1], true, nodes[2]);
+  EXPECT_THAT(ChildTitles(from), ElementsAre("A", "B", "C"));
+  EXPECT_THAT(ChildTitles(to), ElementsAre("X", "D", "E"));
+
+  // From its own list: the nodes go to its end.
+  ASSERT_TRUE(from.TakeChildren(from, {nodes[0]}));
+  EXPECT_THAT(ChildTitles(from), ElementsAre("B", "C", "A"));
+  EXPECT_TRUE(to.TakeChildren(from, {}));
+  EXPECT_THAT(ChildTitles(from), ElementsAre("B", "C", "A"));
+}
+
+TEST(BaseTypeNodeChildren, TakingChildrenRefusesWithoutChangingAnything) {
+  BaseTypeNode from("From", Type::kLabel);
+  auto* a = new BaseTypeNode("A", Type::kLabel, &from);
+  auto* b = new BaseTypeNode("B", Type::kLabel, &from);
+  auto* below_b = new BaseTypeNode("B1", Type::kLabel, b);
+  BaseTypeNode stranger("S", Type::kLabel);
+  BaseTypeNode to("To", Type::kLabel);
+  const struct {
+    const char* why;
+    BaseTypeNode* taker;
+    NodeArray nodes;
+  } cases[] = {
+      {"a node that is not a child", &to, {a, &stranger}},
+      {"a grandchild", &to, {below_b}},
+      {"a child twice", &to, {a, b, a}},
+      {"a null node", &to, {a, nullptr}},
+      {"the taker itself", b, {a, b}},
+      {"an ancestor of the taker", below_b, {b}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.taker->TakeChildren(from, c.nodes)) << c.why;
+    EXPECT_THAT(ChildTitles(from), ElementsAre("A", "B")) << c.why;
+    EXPECT_EQ(c.taker->CountChildren(), c.taker == b ? 1 : 0) << c.why;
+    EXPECT_EQ(a->GetParent(), &from) << c.why;
+  }
+}
+
+struct Splice {
+  const char* name;
+  int first, sibling;  // indexes among A to E; 9 a node that is not a child
+  bool done;
+  std::vector<std::string> order;
+};
+
+void PrintTo(const Splice& splice, std::ostream* out) { *out << splice.name; }
+
+class BaseTypeNodeSplice : public ::testing::TestWithParam<Splice> {};
+
+TEST_P(BaseTypeNodeSplice, PutsTheTailRightAfterTheSibling) {
+  const Splice& p = GetParam();
+  BaseTypeNode parent("P", Type::kLabel);
+  BaseTypeNode stranger("S", Type::kLabel);
+  NodeArray nodes;
+  for (const char* title : {"A", "B", "C", "D", "E"})
+    nodes.push_back(new BaseTypeNode(title, Type::kLabel, &parent));
+  const auto node = [&](int index) { return index == 9 ? &stranger : nodes[index]; };
+  EXPECT_EQ(parent.SpliceTailAfter(node(p.first), node(p.sibling)), p.done);
+  EXPECT_EQ(ChildTitles(parent), p.order);
+  // Indexes and siblings follow the new order.
+  for (std::size_t i = 0; i < p.order.size(); ++i) {
+    BaseTypeNode* child = nullptr;
+    ASSERT_EQ(parent.GetChild(static_cast<std::int32_t>(i), child), kStatusOk);
+    EXPECT_EQ(parent.GetChildIndex(child), static_cast<std::int32_t>(i));
+    EXPECT_EQ(child->GetParent(), &parent);
+    BaseTypeNode* next = child->GetNextSibling();
+    EXPECT_EQ(next ? next->GetTitle() : "", i + 1 < p.order.size() ? p.order[i + 1] : "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BaseTypeNodeSplice,
+    ::testing::Values(Splice{"TwoAfterTheFirst", 3, 0, true, {"A", "D", "E", "B", "C"}},
+                      Splice{"LastAfterTheFirst", 4, 0, true, {"A", "E", "B", "C", "D"}},
+                      Splice{"AllButOneAfterIt", 1, 0, true, {"A", "B", "C", "D", "E"}},
+                      Splice{"AfterTheMiddle", 3, 2, true, {"A", "B", "C", "D", "E"}},
+                      Splice{"OneInTheMiddle", 4, 2, true, {"A", "B", "C", "E", "D"}},
+                      Splice{"SiblingAfterFirst", 1, 3, false, {"A", "B", "C", "D", "E"}},
+                      Splice{"SiblingIsFirst", 2, 2, false, {"A", "B", "C", "D", "E"}},
+                      Splice{"FirstNotAChild", 9, 0, false, {"A", "B", "C", "D", "E"}},
+                      Splice{"SiblingNotAChild", 3, 9, false, {"A", "B", "C", "D", "E"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BaseTypeNodeChildren, ReorderingInPlacesMovesOnlyTheNamedChildren) {
+  BaseTypeNode parent("P", Type::kLabel);
+  BaseTypeNode stranger("S", Type::kLabel);
+  NodeArray n;
+  for (const char* title : {"A", "B", "C", "D", "E"})
+    n.push_back(new BaseTypeNode(title, Type::kLabel, &parent));
+  const struct {
+    const char* why;
+    NodeArray ordered;
+    bool done;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"two swap their places", {n[3], n[1]}, true, {"A", "D", "C", "B", "E"}},
+      {"three rotate in theirs", {n[4], n[0], n[2]}, true, {"E", "B", "A", "D", "C"}},
+      {"every child", {n[4], n[3], n[2], n[1], n[0]}, true, {"E", "D", "C", "B", "A"}},
+      {"in the order they stand", {n[1], n[3]}, true, {"A", "B", "C", "D", "E"}},
+      {"none", {}, true, {"A", "B", "C", "D", "E"}},
+      {"a node that is not a child", {n[3], &stranger}, false, {"A", "B", "C", "D", "E"}},
+      {"a child twice", {n[3], n[1], n[3]}, false, {"A", "B", "C", "D", "E"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(parent.ReorderChildrenInPlaces(n)) << "back to A to E";
+    EXPECT_EQ(parent.ReorderChildrenInPlaces(c.ordered), c.done) << c.why;
+    EXPECT_EQ(ChildTitles(parent), c.order) << c.why;
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+      BaseTypeNode* child = nullptr;
+      ASSERT_EQ(parent.GetChild(static_cast<std::int32_t>(i), child), kStatusOk);
+      EXPECT_EQ(parent.GetChildIndex(child), static_cast<std::int32_t>(i)) << c.why;
+    }
+  }
+}
+
 TEST(BaseTypeNodeChildren, MovesWithinOneParentLandWhereAsked) {
   BaseTypeNode parent("P", Type::kLabel);
   auto* a = new BaseTypeNode("A", Type::kLabel, &parent);

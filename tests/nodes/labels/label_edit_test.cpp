@@ -115,6 +115,16 @@ std::unique_ptr<CLabelRoot> PaddedRegion(ZVDSCube& cube) {
   return root;
 }
 
+// Both regions above their one country through a dummy that keeps the axis's depth.
+std::unique_ptr<CLabelRoot> PaddedRegions(ZVDSCube& cube) {
+  auto root = MakeAxis(cube);
+  for (const auto& [region, country] : {std::pair{"EU", "NO"}, {"NA", "CA"}}) {
+    CLabelNode* label = AddLabel(*root, cube, "REG", region);
+    AddLabel(*new CLabelNode(*label, BaseTypeNode::kDummy, label), cube, "REG", country);
+  }
+  return root;
+}
+
 struct EditCase {
   const char* name;
   Fixture fixture;
@@ -396,6 +406,12 @@ const EditCase kDeletes[] = {
        root.DeleteLevelAt(-1, 0, At(root, {0}), &scratch);
      },
      "L NO\n", "L EU\n  L NO\nL NA\n  D NA\n"},
+    // The labels before it are parked first: the last is an only child then, and keeps its branch.
+    {"ALevelKeepsTheBranchOfTheLastLabelWithADummy", PaddedRegions,
+     [](CLabelRoot& root, CLabelNode& scratch, ZVDSCube&) {
+       root.DeleteLevelAt(-1, 0, At(root, {0}), &scratch);
+     },
+     "D \n  L CA\n", "L EU\n  D EU\n    L NO\nL NA\n  D NA\n    L CA\n"},
     {"ACommonCategoryUnderEveryParent", RegionsByChannel,
      [](CLabelRoot& root, CLabelNode& scratch, ZVDSCube&) {
        DeleteCategory(root, scratch, {0, 0});
