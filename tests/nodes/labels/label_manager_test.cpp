@@ -233,7 +233,7 @@ TEST_F(RankedLabels, OrdinalsTravelThroughASaveAndReadOverTheSameLeaves) {
   EXPECT_EQ(rank_->GetOppositeAxis(), labels_.GetRootNode(0));
   // A hidden row leaf still has its ordinal written; reading puts each back where it was.
   labels_.GetRootNode(0)->GetNode(0, 1, false, -1, -1, false)->SetHidden(true);
-  rank_->GetTempOrdinalList() = {{7}, {8}, {9}};
+  rank_->GetTempOrdinalList() = {{7, "", ""}, {8, "", ""}, {9, "", ""}};
   rank_->SetGoverningRank(true);
   labels_.SetRankOrdinalMap();
   EXPECT_EQ(Ordinals(labels_.GetRootNode(0), rank_), (std::vector<std::int32_t>{7, 8, 9}));
