@@ -47,15 +47,21 @@ constexpr std::uint64_t kCellsPerStep = 2;
 // cell (written by the update, searched by the recalculation); the rest of a step for every two
 // bytes is left for the cells the updates weigh and do not show.
 constexpr std::size_t kModuleBytesPerStep = 2;
+constexpr std::size_t kReplayModuleBytesPerStep = 6;
 constexpr std::size_t kStepsPerCell = 2;
 
-MacroLimits LoadLimits(const excel::Workbook& book) {
+// The steps of a step for every `bytes_per_step` bytes of the modules and two for every cell.
+std::size_t HeldWork(const excel::Workbook& book, std::size_t bytes_per_step) {
   std::size_t held = 0;
   for (const excel::MacroModule& module : book.Modules())
-    held += module.text.size() / kModuleBytesPerStep;
+    held += module.text.size() / bytes_per_step;
   for (const auto& sheet : book.Sheets()) held += kStepsPerCell * sheet->Cells().Size();
+  return held;
+}
+
+MacroLimits LoadLimits(const excel::Workbook& book) {
   MacroLimits limits;
-  limits.work = std::max(limits.work, held);
+  limits.work = std::max(limits.work, HeldWork(book, kModuleBytesPerStep));
   return limits;
 }
 
@@ -272,6 +278,25 @@ void AddInMacros::SaveWorkbook(excel::Workbook& book) {
                        e.what());
   }
   DeleteFiles(files);
+}
+
+// The replay reads the modules and writes and searches the cells, and its updates ask what the
+// last whole update of each of the workbook's reports asked (a report never updated here, such as
+// one kept for a cube that did not open, counts nothing).
+std::optional<AddInMacros::LoadWork> AddInMacros::LoadWorkPastBound(const excel::Workbook& book) {
+  XLServerDriver& server = session_.Server();
+  std::uint64_t asked = 0;
+  for (std::int32_t cube = 0, cubes = server.GetNumConnections(); cube < cubes; ++cube)
+    for (std::int32_t i = 0; const DispatchPtr listed = server.GetSheetDisp(cube, i); ++i)
+      if (std::ranges::any_of(book.Sheets(), [&](const auto& sheet) {
+            return static_cast<Dispatch*>(sheet.Get()) == listed.Get();
+          }))
+        asked += win::ReportWork(listed.Get());
+  const std::size_t replay =
+      HeldWork(book, kReplayModuleBytesPerStep) + static_cast<std::size_t>(asked / kCellsPerStep);
+  const std::size_t bound = LoadLimits(book).work;
+  if (replay <= bound) return std::nullopt;
+  return LoadWork{replay, bound};
 }
 
 MacroOutcome AddInMacros::OpenWorkbook(excel::Workbook& book) {

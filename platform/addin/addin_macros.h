@@ -5,6 +5,7 @@
 // the server (XLServer.AppendXML and ExecuteXML). A workbook's modules act on that workbook only.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,6 +41,14 @@ public:
   void SaveWorkbook(excel::Workbook& book);
   // After the workbook opened: runs its Auto_Open, when it has one.
   MacroOutcome OpenWorkbook(excel::Workbook& book);
+  // The steps the workbook's Auto_Open would take as it opens, as far as its modules, its cells and
+  // the last updates of its reports tell, and the work bound of its load, when the first passes
+  // the second: a save tells that the file may not open again.
+  struct LoadWork {
+    std::size_t replay = 0;
+    std::size_t bound = 0;
+  };
+  std::optional<LoadWork> LoadWorkPastBound(const excel::Workbook& book);
 
 private:
   void AppendXML(std::vector<ole::Variant>& args);

@@ -786,10 +786,11 @@ void SaveWorkbookAs(AddInSession& session, excel::Workbook& book, const std::str
                     const char* command) {
   RefuseOpenCubeFile(session, path, command);
   AskBeforeReplacingChanges(book, path, command);
+  AddInMacros macros(session);
   FileRequest(command, [&] {
     win::HeldBoxes held;
     try {
-      AddInMacros(session).SaveWorkbook(book);
+      macros.SaveWorkbook(book);
     } catch (const CommandError& e) {
       throw CommandError(std::string(command) + ": " + win::TerminalUtf8Text(path) +
                          " was not saved: " + e.what());
@@ -797,6 +798,12 @@ void SaveWorkbookAs(AddInSession& session, excel::Workbook& book, const std::str
     excel::SaveWorkbookFile(book, path);
     held.Show();
   });
+  // The file is saved all the same: what it holds is the person's, and only its load may stop.
+  if (const std::optional<AddInMacros::LoadWork> work = macros.LoadWorkPastBound(book))
+    win::WriteDiagnosticUtf8Line(std::string(command) + ": warning: " + path +
+                                 " may not open again: rebuilding its reports takes about " +
+                                 std::to_string(work->replay) + " steps of work, more than the " +
+                                 std::to_string(work->bound) + " its load allows");
 }
 
 // Where the workbook was saved last; a workbook never saved asks for its file, as Save As does.

@@ -15,4 +15,10 @@ void CountWork(std::uint64_t amount) noexcept;
 // The units counted so far; callers take the difference across the work they charge.
 std::uint64_t WorkCounted() noexcept;
 
+// The work the last whole update of the report on a worksheet counted, kept by the worksheet's
+// address: a save tells from it what rebuilding the report will cost when the workbook opens.
+void NoteReportWork(const void* worksheet, std::uint64_t amount);
+// 0 for a worksheet whose report was never updated whole.
+std::uint64_t ReportWork(const void* worksheet);
+
 }  // namespace win

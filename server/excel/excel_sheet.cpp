@@ -12,6 +12,7 @@
 #include "win/exception.h"
 #include "win/modal.h"
 #include "win/module_state.h"
+#include "win/work_meter.h"
 
 namespace {
 
@@ -48,8 +49,11 @@ excel::XlRange CExcelSheet::Range(const CellRect& cells) {
 }
 
 std::int16_t CExcelSheet::UpDate(ZVDSCube* cube, const CellRect* range, bool localise) {
+  const std::uint64_t counted = win::WorkCounted();
   const std::int16_t status = CServerSheet::UpDate(cube, range, localise);
   if (status != 0 || range) return status;
+  // What a whole update asked is what rebuilding the report asks when its workbook opens again.
+  win::NoteReportWork(worksheet_.GetDispatch(), win::WorkCounted() - counted);
   const std::int32_t rows = GetCrosstabRows(), columns = GetCrosstabCols();
   // What fits was written: the box informs.
   if (rows > MaxRows() || columns > MaxColumns())

@@ -4053,6 +4053,20 @@ TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCateg
   }
 }
 
+// The sample cube with `leaves` more quarters of a year and as many more product types, which
+// sold nothing: drilled to them, a report suppressed both ways shows a few cells of their square.
+std::string SuppressedCube(int leaves) {
+  const std::string n =
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+      std::to_string(leaves - 1) + ") ";
+  return SalesCubeWith(
+      "suppressed.mdc",
+      n + "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
+          "SELECT 10000 + i, 1, 101, 10 + i, 12, 'XQ' || i, 'Quarter ' || i FROM n;" +
+          n + "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
+          "SELECT 20000 + i, 2, 201, 10 + i, 22, 'XT' || i, 'Type ' || i FROM n;");
+}
+
 // A workbook whose Auto_Open hands ExecuteXML a report of about 1,000 x 1,000 suppressed cells
 // 100 times (once for every pair of its 10 worksheets). Reading the report is cheap and the
 // worksheet shows a few cells, but each update asks the data server for the whole grid, a tenth
@@ -4060,14 +4074,7 @@ TEST(ZvxlScripts, TheNavigatorsStepsOverABigDimensionTakeTimeThatFollowsItsCateg
 // the load ends after a few rebuilds, within seconds.
 TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWorkBound) {
   zvtest::ScopedHome fresh;
-  const std::string n =
-      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) ";
-  const std::string cube = SalesCubeWith(
-      "suppressed.mdc",
-      n + "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
-          "SELECT 10000 + i, 1, 101, 10 + i, 12, 'XQ' || i, 'Quarter ' || i FROM n;" +
-          n + "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) "
-          "SELECT 20000 + i, 2, 201, 10 + i, 22, 'XT' || i, 'Type ' || i FROM n;");
+  const std::string cube = SuppressedCube(1000);
   const std::string book = win::HomeFolder() + "/suppressed.zvw";
   const Outcome saved =
       RunZvxl("properties +suppress-rows +suppress-columns\ndrill A3\ndrill C1\nsave " +
@@ -4105,6 +4112,34 @@ TEST(ZvxlScripts, AWorkbookRebuildingASuppressedReportAgainAndAgainEndsOnTheWork
     ++rebuilt;
   EXPECT_GE(rebuilt, 1u);
   EXPECT_LE(rebuilt, 10u);
+}
+
+
+// A report of 2,000 x 2,000 suppressed cells shows a few of them, yet its update asks the data
+// server for all 4 million, about half the work bound of a load: a workbook of one such report
+// opens again, one of two does not, and its save says so (the file is saved all the same).
+TEST(ZvxlScripts, ASaveTellsWhenItsWorkbookCouldNotOpenAgainWithinTheWorkBound) {
+  zvtest::ScopedHome fresh;
+  const std::string cube = SuppressedCube(2000);
+  const std::string report =
+      "attach\nproperties +suppress-rows +suppress-columns\ndrill A3\ndrill C1\n";
+  const struct {
+    const char* name;
+    std::string reports;
+    bool opens;
+  } cases[] = {{"one.zvw", report, true}, {"two.zvw", report + "sheet Two\n" + report, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string book = win::HomeFolder() + "/" + c.name;
+    const Outcome saved =
+        RunZvxl(c.reports + "save " + Quoted(book) + "\n", "open " + Quoted(cube));
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const std::string warning = "save: warning: " + book + " may not open again";
+    EXPECT_EQ(saved.err.find(warning) == std::string::npos, c.opens) << saved.err;
+
+    const Outcome loaded = RunZvxl("load " + Quoted(book) + "\n", "");
+    EXPECT_EQ(loaded.status == 0, c.opens) << loaded.err;
+  }
 }
 
 }  // namespace
