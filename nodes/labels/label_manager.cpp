@@ -111,17 +111,10 @@ void CLabelManager::RekeyRankData(const NodeArray& old_ranks, const NodeArray& n
                      static_cast<CRankNode*>(new_ranks[i])->GetSerial());
   }
   for (BaseTypeNode* leaf : OrdinalLeaves(axis)) {
-    CLabelNode* label = static_cast<CLabelNode*>(leaf)->FindAncestor(nullptr);
-    if (!label) continue;
-    // A map only for a label with ordinals: before any rank, a copy of the report makes none.
-    std::unique_ptr<RankDataMap> map;
-    for (const auto& [rank, ordinal] : label->GetRankDataEntries()) {
-      if (const auto partner = partners.find(rank->GetSerial()); partner != partners.end()) {
-        if (!map) map = std::make_unique<RankDataMap>();
-        map->emplace(partner->second, ordinal);
-      }
-    }
-    label->SetRankDataMap(std::move(map));
+    // The copy's own map, rekeyed where it lies: a ranked report's every leaf has one, and each
+    // step copies the report twice. The partners are the source's live rank nodes.
+    if (CLabelNode* label = static_cast<CLabelNode*>(leaf)->FindAncestor(nullptr))
+      label->RekeyRankData(partners);
   }
 }
 

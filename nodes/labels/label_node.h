@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -245,6 +246,9 @@ public:
   void RemoveRankDataValue(const CRankNode* rank);
   // Takes the map as the label's own.
   void SetRankDataMap(std::unique_ptr<RankDataMap> map);
+  // After a copy: each ordinal keyed by its rank node's partner (serial to serial); an ordinal of
+  // a rank without one goes, and the map with the last of them.
+  void RekeyRankData(const std::unordered_map<std::uint64_t, std::uint64_t>& partners);
   // The entries whose rank node still lives, in the map's order.
   std::vector<std::pair<CRankNode*, std::int32_t>> GetRankDataEntries() const;
   // The governing rank node in this subtree (own lists, depth first); null when none.

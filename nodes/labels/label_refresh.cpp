@@ -131,6 +131,12 @@ void CLabelNode::RemoveRankDataValue(const CRankNode* rank) {
 
 void CLabelNode::SetRankDataMap(std::unique_ptr<RankDataMap> map) { rank_data_ = std::move(map); }
 
+void CLabelNode::RekeyRankData(const std::unordered_map<std::uint64_t, std::uint64_t>& partners) {
+  if (!rank_data_) return;
+  rank_data_->Rekey(partners);
+  if (rank_data_->empty()) rank_data_.reset();
+}
+
 std::vector<std::pair<CRankNode*, std::int32_t>> CLabelNode::GetRankDataEntries() const {
   std::vector<std::pair<CRankNode*, std::int32_t>> entries;
   if (!rank_data_) return entries;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
   std::size_t erase(std::uint64_t serial) {
     return static_cast<std::size_t>(std::erase_if(
         entries_, [serial](const Entry& entry) { return entry.first == serial; }));
+  }
+
+  // Each serial replaced by its partner, in place and in order; an entry without one goes.
+  void Rekey(const std::unordered_map<std::uint64_t, std::uint64_t>& partners) {
+    auto kept = entries_.begin();
+    for (const auto& [serial, ordinal] : entries_) {
+      if (const auto partner = partners.find(serial); partner != partners.end())
+        *kept++ = {partner->second, ordinal};
+    }
+    entries_.erase(kept, entries_.end());
   }
 
 private:

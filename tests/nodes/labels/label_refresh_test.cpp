@@ -168,6 +168,20 @@ TEST(RankData, SetRankDataMapTakesTheMap) {
   EXPECT_EQ(ordinal, 9);
 }
 
+TEST(RankData, RekeyedOrdinalsFollowTheirPartnersInOrderAndTheRestGo) {
+  CRankNode first, dropped, second, first_copy, second_copy;
+  CLabelNode label;
+  label.AddRankData(3, &first);
+  label.AddRankData(5, &dropped);
+  label.AddRankData(1, &second);
+  label.RekeyRankData({{first.GetSerial(), first_copy.GetSerial()},
+                       {second.GetSerial(), second_copy.GetSerial()}});
+  EXPECT_EQ(label.GetRankDataEntries(),
+            (std::vector<std::pair<CRankNode*, std::int32_t>>{{&first_copy, 3}, {&second_copy, 1}}));
+  label.RekeyRankData({});
+  EXPECT_TRUE(label.GetRankDataEntries().empty());
+}
+
 // Rank nodes beside labels of a one-level region axis: L EU, R, L NA, R.
 class GoverningRank : public LabelRefresh {
 protected:
