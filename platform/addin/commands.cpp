@@ -771,12 +771,16 @@ void AskBeforeReplacingChanges(const excel::Workbook& book, const std::string& p
                        "replaced");
 }
 
+// Why a file named as the person typed it was not written: an open cube's file.
+std::string OpenCubeFileText(const std::string& named) {
+  return win::TerminalUtf8Text(named) + " is the file of an open cube; it was not replaced";
+}
+
 // The data server holds an open cube's file open, and the platform lets no save replace it; the
 // server says so.
 void RefuseOpenCubeFile(AddInSession& session, const std::string& path, const char* command) {
   if (!session.Server().CanReplaceFile(path))
-    throw CommandError(std::string(command) + ": " + win::TerminalUtf8Text(path) +
-                       " is the file of an open cube; it was not replaced");
+    throw CommandError(std::string(command) + ": " + OpenCubeFileText(path));
 }
 
 // The save handler, then the workbook's file. The handler's boxes tell what the saved file will
@@ -855,9 +859,7 @@ void WriteReport(CommandContext& context, Args args) {
       FileArgument(args, "write-report", {false, kReportFilter, "zvx", sheet.Name()});
   const std::string path = FullPath(typed);
   const std::int32_t status = session.Server().WriteZVX(Dispatch(sheet), path);
-  if (status == kFileOpen)
-    throw CommandError(win::TerminalUtf8Text(typed) +
-                       " is the file of an open cube; it was not replaced");
+  if (status == kFileOpen) throw CommandError(OpenCubeFileText(typed));
   if (status == 1) {
     // The server leaves the file's status as the last error when the file was what failed.
     const std::uint32_t cause = win::GetLastError();
