@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "addin/addin_session.h"
@@ -118,8 +119,11 @@ public:
   InProcessServer() = default;
   InProcessServer(const InProcessServer&) = delete;
   InProcessServer& operator=(const InProcessServer&) = delete;
-  ~InProcessServer() {
-    if (serving_) ServerApp().ExitInstance();
+  ~InProcessServer() { End(); }
+
+  // Ends a server that serves; its preferences are saved as it ends.
+  void End() {
+    if (std::exchange(serving_, false)) ServerApp().ExitInstance();
   }
 
   // One program serves at a time here: a second start cannot make the class registry find more.
@@ -243,11 +247,27 @@ bool StopAsked() { return addin::EndingSignal() != 0 || win::InterruptPending();
 // lock or its file refused, a corrupt file that could not be set aside). The registry has said
 // why, naming the file: the installation and the connection would only fail after it, with
 // lines that bury the cause.
-bool BeginStartBatch() {
+bool BeginStartBatch(std::ostream& err) {
   std::int32_t status = win::BeginRegistryBatch();
   // A corrupt file set aside leaves an empty registry, which the batch begins on.
   if (status == win::ERROR_REGISTRY_CORRUPT) status = win::BeginRegistryBatch();
+  // Said, since nothing else runs: lines typed while zvxl waited were never commands.
+  if (status == win::ERROR_CANCELLED)
+    err << "zvxl: stopped while it waited for the registry, which another process holds" << std::endl;
   return status == win::ERROR_SUCCESS || status == win::ERROR_CANCELLED;
+}
+
+// Ends the server once the session is over: it saves the preferences changed in the session. A
+// stop while that waits for the registry another process holds leaves them unsaved, which is
+// said, and the run ends as stopped.
+int EndServer(InProcessServer& server, int status, std::ostream& err) {
+  win::ClearInterrupt();
+  server.End();
+  if (!win::InterruptTaken()) return status;
+  err << "zvxl: stopped while it waited for the registry, which another process holds: the "
+         "preferences changed in this session were not saved"
+      << std::endl;
+  return status == 0 ? addin::StoppedStatus() : status;
 }
 
 // Starts the spreadsheet and the server and runs the shell; every object it made is gone when
@@ -262,20 +282,24 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   });
   // A fresh home's installation, and the first start of the server and of the outside programs
   // that write their settings, save the registry file once, not once a value.
-  const bool registry_usable = BeginStartBatch();
+  const bool registry_usable = BeginStartBatch(err);
   // The wait for a registry another process holds ends at a stop, and so does the start.
   if (StopAsked()) return addin::StoppedStatus();
   if (!registry_usable) return 1;
   InstallServerWhenMissing(server);
   InstallControlsWhenMissing();
-  addin::AddInSession session(options.version);
-  session.SetDocumentCubeReader(&DocumentCubeName);
-  addin::OutsidePrograms outside_programs;
-  session.SetOutsidePrograms(&outside_programs);
-  if (!Connect(session, outside_programs, err)) return 1;
-  if (StopAsked()) return addin::StoppedStatus();
-  addin::Shell shell(session, out, err);
-  return RunShell(shell, options, err);
+  int status = 0;
+  {
+    addin::AddInSession session(options.version);
+    session.SetDocumentCubeReader(&DocumentCubeName);
+    addin::OutsidePrograms outside_programs;
+    session.SetOutsidePrograms(&outside_programs);
+    if (!Connect(session, outside_programs, err)) return 1;
+    if (StopAsked()) return addin::StoppedStatus();
+    addin::Shell shell(session, out, err);
+    status = RunShell(shell, options, err);
+  }
+  return EndServer(server, status, err);
 }
 
 // A standard descriptor zvxl was started without (`zvxl - <&-`) is taken by one that fails every

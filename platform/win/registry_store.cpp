@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -15,6 +17,7 @@
 #include "win/registry.h"
 #include "win/registry_file.h"
 #include "win/registry_testing.h"
+#include "win/status_line.h"
 #include "win/terminal_text.h"
 
 namespace win {
@@ -30,18 +33,43 @@ constexpr std::string_view kCorruptName = "registry.txt.corrupt";
 constexpr auto kFirstLockPause = std::chrono::milliseconds(1);
 constexpr auto kLongestLockPause = std::chrono::milliseconds(50);
 
+// While a wait for another process's lock lasts, the status line says what zvxl waits for, so
+// that a person at the terminal does not take the wait for a prompt; what it showed before comes
+// back when the wait ends.
+class LockWaitStatus {
+public:
+  LockWaitStatus(const LockWaitStatus&) = delete;
+  LockWaitStatus& operator=(const LockWaitStatus&) = delete;
+  LockWaitStatus() = default;
+  ~LockWaitStatus() {
+    if (before_) SetStatusLine(*before_);
+  }
+
+  void Show() {
+    if (before_) return;
+    before_ = StatusLine();
+    SetStatusLine("Waiting for the registry, which another process holds (Ctrl-C stops the wait)");
+  }
+
+private:
+  std::optional<std::string> before_;
+};
+
 // Takes the lock on the open lock file. The stop signals' handler lets a blocking flock go on, and
 // another process may hold the lock for as long as it likes: the wait tries again and again
 // instead, and ends when a stop is asked (ERROR_CANCELLED). A lock the system refuses answers
 // ERROR_CANTOPEN with the system's error in `error`.
 std::int32_t TakeLock(int file, int& error) {
   auto pause = kFirstLockPause;
+  LockWaitStatus status;
   while (::flock(file, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) {
       error = errno;
       return ERROR_CANTOPEN;
     }
+    // Most holders only save the file: a wait that outlasts the first pauses is shown.
+    if (pause == kLongestLockPause) status.Show();
     const std::uint32_t seen = InterruptCount();
     if (InterruptRequested()) return ERROR_CANCELLED;
     WaitForInterrupt(seen, pause);

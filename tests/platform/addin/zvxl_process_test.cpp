@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/open_files.h"
 #include "win/home.h"
 
 namespace {
@@ -238,9 +239,36 @@ TEST(ZvxlProcess, AStopWhileZvxlStartsEndsItBeforeItsCommands) {
     EXPECT_TRUE(Eventually([&] { return Catches(pid, signal); }));
     ::kill(pid, signal);
     EXPECT_EQ(zvxl.Wait(), 128 + signal);
-    EXPECT_EQ(ReadFile(Home() / "err.txt"), "");
+    EXPECT_EQ(ReadFile(Home() / "err.txt"),
+              "zvxl: stopped while it waited for the registry, which another process holds\n");
   }
   EXPECT_FALSE(fs::exists(book));
+}
+
+// A stop while zvxl ends and waits for the registry another process holds, to save the
+// preferences changed in the session: they stay unsaved, zvxl says so and ends as stopped.
+TEST(ZvxlProcess, AStopWhileZvxlSavesThePreferencesSaysTheyWereNotSaved) {
+  int input[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  Zvxl zvxl({"-"});
+  const pid_t pid = zvxl.Share(STDIN_FILENO, input[0]).Start();
+  ::close(input[0]);
+  // The About box, which the next line does not answer, says so on standard error, which is not
+  // buffered: the lines before it have run.
+  const std::string lines = "preferences\n> check 1060 on\n> ok\nabout\nenter A1 x\n";
+  ASSERT_EQ(::write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  EXPECT_TRUE(Eventually(
+      [&] { return ReadFile(Home() / "err.txt").find("About") != std::string::npos; }));
+  const fs::path lock_file = Home() / "registry.lock";
+  const win::UniqueFd lock(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+  ::close(input[1]);
+  EXPECT_TRUE(Eventually([&] { return zvtest::HoldsOpen(pid, lock_file); }));
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(zvxl.Wait(), 130);
+  EXPECT_THAT(ReadFile(Home() / "err.txt"),
+              HasSubstr("the preferences changed in this session were not saved\n"));
+  EXPECT_THAT(ReadFile(Home() / "registry.txt"), HasSubstr("\"Show filter on sheet\"=sz:\"0\""));
 }
 
 // Input zvxl cannot read ends it with the reason: a folder given as the script or as standard

@@ -20,6 +20,7 @@
 #include "excel/workbook_file.h"
 #include "excel/worksheet.h"
 #include "win/home.h"
+#include "support/open_files.h"
 #include "support/sanitizers.h"
 
 namespace {
@@ -461,19 +462,10 @@ TEST(ZvxlTerminal, RefreshBringsAnotherWorkbooksQueryFormulasToAChangedFile) {
   EXPECT_TRUE(terminal.WaitFor("2  558000\n")) << terminal.Screen();
 }
 
-// Whether the process has the file open.
-bool HoldsOpen(int pid, const std::filesystem::path& file) {
-  const std::filesystem::path wanted = std::filesystem::canonical(file);
-  std::error_code error;
-  for (const auto& entry :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
-    if (std::filesystem::read_symlink(entry.path(), error) == wanted) return true;
-  return false;
-}
-
 // Ctrl-C while a command at the prompt waits for the registry, which another process holds (here
-// the About box reads the registry file another process saved since): the wait gives up, the
-// command says it was interrupted, and the prompt comes back with the workbook's changes.
+// the About box reads the registry file another process saved since): the status line says so,
+// the wait gives up, the command says it was interrupted, and the prompt comes back with the
+// workbook's changes.
 TEST(ZvxlTerminal, CtrlCWhileACommandWaitsForTheRegistryStopsOnlyThatCommand) {
   const std::filesystem::path home = win::HomeFolder();
   Terminal terminal("enter A1 kept");
@@ -486,10 +478,13 @@ TEST(ZvxlTerminal, CtrlCWhileACommandWaitsForTheRegistryStopsOnlyThatCommand) {
     std::filesystem::rename(home / "saved.txt", home / "registry.txt");
     terminal.Type("about");
     const auto deadline = std::chrono::steady_clock::now() + kHung;
-    while (!HoldsOpen(terminal.PanePid(), home / "registry.lock")) {
+    while (!zvtest::HoldsOpen(terminal.PanePid(), home / "registry.lock")) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << terminal.Screen();
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // The status line says what zvxl waits for, so that nobody takes the wait for a prompt.
+    EXPECT_TRUE(terminal.WaitFor("Waiting for the registry, which another process holds"))
+        << terminal.Screen();
     terminal.Interrupt();
     ASSERT_TRUE(terminal.WaitForPrompt("[About Zorvane for Excel]> ")) << terminal.Screen();
     terminal.Type("ok");
