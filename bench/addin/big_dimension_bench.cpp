@@ -33,7 +33,12 @@
 // Lowest Level on the root and Edit/Delete/Level of what it shows (beyond the drill); and the
 // leaves in 16 groups, each drilled on the worksheet in turn from the last up (beyond the layout),
 // and the last of those drills alone (beyond the other 15), which at 65 536 leaves and more makes
-// the crosstab longer than the worksheet (the box says there is too much data to write).
+// the crosstab longer than the worksheet (the box says there is too much data to write). Then
+// Delete Level of the leaves in reports on two dimensions, each after Drill Down to Lowest Level
+// (beyond the report): the big dimension on the rows and another as big on the columns, both
+// leaf levels deleted from a data cell; a dimension of four leaves nested outside the big one on
+// the rows (each of its labels holds the leaves), and nested inside it (each leaf holds its
+// labels).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/prctl.h>
@@ -92,6 +97,29 @@ WHERE dimension_id = 2 AND id >= CASE @LEAVES@ WHEN 0 THEN 100 ELSE 1000000 END
   AND (@SPREAD@ = 0 OR id % 3 <> 0);
 )sql";
 
+// Added to the cube above for the steps on two dimensions: the side dimension as big as the big
+// one (as many leaves, in groups of @LEAVES@ in place of S1, each leaf's fact on one of them), and
+// a fourth dimension of four leaves, the facts spread over them by turns.
+constexpr const char* kTwoDimensionsSql = R"sql(
+INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES
+  (6, 4, 'INNER', 'Inner', 0, 'inner_id');
+INSERT INTO level (id, dimension_id, depth, code, label) VALUES
+  (32, 3, 2, 'S2', 'S2'), (40, 6, 0, 'I0', 'I0'), (41, 6, 1, 'I1', 'I1');
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @CHILDREN@ - 1)
+INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
+SELECT 5000000 + i, 3, 61, i, 31, 'H' || i, 'Side group ' || i FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < @CHILDREN@ * @LEAVES@ - 1)
+INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label)
+SELECT 6000000 + i, 3, 5000000 + i / @LEAVES@, i % @LEAVES@, 32, 'SL' || i, 'Side ' || i FROM n;
+INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, label) VALUES
+  (70, 6, NULL, 0, 40, 'INNER', 'Inner'), (71, 6, 70, 0, 41, 'I0', 'Inner 0'),
+  (72, 6, 70, 1, 41, 'I1', 'Inner 1'), (73, 6, 70, 2, 41, 'I2', 'Inner 2'),
+  (74, 6, 70, 3, 41, 'I3', 'Inner 3');
+ALTER TABLE fact ADD COLUMN inner_id INTEGER;
+UPDATE fact SET side_id = 6000000 + big_id - 1000000, inner_id = 71 + big_id % 4;
+DELETE FROM category WHERE id = 62;
+)sql";
+
 double ChildSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
@@ -108,10 +136,11 @@ double SelfSeconds() {
 
 class BigCube {
 public:
+  // `more` is SQL added to the cube's, its names replaced as the cube's are.
   explicit BigCube(std::uint32_t children, std::uint32_t leaves = kLeavesPerChild,
-                   bool spread = false)
+                   bool spread = false, const std::string& more = "")
       : children_(children) {
-    std::string sql = kCubeSql;
+    std::string sql = kCubeSql + more;
     for (const auto& [name, value] :
          {std::pair{"@CHILDREN@", children}, {"@LEAVES@", leaves}, {"@SPREAD@", spread ? 1u : 0u}})
       for (std::size_t at; (at = sql.find(name)) != std::string::npos;)
@@ -410,17 +439,49 @@ std::string SheetDrills(std::uint32_t count) {
   return then;
 }
 
+// Reports on two dimensions whose leaf level Edit/Delete/Level deletes, each after Drill Down to
+// Lowest Level: a data cell's (the big dimension on the rows, the side dimension as big on the
+// columns, both drilled; a data cell's Delete Level deletes both leaf levels); the fourth
+// dimension placed before the big one on the rows and drilled, so that each of its five labels
+// holds the big dimension's leaves (they all go); and the fourth dimension placed below every
+// row label and drilled, so that each leaf holds its five labels (one copy stays). What the
+// navigator runs, and the lines of the Delete Level after it.
+struct TwoDimensions {
+  const char* name;
+  std::string report, delete_level;
+};
+
+std::vector<TwoDimensions> TwoDimensionReports() {
+  const std::string drill = "> menu \"Explore/Drill Down to Lowest Level\"\n";
+  const std::string delete_level = "> menu \"Edit/Delete/Level\"\n";
+  return {
+      {"delete_level_both_axes", "navigator\n> cell 1 1\n" + drill,
+       "> [Navigator] cell 3 3\n" + delete_level},
+      {"delete_level_nested_leaves",
+       "navigator\n> drag line 4 to 1 0 1\n> [Navigator] cell 1 0\n" + drill +
+           "> [Navigator] cell 1 1\n" + drill,
+       "> [Navigator] cell 3 1\n" + delete_level},
+      {"delete_level_over_nested",
+       "navigator\n> cell 1 0\n" + drill + "> [Navigator] drag line 4 to 3 0 3\n" +
+           "> [Navigator] cell 3 1\n" + drill,
+       "> [Navigator] cell 3 0\n" + delete_level},
+  };
+}
+
 // Steps on big groups: Drill Down to Lowest Level on a root of groups of 16 384 leaves (beyond
 // opening the navigator) and Edit/Delete/Level of the leaves it shows (beyond the drill); the
 // worksheet's drill of each of 16 groups in turn (beyond the layout) and the last of them alone
-// (beyond the other 15). Each process the lowest of kBigGroupRuns; with ZVXL_BEFORE, that program
-// too.
+// (beyond the other 15); from step 4 on, Delete Level in the reports on two dimensions (beyond
+// the report). Each process the lowest of kBigGroupRuns, from step 4 on of kPageRuns (the step is
+// a tenth of its process, and a busy spell in either of the two runs shows in the difference);
+// with ZVXL_BEFORE, that program too.
 void BM_BigGroups(benchmark::State& state) {
   const auto leaves = static_cast<std::uint32_t>(state.range(0));
   const auto step = state.range(1);
-  const bool navigator = step < 2;
-  BigCube cube(navigator ? leaves / kBigGroup : kSheetGroups,
-               navigator ? kBigGroup : leaves / kSheetGroups);
+  const bool sheet = step == 2 || step == 3;
+  const bool two_dimensions = step >= 4;
+  BigCube cube(sheet ? kSheetGroups : leaves / kBigGroup, sheet ? leaves / kSheetGroups : kBigGroup,
+               false, two_dimensions ? kTwoDimensionsSql : "");
   const std::string drill = "navigator\n> cell 1 0\n> menu \"Explore/Drill Down to Lowest Level\"\n";
   const std::string leave = "> [Navigator] key Esc\n> no\n";
   const std::string delete_level = "> [Navigator] cell 3 0\n> menu \"Edit/Delete/Level\"\n";
@@ -438,11 +499,18 @@ void BM_BigGroups(benchmark::State& state) {
       state.SetLabel("sheet_drills");
       MeasureStep(state, cube, {SheetDrills(kSheetGroups), ""}, {"", ""}, kBigGroupRuns);
       break;
-    default:
+    case 3:
       state.SetLabel("sheet_last_drill");
       MeasureStep(state, cube, {SheetDrills(kSheetGroups), ""}, {SheetDrills(kSheetGroups - 1), ""},
                   kBigGroupRuns);
       break;
+    default: {
+      const TwoDimensions report = TwoDimensionReports().at(static_cast<std::size_t>(step - 4));
+      state.SetLabel(report.name);
+      MeasureStep(state, cube, {"", report.report + report.delete_level + leave},
+                  {"", report.report + leave}, kPageRuns);
+      break;
+    }
   }
 }
 
@@ -475,6 +543,6 @@ BENCHMARK(BM_NavigatorPage)
 
 BENCHMARK(BM_BigGroups)
     ->ArgNames({"leaves", "step"})
-    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3}})
+    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
