@@ -119,7 +119,7 @@ CLabelNode& CLabelNode::operator=(const CLabelNode& other) {
   xcode_ = other.xcode_;
   in_rank_ = other.in_rank_;
   percentile_ = other.percentile_;
-  CopyRankDataMap(other.rank_data_.get());
+  CopyRankDataMap(&other.rank_data_);
   return *this;
 }
 
@@ -182,7 +182,7 @@ void CLabelNode::CopyReportAttributes(const CLabelNode* label) {
   if (!label) return;
   hidden_ = label->hidden_;
   in_rank_ = label->in_rank_;
-  CopyRankDataMap(label->rank_data_.get());
+  CopyRankDataMap(&label->rank_data_);
 }
 
 void CLabelNode::ChangeToType(Type kind) {
@@ -269,11 +269,10 @@ BaseTypeNode::Type CLabelNode::Validate(const CLabelNode* label) {
 }
 
 void CLabelNode::CopyRankDataMap(const RankDataMap* source) {
-  if (!source) {
-    rank_data_.reset();
-  } else if (source != rank_data_.get()) {
-    rank_data_ = std::make_unique<RankDataMap>(*source);
-  }
+  if (!source)
+    rank_data_.clear();
+  else
+    rank_data_ = *source;
 }
 
 CLabelRoot::CLabelRoot(ZVDSCube* cube, bool common, bool hidden, std::string_view dimension_code,

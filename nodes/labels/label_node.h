@@ -245,9 +245,9 @@ public:
   bool LookUpRankOrdinal(const CRankNode* rank, std::int32_t& ordinal) const;
   void RemoveRankDataValue(const CRankNode* rank);
   // Takes the map as the label's own.
-  void SetRankDataMap(std::unique_ptr<RankDataMap> map);
+  void SetRankDataMap(RankDataMap map);
   // After a copy: each ordinal keyed by its rank node's partner (serial to serial); an ordinal of
-  // a rank without one goes, and the map with the last of them.
+  // a rank without one goes.
   void RekeyRankData(const std::unordered_map<std::uint64_t, std::uint64_t>& partners);
   // The entries whose rank node still lives, in the map's order.
   std::vector<std::pair<CRankNode*, std::int32_t>> GetRankDataEntries() const;
@@ -356,7 +356,7 @@ private:
   bool hidden_ = false;
   bool in_rank_ = true;
   bool percentile_ = false;
-  std::unique_ptr<RankDataMap> rank_data_;
+  RankDataMap rank_data_;
   std::unique_ptr<ole::HandleRegistration<CLabelNode>> handle_;
 };
 
