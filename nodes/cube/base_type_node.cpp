@@ -7,12 +7,12 @@
 
 BaseTypeNode::BaseTypeNode(std::string_view title, Type type, BaseTypeNode* parent, bool before,
                            BaseTypeNode* sibling)
-    : title_(title), type_(type) {
+    : type_(type), title_(title) {
   if (parent) parent->InsertChild(this, before, sibling);
 }
 
 BaseTypeNode::BaseTypeNode(BaseTypeNode& source, BaseTypeNode* parent, bool deep)
-    : title_(source.title_), type_(source.type_) {
+    : type_(source.type_), title_(source.title_) {
   if (parent) parent->InsertChild(this, false, nullptr);
   if (deep) CopyChildren(&source, false);
 }

@@ -181,8 +181,9 @@ private:
   // Where the node last stood among its parent's children: a hint, checked before it is used, so
   // that walking a long list of siblings in order does not search the list for each of them.
   mutable std::size_t place_ = 0;
+  // Read by every walk, so it lies beside the links rather than after the title.
+  Type type_ = static_cast<Type>(0);
   // An empty vector holds no storage, so leaf nodes (most nodes) cost no list.
   std::vector<std::unique_ptr<BaseTypeNode>> children_;
   std::string title_;
-  Type type_ = static_cast<Type>(0);
 };
