@@ -120,7 +120,13 @@ void BaseTypeNode::ReorderChildren(const NodeArray& order) {
 }
 
 bool BaseTypeNode::ReorderChildrenInPlaces(const NodeArray& ordered) {
+  // Already in that order (a sorted axis ranked again by the same values): the list alone says
+  // so, and only the places are made good, as after a reordering.
+  std::size_t matched = 0;
+  for (const auto& child : children_)
+    if (matched < ordered.size() && child.get() == ordered[matched]) ++matched;
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->place_ = i;
+  if (matched == ordered.size()) return true;
   std::vector<bool> named(children_.size(), false);
   for (const BaseTypeNode* node : ordered) {
     const std::int32_t index = GetChildIndex(node);

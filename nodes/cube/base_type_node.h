@@ -77,7 +77,7 @@ public:
   void ReorderChildren(const NodeArray& order);
   // The children that `ordered` names take the places they held, in the order `ordered` gives;
   // the others keep theirs. One pass over the list, no search. Nothing unless each of `ordered`
-  // is a child once.
+  // is a child once; an order they stand in already moves nothing.
   bool ReorderChildrenInPlaces(const NodeArray& ordered);
   // Takes `nodes`, children of `from`, out of its list in one pass and appends them to this
   // node's list in the order given (taking them one by one moves the rest of `from`'s list each
