@@ -7,12 +7,12 @@
 
 BaseTypeNode::BaseTypeNode(std::string_view title, Type type, BaseTypeNode* parent, bool before,
                            BaseTypeNode* sibling)
-    : title_(title), type_(type) {
+    : type_(type), title_(title) {
   if (parent) parent->InsertChild(this, before, sibling);
 }
 
 BaseTypeNode::BaseTypeNode(BaseTypeNode& source, BaseTypeNode* parent, bool deep)
-    : title_(source.title_), type_(source.type_) {
+    : type_(source.type_), title_(source.title_) {
   if (parent) parent->InsertChild(this, false, nullptr);
   if (deep) CopyChildren(&source, false);
 }
@@ -120,7 +120,13 @@ void BaseTypeNode::ReorderChildren(const NodeArray& order) {
 }
 
 bool BaseTypeNode::ReorderChildrenInPlaces(const NodeArray& ordered) {
+  // Already in that order (a sorted axis ranked again by the same values): the list alone says
+  // so, and only the places are made good, as after a reordering.
+  std::size_t matched = 0;
+  for (const auto& child : children_)
+    if (matched < ordered.size() && child.get() == ordered[matched]) ++matched;
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->place_ = i;
+  if (matched == ordered.size()) return true;
   std::vector<bool> named(children_.size(), false);
   for (const BaseTypeNode* node : ordered) {
     const std::int32_t index = GetChildIndex(node);

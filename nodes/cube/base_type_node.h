@@ -77,7 +77,7 @@ public:
   void ReorderChildren(const NodeArray& order);
   // The children that `ordered` names take the places they held, in the order `ordered` gives;
   // the others keep theirs. One pass over the list, no search. Nothing unless each of `ordered`
-  // is a child once.
+  // is a child once; an order they stand in already moves nothing.
   bool ReorderChildrenInPlaces(const NodeArray& ordered);
   // Takes `nodes`, children of `from`, out of its list in one pass and appends them to this
   // node's list in the order given (taking them one by one moves the rest of `from`'s list each
@@ -181,8 +181,9 @@ private:
   // Where the node last stood among its parent's children: a hint, checked before it is used, so
   // that walking a long list of siblings in order does not search the list for each of them.
   mutable std::size_t place_ = 0;
+  // Read by every walk, so it lies beside the links rather than after the title.
+  Type type_ = static_cast<Type>(0);
   // An empty vector holds no storage, so leaf nodes (most nodes) cost no list.
   std::vector<std::unique_ptr<BaseTypeNode>> children_;
   std::string title_;
-  Type type_ = static_cast<Type>(0);
 };

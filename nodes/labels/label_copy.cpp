@@ -46,7 +46,7 @@ void HangDummies(CLabelNode& leaf, std::int32_t count) {
 
 CLabelNode* CLabelNode::MakeNode(BaseTypeNode* parent, bool before, BaseTypeNode* sibling) {
   CLabelNode* copy = new CLabelNode(*this, common_, GetType(), parent, before, sibling,
-                                    rank_data_.get(), percentile_);
+                                    &rank_data_, percentile_);
   copy->Suppress(suppressed_);
   return copy;
 }

@@ -43,13 +43,13 @@ CLabelNode::CLabelNode(bool common, bool hidden, bool in_rank, std::string_view 
                        std::string_view title, Type kind, BaseTypeNode* parent, bool before,
                        BaseTypeNode* sibling, const RankDataMap* rank_data, bool percentile)
     : BaseTypeNode(title, kind, parent, before, sibling),
-      dimension_code_(dimension_code),
-      category_code_(category_code),
       category_id_(category_id),
       common_(common),
       hidden_(hidden),
       in_rank_(in_rank),
-      percentile_(percentile) {
+      percentile_(percentile),
+      dimension_code_(dimension_code),
+      category_code_(category_code) {
   EncodeXCode();
   CopyRankDataMap(rank_data);
 }
@@ -59,12 +59,12 @@ CLabelNode::CLabelNode(bool common, bool hidden, bool in_rank, ZVDSCategory* cat
                        const RankDataMap* rank_data)
     : BaseTypeNode(category ? std::string_view(category->GetTitle()) : "", kind, parent, before,
                    sibling),
-      dimension_code_(CategoryText(category, true)),
-      category_code_(CategoryText(category, false)),
       category_id_(category ? category->GetCategoryID() : 0),
       common_(common),
       hidden_(hidden),
-      in_rank_(in_rank) {
+      in_rank_(in_rank),
+      dimension_code_(CategoryText(category, true)),
+      category_code_(CategoryText(category, false)) {
   auto* cube = category ? dynamic_cast<ZVDSCube*>(category->GetRootNode()) : nullptr;
   if (kind != kSetNode && cube) {
     cube->EncodeQuery(dimension_code_, category_code_, xcode_);
@@ -77,13 +77,13 @@ CLabelNode::CLabelNode(CLabelNode& source, bool common, Type kind, BaseTypeNode*
                        bool before, BaseTypeNode* sibling, const RankDataMap* rank_data,
                        bool percentile)
     : BaseTypeNode(source.GetTitle(), kind, parent, before, sibling),
-      dimension_code_(source.dimension_code_),
-      category_code_(source.category_code_),
       category_id_(source.GetCatID()),
       common_(common),
       hidden_(source.hidden_),
       in_rank_(source.in_rank_),
-      percentile_(percentile) {
+      percentile_(percentile),
+      dimension_code_(source.dimension_code_),
+      category_code_(source.category_code_) {
   // In the source's cube the source's XCode is the codes' own: a key keeps the XCode it was given.
   ZVDSCube* cube = kind != kSetNode ? GetCube() : nullptr;
   if (cube && !source.xcode_.empty() && cube == source.GetCube()) {
@@ -119,7 +119,7 @@ CLabelNode& CLabelNode::operator=(const CLabelNode& other) {
   xcode_ = other.xcode_;
   in_rank_ = other.in_rank_;
   percentile_ = other.percentile_;
-  CopyRankDataMap(other.rank_data_.get());
+  CopyRankDataMap(&other.rank_data_);
   return *this;
 }
 
@@ -182,7 +182,7 @@ void CLabelNode::CopyReportAttributes(const CLabelNode* label) {
   if (!label) return;
   hidden_ = label->hidden_;
   in_rank_ = label->in_rank_;
-  CopyRankDataMap(label->rank_data_.get());
+  CopyRankDataMap(&label->rank_data_);
 }
 
 void CLabelNode::ChangeToType(Type kind) {
@@ -269,11 +269,10 @@ BaseTypeNode::Type CLabelNode::Validate(const CLabelNode* label) {
 }
 
 void CLabelNode::CopyRankDataMap(const RankDataMap* source) {
-  if (!source) {
-    rank_data_.reset();
-  } else if (source != rank_data_.get()) {
-    rank_data_ = std::make_unique<RankDataMap>(*source);
-  }
+  if (!source)
+    rank_data_.clear();
+  else
+    rank_data_ = *source;
 }
 
 CLabelRoot::CLabelRoot(ZVDSCube* cube, bool common, bool hidden, std::string_view dimension_code,

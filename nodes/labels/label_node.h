@@ -245,9 +245,9 @@ public:
   bool LookUpRankOrdinal(const CRankNode* rank, std::int32_t& ordinal) const;
   void RemoveRankDataValue(const CRankNode* rank);
   // Takes the map as the label's own.
-  void SetRankDataMap(std::unique_ptr<RankDataMap> map);
+  void SetRankDataMap(RankDataMap map);
   // After a copy: each ordinal keyed by its rank node's partner (serial to serial); an ordinal of
-  // a rank without one goes, and the map with the last of them.
+  // a rank without one goes.
   void RekeyRankData(const std::unordered_map<std::uint64_t, std::uint64_t>& partners);
   // The entries whose rank node still lives, in the map's order.
   std::vector<std::pair<CRankNode*, std::int32_t>> GetRankDataEntries() const;
@@ -345,18 +345,21 @@ private:
   std::int32_t AxisDepth();
   void BindFromCube(ZVDSCube& cube);
 
-  bool first_serialisation_branch_ = false;
-  std::int32_t temp_index_ = -1;
-  std::string dimension_code_;
-  std::string category_code_;
-  std::string xcode_;
+  // What the walks of an axis read of every label comes first, beside the node's own links, so
+  // that a walk reaches few places in memory for each label: a ranked report's order is not the
+  // order its labels were made in.
   std::uint32_t category_id_ = 0;
   bool common_ = false;
   bool suppressed_ = false;
   bool hidden_ = false;
   bool in_rank_ = true;
   bool percentile_ = false;
-  std::unique_ptr<RankDataMap> rank_data_;
+  bool first_serialisation_branch_ = false;
+  std::int32_t temp_index_ = -1;
+  RankDataMap rank_data_;
+  std::string dimension_code_;
+  std::string category_code_;
+  std::string xcode_;
   std::unique_ptr<ole::HandleRegistration<CLabelNode>> handle_;
 };
 

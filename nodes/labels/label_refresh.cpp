@@ -110,37 +110,31 @@ void CLabelNode::DeleteSubset(CSetDefinition* subset, ZVDSCube* cube, bool flag)
 // Rank data: keyed by the rank node's serial, so an entry outliving its rank node names nobody.
 
 void CLabelNode::AddRankData(std::int32_t ordinal, const CRankNode* rank) {
-  if (!rank) return;
-  if (!rank_data_) rank_data_ = std::make_unique<RankDataMap>();
-  (*rank_data_)[rank->GetSerial()] = ordinal;
+  if (rank) rank_data_[rank->GetSerial()] = ordinal;
 }
 
 bool CLabelNode::LookUpRankOrdinal(const CRankNode* rank, std::int32_t& ordinal) const {
-  if (!rank || !rank_data_) return false;
-  const auto entry = rank_data_->find(rank->GetSerial());
-  if (entry == rank_data_->end()) return false;
-  ordinal = entry->second;
+  if (!rank) return false;
+  const auto entry = rank_data_.find(rank->GetSerial());
+  if (entry == rank_data_.end()) return false;
+  ordinal = entry->ordinal;
   return true;
 }
 
 void CLabelNode::RemoveRankDataValue(const CRankNode* rank) {
-  if (!rank || !rank_data_ || rank_data_->erase(rank->GetSerial()) == 0) return;
-  // The last entry gone, its storage is released; the empty map stays.
-  if (rank_data_->empty()) *rank_data_ = RankDataMap();
+  // The last entry gone, the map holds nothing on the heap.
+  if (rank) rank_data_.erase(rank->GetSerial());
 }
 
-void CLabelNode::SetRankDataMap(std::unique_ptr<RankDataMap> map) { rank_data_ = std::move(map); }
+void CLabelNode::SetRankDataMap(RankDataMap map) { rank_data_ = std::move(map); }
 
 void CLabelNode::RekeyRankData(const std::unordered_map<std::uint64_t, std::uint64_t>& partners) {
-  if (!rank_data_) return;
-  rank_data_->Rekey(partners);
-  if (rank_data_->empty()) rank_data_.reset();
+  rank_data_.Rekey(partners);
 }
 
 std::vector<std::pair<CRankNode*, std::int32_t>> CLabelNode::GetRankDataEntries() const {
   std::vector<std::pair<CRankNode*, std::int32_t>> entries;
-  if (!rank_data_) return entries;
-  for (const auto& [serial, ordinal] : *rank_data_) {
+  for (const auto& [serial, ordinal] : rank_data_) {
     if (CRankNode* rank = CRankNode::FromSerial(serial)) entries.emplace_back(rank, ordinal);
   }
   return entries;

@@ -584,12 +584,17 @@ bool CSheetManager::ContainsSubset(BaseTypeNode* node) {
 }
 
 bool CSheetManager::AxisContainsSingleSubset(CLabelRoot* root) {
-  const std::vector<CLabelNode*> labels =
-      root ? root->GetChildLabels() : std::vector<CLabelNode*>{};
-  if (labels.empty()) return false;
-  auto* first = dynamic_cast<CSetNode*>(labels.front());
-  auto* last = dynamic_cast<CSetNode*>(labels.back());
-  return first && last && first->GetSetNode() == last->GetSetNode();
+  if (!root) return false;
+  // The first and the last label alone, found in the own list: a ranked axis of many labels is
+  // asked this at every update.
+  const auto children = root->OwnChildren();
+  const auto is_label = [](const auto& child) { return child->AsLabel() != nullptr; };
+  const auto first = std::ranges::find_if(children, is_label);
+  if (first == children.end()) return false;
+  const auto last = std::find_if(children.rbegin(), children.rend(), is_label);
+  auto* first_set = dynamic_cast<CSetNode*>(first->get());
+  auto* last_set = dynamic_cast<CSetNode*>(last->get());
+  return first_set && last_set && first_set->GetSetNode() == last_set->GetSetNode();
 }
 
 bool CSheetManager::RangeContainsSubsets(const CellRect& range) {

@@ -779,8 +779,10 @@ protected:
   // lost, nor for a rank by a label whose category it lost (ID 0 on its path).
   bool IsRankAsked(CRankNode* rank) const;
   // The cell expression of each label that is asked (not hidden, not a rank label), its index
-  // going to `asked`; answers their number.
-  std::int32_t FormRankQueryExpr(CRankNode* rank, const NodeArray& labels,
+  // going to `asked`; answers their number. Each element of `list` (one per label) takes its
+  // label, not available, in the same pass: each pass over a sorted report's labels reaches
+  // all of them in memory anew.
+  std::int32_t FormRankQueryExpr(CRankNode* rank, const NodeArray& labels, RankList& list,
                                  std::vector<std::uint8_t>& out, std::vector<std::size_t>& asked);
   // The category IDs from the node up to its axis root, nearest first (subset nodes left out).
   static void GetAncestorExpr(CLabelNode* node, std::vector<std::uint32_t>& out);

@@ -306,18 +306,21 @@ void CSheetManager::GetAncestorExpr(CLabelNode* node, std::vector<std::uint32_t>
 }
 
 std::int32_t CSheetManager::FormRankQueryExpr(CRankNode* rank, const NodeArray& labels,
-                                              std::vector<std::uint8_t>& out,
+                                              RankList& list, std::vector<std::uint8_t>& out,
                                               std::vector<std::size_t>& asked) {
   out.clear();
   asked.clear();
-  if (!rank || !rank->GetLabelRoot()) return 0;
+  list.assign(labels.size(), {});
+  const bool formed = rank && rank->GetLabelRoot();
   std::vector<std::uint32_t> rank_ids, leaf_ids;
-  GetAncestorExpr(rank, rank_ids);
+  if (formed) GetAncestorExpr(rank, rank_ids);
   // Each expression is formed from the very label it answers, so the results line up with the
   // labels whatever is hidden, suppressed or out of rank.
   for (std::size_t i = 0; i < labels.size(); ++i) {
     CLabelNode* label = ToLabel(labels[i]);
-    if (!label || IsSkipped(label, false) || IsRankLabel(label)) continue;
+    list[i].label = label;
+    list[i].result.status = CELL_NOT_AVAILABLE;
+    if (!formed || !label || IsSkipped(label, false) || IsRankLabel(label)) continue;
     GetAncestorExpr(label, leaf_ids);
     for (const std::uint32_t id : rank_ids) cell_expression::AppendId(out, id);
     for (auto id = leaf_ids.rbegin(); id != leaf_ids.rend(); ++id)
@@ -341,16 +344,12 @@ std::int16_t CSheetManager::CreateRankResultList(RankList& list, CRankNode* rank
   if (!IsRankAsked(rank)) return kStatusFailure;
   std::vector<std::uint8_t> expressions;
   std::vector<std::size_t> asked;
-  const std::int32_t count = FormRankQueryExpr(rank, labels, expressions, asked);
+  RankList made;
+  const std::int32_t count = FormRankQueryExpr(rank, labels, made, expressions, asked);
   std::vector<ZVDS_RESULT> records(count);
   if (count > 0 && !cube) return kStatusFailure;
   if (const std::uint16_t status = XQueryInContext(cube, expressions, records))
     return static_cast<std::int16_t>(status);
-  RankList made(labels.size());
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    made[i].label = ToLabel(labels[i]);
-    made[i].result.status = CELL_NOT_AVAILABLE;
-  }
   for (std::size_t k = 0; k < asked.size(); ++k)
     made[asked[k]].result = CResult(records[k], -1, -1);
   list = std::move(made);
@@ -505,12 +504,10 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, RankList& list, 
     if (!element.label) return;
     labels.push_back(element.label);
   }
-  // The whole axis one subset, or no subset at all: the labels share their one parent.
+  // The whole axis one subset, or no subset at all: the labels share their one parent, and the
+  // reordering takes nothing unless each is a child of it.
   BaseTypeNode* parent = labels.front()->GetParent();
   if (AxisContainsSingleSubset(axis) || !ContainsSubset(axis)) {
-    if (std::ranges::any_of(labels,
-                            [&](CLabelNode* label) { return label->GetParent() != parent; }))
-      return;
     parent->ReorderChildrenInPlaces(NodeArray(labels.begin(), labels.end()));
     return;
   }

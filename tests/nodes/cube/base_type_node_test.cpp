@@ -281,6 +281,9 @@ TEST(BaseTypeNodeChildren, ReorderingInPlacesMovesOnlyTheNamedChildren) {
       {"none", {}, true, {"A", "B", "C", "D", "E"}},
       {"a node that is not a child", {n[3], &stranger}, false, {"A", "B", "C", "D", "E"}},
       {"a child twice", {n[3], n[1], n[3]}, false, {"A", "B", "C", "D", "E"}},
+      // In the order they stand as far as they go: still each must be a child once.
+      {"in order, then a child again", {n[1], n[3], n[3]}, false, {"A", "B", "C", "D", "E"}},
+      {"in order, then a stranger", {n[0], n[2], &stranger}, false, {"A", "B", "C", "D", "E"}},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(parent.ReorderChildrenInPlaces(n)) << "back to A to E";

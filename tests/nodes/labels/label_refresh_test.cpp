@@ -156,10 +156,44 @@ TEST(RankData, AnEntryOfARankNodeThatIsGoneNamesNoOtherNode) {
             (std::vector<std::pair<CRankNode*, std::int32_t>>{{next.get(), 2}}));
 }
 
+// The map keeps one entry in place and more in a block of the heap: its entries, in order, must
+// come through every move between the two, and through copies and moves of the map.
+TEST(RankData, EntriesKeepTheirOrderInPlaceAndOnTheHeap) {
+  using Entries = std::vector<std::pair<std::uint64_t, std::int32_t>>;
+  const auto entries = [](const RankDataMap& map) {
+    Entries out;
+    for (const auto& [serial, ordinal] : map) out.emplace_back(serial, ordinal);
+    return out;
+  };
+  RankDataMap map;
+  for (std::uint64_t serial = 1; serial <= 5; ++serial) map[serial] = static_cast<int>(serial * 10);
+  map.emplace(3, 99);  // taken already
+  EXPECT_EQ(entries(map), (Entries{{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}));
+  RankDataMap copy = map;
+  EXPECT_EQ(copy.erase(2) + copy.erase(4) + copy.erase(2), 2u);
+  EXPECT_EQ(entries(copy), (Entries{{1, 10}, {3, 30}, {5, 50}}));
+  EXPECT_EQ(entries(map), (Entries{{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}));
+  copy.Rekey({{5, 7}});
+  EXPECT_EQ(entries(copy), (Entries{{7, 50}}));
+  copy[8] = 80;
+  copy.erase(7);
+  EXPECT_EQ(entries(copy), (Entries{{8, 80}}));
+  map = copy;
+  RankDataMap moved = std::move(copy);
+  EXPECT_EQ(entries(moved), (Entries{{8, 80}}));
+  EXPECT_EQ(entries(map), (Entries{{8, 80}}));
+  moved[9] = 90;
+  map = std::move(moved);
+  EXPECT_EQ(entries(map), (Entries{{8, 80}, {9, 90}}));
+  map.Rekey({});
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(map.find(8), map.end());
+}
+
 TEST(RankData, SetRankDataMapTakesTheMap) {
   CRankNode rank;
-  auto map = std::make_unique<RankDataMap>();
-  (*map)[rank.GetSerial()] = 9;
+  RankDataMap map;
+  map[rank.GetSerial()] = 9;
   CLabelNode label;
   label.AddRankData(1, &rank);
   label.SetRankDataMap(std::move(map));
