@@ -171,6 +171,15 @@ void CSheetManager::Commit(ZVDSCube* cube, bool localise) {
   UpDate(cube, nullptr, localise);
 }
 
+void CSheetManager::CommitShownLabels(ZVDSCube* cube) {
+  struct Unchanged {
+    bool& flag;
+    explicit Unchanged(bool& f) : flag(f) { flag = true; }
+    ~Unchanged() { flag = false; }
+  } unchanged(values_unchanged_);
+  Commit(cube);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tests for the server's commands
 
@@ -289,7 +298,8 @@ std::int16_t CSheetManager::DeleteDataLevelsAt(std::int32_t column, std::int32_t
 }
 
 std::int16_t CSheetManager::HideSelection(std::int32_t column, std::int32_t row, ZVDSCube* cube) {
-  if (AtCellLabels(column, row, &CSheetManager::HideSelAt, cube, kDone) == kDone) Commit(cube);
+  if (AtCellLabels(column, row, &CSheetManager::HideSelAt, cube, kDone) == kDone)
+    CommitShownLabels(cube);
   return kDone;
 }
 
@@ -298,7 +308,8 @@ std::int16_t CSheetManager::HideSelData(std::int32_t column, std::int32_t row) {
 }
 
 std::int16_t CSheetManager::HideUnSelection(std::int32_t column, std::int32_t row, ZVDSCube* cube) {
-  if (AtCellLabels(column, row, &CSheetManager::HideUnSelAt, cube, kDone) == kDone) Commit(cube);
+  if (AtCellLabels(column, row, &CSheetManager::HideUnSelAt, cube, kDone) == kDone)
+    CommitShownLabels(cube);
   return kDone;
 }
 
@@ -444,7 +455,7 @@ std::int16_t CSheetManager::HideSelectionRange(const CellRect& range, ZVDSCube* 
       GetRootNode(axis)->HideSelected(targets);
     }
   }
-  Commit(cube);
+  CommitShownLabels(cube);
   return kDone;
 }
 
@@ -456,7 +467,7 @@ std::int16_t CSheetManager::HideUnSelectionRange(const CellRect& range, ZVDSCube
   for (const LevelNodes* selected : {&columns, &rows}) {
     for (const LevelNodeStruct& entry : *selected) entry.label->SetHidden(false);
   }
-  Commit(cube);
+  CommitShownLabels(cube);
   return kDone;
 }
 

@@ -69,6 +69,7 @@ void CSheetManager::TakeSheet(CSheetManager* other) {
   CopySettings(*other);
   results_ = std::move(other->results_);
   other->results_.clear();
+  kept_rank_cells_.Clear();
   // The definitions move here whole (their handles and the advanced subsets' IDs with them), and
   // the advanced subsets now work in this list.
   ClearSetList();
@@ -124,6 +125,7 @@ std::int16_t CSheetManager::AutoUpdateCats(ZVDSCube* cube) {
 
 std::int16_t CSheetManager::SetInQueryContext(ZVDSCategory* category, ZVDSCube* cube) {
   ClearResultMap();
+  kept_rank_cells_.Clear();
   return static_cast<std::int16_t>(context_.SetInQueryContext(category, cube));
 }
 
@@ -142,6 +144,7 @@ std::int16_t CSheetManager::ZVQ(const std::string& context, const std::string& l
 
 void CSheetManager::ReleaseCategories() {
   ForgetLayout();
+  kept_rank_cells_.Clear();
   for (const std::unique_ptr<CSetDefinition>& definition : set_list_)
     definition->ReleaseCategories();
   context_.ReleaseCategories();
@@ -156,6 +159,7 @@ void CSheetManager::ReleaseCategories() {
 std::int16_t CSheetManager::UpdateFromCube(ZVDSCube* cube) {
   // The results were the former connection's: a cube opened again may answer other numbers.
   ClearResultMap();
+  kept_rank_cells_.Clear();
   if (!cube || !cube->IsOpen()) return kStatusFailure;
   UpdateSets(cube);
   if (const std::int16_t status = UpdateLabelTrees(cube)) return status;

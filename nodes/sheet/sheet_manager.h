@@ -35,6 +35,7 @@
 #include "nodes/labels/label_manager.h"
 #include "nodes/labels/rank_definition.h"
 #include "nodes/sets/set_definition.h"
+#include "nodes/sheet/kept_rank_cells.h"
 #include "nodes/sheet/rank_list.h"
 #include "win/types.h"
 
@@ -920,6 +921,9 @@ private:
   bool AxisSuppress(int axis) const;
   // Marks the sheet changed and updates the whole crosstab.
   void Commit(ZVDSCube* cube, bool localise = false);
+  // The same after a step that changed which labels are shown and no value (a hide): its ranks
+  // take the cells the last update asked.
+  void CommitShownLabels(ZVDSCube* cube);
   // Appends the instances of the common labels among `labels` on the axis.
   void AddCommonInstances(int axis, LevelNodes& labels);
   // Where a drop of `kind` on a cell inserts.
@@ -954,6 +958,8 @@ private:
   std::int32_t y_num_columns_ = 0;
   std::int32_t y_num_rows_ = 0;
   ResultMap results_;
+  KeptRankCells kept_rank_cells_;
+  bool values_unchanged_ = false;  // the update under way follows a step that changed no value
   CQueryContext context_;
   std::unique_ptr<CDeployment> deployment_;
   std::string news_item_id_;

@@ -348,8 +348,12 @@ std::int16_t CSheetManager::CreateRankResultList(RankList& list, CRankNode* rank
   const std::int32_t count = FormRankQueryExpr(rank, labels, made, expressions, asked);
   std::vector<ZVDS_RESULT> records(count);
   if (count > 0 && !cube) return kStatusFailure;
-  if (const std::uint16_t status = XQueryInContext(cube, expressions, records))
-    return static_cast<std::int16_t>(status);
+  const std::string& context = context_.GetEncodedQueryContext();
+  if (!values_unchanged_ || !kept_rank_cells_.Answer(context, expressions, records)) {
+    if (const std::uint16_t status = XQueryInContext(cube, expressions, records))
+      return static_cast<std::int16_t>(status);
+    kept_rank_cells_.Keep(context, expressions, records);
+  }
   for (std::size_t k = 0; k < asked.size(); ++k)
     made[asked[k]].result = CResult(records[k], -1, -1);
   list = std::move(made);

@@ -133,6 +133,8 @@ std::int16_t CSheetManager::WriteCrosstab(ZVDSCube* cube, const CellRect* range,
 std::int16_t CSheetManager::RankAndRetrieve(ZVDSCube* cube, std::vector<CResult>& values,
                                             std::vector<std::string>& formulas, bool localise,
                                             const CellRect* range) {
+  // Only an update that changes no value ranks with the cells the update before it asked.
+  if (!values_unchanged_) kept_rank_cells_.Clear();
   CLabelRoot* columns = GetRootNode(kColumnAxis);
   CLabelRoot* rows = GetRootNode(kRowAxis);
   const bool columns_governed = UpdateGoverningRankNode(columns);

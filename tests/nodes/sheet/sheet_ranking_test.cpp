@@ -423,6 +423,34 @@ TEST_F(SheetRanking, OneRankGovernsAnAxisThroughHidesAndCopies) {
   EXPECT_EQ(ordered_by(5), in_order);
 }
 
+// A hide ranks with the cells the update before it asked, unless the filter changed since: then
+// the ordinals are the new filter's, among the labels left.
+TEST_F(SheetRanking, AHideAfterAFilterChangeRanksByTheNewFilter) {
+  const std::uint32_t countries[] = {kNorway, kAustria, kCanada, kUnitedStates};
+  Layout({kNorway, kAustria, kCanada, kUnitedStates}, {kIceAxe});
+  std::map<std::string, double> sums_2023;
+  for (std::int32_t i = 0; i < 4; ++i)
+    sums_2023[sheet_.Shown(2 + i, 1)] = Sum(k2023, kIceAxe, countries[i]);
+  sheet_.rank_settings = [](CRankDefinition& definition) { definition.SetSortOrder(1); };
+  ASSERT_EQ(sheet_.Rank(0, 2, 1, cube_.get()), 0);
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const auto& [title, ordinal] : Column(3))
+    if (ordinal != "1") expected.emplace_back(title, "");
+  std::ranges::sort(expected, [&](const auto& a, const auto& b) {
+    return sums_2023[a.first] > sums_2023[b.first];
+  });
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i].second = std::to_string(i + 1);
+
+  // The filter set to 2023 without an update, then the first row (the best of all years) hidden.
+  ASSERT_EQ(sheet_.SetInQueryContext(cube_->GetCategoryNodeFromID(k2023), cube_.get()), 0);
+  ASSERT_EQ(sheet_.HideSelection(1, 2, cube_.get()), 0);
+  EXPECT_EQ(Column(3), expected);
+  // The same hidden again from the kept cells: nothing changes.
+  ASSERT_EQ(sheet_.HideSelection(1, 4, cube_.get()), 0);
+  expected.pop_back();
+  EXPECT_EQ(Column(3), expected);
+}
+
 // On an axis of two levels a sorting rank gives ordinals but leaves the labels where they are.
 TEST_F(SheetRanking, TwoLevelAxisKeepsItsOrder) {
   Layout({kEurope, kNorthAmerica}, {kIceAxe});

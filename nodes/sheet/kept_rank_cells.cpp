@@ -1,0 +1,60 @@
+#include "nodes/sheet/kept_rank_cells.h"
+
+#include "nodes/sheet/cell_expression.h"
+
+namespace {
+
+// Calls `each` with the bytes of every expression in turn: its "28 ID" members, then "27 1".
+template <typename Each>
+void ForEachExpression(const std::vector<std::uint8_t>& expressions, Each each) {
+  constexpr std::size_t kMemberBytes = 5, kEndBytes = 2;
+  std::size_t start = 0, at = 0;
+  while (at < expressions.size()) {
+    if (expressions[at] == cell_expression::kTupleMember) {
+      at += kMemberBytes;
+      continue;
+    }
+    at += kEndBytes;
+    each(std::string_view(reinterpret_cast<const char*>(expressions.data()) + start, at - start));
+    start = at;
+  }
+}
+
+}  // namespace
+
+void KeptRankCells::Clear() {
+  context_.clear();
+  cells_.clear();
+}
+
+bool KeptRankCells::Answer(std::string_view context, const std::vector<std::uint8_t>& expressions,
+                           std::vector<ZVDS_RESULT>& records) const {
+  if (cells_.empty() || context != context_) return false;
+  std::size_t next = 0;
+  bool all = true;
+  ForEachExpression(expressions, [&](std::string_view expression) {
+    if (!all || next == records.size()) {
+      all = false;
+      return;
+    }
+    const auto kept = cells_.find(std::string(expression));
+    if (kept == cells_.end()) {
+      all = false;
+      return;
+    }
+    records[next++] = kept->second;
+  });
+  return all && next == records.size();
+}
+
+void KeptRankCells::Keep(std::string_view context, const std::vector<std::uint8_t>& expressions,
+                         const std::vector<ZVDS_RESULT>& records) {
+  if (context != context_) {
+    cells_.clear();
+    context_ = context;
+  }
+  std::size_t next = 0;
+  ForEachExpression(expressions, [&](std::string_view expression) {
+    if (next < records.size()) cells_.insert_or_assign(std::string(expression), records[next++]);
+  });
+}
