@@ -25,6 +25,7 @@ void ForEachExpression(const std::vector<std::uint8_t>& expressions, Each each) 
 void KeptRankCells::Clear() {
   context_.clear();
   cells_.clear();
+  expressions_.clear();
 }
 
 bool KeptRankCells::Answer(std::string_view context, const std::vector<std::uint8_t>& expressions,
@@ -37,7 +38,7 @@ bool KeptRankCells::Answer(std::string_view context, const std::vector<std::uint
       all = false;
       return;
     }
-    const auto kept = cells_.find(std::string(expression));
+    const auto kept = cells_.find(expression);
     if (kept == cells_.end()) {
       all = false;
       return;
@@ -50,11 +51,13 @@ bool KeptRankCells::Answer(std::string_view context, const std::vector<std::uint
 void KeptRankCells::Keep(std::string_view context, const std::vector<std::uint8_t>& expressions,
                          const std::vector<ZVDS_RESULT>& records) {
   if (context != context_) {
-    cells_.clear();
+    Clear();
     context_ = context;
   }
+  const std::vector<std::uint8_t>& kept = expressions_.emplace_back(expressions);
+  cells_.reserve(cells_.size() + records.size());
   std::size_t next = 0;
-  ForEachExpression(expressions, [&](std::string_view expression) {
-    if (next < records.size()) cells_.insert_or_assign(std::string(expression), records[next++]);
+  ForEachExpression(kept, [&](std::string_view expression) {
+    if (next < records.size()) cells_.insert_or_assign(expression, records[next++]);
   });
 }

@@ -32,5 +32,7 @@ public:
 
 private:
   std::string context_;
-  std::unordered_map<std::string, ZVDS_RESULT> cells_;
+  // The expressions kept, one block a Keep; the map's keys point into them.
+  std::vector<std::vector<std::uint8_t>> expressions_;
+  std::unordered_map<std::string_view, ZVDS_RESULT> cells_;
 };
