@@ -10,6 +10,7 @@
 #include "common/zvds_wrappers.h"
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
+#include "nodes/sheet/sheet_manager.h"
 #include "win/ascii_case.h"
 
 namespace {
@@ -172,7 +173,11 @@ std::uint16_t ZVDSCube::GetDisplayCurrency(std::uint32_t measure_id, std::uint32
 }
 
 std::uint16_t ZVDSCube::SetDisplayCurrency(std::uint32_t measure_id, std::uint32_t currency_id) {
-  return zvdsSetDisplayCurrency(connection_, measure_id, currency_id);
+  const std::uint16_t status = zvdsSetDisplayCurrency(connection_, measure_id, currency_id);
+  // The cells the sheets' ranks kept were answered in the currencies shown before.
+  if (status == ZVDS_OK)
+    for (CSheetManager* sheet : SheetsOfTree()) sheet->ForgetKeptRankCells();
+  return status;
 }
 
 std::uint32_t ZVDSCube::MeasureShownBy(ZVDSCategory* category) {

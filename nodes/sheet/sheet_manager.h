@@ -90,6 +90,9 @@ public:
   void CopyResultMap(const ResultMap& from);
   void ClearResultMap();
   const ResultMap& GetResultMap() const { return results_; }
+  // The cells the ranks asked at the last update are not to answer another: a value they were
+  // answered with may have changed (a display currency chosen).
+  void ForgetKeptRankCells() { kept_rank_cells_.Clear(); }
 
   // With `build`, puts the cube's first two dimensions on the empty axes.
   virtual std::int16_t Init(ZVDSCube* cube, bool build);
