@@ -247,13 +247,16 @@ bool StopAsked() { return addin::EndingSignal() != 0 || win::InterruptPending();
 // lock or its file refused, a corrupt file that could not be set aside). The registry has said
 // why, naming the file: the installation and the connection would only fail after it, with
 // lines that bury the cause.
+// What zvxl says when a stop ended its wait for the registry another process holds.
+constexpr std::string_view kStoppedWaitingForRegistry =
+    "zvxl: stopped while it waited for the registry, which another process holds";
+
 bool BeginStartBatch(std::ostream& err) {
   std::int32_t status = win::BeginRegistryBatch();
   // A corrupt file set aside leaves an empty registry, which the batch begins on.
   if (status == win::ERROR_REGISTRY_CORRUPT) status = win::BeginRegistryBatch();
   // Said, since nothing else runs: lines typed while zvxl waited were never commands.
-  if (status == win::ERROR_CANCELLED)
-    err << "zvxl: stopped while it waited for the registry, which another process holds" << std::endl;
+  if (status == win::ERROR_CANCELLED) err << kStoppedWaitingForRegistry << std::endl;
   return status == win::ERROR_SUCCESS || status == win::ERROR_CANCELLED;
 }
 
@@ -264,8 +267,7 @@ int EndServer(InProcessServer& server, int status, std::ostream& err) {
   win::ClearInterrupt();
   server.End();
   if (!win::InterruptTaken()) return status;
-  err << "zvxl: stopped while it waited for the registry, which another process holds: the "
-         "preferences changed in this session were not saved"
+  err << kStoppedWaitingForRegistry << ": the preferences changed in this session were not saved"
       << std::endl;
   return status == 0 ? addin::StoppedStatus() : status;
 }

@@ -4,9 +4,10 @@
 
 namespace {
 
-// Calls `each` with the bytes of every expression in turn: its "28 ID" members, then "27 1".
+// Calls `each` with the bytes of every expression in turn (its "28 ID" members, then "27 1")
+// while it answers true; whether every expression was taken.
 template <typename Each>
-void ForEachExpression(const std::vector<std::uint8_t>& expressions, Each each) {
+bool ForEachExpression(const std::vector<std::uint8_t>& expressions, Each each) {
   constexpr std::size_t kMemberBytes = 5, kEndBytes = 2;
   std::size_t start = 0, at = 0;
   while (at < expressions.size()) {
@@ -15,9 +16,12 @@ void ForEachExpression(const std::vector<std::uint8_t>& expressions, Each each) 
       continue;
     }
     at += kEndBytes;
-    each(std::string_view(reinterpret_cast<const char*>(expressions.data()) + start, at - start));
+    if (!each(std::string_view(reinterpret_cast<const char*>(expressions.data()) + start,
+                               at - start)))
+      return false;
     start = at;
   }
+  return true;
 }
 
 }  // namespace
@@ -32,18 +36,11 @@ bool KeptRankCells::Answer(std::string_view context, const std::vector<std::uint
                            std::vector<ZVDS_RESULT>& records) const {
   if (cells_.empty() || context != context_) return false;
   std::size_t next = 0;
-  bool all = true;
-  ForEachExpression(expressions, [&](std::string_view expression) {
-    if (!all || next == records.size()) {
-      all = false;
-      return;
-    }
-    const auto kept = cells_.find(expression);
-    if (kept == cells_.end()) {
-      all = false;
-      return;
-    }
+  const bool all = ForEachExpression(expressions, [&](std::string_view expression) {
+    const auto kept = next < records.size() ? cells_.find(expression) : cells_.end();
+    if (kept == cells_.end()) return false;
     records[next++] = kept->second;
+    return true;
   });
   return all && next == records.size();
 }
@@ -58,6 +55,8 @@ void KeptRankCells::Keep(std::string_view context, const std::vector<std::uint8_
   cells_.reserve(cells_.size() + records.size());
   std::size_t next = 0;
   ForEachExpression(kept, [&](std::string_view expression) {
-    if (next < records.size()) cells_.insert_or_assign(expression, records[next++]);
+    if (next == records.size()) return false;
+    cells_.insert_or_assign(expression, records[next++]);
+    return true;
   });
 }

@@ -38,9 +38,9 @@ constexpr auto kLongestLockPause = std::chrono::milliseconds(50);
 // back when the wait ends.
 class LockWaitStatus {
 public:
+  LockWaitStatus() = default;
   LockWaitStatus(const LockWaitStatus&) = delete;
   LockWaitStatus& operator=(const LockWaitStatus&) = delete;
-  LockWaitStatus() = default;
   ~LockWaitStatus() {
     if (before_) SetStatusLine(*before_);
   }
