@@ -28,6 +28,12 @@ namespace {
 // The modules declare one array a chain procedure: at most 500 constants and the empty last one.
 constexpr std::int32_t kMaxArrayBound = 500;
 
+// A copy of a value (a variable read, so an argument passed or a value assigned, and the
+// worksheets a loop walks) counts a step for every 64 bytes of it as the runner counts what it
+// holds: an element's place alone is 64 bytes, and its copy takes about what a statement does. A
+// call that hands an array on would otherwise cost one step however big the array.
+constexpr std::size_t kCopyBytesPerStep = 64;
+
 [[noreturn]] void Fail(const std::string& why) { throw MacroError(why); }
 [[noreturn]] void EndRun(const std::string& why) { throw MacroError(why, true); }
 
@@ -225,7 +231,7 @@ private:
 
   Variable& Lookup(Frame& frame, const std::string& name);
   void Hold(Frame& frame, std::size_t was, std::size_t now);
-  void HoldForStatement(std::size_t bytes);
+  void Copy(std::size_t bytes);
   void Charge(std::size_t bytes);
   void Store(Frame& frame, Variable& variable, Variant value);
   void PopLoop(Frame& frame);
@@ -341,8 +347,9 @@ std::size_t Execution::Step(Frame& frame, std::size_t pc) {
 void Execution::Work(std::size_t amount) {
   if (amount > limits_.work - std::min(work_, limits_.work))
     EndRun("the macros did more than " + std::to_string(limits_.work) +
-           " steps of work (a statement is one, a cell searched or written one, a document "
-           "handed to the server by its size, its labels and the cells its update asks)");
+           " steps of work (a statement is one, a cell searched or written one, a value copied "
+           "by its size, a document handed to the server by its size, its labels and the cells "
+           "its update asks)");
   work_ += amount;
 }
 
@@ -510,6 +517,7 @@ std::size_t Execution::ForEach(Frame& frame, Cursor& c, std::size_t pc) {
   Loop loop{pc, win::FoldName(name), book_.Sheets(), 1};
   if (loop.sheets.empty()) return frame.procedure.lines[pc].end + 1;
   variable.value = Variant(DispatchPtr(loop.sheets.front()));
+  Work(loop.Bytes() / kCopyBytesPerStep);
   Hold(frame, 0, loop.Bytes());
   frame.loops.push_back(std::move(loop));
   return pc + 1;
@@ -657,10 +665,10 @@ Variant Execution::Expression(Frame& frame, Cursor& c) {
   }
   // The value is a copy, held while the statement runs.
   if (variable.type != VarType::kStringArray) {
-    HoldForStatement(ValueBytes(variable.value));
+    Copy(ValueBytes(variable.value));
     return variable.value;
   }
-  HoldForStatement(VariableBytes(name, variable));
+  Copy(VariableBytes(name, variable));
   SafeArray array(VT_BSTR, {0, static_cast<std::uint32_t>(variable.strings.size())});
   for (std::size_t i = 0; i < variable.strings.size(); ++i)
     array.Put(static_cast<std::int32_t>(i), Variant(variable.strings[i]));
@@ -742,7 +750,9 @@ void Execution::Hold(Frame& frame, std::size_t was, std::size_t now) {
   frame.held = frame.held - was + now;
 }
 
-void Execution::HoldForStatement(std::size_t bytes) {
+// A copy the running statement makes, held until it ends; counted before it is made.
+void Execution::Copy(std::size_t bytes) {
+  Work(bytes / kCopyBytesPerStep);
   Charge(bytes);
   statement_held_ += bytes;
 }

@@ -48,7 +48,8 @@ struct MacroLimits {
   // at this depth: more than the memory bound below lets a run hold anyway.
   std::size_t depth = 512;
   // One for every statement, one for every cell a Find or Replace searches or an add-in macro
-  // writes, and what reading a document handed to the server takes: a few seconds of work.
+  // writes, one for every 64 bytes of a value copied, and what reading a document handed to the
+  // server takes: a few seconds of work.
   std::size_t work = std::size_t{1} << 22;
   // The bytes held at once: the procedures as read, the values of their variables (texts, arrays
   // and variants), the values a statement is working with, and the worksheets of its loops. A

@@ -395,6 +395,17 @@ TEST_F(MacroRunnerTest, BoundsEndTheRunWhateverHandlerIsSet) {
   for (int i = 0; i < 20; ++i) replaces += " w.UsedRange.Replace \"=ZVQ\", \"=ZVQ\", xlPart\r\n";
   std::string executes;
   for (int i = 0; i < 10; ++i) executes += " Run \"ExecuteXML\", ThisWorkbook.Name, 1\r\n";
+  // A 450 KB array handed down 60 x 60 x 60 calls, or assigned 10 000 times: each is a copy of it,
+  // which took 14 s and more when a call counted one step however much it copied.
+  std::string pass_down;
+  for (int level = 1; level <= 3; ++level) {
+    pass_down += "Sub P" + std::to_string(level) + "(Optional a As Variant)\r\n";
+    for (int i = 0; i < 60; ++i) pass_down += " Run \"P" + std::to_string(level + 1) + "\", a\r\n";
+    pass_down += "End Sub\r\n";
+  }
+  pass_down += "Sub P4(Optional a As Variant)\r\nEnd Sub\r\n";
+  std::string assignments = FilledArray(500, 900) + " Dim v As Variant\r\n";
+  for (int i = 0; i < 10000; ++i) assignments += " v = s\r\n";
   const struct {
     const char* what;
     std::string body;
@@ -420,6 +431,10 @@ TEST_F(MacroRunnerTest, BoundsEndTheRunWhateverHandlerIsSet) {
        "more than 5000 steps of work"},
       {"add-in macros writing many cells", executes, "", {.work = 5000}, 0, 1000,
        "more than 5000 steps of work"},
+      {"an array handed down many calls", FilledArray(500, 900) + " Run \"P1\", s", pass_down,
+       {}, 0, 0, "more than 4194304 steps of work"},
+      {"an array assigned many times", assignments, "", {}, 0, 0,
+       "more than 4194304 steps of work"},
       {"an array copied into variants", copies, "", {}, 2 << 20, 0, "Out of memory"},
       {"an array passed many times", arguments, "", {}, 2 << 20, 0, "Out of memory"},
       {"lines of parentheses", parentheses, "", {.held = 1 << 20}, 0, 0, "Out of memory"},

@@ -101,6 +101,34 @@ TEST_F(SaveOpenTest, ALoadRunsAutoOpenWhichHandsTheDocumentsToTheServer) {
                                   "ExecuteXML(copy.zvw,Report)"}));
 }
 
+// A workbook as big as saves write, its report's document of 9 MB in chains of 500 pieces of 255
+// characters (a module each, as the server writes them), opens within the work bound its size
+// gives it: each chain's array counts what it copies as it is handed to AppendXML.
+TEST_F(SaveOpenTest, AWorkbookOfLongChainsAsASaveWritesThemOpens) {
+  constexpr int kChains = 72;
+  const std::string home = win::HomeFolder(), piece(255, 'x');
+  State().module_files.clear();
+  State().module_texts = {kCubeModule,
+                          "Sub OpenReport0()\r\n Run \"Chain0\"\r\n"
+                          " Run \"ExecuteXML\", ThisWorkbook.Name, 1\r\nEnd Sub\r\n"};
+  for (int chain = 0; chain < kChains; ++chain) {
+    std::string text = "Sub Chain" + std::to_string(chain) + "()\r\n Dim strXML(500) As String\r\n";
+    for (int i = 0; i < 500; ++i)
+      text += " strXML(" + std::to_string(i) + ") = \"" + piece + "\"\r\n";
+    text += " Run \"AppendXML\", strXML\r\n";
+    if (chain + 1 < kChains) text += " Run \"Chain" + std::to_string(chain + 1) + "\"\r\n";
+    State().module_texts.push_back(text + "End Sub\r\n");
+  }
+  State().module_texts.push_back(kMainModule);
+  for (std::size_t i = 0; i < State().module_texts.size(); ++i)
+    State().module_files.push_back(home + "/ZVXLTmp" + std::to_string(i + 1));
+  Book().Sheets().front()->SetName("Report");
+  ASSERT_EQ(Run("save \"" + BookPath() + "\"\n"), 0) << err_.str();
+  State().calls.clear();
+  ASSERT_EQ(Run("load \"" + Copy("copy.zvw") + "\"\n"), 0) << err_.str();
+  EXPECT_THAT(State().calls, ::testing::Contains("ExecuteXML(copy.zvw,Report)"));
+}
+
 // Excel 95's macros hand the server arrays of VARIANTs.
 class SaveOpenTest95 : public SaveOpenTest {
 protected:
