@@ -118,22 +118,34 @@ CommandBarControl::CommandBarControl(CommandBar& bar, std::int32_t type, std::st
       bar_(&bar),
       type_(type),
       parameter_(std::move(parameter)) {
-  FlagProperty("BeginGroup", dispid::kControlBeginGroup, &CommandBarControl::begin_group_);
-  TextProperty("Caption", dispid::kControlCaption, &CommandBarControl::caption_);
+  if (type_ == msoControlPopup) popup_bar_ = MakeRef<CommandBar>(*this);
+  // Controls are made by the thousand (an entry for each category a filter popup lists): their
+  // members are listed once for each version, buttons and popups apart.
+  static SharedMembers members_of[3][2];
+  const auto version =
+      static_cast<std::size_t>(GetVersion()) - static_cast<std::size_t>(Version::kExcel95);
+  ShareMembers(members_of[version][popup_bar_ ? 1 : 0], [this] { ListMembers(); });
+}
+
+void CommandBarControl::ListMembers() {
+  using Self = CommandBarControl;
+  FlagProperty("BeginGroup", dispid::kControlBeginGroup, &Self::begin_group_);
+  TextProperty("Caption", dispid::kControlCaption, &Self::caption_);
   Method("Delete", dispid::kControlDelete, Returns<VT_EMPTY>, Params<VT_VARIANT>,
-         [this](const Variant&) { bar_->RemoveControl(*this); });
+         OnSelf<Self>([](Self& self, const Variant&) { self.bar_->RemoveControl(self); }));
   Optional(dispid::kControlDelete, 1);
-  TextProperty("DescriptionText", dispid::kControlDescriptionText,
-               &CommandBarControl::description_);
-  FlagProperty("Enabled", dispid::kControlEnabled, &CommandBarControl::enabled_);
-  Property("Index", dispid::kControlIndex, OfType<VT_I4>, [this] { return bar_->IndexOf(*this); });
-  TextProperty("OnAction", dispid::kControlOnAction, &CommandBarControl::on_action_);
-  ObjectProperty("Parent", dispid::kControlParent, [this] { return DispatchPtr(bar_); });
-  TextProperty("Tag", dispid::kControlTag, &CommandBarControl::tag_);
-  if (type_ == msoControlPopup) {
-    popup_bar_ = MakeRef<CommandBar>(*this);
-    ObjectProperty("Controls", dispid::kPopupControls,
-                   [this] { return DispatchPtr(MakeRef<CommandBarControls>(*popup_bar_)); });
+  TextProperty("DescriptionText", dispid::kControlDescriptionText, &Self::description_);
+  FlagProperty("Enabled", dispid::kControlEnabled, &Self::enabled_);
+  Property("Index", dispid::kControlIndex, OfType<VT_I4>,
+           OnSelf<Self>([](Self& self) { return self.bar_->IndexOf(self); }));
+  TextProperty("OnAction", dispid::kControlOnAction, &Self::on_action_);
+  ObjectProperty("Parent", dispid::kControlParent,
+                 OnSelf<Self>([](Self& self) { return DispatchPtr(self.bar_); }));
+  TextProperty("Tag", dispid::kControlTag, &Self::tag_);
+  if (popup_bar_) {
+    ObjectProperty("Controls", dispid::kPopupControls, OnSelf<Self>([](Self& self) {
+                     return DispatchPtr(MakeRef<CommandBarControls>(*self.popup_bar_));
+                   }));
   }
 }
 
@@ -165,14 +177,17 @@ void CommandBarControl::RunAction(std::int32_t expected_type) {
 
 void CommandBarControl::TextProperty(std::string name, DISPID dispid,
                                      std::string CommandBarControl::*field) {
-  Property(std::move(name), dispid, OfType<VT_BSTR>, [this, field] { return BStr(this->*field); },
-           [this, field](const BStr& text) { this->*field = text.Text(); });
+  Property(std::move(name), dispid, OfType<VT_BSTR>,
+           OnSelf<CommandBarControl>([field](CommandBarControl& self) { return BStr(self.*field); }),
+           OnSelf<CommandBarControl>(
+               [field](CommandBarControl& self, const BStr& text) { self.*field = text.Text(); }));
 }
 
 void CommandBarControl::FlagProperty(std::string name, DISPID dispid,
                                      bool CommandBarControl::*field) {
-  Property(std::move(name), dispid, OfType<VT_BOOL>, [this, field] { return this->*field; },
-           [this, field](bool on) { this->*field = on; });
+  Property(std::move(name), dispid, OfType<VT_BOOL>,
+           OnSelf<CommandBarControl>([field](CommandBarControl& self) { return self.*field; }),
+           OnSelf<CommandBarControl>([field](CommandBarControl& self, bool on) { self.*field = on; }));
 }
 
 }  // namespace excel

@@ -80,6 +80,7 @@ public:
   void Choose();
 
 private:
+  void ListMembers();
   void RunAction(std::int32_t expected_type);
   void TextProperty(std::string name, ole::DISPID dispid, std::string CommandBarControl::*field);
   void FlagProperty(std::string name, ole::DISPID dispid, bool CommandBarControl::*field);
