@@ -86,6 +86,16 @@ std::uint16_t ReadRoots(const CubeModel& model, const std::uint32_t* ids,
   return ZVDS_OK;
 }
 
+// The model of an open connection that read the cube file found as `file`, when the file is still
+// that one (its stamp included); null when none did.
+std::shared_ptr<const CubeModel> ModelOfFile(const FactImageKey& file) {
+  for (const Connection* open : Engine::Get().Connections())
+    if (open->file == file && !open->model->cluster &&
+        !CubeFileChanged(open->path, open->file, open->model->stamp))
+      return open->model;
+  return nullptr;
+}
+
 // Loads the cube a name stands for into the connection; ZVDS_OK or the recorded failure.
 std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   std::string path = win::Windows1252ToUtf8(name);
@@ -100,18 +110,25 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   }
   const auto start = std::chrono::steady_clock::now();
   // Taken before the file is read: a change while it is read then counts as a change after.
-  FactImageKeyOf(path, connection.file);
-  auto model = std::make_shared<CubeModel>();
-  if (const auto status = OpenCubeFile(path, *model, explanation, Engine::Get().Workers(),
-                                      cube.cluster ? FactRows::kSkip : FactRows::kRead))
-    return Fail(0, status, explanation);
+  const bool found = FactImageKeyOf(path, connection.file);
+  // A file another connection read as it is now is not read again: the workbooks that open one
+  // cube, or open it again after its file changed, share one reading of each version of it.
+  std::shared_ptr<const CubeModel> model;
+  if (found && !remote) model = ModelOfFile(connection.file);
   std::uint64_t cluster_rows = 0;
-  if (cube.cluster) {
-    if (const auto status = cube.cluster->CountRows(cluster_rows, explanation))
+  if (!model) {
+    auto read = std::make_shared<CubeModel>();
+    if (const auto status = OpenCubeFile(path, *read, explanation, Engine::Get().Workers(),
+                                        cube.cluster ? FactRows::kSkip : FactRows::kRead))
       return Fail(0, status, explanation);
-    if (const auto status = cube.cluster->ReadUnits(*model, explanation))
-      return Fail(0, status, explanation);
-    model->cluster = cube.cluster;
+    if (cube.cluster) {
+      if (const auto status = cube.cluster->CountRows(cluster_rows, explanation))
+        return Fail(0, status, explanation);
+      if (const auto status = cube.cluster->ReadUnits(*read, explanation))
+        return Fail(0, status, explanation);
+      read->cluster = cube.cluster;
+    }
+    model = std::move(read);
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
   connection.load_milliseconds = static_cast<std::uint32_t>(

@@ -48,6 +48,12 @@ Connection* Engine::Find(std::uint16_t connection) {
   return it == connections_.end() ? nullptr : it->second.get();
 }
 
+std::vector<const Connection*> Engine::Connections() const {
+  std::vector<const Connection*> open;
+  for (const auto& [number, connection] : connections_) open.push_back(connection.get());
+  return open;
+}
+
 void Engine::Close(std::uint16_t connection) {
   connections_.erase(connection);
   errors_.erase(connection);

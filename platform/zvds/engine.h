@@ -64,6 +64,7 @@ public:
   std::uint16_t AddConnection(std::unique_ptr<Connection> connection);
   Connection* Find(std::uint16_t connection);
   void Close(std::uint16_t connection);
+  std::vector<const Connection*> Connections() const;
 
   // Records a failure on the connection (when open) and on connection 0; answers the status.
   // The explanation is in Windows-1252.

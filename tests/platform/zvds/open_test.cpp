@@ -12,6 +12,7 @@
 #include "cell_fixture.h"
 #include "support/wal_writer.h"
 #include "win/profile.h"
+#include "zvds/fact_image.h"
 #include "zvds/zvds.h"
 #include "zvds/zvds_testing.h"
 
@@ -478,6 +479,39 @@ TEST(Open, TheStatusTellsOfAChangedCubeFileAndOpeningAgainReadsIt) {
   }
 }
 
+// Connections to one cube file share one reading of each version of it: while the file stays as an
+// open connection read it, another open reads nothing (it writes no column image of the facts,
+// the first one's having been removed); once it changed, the first open reads it again and the
+// next shares that reading, while the connection of the version before keeps its numbers.
+TEST(Open, ConnectionsShareOneReadingOfEachVersionOfTheCubeFile) {
+  namespace fs = std::filesystem;
+  constexpr std::uint32_t kRevenue = 501;
+  Session session;
+  const std::string cube = CopyOfSample("sales.mdc", "shared.mdc");
+  const std::string image = zvds::FactImagePath(fs::canonical(cube));
+  const auto revenue = [](const OpenCube& open) {
+    return ValueOf(XQuery(open.connection, {}, {{kRevenue}})[0]);
+  };
+  OpenCube first(session, cube);
+  ASSERT_NE(first.connection, 0) << Explanation(0);
+  ASSERT_TRUE(fs::remove(image));
+  {
+    OpenCube again(session, cube);
+    ASSERT_NE(again.connection, 0) << Explanation(0);
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_DOUBLE_EQ(revenue(again), revenue(first));
+  }
+  RunSql(cube, "UPDATE fact SET revenue_cents = revenue_cents * 2;");
+  OpenCube changed(session, cube);
+  ASSERT_NE(changed.connection, 0) << Explanation(0);
+  EXPECT_TRUE(fs::remove(image));
+  OpenCube shared(session, cube);
+  ASSERT_NE(shared.connection, 0) << Explanation(0);
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_DOUBLE_EQ(revenue(changed), 2 * revenue(first));
+  EXPECT_DOUBLE_EQ(revenue(shared), revenue(changed));
+}
+
 // A writer in SQLite's WAL mode that keeps the cube file open commits into the "-wal" file beside
 // it, and the cube file keeps its size, time, inode and change counter: the connection that read
 // the file before tells of each change, and opening it again shows what SQLite reads, never the
@@ -511,6 +545,8 @@ TEST(Open, ChangesAWriterKeepsInTheWalFileAreSeen) {
     ASSERT_EQ(zvdsGetStatus(before->connection, &status), ZVDS_OK);
     if (step.factor != shown) EXPECT_NE(status.flags & ZVDS_CUBE_FILE_CHANGED, 0u);
     for (const bool second : {false, true}) {
+      // A connection open on this version would lend the second open its reading.
+      if (second) before.reset();
       auto after = std::make_unique<OpenCube>(session, cube);
       ASSERT_NE(after->connection, 0) << Explanation(0);
       if (second) EXPECT_EQ(zvds::testing::LastOpenMappedFactImage(), step.mapped);
