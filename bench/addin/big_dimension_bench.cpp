@@ -39,6 +39,12 @@
 // leaf levels deleted from a data cell; a dimension of four leaves nested outside the big one on
 // the rows (each of its labels holds the leaves), and nested inside it (each leaf holds its
 // labels).
+//
+// The filter bar: the first popup of the filter line's flat dimension (the root's own 4 095,
+// 16 383 or 65 535 children, a dimension kept off the crosstab), beyond the layout, and a second
+// popup beyond the first. `refresh` after the cube file changed, at 16 384, 65 536 and 262 144
+// leaves in groups of 16, with four workbooks on the cube (each report drilled up to the root),
+// beyond a refresh of the unchanged file. With ZVXL_BEFORE, each with that program too.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/prctl.h>
@@ -205,6 +211,10 @@ public:
   }
 
   static constexpr const char* kDrill = "drill A2";
+
+  const std::string& File() const { return cube_; }
+  const std::string& Folder() const { return scratch_.Folder(); }
+  const std::string& Home() const { return scratch_.Home(); }
 
 private:
   std::uint32_t children_;
@@ -380,37 +390,48 @@ struct ZvxlRun {
 // the lowest of as many without it, the two taken in turn. On a shared machine a run is
 // only ever slowed, at 262 144 leaves by as much as a step costs, and in spells that would
 // otherwise fall on one of the two only.
-double LowestStepSeconds(BigCube& cube, const ZvxlRun& with_step, const ZvxlRun& without_step,
-                         const std::string& program, int runs) {
-  const auto run = [&](const ZvxlRun& what) {
+// `run(with_step, program)` runs the processes of one of the two.
+template <class Run>
+double LowestStepSeconds(const Run& run, const std::string& program, int runs) {
+  const auto seconds = [&](bool with_step) {
     const double start = ChildSeconds();
-    cube.Zvxl(what.then, what.lines, program);
+    run(with_step, program);
     return ChildSeconds() - start;
   };
   double with = std::numeric_limits<double>::max(), without = with;
   for (int round = 0; round < runs; ++round) {
-    with = std::min(with, run(with_step));
-    without = std::min(without, run(without_step));
+    with = std::min(with, seconds(true));
+    without = std::min(without, seconds(false));
   }
   return std::max(with - without, 0.0);
 }
 
 // The step's milliseconds (step_ms) and, with ZVXL_BEFORE naming another build's zvxl, the same
 // with that program, in the same run (before_ms).
-void MeasureStep(benchmark::State& state, BigCube& cube, const ZvxlRun& with_step,
-                 const ZvxlRun& without_step, int runs = kPageRuns) {
+template <class Run>
+void MeasureStepOf(benchmark::State& state, const Run& run, int runs) {
   const char* before_program = std::getenv("ZVXL_BEFORE");
   double after = 0, before = 0;
   for (auto _ : state) {
-    if (before_program)
-      before += LowestStepSeconds(cube, with_step, without_step, before_program, runs);
-    after += LowestStepSeconds(cube, with_step, without_step, ZVXL_PROGRAM, runs);
+    if (before_program) before += LowestStepSeconds(run, before_program, runs);
+    after += LowestStepSeconds(run, ZVXL_PROGRAM, runs);
   }
   const auto per_pass = [](double seconds) {
     return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
   };
   state.counters["step_ms"] = per_pass(after);
   if (before_program) state.counters["before_ms"] = per_pass(before);
+}
+
+void MeasureStep(benchmark::State& state, BigCube& cube, const ZvxlRun& with_step,
+                 const ZvxlRun& without_step, int runs = kPageRuns) {
+  MeasureStepOf(
+      state,
+      [&](bool with, const std::string& program) {
+        const ZvxlRun& what = with ? with_step : without_step;
+        cube.Zvxl(what.then, what.lines, program);
+      },
+      runs);
 }
 
 // Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it but each
@@ -514,6 +535,60 @@ void BM_BigGroups(benchmark::State& state) {
   }
 }
 
+// The filter line's popup of a flat dimension of `leaves` - 1 categories below its root, listed
+// whole: step 0 the first popup (beyond the layout), step 1 a second one (beyond the first). The
+// big dimension is moved behind the other two, so that the crosstab lays out the small ones and
+// the big one is the filter line's third popup.
+void BM_FilterPopup(benchmark::State& state) {
+  const auto leaves = static_cast<std::uint32_t>(state.range(0));
+  BigCube cube(leaves - 1, 0, false, "UPDATE dimension SET position = position + 10 WHERE id = 2;");
+  const std::string first = "; context 3", second = first + first;
+  const std::string listed = cube.Zvxl(first);
+  if (std::count(listed.begin(), listed.end(), '\n') < leaves - 1)
+    Fail("The popup did not list the dimension's categories.");
+  // A popup is a tenth of its process or less: each the lowest of more runs.
+  constexpr int kPopupRuns = 9;
+  if (state.range(1) == 0) {
+    state.SetLabel("first_popup");
+    MeasureStep(state, cube, {first, ""}, {"", ""}, kPopupRuns);
+  } else {
+    state.SetLabel("second_popup");
+    MeasureStep(state, cube, {second, ""}, {first, ""}, kPopupRuns);
+  }
+}
+
+constexpr int kRefreshWorkbooks = 4;
+
+// `refresh` with kRefreshWorkbooks workbooks open on the cube (each saved with its report drilled
+// up to the root, so that the reports are small and the cube's reading stands out), after the cube
+// file changed (its modification time moved on), beyond a refresh of the file unchanged. The file
+// is changed once the workbooks are loaded, which the marker workbook's save tells.
+void BM_RefreshChangedCube(benchmark::State& state) {
+  const auto leaves = static_cast<std::uint32_t>(state.range(0));
+  BigCube cube(leaves / kLeavesPerChild);
+  // The scratch folder's paths hold no blank or quotation mark.
+  std::string loads;
+  for (int i = 0; i < kRefreshWorkbooks; ++i) {
+    const std::string book = cube.Folder() + "/book" + std::to_string(i) + ".zvw";
+    cube.Zvxl(std::string("; ") + BigCube::kDrill + "; save " + book);
+    loads += "load " + book + "\\n";
+  }
+  const std::string cube_file = "'" + cube.File() + "'", marker = cube.Folder() + "/marker.zvw";
+  const std::string touch =
+      "touch -d @$(( $(stat -c %Y " + cube_file + ") + 3600 )) " + cube_file + "; ";
+  const auto run = [&](bool changed, const std::string& program) {
+    std::filesystem::remove(marker);
+    const std::string command = "( printf '" + loads + "save " + marker +
+                                "\\n'; while [ ! -e '" + marker + "' ]; do sleep 0.05; done; " +
+                                (changed ? touch : "") + "printf 'refresh\\n' ) | ZVXL_HOME='" +
+                                cube.Home() + "' '" + program + "' - >'" + cube.Folder() +
+                                "/out.txt' 2>&1";
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("zvxl failed: " + command);
+  };
+  MeasureStepOf(state, run, kBigGroupRuns);
+}
+
 BENCHMARK(BM_BigDimension_OverDataServer)
     ->ArgName("leaves")
     ->Arg(65536)
@@ -544,5 +619,21 @@ BENCHMARK(BM_NavigatorPage)
 BENCHMARK(BM_BigGroups)
     ->ArgNames({"leaves", "step"})
     ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+
+// A category holds at most 65 535 children.
+BENCHMARK(BM_FilterPopup)
+    ->ArgNames({"leaves", "step"})
+    ->ArgsProduct({{4096, 16384, 65536}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+BENCHMARK(BM_RefreshChangedCube)
+    ->ArgName("leaves")
+    ->Arg(16384)
+    ->Arg(65536)
+    ->Arg(262144)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
