@@ -407,31 +407,32 @@ double LowestStepSeconds(const Run& run, const std::string& program, int runs) {
 }
 
 // The step's milliseconds (step_ms) and, with ZVXL_BEFORE naming another build's zvxl, the same
-// with that program, in the same run (before_ms).
+// with that program, in the same run (before_ms); for a run that takes the step `times` times, a
+// step's share.
 template <class Run>
-void MeasureStepOf(benchmark::State& state, const Run& run, int runs) {
+void MeasureStepOf(benchmark::State& state, const Run& run, int runs, int times = 1) {
   const char* before_program = std::getenv("ZVXL_BEFORE");
   double after = 0, before = 0;
   for (auto _ : state) {
     if (before_program) before += LowestStepSeconds(run, before_program, runs);
     after += LowestStepSeconds(run, ZVXL_PROGRAM, runs);
   }
-  const auto per_pass = [](double seconds) {
-    return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+  const auto per_pass = [times](double seconds) {
+    return benchmark::Counter(seconds * 1e3 / times, benchmark::Counter::kAvgIterations);
   };
   state.counters["step_ms"] = per_pass(after);
   if (before_program) state.counters["before_ms"] = per_pass(before);
 }
 
 void MeasureStep(benchmark::State& state, BigCube& cube, const ZvxlRun& with_step,
-                 const ZvxlRun& without_step, int runs = kPageRuns) {
+                 const ZvxlRun& without_step, int runs = kPageRuns, int times = 1) {
   MeasureStepOf(
       state,
       [&](bool with, const std::string& program) {
         const ZvxlRun& what = with ? with_step : without_step;
         cube.Zvxl(what.then, what.lines, program);
       },
-      runs);
+      runs, times);
 }
 
 // Processor time of the step in zvxl's processes, as BM_NavigatorStep measures it but each
@@ -538,23 +539,26 @@ void BM_BigGroups(benchmark::State& state) {
 // The filter line's popup of a flat dimension of `leaves` - 1 categories below its root, listed
 // whole: step 0 the first popup (beyond the layout), step 1 a second one (beyond the first). The
 // big dimension is moved behind the other two, so that the crosstab lays out the small ones and
-// the big one is the filter line's third popup.
+// the big one is the filter line's third popup. A popup is a small part of its process: each is
+// taken on kPopupSheets worksheets of the process (each worksheet's filter line has popups of its
+// own), and the figure is one popup's share.
 void BM_FilterPopup(benchmark::State& state) {
+  constexpr int kPopupSheets = 8, kPopupRuns = 5;
   const auto leaves = static_cast<std::uint32_t>(state.range(0));
   BigCube cube(leaves - 1, 0, false, "UPDATE dimension SET position = position + 10 WHERE id = 2;");
-  const std::string first = "; context 3", second = first + first;
-  const std::string listed = cube.Zvxl(first);
+  const std::string popup = "; context 3";
+  const std::string listed = cube.Zvxl(popup);
   if (std::count(listed.begin(), listed.end(), '\n') < leaves - 1)
     Fail("The popup did not list the dimension's categories.");
-  // A popup is a tenth of its process or less: each the lowest of more runs.
-  constexpr int kPopupRuns = 9;
-  if (state.range(1) == 0) {
-    state.SetLabel("first_popup");
-    MeasureStep(state, cube, {first, ""}, {"", ""}, kPopupRuns);
-  } else {
-    state.SetLabel("second_popup");
-    MeasureStep(state, cube, {second, ""}, {first, ""}, kPopupRuns);
-  }
+  const auto on_every_sheet = [&](const std::string& then) {
+    std::string all = then;
+    for (int i = 1; i < kPopupSheets; ++i) all += "; sheet S" + std::to_string(i) + "; attach" + then;
+    return all;
+  };
+  const bool second = state.range(1) != 0;
+  state.SetLabel(second ? "second_popup" : "first_popup");
+  MeasureStep(state, cube, {on_every_sheet(second ? popup + popup : popup), ""},
+              {on_every_sheet(second ? popup : ""), ""}, kPopupRuns, kPopupSheets);
 }
 
 constexpr int kRefreshWorkbooks = 4;
