@@ -552,7 +552,8 @@ void BM_FilterPopup(benchmark::State& state) {
     Fail("The popup did not list the dimension's categories.");
   const auto on_every_sheet = [&](const std::string& then) {
     std::string all = then;
-    for (int i = 1; i < kPopupSheets; ++i) all += "; sheet S" + std::to_string(i) + "; attach" + then;
+    for (int i = 1; i < kPopupSheets; ++i)
+      all += "; sheet S" + std::to_string(i) + "; attach" + then;
     return all;
   };
   const bool second = state.range(1) != 0;
@@ -582,11 +583,10 @@ void BM_RefreshChangedCube(benchmark::State& state) {
       "touch -d @$(( $(stat -c %Y " + cube_file + ") + 3600 )) " + cube_file + "; ";
   const auto run = [&](bool changed, const std::string& program) {
     std::filesystem::remove(marker);
-    const std::string command = "( printf '" + loads + "save " + marker +
-                                "\\n'; while [ ! -e '" + marker + "' ]; do sleep 0.05; done; " +
-                                (changed ? touch : "") + "printf 'refresh\\n' ) | ZVXL_HOME='" +
-                                cube.Home() + "' '" + program + "' - >'" + cube.Folder() +
-                                "/out.txt' 2>&1";
+    const std::string command = "( printf '" + loads + "save " + marker + "\\n'; while [ ! -e '" +
+                                marker + "' ]; do sleep 0.05; done; " + (changed ? touch : "") +
+                                "printf 'refresh\\n' ) | ZVXL_HOME='" + cube.Home() + "' '" +
+                                program + "' - >'" + cube.Folder() + "/out.txt' 2>&1";
     const int status = std::system(command.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("zvxl failed: " + command);
   };
@@ -625,7 +625,6 @@ BENCHMARK(BM_BigGroups)
     ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
 
 // A category holds at most 65 535 children.
 BENCHMARK(BM_FilterPopup)

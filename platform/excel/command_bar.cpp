@@ -177,17 +177,19 @@ void CommandBarControl::RunAction(std::int32_t expected_type) {
 
 void CommandBarControl::TextProperty(std::string name, DISPID dispid,
                                      std::string CommandBarControl::*field) {
-  Property(std::move(name), dispid, OfType<VT_BSTR>,
-           OnSelf<CommandBarControl>([field](CommandBarControl& self) { return BStr(self.*field); }),
-           OnSelf<CommandBarControl>(
-               [field](CommandBarControl& self, const BStr& text) { self.*field = text.Text(); }));
+  Property(
+      std::move(name), dispid, OfType<VT_BSTR>,
+      OnSelf<CommandBarControl>([field](CommandBarControl& self) { return BStr(self.*field); }),
+      OnSelf<CommandBarControl>(
+          [field](CommandBarControl& self, const BStr& text) { self.*field = text.Text(); }));
 }
 
 void CommandBarControl::FlagProperty(std::string name, DISPID dispid,
                                      bool CommandBarControl::*field) {
-  Property(std::move(name), dispid, OfType<VT_BOOL>,
-           OnSelf<CommandBarControl>([field](CommandBarControl& self) { return self.*field; }),
-           OnSelf<CommandBarControl>([field](CommandBarControl& self, bool on) { self.*field = on; }));
+  Property(
+      std::move(name), dispid, OfType<VT_BOOL>,
+      OnSelf<CommandBarControl>([field](CommandBarControl& self) { return self.*field; }),
+      OnSelf<CommandBarControl>([field](CommandBarControl& self, bool on) { self.*field = on; }));
 }
 
 }  // namespace excel

@@ -119,7 +119,7 @@ std::uint16_t LoadNamedCube(const std::string& name, Connection& connection) {
   if (!model) {
     auto read = std::make_shared<CubeModel>();
     if (const auto status = OpenCubeFile(path, *read, explanation, Engine::Get().Workers(),
-                                        cube.cluster ? FactRows::kSkip : FactRows::kRead))
+                                         cube.cluster ? FactRows::kSkip : FactRows::kRead))
       return Fail(0, status, explanation);
     if (cube.cluster) {
       if (const auto status = cube.cluster->CountRows(cluster_rows, explanation))
