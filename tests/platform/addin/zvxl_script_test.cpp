@@ -2995,6 +2995,50 @@ TEST(ZvxlScripts, ALostFilterCategoryOnASuppressedAxisShowsEveryLeafWithErrors) 
   }
 }
 
+// The same lost filter place (Camping, drilled on the suppressed columns) in the navigator: a hide
+// and a rank draw every cell as error, as the worksheet's own update does, and the navigator stays
+// open to place the report. Before, both failed "unable to update the crosstab" and the navigator
+// closed, asking to save the report.
+TEST(ZvxlScripts, NavigatorStepsUnderALostFilterPlaceShowEveryCellAsError) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
+  const struct {
+    const char* step;
+    const char* lines;
+    const char* placed;
+  } cases[] = {
+      {"hide", "> select 2 0 2 0\n> context-menu 2 0\n> choose \"Hide/Selected Categories\"\n",
+       "1        All products  n/a    n/a    n/a    Hiking  Winter\n"
+       "2  Time  error         error  error  error  error   error\n"
+       "3  2024  error         error  error  error  error   error\n"},
+      {"rank", "> cell 1 1\n> menu \"Explore/Rank...\"\n> ok\n",
+       "1        All products  Rank(All products)  n/a    n/a    n/a    Hiking  Winter\n"
+       "2  Time  error         error               error  error  error  error   error\n"
+       "3  2023  error         error               error  error  error  error   error\n"
+       "4  2024  error         error               error  error  error  error   error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::filesystem::remove(ready);
+    std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+    const Outcome run = RunZvxlWithPause(
+        "open " + Quoted(cube) + "; attach",
+        "context 2 Camping\ndrill C1\nproperties +suppress-columns\nupdate\nsave " + Quoted(ready) +
+            "\n",
+        ready,
+        [&] {
+          ChangeCubeFile(cube,
+                         "DELETE FROM fact WHERE product_id IN (210, 211, 212, 213); DELETE FROM "
+                         "category WHERE id IN (201, 204, 205, 210, 211, 212, 213);");
+        },
+        "refresh\nnavigator\n" + std::string(c.lines) +
+            "> menu \"File/Place In/Current worksheet\"\nshow\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("unable to update"), std::string::npos) << run.err;
+    EXPECT_THAT(run.out, ::testing::EndsWith(c.placed));
+  }
+}
+
 // A lost category is written under an ID made from its codes; here the file gives that very ID
 // to Camping. Norway, the filter region, lost, and the workbook saved and loaded twice: the
 // filter stays n/a over errors. Before, both read back as one, and the second load showed
