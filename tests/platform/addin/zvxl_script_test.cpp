@@ -768,6 +768,28 @@ TEST(ZvxlScripts, ADrillInTheNavigatorPlacedOnTheWorksheetIsTheWorksheetsOwnDril
   EXPECT_THAT(navigator.out, ::testing::EndsWith("\n" + worksheet.out));
 }
 
+// The staff's sales division is ragged: the North and South teams hold people, Temps holds
+// nobody. Drilled to its lowest level in the navigator, then drilled on the worksheet, it shows
+// each team once, before its people, and the rows add up to the division. Before, the teams went
+// above the people shown and Temps showed twice.
+TEST(ZvxlScripts, ADrillAfterDrillDownToLowestLevelShowsEachCategoryOnce) {
+  const Outcome run = RunZvxl(
+      "navigator\n> cell 2 0\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+      "> menu \"File/Place In/Current worksheet\"\ndrill A3\nshow\n",
+      "open \"" ZVDS_SAMPLES_DIR "/staff.mdc\"; attach");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::EndsWith(" 3  Sales                9150.5  5300.5  3850\n"
+                                           " 4  North team           4300.5  2800.5  1500\n"
+                                           " 5  Åsa Berg             3100.5  1600.5  1500\n"
+                                           " 6  Émile Roux             1200    1200  n/a\n"
+                                           " 7  South team             4650    2350  2300\n"
+                                           " 8  Ola Nordmann           2950    1450  1500\n"
+                                           " 9  Zoë Smith              1700     900   800\n"
+                                           "10  Temps                   200     150    50\n"
+                                           "11  Research               4350    2300  2050\n"
+                                           "12  Board                  1400     300  1100\n"));
+}
+
 // The rows of the navigator's grid that follow the screen's line, each split at " | ".
 std::vector<std::vector<std::string>> GridRowsAfter(const std::string& screen,
                                                     const std::string& line) {
