@@ -109,59 +109,64 @@ struct OutlineEntry {
   CLabelNode* shown;
 };
 
-// What a drill to the leaves walks: the sorted leaf IDs, which of them are placed, and which
-// shown labels were met.
-struct LeafWalk {
-  const std::vector<std::uint32_t>& leaves;
+// What a drill's outline walk takes: the sorted IDs of the categories the drill adds, which of
+// them are placed, and which shown labels were met.
+struct OutlineWalk {
+  const std::vector<std::uint32_t>& added;
   const ShownLabels& shown;
   std::vector<bool> placed;
   std::set<const CLabelNode*> met;
 };
 
-// The categories below `category` that a drill to the leaves shows, in outline order (a parent
-// before its children), reached through the shown label `through`: the leaves not shown yet,
-// each once where it is first met, and the labels shown below `through`.
-void LeafOutline(ZVDSCategory& category, const CLabelNode& through, LeafWalk& walk,
-                 std::vector<OutlineEntry>& outline) {
+// The categories below `category` that a drill shows, in outline order (a parent before its
+// children), reached through the shown label `through`: the added categories not shown yet, each
+// once where it is first met, and the labels shown below `through`. Alternate drill paths are
+// not walked unless the drill adds them.
+void DrillOutline(ZVDSCategory& category, const CLabelNode& through, OutlineWalk& walk,
+                  std::vector<OutlineEntry>& outline) {
   NodeArray children;
   category.CountChildren(BaseTypeNode::kCategory, &children);
   for (BaseTypeNode* node : children) {
     auto* child = dynamic_cast<ZVDSCategory*>(node);
-    if (!child || child->IsNonRollup()) continue;
+    if (!child) continue;
     const std::uint32_t id = child->GetCategoryID();
+    const auto added = std::ranges::lower_bound(walk.added, id);
+    const bool adds = added != walk.added.end() && *added == id;
+    if (child->IsNonRollup() && !adds) continue;
     const auto shown = walk.shown.below.find({&through, id});
     if (shown != walk.shown.below.end() && walk.met.insert(shown->second).second) {
       outline.push_back({child, shown->second});
-      LeafOutline(*child, *shown->second, walk, outline);
+      DrillOutline(*child, *shown->second, walk, outline);
       continue;
     }
-    const auto leaf = std::ranges::lower_bound(walk.leaves, id);
-    if (leaf != walk.leaves.end() && *leaf == id && !walk.shown.ids.contains(id)) {
-      const auto index = static_cast<std::size_t>(leaf - walk.leaves.begin());
+    if (adds && !walk.shown.ids.contains(id)) {
+      const auto index = static_cast<std::size_t>(added - walk.added.begin());
       if (!walk.placed[index]) outline.push_back({child, nullptr});
       walk.placed[index] = true;
     }
-    LeafOutline(*child, through, walk, outline);
+    DrillOutline(*child, through, walk, outline);
   }
 }
 
-// DrillToLeaf on one label: the leaves join what earlier drills show beside it, each leaf after
-// the shown labels it was reached through and none of them twice. Each new label follows the one
-// before it, or the shown label met last; the labels are made at the end of the list and the list
-// is put in that order once, since placing each where it goes would move every label after it.
-void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
-                          const std::vector<ZVDSCategory*>& leaves) {
+// A drill of a label that shows descendants beside it (DrillToLeaf always, DrillDown after a
+// drill to the leaves): the categories join what earlier drills show, each after the shown labels
+// it was reached through and none of them twice, so that every category shows once under its
+// parent. Each new label follows the one before it, or the shown label met last; the labels are
+// made at the end of the list and the list is put in that order once, since placing each where
+// it goes would move every label after it.
+void DrillIntoOutline(CLabelNode& label, CLabelNode& parent,
+                      const std::vector<ZVDSCategory*>& categories) {
   ZVDSCube* cube = label.GetCube();
   ZVDSCategory* category = cube ? cube->GetCategoryNodeFromID(label.GetCatID()) : nullptr;
   if (!category) return;
   const ShownLabels shown = ShownBeside(label, *cube, *category);
-  std::vector<std::uint32_t> leaf_ids;
-  leaf_ids.reserve(leaves.size());
-  for (const ZVDSCategory* leaf : leaves) leaf_ids.push_back(leaf->GetCategoryID());
-  std::ranges::sort(leaf_ids);
-  LeafWalk walk{leaf_ids, shown, std::vector<bool>(leaf_ids.size()), {}};
+  std::vector<std::uint32_t> added;
+  added.reserve(categories.size());
+  for (const ZVDSCategory* each : categories) added.push_back(each->GetCategoryID());
+  std::ranges::sort(added);
+  OutlineWalk walk{added, shown, std::vector<bool>(added.size()), {}};
   std::vector<OutlineEntry> outline;
-  LeafOutline(*category, label, walk, outline);
+  DrillOutline(*category, label, walk, outline);
   cube->ReserveXCodes(outline.size());
   NodeArray order;
   parent.CountChildren(BaseTypeNode::kAnyType, &order);
@@ -191,6 +196,14 @@ void DrillToLeavesInPlace(CLabelNode& label, CLabelNode& parent,
   parent.ReorderChildren(placed);
 }
 
+// Whether descendants of the label's category stand beside it, as a drill to the leaves left
+// them.
+bool ShowsDescendantsBeside(CLabelNode& label) {
+  ZVDSCube* cube = label.GetCube();
+  const ZVDSCategory* category = cube ? cube->GetCategoryNodeFromID(label.GetCatID()) : nullptr;
+  return category && !DrilledSiblings(label, *category).empty();
+}
+
 // DrillDown and DrillToLeaf at the target level.
 void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& target,
                   const NodeArray& nodes, bool to_leaf) {
@@ -201,16 +214,16 @@ void DrillInPlace(CLabelNode& label, std::int32_t child_index, CLabelNode& targe
   if (label.GetType() == BaseTypeNode::kDummy) label.ChangeToType(BaseTypeNode::kLabel);
   if (!label.IsCommon() && !label.CompareParentID(&target)) return;
   const std::vector<ZVDSCategory*> categories = DrillCategories(nodes, to_leaf);
-  if (to_leaf) {
-    DrillToLeavesInPlace(label, *parent, categories);
+  // A subset node puts what is added to it beside itself, in its own parent's list.
+  const bool beside_subset = parent->IsOfType(BaseTypeNode::kSetNode);
+  if (to_leaf || (!beside_subset && ShowsDescendantsBeside(label))) {
+    DrillIntoOutline(label, *parent, categories);
     return;
   }
   // Each made at the end of the list, in order, and the run of them put right after the label at
   // once: placing each after the one before would move the label's later siblings each time. A
-  // copy of the label's common level below the one before is the label's own. A subset node puts
-  // what is added to it beside itself, in its own parent's list.
+  // copy of the label's common level below the one before is the label's own.
   const bool copy_children = FirstChildIsCommon(label);
-  const bool beside_subset = parent->IsOfType(BaseTypeNode::kSetNode);
   CLabelNode* previous = &label;
   CLabelNode* first = nullptr;
   for (ZVDSCategory* category : categories) {

@@ -657,6 +657,10 @@ protected:
   // Marks every leaf of both axes not suppressed, for a retrieval that suppresses nothing. 0, 3
   // on a walk failure.
   std::int16_t ClearSuppressionMarks();
+  // Whether a whole retrieval now suppresses: an axis's suppression is set, no layout is kept
+  // and the context names no category the cube lost (then nothing is suppressed, and the block
+  // asked for is the one shown).
+  bool RetrievalSuppresses() const;
 
   // Cell keys and retrieval.
 

@@ -174,12 +174,17 @@ std::int16_t CSheetManager::DoQueries(ZVDSCube* cube, std::vector<CResult>& valu
   win::CountWork(rows * columns + rows + columns);
   // A kept layout's leaves are those shown: its block is asked for as it is. A context that
   // names a category the cube no longer has asks for nothing, so nothing is suppressed.
+  if (RetrievalSuppresses())
+    return QueryZVDS_WithSuppression(cube, values, formulas, range, localise);
   if (!laid_out_ && (GetSuppressRows() || GetSuppressColumns())) {
-    if (!context_.NamesMissingCategory())
-      return QueryZVDS_WithSuppression(cube, values, formulas, range, localise);
     if (const std::int16_t status = ClearSuppressionMarks()) return status;
   }
   return QueryZVDS_NoSuppression(cube, values, formulas, range, localise);
+}
+
+bool CSheetManager::RetrievalSuppresses() const {
+  return !laid_out_ && (GetSuppressRows() || GetSuppressColumns()) &&
+         !context_.NamesMissingCategory();
 }
 
 std::int16_t CSheetManager::ClearSuppressionMarks() {

@@ -51,6 +51,8 @@ excel::XlRange CExcelSheet::Range(const CellRect& cells) {
 std::int16_t CExcelSheet::UpDate(ZVDSCube* cube, const CellRect* range, bool localise) {
   const std::uint64_t counted = win::WorkCounted();
   const std::int16_t status = CServerSheet::UpDate(cube, range, localise);
+  // What an update of a part wrote (or began to) goes with the next clearing too.
+  if (range) ClaimWrittenPart(*range);
   if (status != 0 || range) return status;
   // What a whole update asked is what rebuilding the report asks when its workbook opens again.
   win::NoteReportWork(worksheet_.GetDispatch(), win::WorkCounted() - counted);
@@ -185,10 +187,14 @@ void CExcelSheet::SetStatusBar(const char* text) {
 
 std::int16_t CExcelSheet::ClearSheet() {
   win::ModuleStateSwitch module(kServerModule);
+  // What the crosstab wrote and no more: a total or a note the user typed beside it stays.
   std::int32_t rows = 0, columns = 0;
-  if (!TakePendingClear(rows, columns)) GetCrosstabArea(rows, columns);
+  if (!TakePendingClear(rows, columns)) GetWrittenArea(rows, columns);
   bool was_protected = false;
-  if (ProtectSheet(false, was_protected) && rows > 0) Range({1, 1, columns, rows}).Clear();
+  if (ProtectSheet(false, was_protected)) {
+    if (rows > 0 && columns > 0) Range({1, 1, columns, rows}).Clear();
+    ClaimCrosstabArea();
+  }
   bool unused = false;
   ProtectSheet(was_protected, unused);
   return 0;

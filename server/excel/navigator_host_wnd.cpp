@@ -110,8 +110,9 @@ void CNavigatorHostWnd::GetQueryRange(bool visible, std::int32_t& first_row,
                                       std::int32_t& first_column, std::int32_t& end_row,
                                       std::int32_t& end_column) {
   // Suppression needs every value of the data area, not only those on view, until a kept layout
-  // knows which leaves it left.
-  if (!visible && (GetSuppressRows() || GetSuppressColumns()) && !IsLayoutKept()) {
+  // knows which leaves it left. A retrieval that suppresses nothing (the filter names a category
+  // the cube lost) asks for the cells on view, as they are shown.
+  if (!visible && RetrievalSuppresses()) {
     first_row = first_column = 0;
     end_row = AxisLeafCount(kRowAxis, false);
     end_column = AxisLeafCount(kColumnAxis, false);

@@ -55,12 +55,17 @@ std::int16_t CServerSheet::Attach(ole::Dispatch* worksheet, ZVDSCube* cube, bool
   return update ? UpDate(cube, nullptr, false) : 0;
 }
 
-void CServerSheet::GetCrosstabArea(std::int32_t& rows, std::int32_t& columns) {
-  std::int32_t x_row = 0, x_column = 0, y_row = 0, y_column = 0;
-  GetXStart(x_row, x_column);
-  GetYStart(y_row, y_column);
-  rows = std::clamp(GetyNumRows() + y_row, 0, MaxRows());
-  columns = std::clamp(GetxNumColumns() + x_column, 1, MaxColumns());
+void CServerSheet::ClaimCrosstabArea() {
+  written_rows_ = std::clamp(GetCrosstabRows(), 0, MaxRows());
+  written_columns_ = std::clamp(GetCrosstabCols(), 0, MaxColumns());
+  if (written_rows_ > 0 && written_columns_ > 0) return;
+  // A crosstab without cells still shows its filter note.
+  written_rows_ = written_columns_ = GetDisplayContext() ? 1 : 0;
+}
+
+void CServerSheet::ClaimWrittenPart(const CellRect& cells) {
+  written_rows_ = std::max(written_rows_, std::clamp(cells.bottom, 0, GetCrosstabRows()));
+  written_columns_ = std::max(written_columns_, std::clamp(cells.right, 0, GetCrosstabCols()));
 }
 
 bool CServerSheet::TakePendingClear(std::int32_t& rows, std::int32_t& columns) {

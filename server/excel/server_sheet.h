@@ -110,8 +110,19 @@ protected:
   static CSettings* Settings();
   // Takes the area a report rebuild left, if any: true with its size, and it is forgotten.
   bool TakePendingClear(std::int32_t& rows, std::int32_t& columns);
-  // The worksheet area the crosstab takes, from the first cell: rows, and at least one column.
-  void GetCrosstabArea(std::int32_t& rows, std::int32_t& columns);
+  // The worksheet area, from A1, that this sheet's crosstab covers: the next clearing takes it
+  // away, and no cell beside it.
+  void GetWrittenArea(std::int32_t& rows, std::int32_t& columns) const {
+    rows = written_rows_;
+    columns = written_columns_;
+  }
+  // A clearing calls this for the crosstab the update after it writes: the axes as they are
+  // now, the filter note in A1 included. Claimed before the write, so that a write that stops
+  // half way is cleared all the same.
+  void ClaimCrosstabArea();
+  // Widens the written area to the cells of `cells` inside the crosstab, which an update of a
+  // part wrote.
+  void ClaimWrittenPart(const CellRect& cells);
 
   std::int32_t MaxColumns() const { return max_columns_; }
   std::int32_t MaxRows() const { return max_rows_; }
@@ -152,6 +163,8 @@ private:
 
   std::int32_t pending_clear_rows_ = 0;
   std::int32_t pending_clear_columns_ = 0;
+  std::int32_t written_rows_ = 0;
+  std::int32_t written_columns_ = 0;
   std::int32_t max_columns_;
   std::int32_t max_rows_;
 };

@@ -96,7 +96,7 @@ std::int32_t CServerSheet::ApplyReportXML(ZVDSCube* cube, CMetaNode* report) {
   if (!cube || !columns || !rows || !filter || !settings) return 1;
   // A crosstab this sheet wrote before goes at the next clearing, however small the one read.
   std::int32_t written_rows = 0, written_columns = 0;
-  if (IsUpdated()) GetCrosstabArea(written_rows, written_columns);
+  GetWrittenArea(written_rows, written_columns);
 
   ClearSetList();
   SetDeployment(nullptr);

@@ -336,6 +336,27 @@ TEST_F(StepParentDrill, ToLeafPlacesEachLeafOnceAfterTheShownLabelsOfItsPath) {
   }
 }
 
+// Alpha is ragged: a1 holds x1 and x2, a2 is a leaf beside it. Drilled down after Drill Down to
+// Lowest Level, a label shows each category once under its parent, before what that one holds.
+// Before, the children went above the leaves shown: a2 (and x2, a step child of Alpha as well)
+// showed twice, and a sum of the rows counted them twice.
+TEST_F(StepParentDrill, DownAfterToLeafShowsEachCategoryOnceUnderItsParent) {
+  const struct {
+    const char* code;
+    const char* after;
+  } cases[] = {
+      {"A", "L A\nL a1\nL x1\nL x2\nL a2\n"},
+      {"R", "L R\nL A\nL x1\nL x2\nL a2\nL B\nL b1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto root = Level(*cube_, "D", {c.code});
+    root->DrillToLeaf(-1, 0, 0, At(*root, {0}), LeafCategories(*cube_, "D", c.code));
+    root->DrillDown(-1, 0, 0, At(*root, {0}), ChildCategories(*cube_, "D", c.code));
+    EXPECT_EQ(PrintLabels(*root), c.after);
+  }
+}
+
 const EditCase kHides[] = {
     {"ACommonLabelUnderEveryParent", RegionsByChannel,
      [](CLabelRoot& root, CLabelNode&, ZVDSCube&) {

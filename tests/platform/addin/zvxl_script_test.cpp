@@ -768,6 +768,28 @@ TEST(ZvxlScripts, ADrillInTheNavigatorPlacedOnTheWorksheetIsTheWorksheetsOwnDril
   EXPECT_THAT(navigator.out, ::testing::EndsWith("\n" + worksheet.out));
 }
 
+// The staff's sales division is ragged: the North and South teams hold people, Temps holds
+// nobody. Drilled to its lowest level in the navigator, then drilled on the worksheet, it shows
+// each team once, before its people, and the rows add up to the division. Before, the teams went
+// above the people shown and Temps showed twice.
+TEST(ZvxlScripts, ADrillAfterDrillDownToLowestLevelShowsEachCategoryOnce) {
+  const Outcome run = RunZvxl(
+      "navigator\n> cell 2 0\n> menu \"Explore/Drill Down to Lowest Level\"\n"
+      "> menu \"File/Place In/Current worksheet\"\ndrill A3\nshow\n",
+      "open \"" ZVDS_SAMPLES_DIR "/staff.mdc\"; attach");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::EndsWith(" 3  Sales                9150.5  5300.5  3850\n"
+                                           " 4  North team           4300.5  2800.5  1500\n"
+                                           " 5  Åsa Berg             3100.5  1600.5  1500\n"
+                                           " 6  Émile Roux             1200    1200  n/a\n"
+                                           " 7  South team             4650    2350  2300\n"
+                                           " 8  Ola Nordmann           2950    1450  1500\n"
+                                           " 9  Zoë Smith              1700     900   800\n"
+                                           "10  Temps                   200     150    50\n"
+                                           "11  Research               4350    2300  2050\n"
+                                           "12  Board                  1400     300  1100\n"));
+}
+
 // The rows of the navigator's grid that follow the screen's line, each split at " | ".
 std::vector<std::vector<std::string>> GridRowsAfter(const std::string& screen,
                                                     const std::string& line) {
@@ -2992,6 +3014,50 @@ TEST(ZvxlScripts, ALostFilterCategoryOnASuppressedAxisShowsEveryLeafWithErrors) 
       EXPECT_THAT(loaded.out, ::testing::StartsWith(c.line));
       EXPECT_THAT(loaded.out, ::testing::HasSubstr(errors));
     }
+  }
+}
+
+// The same lost filter place (Camping, drilled on the suppressed columns) in the navigator: a hide
+// and a rank draw every cell as error, as the worksheet's own update does, and the navigator stays
+// open to place the report. Before, both failed "unable to update the crosstab" and the navigator
+// closed, asking to save the report.
+TEST(ZvxlScripts, NavigatorStepsUnderALostFilterPlaceShowEveryCellAsError) {
+  const std::string home = win::HomeFolder();
+  const std::string cube = home + "/lost.mdc", ready = home + "/ready.zvw";
+  const struct {
+    const char* step;
+    const char* lines;
+    const char* placed;
+  } cases[] = {
+      {"hide", "> select 2 0 2 0\n> context-menu 2 0\n> choose \"Hide/Selected Categories\"\n",
+       "1        All products  n/a    n/a    n/a    Hiking  Winter\n"
+       "2  Time  error         error  error  error  error   error\n"
+       "3  2024  error         error  error  error  error   error\n"},
+      {"rank", "> cell 1 1\n> menu \"Explore/Rank...\"\n> ok\n",
+       "1        All products  Rank(All products)  n/a    n/a    n/a    Hiking  Winter\n"
+       "2  Time  error         error               error  error  error  error   error\n"
+       "3  2023  error         error               error  error  error  error   error\n"
+       "4  2024  error         error               error  error  error  error   error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::filesystem::remove(ready);
+    std::filesystem::copy_file(kCube, cube, std::filesystem::copy_options::overwrite_existing);
+    const Outcome run = RunZvxlWithPause(
+        "open " + Quoted(cube) + "; attach",
+        "context 2 Camping\ndrill C1\nproperties +suppress-columns\nupdate\nsave " + Quoted(ready) +
+            "\n",
+        ready,
+        [&] {
+          ChangeCubeFile(cube,
+                         "DELETE FROM fact WHERE product_id IN (210, 211, 212, 213); DELETE FROM "
+                         "category WHERE id IN (201, 204, 205, 210, 211, 212, 213);");
+        },
+        "refresh\nnavigator\n" + std::string(c.lines) +
+            "> menu \"File/Place In/Current worksheet\"\nshow\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("unable to update"), std::string::npos) << run.err;
+    EXPECT_THAT(run.out, ::testing::EndsWith(c.placed));
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dialogs/person.h"
 #include "excel/excel_testing.h"
 #include "nodes/labels/rank_definition.h"
@@ -108,21 +110,46 @@ TEST_F(ExcelSheet, StartsOfTheLabelBlocks) {
   EXPECT_EQ(column, 1);
 }
 
-TEST_F(ExcelSheet, ClearingReachesOnePastTheCrosstabWrittenLast) {
+// An update clears what the crosstab written last covers and no cell beside it: a total typed
+// below it and a note right of it stay, whether the crosstab stays, grows, shrinks or turns.
+// Before, the clearing reached one row below and one column right of it.
+TEST_F(ExcelSheet, ClearingTakesTheCrosstabWrittenLastAndNoCellBeside) {
   Start(excel::Version::kExcel97);
   auto sheet = MakeWriter();
-  // 8 data columns right of 2 row levels, 6 data rows below 2 column levels.
+  // 8 data columns right of 2 row levels, 6 data rows below 2 column levels: A1:J8.
   Lay(*sheet, "NestedLevelsAndADrill");
   ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
-  Log().Clear();
-  sheet->ClearSheet();
-  EXPECT_EQ(RangesOf("Clear"), std::vector<std::string>{"A1:K9"});
+  Sheet().Cells().At({9, 3}).value = ole::Variant(42.0);
+  Sheet().Cells().At({2, 11}).value = ole::Variant("note");
+  ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+  EXPECT_EQ(Shown(9, 3), "42");
+  EXPECT_EQ(Shown(2, 11), "note");
+
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    const char* cleared;
+  } steps[] = {
+      {"Camping drilled down: four columns more", [&] { Lay(*sheet, "NestedLevelsAndADrill", 1); },
+       "A1:J8"},
+      {"Camping drilled up again", [&] { Lay(*sheet, "NestedLevelsAndADrill", 1); }, "A1:N8"},
+      {"rows and columns swapped", [&] { sheet->TransposeLabels(cube_.get()); }, "A1:J8"},
+      {"swapped back", [&] { sheet->TransposeLabels(cube_.get()); }, "A1:H10"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.make();
+    Log().Clear();
+    ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
+    EXPECT_EQ(RangesOf("Clear"), std::vector<std::string>{step.cleared});
+  }
 
   // A report rebuild's area is cleared once.
+  Log().Clear();
   sheet->SetPendingClear(20, 4);
   sheet->ClearSheet();
   sheet->ClearSheet();
-  EXPECT_EQ(RangesOf("Clear"), (std::vector<std::string>{"A1:K9", "A1:D20", "A1:K9"}));
+  EXPECT_EQ(RangesOf("Clear"), (std::vector<std::string>{"A1:D20", "A1:J8"}));
   EXPECT_FALSE(Sheet().ProtectContents());
 }
 

@@ -637,6 +637,17 @@ TEST_F(ReportXML, TheSavedSizeIsKeptInsideTheWorksheet) {
     EXPECT_EQ(rows, c.expected_rows) << c.rows;
     EXPECT_EQ(columns, c.expected_columns) << c.columns;
   }
+
+  // A sheet that wrote a crosstab (A1:E4) clears it too, and no cell beside it.
+  properties->m_nRows = 2;
+  properties->m_nCols = 7;
+  auto written = NewSheet();
+  ASSERT_EQ(written->Attach(&Sheet(), cube_.get(), true), 0);
+  ASSERT_EQ(written->ApplyReportXML(cube_.get(), report), 0);
+  std::int32_t rows = 0, columns = 0;
+  written->TakePendingClear(rows, columns);
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(columns, 7);
 }
 
 }  // namespace
