@@ -2,6 +2,8 @@
 // display currencies, properties, subsets, ranks, deployment record and news item. Updating the
 // worksheet afterwards is the caller's business.
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
 
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
@@ -156,6 +158,9 @@ void CServerSheet::ApplySheetProperties(CMetaNode* node) {
   for (const auto& [property, bit] : kReportPropertyBits) {
     SetProperty(property, (properties->m_nProperties & bit) != 0);
   }
+  // Without it the loaded sheet took the preference, and the next update no longer brought back
+  // the categories the saved one did.
+  if (properties->m_nUpdateCategories >= 0) SetAutoUpdateCats(properties->m_nUpdateCategories != 0);
   const auto clamp = [](std::int32_t value, std::int32_t limit) {
     return value < 1 ? 0 : std::min(value, limit);
   };
@@ -163,17 +168,29 @@ void CServerSheet::ApplySheetProperties(CMetaNode* node) {
 }
 
 // Find and value subsets go first, so that advanced subsets find them whatever the document's
-// order.
+// order. The list then takes the document's order back: it is the order the sheet that saved it
+// listed its subsets in, and the order the next save writes (find and value subsets keep theirs
+// among themselves, which is all an advanced subset's references count on).
 void CServerSheet::ApplySetNodes(ZVDSCube* cube, CMetaNode* sets) {
+  CSetArray& list = GetSetDefinitions();
   SetMap finds, values;
-  for (CMetaNode* child = sets->m_pFirstChild; child; child = child->m_pNext) {
-    if (child->Type() == kMetaFindSet) ApplyFindSetNode(cube, child, finds);
-    if (child->Type() == kMetaValueRestriction) ApplyValueSetNode(cube, child, values);
+  std::unordered_map<const CSetDefinition*, std::size_t> places;
+  for (const bool restrictions : {true, false}) {
+    std::size_t place = 0;
+    for (CMetaNode* child = sets->m_pFirstChild; child; child = child->m_pNext, ++place) {
+      const std::size_t before = list.size();
+      const std::uint64_t type = child->Type();
+      if (restrictions && type == kMetaFindSet) ApplyFindSetNode(cube, child, finds);
+      if (restrictions && type == kMetaValueRestriction) ApplyValueSetNode(cube, child, values);
+      if (!restrictions && type == kMetaParentageSet) ApplyParentageSetNode(cube, child);
+      if (!restrictions && type == kMetaAdvanceSet) ApplyAdvancedSetNode(cube, child, finds, values);
+      if (list.size() > before) places[list.back().get()] = place;
+    }
   }
-  for (CMetaNode* child = sets->m_pFirstChild; child; child = child->m_pNext) {
-    if (child->Type() == kMetaParentageSet) ApplyParentageSetNode(cube, child);
-    if (child->Type() == kMetaAdvanceSet) ApplyAdvancedSetNode(cube, child, finds, values);
-  }
+  std::ranges::stable_sort(list, {}, [&](const std::unique_ptr<CSetDefinition>& entry) {
+    const auto found = places.find(entry.get());
+    return found == places.end() ? std::numeric_limits<std::size_t>::max() : found->second;
+  });
 }
 
 void CServerSheet::RecordLastSubset(CMetaNode* node, CSetDefinition::SUBSET_TYPE kind,

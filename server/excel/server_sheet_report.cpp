@@ -193,6 +193,7 @@ void CServerSheet::FillSheetProperties(CMetaSheetPropsNode* node) {
   for (const auto& [property, bit] : kReportPropertyBits) {
     if (GetProperty(property)) node->m_nProperties |= bit;
   }
+  node->m_nUpdateCategories = GetAutoUpdateCats() ? 1 : 0;
   node->m_nRows = GetCrosstabRows();
   node->m_nCols = GetCrosstabCols();
 }

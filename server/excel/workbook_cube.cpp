@@ -1,5 +1,6 @@
 #include "server/excel/workbook_cube.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -250,10 +251,16 @@ std::string CWorkbookCube::GetCubePropertiesXML() {
   cube.m_bAutoOpen = auto_load_;
   cube.m_nXCodeCount = GetXCodeCount();
   CMetaNode* xcodes = cube.AddChild(kMetaXCodes);
-  for (const auto& [key, code] : GetXCodeMap()) {
+  // In the order of their keys: the map's own order changes with every load, and with it the
+  // workbook saved, though nothing in it changed.
+  std::vector<const ZVDSCube::XCodeMap::value_type*> entries;
+  entries.reserve(GetXCodeMap().size());
+  for (const auto& entry : GetXCodeMap()) entries.push_back(&entry);
+  std::ranges::sort(entries, [](const auto* a, const auto* b) { return a->first < b->first; });
+  for (const auto* entry : entries) {
     auto& node = static_cast<CMetaXCodeNode&>(*xcodes->AddChild(kMetaXCode));
-    node.m_strCICode = key;
-    node.m_strXCode = code.Text();
+    node.m_strCICode = entry->first;
+    node.m_strXCode = entry->second.Text();
   }
   return translator.GenerateCubeXML();
 }

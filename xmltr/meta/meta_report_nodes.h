@@ -45,6 +45,9 @@ public:
   // 0x01 refresh on open, 0x02 format measures, 0x04 format borders, 0x08 indent,
   // 0x10 generate queries, 0x20 bold drill-up cues, 0x40 show the filter on the sheet.
   std::uint32_t m_nProperties = 0;
+  // Whether the axes' categories are refreshed from the cube before an update: 1 on, 0 off, -1
+  // not said (a document written before it was kept), which leaves the sheet's own setting.
+  std::int32_t m_nUpdateCategories = -1;
   std::int32_t m_nRows = 0;
   std::int32_t m_nCols = 0;
 };

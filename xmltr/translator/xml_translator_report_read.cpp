@@ -150,6 +150,8 @@ void XMLTranslator::ReadSheetProperties(CMetaNode& settings, const CXMLElement& 
     std::int32_t value = 0;
     if (ReadAttribute(*element, name, value) && value != 0) properties->m_nProperties |= bit;
   }
+  if (std::int32_t value = 0; ReadAttribute(*element, "UpdateCategories", value))
+    properties->m_nUpdateCategories = value != 0 ? 1 : 0;
   ReadAttribute(*element, "NumRows", properties->m_nRows);
   ReadAttribute(*element, "NumCols", properties->m_nCols);
 }

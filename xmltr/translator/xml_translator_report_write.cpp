@@ -99,6 +99,8 @@ void XMLTranslator::WriteSheetProperties(const CMetaReportNode& report, CXMLElem
   for (const PropertyBit& property : kSheetProperties)
     m_output.Attribute(element, property.name,
                        static_cast<std::int32_t>(properties->m_nProperties & property.bit));
+  if (properties->m_nUpdateCategories >= 0)
+    m_output.Attribute(element, "UpdateCategories", properties->m_nUpdateCategories != 0 ? 1 : 0);
   if (properties->m_nRows != 0) m_output.Attribute(element, "NumRows", properties->m_nRows);
   if (properties->m_nCols != 0) m_output.Attribute(element, "NumCols", properties->m_nCols);
 }

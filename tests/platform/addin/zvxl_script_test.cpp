@@ -1548,6 +1548,49 @@ TEST(ZvxlScripts, AWorkbookSavedAfterALoadOpensAsItWasSaved) {
   }
 }
 
+// A report saved and loaded again is the report that was saved, at every cycle: the report file
+// written after each load is the one written before it (its subsets in their order, the
+// worksheet's properties), a workbook saved after a load is saved again to the same bytes (its
+// XCodes in one order), and the step that follows a load shows what it showed in the run that
+// saved: with update-categories on, an update brings back a category deleted after the load.
+TEST(ZvxlScripts, ASavedReportIsTheSameAcrossSaveAndLoadCycles) {
+  const std::string home = win::HomeFolder();
+  const auto book = [&](int i) { return home + "/cycle" + std::to_string(i) + ".zvw"; };
+  const auto report = [&](int i) { return home + "/cycle" + std::to_string(i) + ".zvx"; };
+  const std::string place = "> menu \"File/Place In/Current worksheet\"\n";
+  const struct {
+    const char* what;
+    std::string layout, next;
+  } cases[] = {
+      {"a parentage subset made before a find subset",
+       "navigator\n> tree 753 select \"Time/2023\"\n> menu \"Explore/Subsets/Parentage...\"\n"
+       "> [Parentage Subset] click \"Next level children\"\n> click \"Save Subset\"\n"
+       "> click Close\n> [Navigator] menu \"Explore/Subsets/Find...\"\n"
+       "> [Find in Cube] type 1207 \"Tent\"\n> click 1231\n> click 1228\n> click 2\n"
+       "> [Navigator] " + place.substr(2),
+       ""},
+      {"a deleted quarter brought back by an update",
+       "drill A4\nnavigator\n> cell 4 0\n> menu \"Edit/Delete/Category\"\n" + place +
+           "properties +update-categories\nupdate\n",
+       "navigator\n> cell 5 0\n> menu \"Edit/Delete/Category\"\n" + place + "update\nshow\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome saved = RunZvxl(c.layout + "save " + Quoted(book(0)) + "\nwrite-report " +
+                                  Quoted(report(0)) + "\n" + c.next);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    for (int i = 1; i <= 2; ++i) {
+      const Outcome cycle = RunZvxl("save " + Quoted(book(i)) + "\nwrite-report " +
+                                        Quoted(report(i)) + "\n" + c.next,
+                                    "load " + Quoted(book(i - 1)));
+      ASSERT_EQ(cycle.status, 0) << cycle.err;
+      if (!c.next.empty()) EXPECT_EQ(LastTable(cycle.out), LastTable(saved.out)) << i;
+      EXPECT_EQ(ReadFile(report(i)), ReadFile(report(0))) << i;
+    }
+    EXPECT_EQ(ReadFile(book(2)), ReadFile(book(1)));
+  }
+}
+
 // Ranks made in the navigator, the governing one hidden, a rank made and undone, Unhide, and a
 // rank that sorts ascending: one rank governs the columns, the one the worksheet's rows are
 // ordered by, so the report written and read back, and the workbook saved and loaded, show the

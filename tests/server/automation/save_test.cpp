@@ -333,7 +333,10 @@ TEST_F(SaveModules, AReportWhoseCubeDidNotOpenIsSavedAsItWasRead) {
   ASSERT_EQ(Save(Book()), 9);
   const std::vector<std::string> files = Files(9);
   EXPECT_TRUE(files[5].starts_with(Lines({"", "", "Sub OpenCube1()"})));
-  EXPECT_NE(files[6].find("/nowhere"), std::string::npos);
+  // The text is cut into constants wherever their length says: joined, it names the folder.
+  std::string joined;
+  for (const std::string& constant : Constants(files[6])) joined += constant;
+  EXPECT_NE(joined.find("/nowhere"), std::string::npos);
   EXPECT_NE(files[7].find("Worksheets(\"Renamed\")"), std::string::npos);
   EXPECT_NE(files[8].find(Lines({" Run \"OpenCube1\"", " Run \"OpenReport1\"", ""})),
             std::string::npos);

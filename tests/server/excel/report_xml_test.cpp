@@ -110,8 +110,10 @@ protected:
     parentage->SetTitle("Lines");
     parentage->SetRootCat(Cat(nodes_test::kProducts));
     parentage->AddLevel(Cat(nodes_test::kCamping));
-    // Find and value subsets first, as a sheet read from a document holds them.
+    // The parentage subset before the find and value subsets an advanced subset needs, which a
+    // sheet read from the document applies first: the sheet read keeps the order all the same.
     CSetArray& list = sheet.GetSetDefinitions();
+    list.push_back(std::move(parentage));
     list.push_back(std::make_unique<CFindSetDefinition>(
         find_flag::kBeginsWith | find_flag::kEndsWith | find_flag::kLongNames,
         std::vector<ZVDSCategory*>{Cat(nodes_test::kProducts)}, "Trek*", "Treks", nullptr));
@@ -124,7 +126,6 @@ protected:
                                    Cat(nodes_test::kWorld), Cat(nodes_test::kChannels),
                                    Cat(nodes_test::kUnits)},
         two, two, "Best two"));
-    list.push_back(std::move(parentage));
     auto advanced = std::make_unique<CAdvSetDefinition>(&list);
     advanced->SetTitle("Chosen");
     advanced->SetRootCat(Cat(nodes_test::kProducts));
@@ -134,7 +135,7 @@ protected:
     advanced->SetFindSelState(0, true);
     advanced->SetSelectedValueRestriction(0);
     list.push_back(std::move(advanced));
-    ASSERT_EQ(sheet.DropOnto(64, 3, 1, list[2].get(), cube_.get()), 0);
+    ASSERT_EQ(sheet.DropOnto(64, 3, 1, list[0].get(), cube_.get()), 0);
     RankDefinitionRef definition(new CRankDefinition());
     definition->SetTitle("Line rank");
     definition->SetSortOrder(2);
@@ -610,6 +611,30 @@ TEST_F(ReportXML, SuppressionKindsRoundTrip) {
     ASSERT_EQ(Apply(Write(*sheet), *read), 0);
     EXPECT_EQ(read->GetSuppressRows(), rows);
     EXPECT_EQ(read->GetSuppressColumns(), columns);
+  }
+}
+
+// Whether the axes' categories are refreshed before an update is saved and applied, whatever the
+// sheet read into starts with; a document written before it was saved leaves the sheet's own.
+TEST_F(ReportXML, UpdateCategoriesRoundTrips) {
+  for (const bool saved : {false, true}) {
+    auto sheet = NewSheet();
+    ASSERT_EQ(sheet->Init(cube_.get(), true), 0);
+    sheet->SetAutoUpdateCats(saved);
+    std::string text = Write(*sheet);
+    auto read = NewSheet();
+    read->SetAutoUpdateCats(!saved);
+    ASSERT_EQ(Apply(text, *read), 0);
+    EXPECT_EQ(read->GetAutoUpdateCats(), saved);
+    EXPECT_EQ(Write(*read), text);
+
+    const std::string attribute = saved ? " UpdateCategories=\"1\"" : " UpdateCategories=\"0\"";
+    ASSERT_NE(text.find(attribute), std::string::npos);
+    text.erase(text.find(attribute), attribute.size());
+    auto older = NewSheet();
+    older->SetAutoUpdateCats(!saved);
+    ASSERT_EQ(Apply(text, *older), 0);
+    EXPECT_EQ(older->GetAutoUpdateCats(), !saved);
   }
 }
 

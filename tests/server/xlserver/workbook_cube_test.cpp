@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "excel/excel_testing.h"
 #include "excel/range.h"
 #include "nodes/sheet/sheet_manager.h"
@@ -195,6 +199,30 @@ TEST_F(WorkbookCubeHostTest, CubePropertiesTravelThroughTheirDocument) {
   EXPECT_FALSE(copy.GetAutoLoad());
   EXPECT_EQ(copy.GetXCodeCount(), 7);
   EXPECT_EQ(copy.GetXCodeMap(), cube.GetXCodeMap());
+}
+
+// The XCodes are written in the order of their keys, however the map came by them: a workbook
+// loaded and saved again, nothing changed, writes the same document.
+TEST_F(WorkbookCubeHostTest, CubePropertiesListTheirXCodesInOneOrder) {
+  CWorkbookCube cube("/data/cubes/sales.mdc", book_.Get(), 8);
+  for (int i = 40; i > 0; --i) {
+    cube.AddXMapEntry("Key" + std::to_string(i), CXCode(std::to_string(i).c_str()));
+  }
+  const std::string document = cube.GetCubePropertiesXML();
+  XMLTranslator reader;
+  CMetaNode* root = reader.ReadXML(document);
+  ASSERT_NE(root, nullptr) << reader.GetReadError();
+  std::vector<std::string> keys;
+  for (const CMetaNode* node = root->GetChildOfType(kMetaXCodes, true)->m_pFirstChild; node;
+       node = node->m_pNext) {
+    keys.push_back(static_cast<const CMetaXCodeNode*>(node)->m_strCICode);
+  }
+  ASSERT_EQ(keys.size(), 40u);
+  EXPECT_TRUE(std::ranges::is_sorted(keys));
+
+  CWorkbookCube loaded("/data/cubes/sales.mdc", book_.Get(), 8);
+  ASSERT_EQ(loaded.LoadCubeProperties(root), &loaded);
+  EXPECT_EQ(loaded.GetCubePropertiesXML(), document);
 }
 
 TEST_F(WorkbookCubeHostTest, LoadingPropertiesWithoutXCodesStillTakesFlagAndCounter) {
