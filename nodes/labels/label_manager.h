@@ -8,10 +8,13 @@
 // axis keeps no level made only of dummy labels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "nodes/labels/label_node.h"
+#include "nodes/labels/rank_node.h"
 
 class CRankDefinition;
 class CSetDefinition;
@@ -86,8 +89,16 @@ public:
   // After a read: the ordinals the rank nodes kept go to the other axis's labels, and each axis
   // gets back its governing rank.
   void SetRankOrdinalMap();
-  // Ordinal j of each rank node's kept list to the label leaf j stands for.
+  // Each rank node's kept ordinals to the labels the leaves stand for (MatchKeptOrdinals).
   static void UpdateRankOrdinal(const NodeArray& ranks, const NodeArray& leaves);
+  // For each leaf, the index of the kept ordinal it takes: the first kept for its category and
+  // not taken yet, else the one at its place; kNoKeptOrdinal for none.
+  static constexpr std::size_t kNoKeptOrdinal = static_cast<std::size_t>(-1);
+  static std::vector<std::size_t> MatchKeptOrdinals(
+      const std::vector<CRankNode::KeptOrdinal>& kept, const NodeArray& leaves);
+  // The leaves whose labels hold ordinals of the other axis's ranks: all of them, hidden and
+  // out-of-rank ones included, the set a saved report writes an ordinal for.
+  static NodeArray OrdinalLeaves(CLabelNode* axis);
   bool UpdateGoverningRankNode(CLabelNode* axis);
   static CRankNode* GetGoverningRankFromRankList(const NodeArray& ranks);
   static bool GetGoverningRankFromTree(CLabelNode* node, CRankNode** rank);
@@ -176,9 +187,6 @@ private:
   // After a copy: one new definition per definition the copied rank nodes still share with the
   // source.
   void BranchRankData();
-  // The leaves whose labels hold ordinals of the other axis's ranks: all of them, hidden and
-  // out-of-rank ones included, the set a saved report writes an ordinal for.
-  static NodeArray OrdinalLeaves(CLabelNode* axis);
 
   std::unique_ptr<CLabelRoot> column_root_;
   std::unique_ptr<CLabelRoot> row_root_;

@@ -135,28 +135,37 @@ void CLabelManager::SetRankOrdinalMap() {
   }
 }
 
+std::vector<std::size_t> CLabelManager::MatchKeptOrdinals(
+    const std::vector<CRankNode::KeptOrdinal>& kept, const NodeArray& leaves) {
+  // The ordinals were saved in the leaves' order, but a subset's members come back in their
+  // own: a leaf takes the first ordinal kept for its category, else the one at its place.
+  std::map<std::pair<std::string, std::string>, std::deque<std::size_t>> by_category;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i].category_code.empty())
+      by_category[{kept[i].dimension_code, kept[i].category_code}].push_back(i);
+  }
+  std::vector<std::size_t> matched(leaves.size(), kNoKeptOrdinal);
+  for (std::size_t j = 0; j < leaves.size(); ++j) {
+    const auto* leaf = static_cast<CLabelNode*>(leaves[j]);
+    const auto same = by_category.find({leaf->GetDimCode(false), leaf->GetCatCode(false)});
+    if (same != by_category.end() && !same->second.empty()) {
+      matched[j] = same->second.front();
+      same->second.pop_front();
+    } else if (j < kept.size()) {
+      matched[j] = j;
+    }
+  }
+  return matched;
+}
+
 void CLabelManager::UpdateRankOrdinal(const NodeArray& ranks, const NodeArray& leaves) {
   for (BaseTypeNode* node : ranks) {
     CRankNode* rank = AsRank(node);
     const std::vector<CRankNode::KeptOrdinal>& kept = rank->GetTempOrdinalList();
-    // The ordinals were saved in the leaves' order, but a subset's members come back in their
-    // own: a leaf takes the first ordinal kept for its category, else the one at its place.
-    std::map<std::pair<std::string, std::string>, std::deque<std::size_t>> by_category;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      if (!kept[i].category_code.empty())
-        by_category[{kept[i].dimension_code, kept[i].category_code}].push_back(i);
-    }
+    const std::vector<std::size_t> matched = MatchKeptOrdinals(kept, leaves);
     for (std::size_t j = 0; j < leaves.size(); ++j) {
-      auto* leaf = static_cast<CLabelNode*>(leaves[j]);
-      CLabelNode* label = leaf->FindAncestor(nullptr);
-      if (!label) continue;
-      const auto same = by_category.find({leaf->GetDimCode(false), leaf->GetCatCode(false)});
-      if (same != by_category.end() && !same->second.empty()) {
-        label->AddRankData(kept[same->second.front()].ordinal, rank);
-        same->second.pop_front();
-      } else if (j < kept.size()) {
-        label->AddRankData(kept[j].ordinal, rank);
-      }
+      CLabelNode* label = static_cast<CLabelNode*>(leaves[j])->FindAncestor(nullptr);
+      if (label && matched[j] != kNoKeptOrdinal) label->AddRankData(kept[matched[j]].ordinal, rank);
     }
   }
 }

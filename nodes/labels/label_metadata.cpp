@@ -1,5 +1,6 @@
 // Writing label trees into a report's metadata tree and rebuilding them from it.
 #include <cstdio>
+#include <vector>
 
 #include "nodes/cube/zvds_category.h"
 #include "nodes/cube/zvds_cube.h"
@@ -31,6 +32,50 @@ constexpr std::int32_t kWrittenKinds = BaseTypeNode::kDummy | BaseTypeNode::kLab
 
 bool LowWordHas(const CMetaNode* node, std::uint32_t bits) {
   return node && (static_cast<std::uint32_t>(node->Type()) & bits) == bits;
+}
+
+bool ShownOnItsPath(const CLabelNode* label) {
+  for (; label; label = label->GetParentLabel())
+    if (label->IsHidden()) return false;
+  return true;
+}
+
+// The hidden flag a save writes for the label. A common level is written once, from its first
+// branch, and read back under every parent: where a hidden label above the level hid that
+// branch's copy with it, the level is written as its first copy under a shown label holds it
+// (any copy below a hidden label is hidden with that label whatever it says).
+bool HiddenAsWritten(CLabelNode& label) {
+  if (!label.IsHidden()) return false;
+  // The label whose hide reached this one: its topmost hidden ancestor, or itself.
+  CLabelNode* hid = &label;
+  while (CLabelNode* parent = hid->GetParentLabel()) {
+    if (!parent->IsHidden()) break;
+    hid = parent;
+  }
+  // The top of the common level the label lies in, below that label.
+  CLabelNode* top = nullptr;
+  for (CLabelNode* above = &label; above && above != hid; above = above->GetParentLabel())
+    if (above->IsCommon()) top = above;
+  CLabelNode* holder = top ? top->GetParentLabel() : nullptr;
+  if (!holder) return true;
+  std::vector<std::int32_t> path;
+  for (BaseTypeNode* node = &label; node != holder; node = node->GetParent())
+    path.push_back(node->GetParent()->GetChildIndex(node));
+  NodeArray holders;
+  label.GetRootNode()->GetNodesAtLevel(holders, holder->GetLevel(), -1);
+  for (BaseTypeNode* node : holders) {
+    CLabelNode* copy = ToLabel(node);
+    if (!copy || copy == holder || !ShownOnItsPath(copy)) continue;
+    for (auto index = path.rbegin(); copy && index != path.rend(); ++index) {
+      BaseTypeNode* child = nullptr;
+      copy = copy->GetChild(*index, child) == 0 ? ToLabel(child) : nullptr;
+    }
+    if (copy && copy->IsCommon() == label.IsCommon() &&
+        copy->GetCatCode(false) == label.GetCatCode(false) &&
+        copy->GetDimCode(false) == label.GetDimCode(false))
+      return copy->IsHidden();
+  }
+  return true;
 }
 
 }  // namespace
@@ -112,9 +157,9 @@ void CLabelNode::ConstructMetadata(CMetaNode* node) {
   }
 }
 
-void CLabelNode::LoadMetaLabelInfo(CMetaLabelNode* node) const {
+void CLabelNode::LoadMetaLabelInfo(CMetaLabelNode* node) {
   node->m_bCommon = common_;
-  node->m_bHidden = hidden_;
+  node->m_bHidden = HiddenAsWritten(*this);
   node->m_bSuppressed = suppressed_;
 }
 

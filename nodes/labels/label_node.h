@@ -327,7 +327,7 @@ protected:
   // A new member under a new subset node: the reader marks the member that starts each placement,
   // so that a subset placed twice beside itself stays two placements.
   CLabelNode* StartSetFromMetaData(CMetaSetLabelNode* node);
-  void LoadMetaLabelInfo(CMetaLabelNode* node) const;
+  void LoadMetaLabelInfo(CMetaLabelNode* node);
 
 public:
   // The label's category, with its dimension's position in the cube.

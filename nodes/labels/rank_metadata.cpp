@@ -90,6 +90,7 @@ void CRankNode::ConstructMetadata(CMetaNode* node) {
 void CRankNode::WriteRankCache(CMetaNode* info) {
   auto* cache = static_cast<CMetaRankCacheNode*>(info->AddChild(kMetaRankCache));
   cache->m_nLayer = 0;
+  cache->m_bInRankKept = true;
   const std::vector<ZVDSCategory*>& slots = GetRankDataPtr()->GetQueryContext().GetCategories();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     auto* category = static_cast<CMetaCatNode*>(cache->AddChild(kMetaCategory));
@@ -112,6 +113,7 @@ void CRankNode::WriteRankCache(CMetaNode* info) {
       leaf->AddRankData(-1, this);
     }
     ordinal->m_nOrdinal = value;
+    ordinal->m_bInRank = leaf->IsInRankRange();
   }
 }
 
@@ -169,11 +171,14 @@ RankDefinitionRef CRankNode::GetRankDefFromMetaData(CMetaNode* node, bool* gover
 
 void CRankNode::StoreTempOrdinalList(CMetaNode* node) {
   if (!node || node->Type() != kMetaRankLabel) return;
-  const CMetaNode* cache = ExactChild(ExactChild(node, kMetaRankInfo), kMetaRankCache);
+  const auto* cache = dynamic_cast<const CMetaRankCacheNode*>(
+      ExactChild(ExactChild(node, kMetaRankInfo), kMetaRankCache));
   if (!cache) return;
+  temp_in_rank_kept_ = cache->m_bInRankKept;
   for (const CMetaNode* child = cache->m_pFirstChild; child; child = child->m_pNext) {
     if (child->Type() != kMetaRankOrdinal) continue;
     const auto* ordinal = static_cast<const CMetaRankOrdinalNode*>(child);
-    temp_ordinals_.push_back({ordinal->m_nOrdinal, ordinal->m_strDimCode, ordinal->m_strCatCode});
+    temp_ordinals_.push_back({ordinal->m_nOrdinal, ordinal->m_strDimCode, ordinal->m_strCatCode,
+                              ordinal->m_bInRank});
   }
 }

@@ -71,9 +71,12 @@ public:
     std::int32_t ordinal = -1;
     std::string dimension_code;
     std::string category_code;
+    bool in_rank = true;  // whether the leaf was in rank, when the report says (KeepsInRank)
   };
   // One per leaf of the other axis, in the leaves' order when the report was saved.
   std::vector<KeptOrdinal>& GetTempOrdinalList() { return temp_ordinals_; }
+  // Whether the kept list says which leaves were in rank; a report written before it did not.
+  bool KeepsInRank() const { return temp_in_rank_kept_; }
 
   // A number of this node's own, never given to another node; labels key their ordinals by it.
   std::uint64_t GetSerial() const { return registration_.serial; }
@@ -114,5 +117,6 @@ private:
   bool force_ = false;
   CLabelRoot* opposite_axis_ = nullptr;
   std::vector<KeptOrdinal> temp_ordinals_;
+  bool temp_in_rank_kept_ = false;
   Registration registration_{this};
 };

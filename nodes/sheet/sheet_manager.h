@@ -805,17 +805,17 @@ protected:
   // `labels` separates is broken into plain labels (which take the members' places in `labels`),
   // when the user agrees (and `may_break`). False, nothing changed, when the user refuses.
   bool BreakSplitSubsets(CLabelRoot* axis, std::vector<CLabelNode*>& labels, bool may_break);
-  // Top or bottom N of the axis from the ordinals its labels keep for the rank; with
-  // `stored_order`, the labels also take the order the rank's sort gave them.
-  void UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed,
-                         bool stored_order = false);
-  // Top or bottom N from the stored ordinals for each axis's first governing rank, hidden ones
-  // included; with `skip_reranking`, the first that does not re-rank by itself. A rank that
-  // re-ranks keeps ordinals that go stale with the context, but right after a report is read
-  // (without `skip_reranking`) they are the ones it was saved with, so they give the crosstab it
-  // was saved as, in the order it was saved in: subset members come back in their own order, and
-  // a hidden rank, or one that does not re-rank, would not sort them again.
-  void UpdateGoverningInRankFlags(bool skip_reranking);
+  // Top or bottom N of the axis from the ordinals its labels keep for the rank.
+  void UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed);
+  // Right after a report is read: each axis ranked by a rank of the other shows its labels as
+  // the sheet that saved it did, in the order they were saved in and with the in-rank flags they
+  // had (a report that did not keep those has them decided from the governing rank's ordinals).
+  // Nothing is ranked or sorted again: a hidden rank, or one that does not re-rank, would not.
+  void ShowRanksAsSaved();
+  // The leaves matched to kept ordinals (MatchKeptOrdinals) in the order of those, on an axis of
+  // one level; one whose order would separate a subset's members stays as it is.
+  void PutInSavedOrder(CLabelRoot* axis, const NodeArray& leaves,
+                       const std::vector<std::size_t>& matched);
   // The rank cells of the data block in `range` (the whole block without one) get their ordinals:
   // as values, or as formula texts. 3 when the block does not match the axes' shown leaves.
   std::int16_t InsertRankOrdinals2(std::vector<CResult>& results, const CellRect* range);

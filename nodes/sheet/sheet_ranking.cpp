@@ -442,23 +442,19 @@ void CSheetManager::UpdateOrdinalsOnLabels(const RankList& list, CRankNode* rank
   }
 }
 
-void CSheetManager::UpdateInRankFlags() { UpdateGoverningInRankFlags(true); }
-
-void CSheetManager::UpdateGoverningInRankFlags(bool skip_reranking) {
+void CSheetManager::UpdateInRankFlags() {
   for (const int ranking : {kColumnAxis, kRowAxis}) {
     const int ranked = ranking == kColumnAxis ? kRowAxis : kColumnAxis;
     // A hidden governing rank ranks no more, but the labels it left out stay out.
     NodeArray ranks;
     GetRankNodes(ranks, GetRootNode(ranking), -1, true);
-    if (CRankNode* rank = FirstGoverning(ranks, skip_reranking))
+    if (CRankNode* rank = FirstGoverning(ranks, true))
       UpdateInRankFlags(rank, GetRootNode(ranked),
-                        ranked == kColumnAxis ? GetSuppressColumns() : GetSuppressRows(),
-                        !skip_reranking);
+                        ranked == kColumnAxis ? GetSuppressColumns() : GetSuppressRows());
   }
 }
 
-void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed,
-                                      bool stored_order) {
+void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool skip_suppressed) {
   if (!rank || !rank->GetRankDataPtr() || !axis) return;
   NodeArray leaves;
   axis->GetLeaves(leaves, skip_suppressed, true, false);
@@ -473,17 +469,55 @@ void CSheetManager::UpdateInRankFlags(CRankNode* rank, CLabelRoot* axis, bool sk
     }
     list.push_back(element);
   }
-  const CRankDefinition& definition = *rank->GetRankDataPtr();
-  SetInRankFlags(definition, list, skip_suppressed);
-  if (!stored_order || definition.GetSortOrder() == 0) return;
-  // The order the rank's sort gave: ordinals from 1 (from the last for a descending sort), then
-  // the labels without one in their own order, as the sort left them. A subset the order would
-  // separate was not broken when the report was shown (the user refused), so it is not now.
-  const bool descending = definition.GetSortOrder() == 2;
-  std::ranges::stable_sort(list, [descending](const RANKELEMENT& a, const RANKELEMENT& b) {
-    if ((a.ordinal > 0) != (b.ordinal > 0)) return a.ordinal > 0;
-    return a.ordinal > 0 && (descending ? a.ordinal > b.ordinal : a.ordinal < b.ordinal);
-  });
+  SetInRankFlags(*rank->GetRankDataPtr(), list, skip_suppressed);
+}
+
+void CSheetManager::ShowRanksAsSaved() {
+  for (const int ranking : {kColumnAxis, kRowAxis}) {
+    const int ranked = ranking == kColumnAxis ? kRowAxis : kColumnAxis;
+    CLabelRoot* axis = GetRootNode(ranked);
+    NodeArray ranks;
+    GetRankNodes(ranks, GetRootNode(ranking), -1, true);
+    // Every rank of an axis saved its ordinals over the same leaves of the other, in the order
+    // they were shown; the governing rank's are taken when there is one.
+    CRankNode* governing = FirstGoverning(ranks, false);
+    CRankNode* saved = governing;
+    for (std::size_t i = 0; !saved && i < ranks.size(); ++i)
+      if (CRankNode* rank = AsRank(ranks[i]); rank && !rank->GetTempOrdinalList().empty())
+        saved = rank;
+    if (!saved) continue;
+    const NodeArray leaves = OrdinalLeaves(axis);
+    const std::vector<CRankNode::KeptOrdinal>& kept = saved->GetTempOrdinalList();
+    const std::vector<std::size_t> matched = MatchKeptOrdinals(kept, leaves);
+    if (saved->KeepsInRank()) {
+      for (std::size_t j = 0; j < leaves.size(); ++j) {
+        // An empty axis's root counts as its one leaf; it is no label of the report.
+        CLabelNode* leaf = ToLabel(leaves[j]);
+        if (leaf && leaf->GetParent())
+          leaf->SetInRank(matched[j] == kNoKeptOrdinal || kept[matched[j]].in_rank);
+      }
+    } else if (governing) {
+      // A report written before the flags were kept: the kept ordinals decide them again.
+      UpdateInRankFlags(governing, axis,
+                        ranked == kColumnAxis ? GetSuppressColumns() : GetSuppressRows());
+    }
+    PutInSavedOrder(axis, leaves, matched);
+  }
+}
+
+void CSheetManager::PutInSavedOrder(CLabelRoot* axis, const NodeArray& leaves,
+                                    const std::vector<std::size_t>& matched) {
+  std::vector<std::pair<std::size_t, CLabelNode*>> saved;
+  for (std::size_t j = 0; j < leaves.size(); ++j) {
+    CLabelNode* leaf = ToLabel(leaves[j]);
+    if (leaf && leaf->GetParent() && matched[j] != kNoKeptOrdinal)
+      saved.emplace_back(matched[j], leaf);
+  }
+  std::ranges::stable_sort(saved, {}, &std::pair<std::size_t, CLabelNode*>::first);
+  RankList list(saved.size());
+  for (std::size_t i = 0; i < saved.size(); ++i) list[i].label = saved[i].second;
+  // The sheet that saved it showed its subsets whole: an order that would separate one is not
+  // taken, and nothing is asked.
   SortLabelsByGoverningRank(axis, list, false);
 }
 
@@ -505,7 +539,8 @@ void CSheetManager::SortLabelsByGoverningRank(CLabelRoot* axis, RankList& list, 
   if (!axis || axis->GetNumLevels() > 1 || list.empty()) return;
   std::vector<CLabelNode*> labels;
   for (const RANKELEMENT& element : list) {
-    if (!element.label) return;
+    // A label of no axis (an empty axis's root stands as its leaf) is none to order.
+    if (!element.label || !element.label->GetParent()) return;
     labels.push_back(element.label);
   }
   // The whole axis one subset, or no subset at all: the labels share their one parent, and the

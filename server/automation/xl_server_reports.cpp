@@ -132,7 +132,8 @@ std::string XLServer::ExecuteXMLText(const DispatchPtr& workbook, const Variant&
     if (other.get() != cube && other->IsWorkbook(workbook.Get())) other->RemoveSheet(target.Get());
   }
   if (IsFilterBarAlive()) ShowFilterLine(*cube, *sheet);
-  sheet->UpdateInRankFlags();
+  // The in-rank flags are those the report was saved with (ApplyReportXML): deciding them again
+  // from the ordinals would show another crosstab.
   if (sheet->GetAutoUpdate()) sheet->UpDate(cube, nullptr, false);
   cube->UpdateSheetsIfCurrenciesChanged(currencies, target.Get());
   return {};

@@ -135,8 +135,8 @@ std::int32_t CServerSheet::ApplyReportXML(ZVDSCube* cube, CMetaNode* report) {
   if (CMetaNode* sets = Exact(settings, kMetaSets)) ApplySetNodes(cube, sets);
   UpdateSets(cube);
   SetRankOrdinalMap();
-  // The labels the saved governing ranks kept, so the rebuilt crosstab has the saved size.
-  UpdateGoverningInRankFlags(false);
+  // The labels as the saved ranks showed them, so the rebuilt crosstab is the one saved.
+  ShowRanksAsSaved();
   ApplyDeployment(Exact(report, kMetaDeployment), *this);
   if (const auto* news = dynamic_cast<const CMetaNewsItemNode*>(Exact(report, kMetaNewsItem))) {
     SetNewsItemId(news->m_strNewsItemID);

@@ -104,6 +104,7 @@ std::string CMetaRankOrdinalNode::GetNodeString() const {
 CMetaRankOrdinalNode& CMetaRankOrdinalNode::operator=(const CMetaRankOrdinalNode& source) {
   CMetaCatNode::operator=(source);
   m_nOrdinal = source.m_nOrdinal;
+  m_bInRank = source.m_bInRank;
   return *this;
 }
 

@@ -76,12 +76,16 @@ class CMetaRankOrdinalNode : public CMetaCatNode {
 public:
   CMetaRankOrdinalNode() : CMetaCatNode(kMetaRankOrdinal) {}
   void Empty() override;
-  void Clear() { m_nOrdinal = 0; }
+  void Clear() {
+    m_nOrdinal = 0;
+    m_bInRank = true;
+  }
   std::string GetNodeString() const override;
   using CMetaCatNode::operator=;
   CMetaRankOrdinalNode& operator=(const CMetaRankOrdinalNode& source);
 
   std::int32_t m_nOrdinal = 0;  // -1: not ranked
+  bool m_bInRank = true;        // false: the leaf was left out by its axis's governing rank
 };
 
 class CMetaCurrencyNode : public CMetaCatNode {

@@ -42,10 +42,16 @@ class CMetaRankCacheNode : public CMetaNode {
 public:
   CMetaRankCacheNode() : CMetaNode(kMetaRankCache) {}
   void Empty() override;
-  void Clear() { m_nLayer = 0; }
+  void Clear() {
+    m_nLayer = 0;
+    m_bInRankKept = false;
+  }
   std::string GetNodeString() const override;
 
   std::int32_t m_nLayer = 0;
+  // The ordinals say which leaves were in rank when the report was saved (m_bInRank); without it
+  // that is not known.
+  bool m_bInRankKept = false;
 };
 
 class CMetaSortControllerNode : public CMetaNode {

@@ -328,11 +328,13 @@ void XMLTranslator::GenerateRankMetadata(const CMetaCatExpNode& expression,
 
   const CXMLElement* cache_element = info_element->FindChild("RankCache");
   if (!cache_element) return;
-  CMetaNode* cache = info->AddChild(kMetaRankCache);
+  auto* cache = static_cast<CMetaRankCacheNode*>(info->AddChild(kMetaRankCache));
   if (const std::string* ids = AttributeText(*cache_element, "DimLineFilter")) FilterParser(*cache, *ids);
+  cache->m_bInRankKept = AttributeIs(*cache_element, "InRankKept", "true");
   for (const CXMLElement* item = FirstNamed(cache_element, "Item"); item; item = NextNamed(item, "Item")) {
     auto* ordinal = static_cast<CMetaRankOrdinalNode*>(cache->AddChild(kMetaRankOrdinal));
     ReadAttribute(*item, "Value", ordinal->m_nOrdinal);
+    ordinal->m_bInRank = !AttributeIs(*item, "InRank", "false");
     std::uint32_t id = 0;
     if (!ReadAttribute(*item, "RefId", id)) continue;
     if (auto found = m_mapCategories.find(id); found != m_mapCategories.end())

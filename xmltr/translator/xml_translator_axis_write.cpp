@@ -246,7 +246,7 @@ void XMLTranslator::AddRankXML(const CMetaRankLabelNode& label, CXMLElement* cat
 
 void XMLTranslator::AddRankCacheXML(const CMetaRankInfoNode& info, CXMLElement* info_element,
                                     CXMLElement* pool) {
-  const CMetaNode* cache = info.GetChildOfType(kMetaRankCache, true);
+  const auto* cache = ChildOfType<CMetaRankCacheNode>(info, kMetaRankCache);
   if (!cache) return;
   CXMLElement* element = m_output.Child(info_element, "RankCache");
   std::string ids;
@@ -258,12 +258,16 @@ void XMLTranslator::AddRankCacheXML(const CMetaRankInfoNode& info, CXMLElement* 
     AddCatToDataPool(*category, pool);
   }
   m_output.Attribute(element, "DimLineFilter", ids);
+  // Which leaves the governing rank left out, as the sheet showed them; a reader that does not
+  // know the attributes decides them again from the ordinals.
+  if (cache->m_bInRankKept) m_output.Attribute(element, "InRankKept", "true");
   for (const CMetaNode* node = cache->m_pFirstChild; node; node = node->m_pNext) {
     const auto* ordinal = NodeAs<CMetaRankOrdinalNode>(node);
     if (!ordinal || ordinal->Type() != kMetaRankOrdinal) continue;
     CXMLElement* item = m_output.Child(element, "Item");
     m_output.Attribute(item, "RefId", ordinal->m_nCatID);
     m_output.Attribute(item, "Value", ordinal->m_nOrdinal);
+    if (!ordinal->m_bInRank) m_output.Attribute(item, "InRank", "false");
     AddCatToDataPool(*ordinal, pool);
   }
 }

@@ -1591,6 +1591,64 @@ TEST(ZvxlScripts, ASavedReportIsTheSameAcrossSaveAndLoadCycles) {
   }
 }
 
+// A report with ranks or hides comes back as it was shown: each layout is saved as a workbook and
+// written as a report file; a load in a fresh zvxl, an update after it, and the report file read
+// back in another show the saved table, whatever the ranks would decide again from their
+// ordinals.
+TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
+  const std::string book = Quoted(win::HomeFolder() + "/ranked.zvw");
+  const std::string report = Quoted(win::HomeFolder() + "/ranked.zvx");
+  const std::string place = "> menu \"File/Place In/Current worksheet\"\n";
+  const std::string rank = "> menu \"Explore/Rank...\"\n";
+  // A rank of the columns by Time keeping the top N.
+  const auto top_columns = [&](const std::string& count) {
+    return "> cell 1 1\n" + rank + "> click 1093\n> click 1098\n> type 1101 \"" + count + "\"\n";
+  };
+  const struct {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"a rank, then the ranked axis's level deleted",
+       "navigator\n" + rank + "> ok\n" + place + "delete-level A2\n"},
+      {"rows drilled under a sorted rank that does not re-rank",
+       "navigator\n" + rank + "> select 1115 \"Descending\"\n> check 1091 off\n> ok\n" + place +
+           "drill A3\n"},
+      {"rows without an ordinal under a top rank that does not re-rank",
+       "navigator\n" + rank + "> click 1098\n> check 1091 off\n> ok\n"
+       "> menu \"Explore/Subsets/Find...\"\n> click 2\n" + place +
+           "navigator\n> select 4 1 4 1\n> menu \"Edit/Delete/Category\"\n> select 3 5 3 5\n"
+           "> menu \"Edit/Delete/Category\"\n" + place + "drill C2\n"},
+      {"channels outside the rows, ranks on both axes, rows hidden, zero columns suppressed",
+       "navigator\n> drag tree 753 \"All channels\" to 2 0 1\n" + place + "drill A3\nnavigator\n" +
+           rank + "> ok\n> context-menu 8 0\n> choose \"Hide/Selected Categories\"\n"
+           "> context-menu 4 0\n> choose \"Suppress Zeros/Columns Only\"\n" + rank +
+           "> ok\n> context-menu 3 0\n> choose \"Hide/Selected Categories\"\n" + place},
+      {"channels outside the rows, the first one hidden",
+       "navigator\n> drag tree 753 \"All channels\" to 2 0 1\n" + place + "drill A2\nnavigator\n"
+       "> context-menu 1 0\n> choose \"Hide/Selected Categories\"\n" + place},
+      {"a hidden top-1 rank whose one column was hidden",
+       "navigator\n" + top_columns("1") + "> ok\n> [Navigator] cell 2 0\n"
+       "> menu \"View/Hide/Selected Categories\"\n> cell 0 1\n"
+       "> menu \"View/Hide/Selected Categories\"\n" + place},
+      {"two ranks that do not re-rank, then a drill",
+       "navigator\n" + top_columns("3") + "> ok\n> [Navigator] cell 1 1\n" + rank +
+           "> click 1098\n> type 1101 \"2\"\n> check 1091 off\n> ok\n> [Navigator]\n" + place +
+           "drill A3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome run = RunZvxl(c.script + "show\nsave " + book + "\nwrite-report " + report + "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string saved = LastTable(run.out);
+    const Outcome loaded = RunZvxl("show\nupdate\nshow\n", "load " + book);
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_EQ(loaded.out, saved + saved);
+    const Outcome read = RunZvxl("update\nshow\n", "read-report " + report + " here");
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, saved);
+  }
+}
+
 // Ranks made in the navigator, the governing one hidden, a rank made and undone, Unhide, and a
 // rank that sorts ascending: one rank governs the columns, the one the worksheet's rows are
 // ordered by, so the report written and read back, and the workbook saved and loaded, show the

@@ -83,12 +83,10 @@ protected:
     EXPECT_NE(report, nullptr) << reader.GetReadError();
     return sheet.ApplyReportXML(cube_.get(), report);
   }
-  // Applied to a fresh sheet, its rank flags brought up to date as a rebuilt report's are, and
-  // written again: the same bytes.
+  // Applied to a fresh sheet and written again: the same bytes.
   void ExpectRoundTrip(const std::string& text) {
     auto read = NewSheet();
     ASSERT_EQ(Apply(text, *read), 0);
-    read->UpdateInRankFlags();
     EXPECT_EQ(Write(*read), text);
   }
 
@@ -179,7 +177,8 @@ TEST_F(ReportXML, AFullReportMatchesItsGoldenDocumentAndRoundTrips) {
 }
 
 // A governing rank that keeps only its best or worst leaf: the rebuilt sheet keeps the same
-// leaves, so it saves the same crosstab size.
+// leaves, so it saves the same crosstab size; so does a document written before the leaves left
+// out were kept, whose rank decides them again from its ordinals.
 TEST_F(ReportXML, AGoverningRankKeepingItsTopOrBottomRoundTrips) {
   for (const std::int32_t shown : {1, -1}) {
     auto sheet = NewSheet();
@@ -190,7 +189,15 @@ TEST_F(ReportXML, AGoverningRankKeepingItsTopOrBottomRoundTrips) {
     static_cast<CRankNode*>(ranks.front())->GetRankDataPtr()->SetShowOrdinalsValue(shown);
     ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
     const std::string text = Write(*sheet);
+    ASSERT_NE(text.find(" InRank=\"false\""), std::string::npos);
     ExpectRoundTrip(text);
+    std::string older = text;
+    for (const std::string attribute : {" InRankKept=\"true\"", " InRank=\"false\""})
+      for (std::size_t at; (at = older.find(attribute)) != std::string::npos;)
+        older.erase(at, attribute.size());
+    auto read = NewSheet();
+    ASSERT_EQ(Apply(older, *read), 0);
+    EXPECT_EQ(Write(*read), text);
   }
 }
 
@@ -254,7 +261,6 @@ TEST_F(ReportXML, AHiddenRankIsReadBackAsItWasShown) {
     auto read = NewSheet();
     ASSERT_EQ(read->Attach(&Sheet(), cube_.get(), false), 0);
     ASSERT_EQ(Apply(text, *read), 0);
-    read->UpdateInRankFlags();
     EXPECT_EQ(shown(*read), hidden);
     EXPECT_EQ(Write(*read), text);
     ASSERT_TRUE(read->CanUnhide());
@@ -323,7 +329,6 @@ TEST_F(ReportXML, ApplyingIsAllOrNothingAndReplacesTheFormerReport) {
   const std::string text = Write(*source);
   auto target = NewSheet();
   ASSERT_EQ(Apply(text, *target), 0);
-  target->UpdateInRankFlags();
   for (const std::uint64_t part :
        {kMetaXAxisCats, kMetaYAxisCats, kMetaFilter, kMetaReportSettings}) {
     XMLTranslator reader;
@@ -338,7 +343,6 @@ TEST_F(ReportXML, ApplyingIsAllOrNothingAndReplacesTheFormerReport) {
   }
   EXPECT_EQ(target->ApplyReportXML(cube_.get(), nullptr), 1);
   ASSERT_EQ(Apply(text, *target), 0);
-  target->UpdateInRankFlags();
   EXPECT_EQ(target->GetSetDefinitions().size(), source->GetSetDefinitions().size());
   EXPECT_EQ(Write(*target), text);
 }
@@ -561,7 +565,6 @@ TEST_F(ReportXML, ALabelOverAnEmptySubsetShowsItsOwnNumbers) {
     auto sheet = NewSheet();
     ASSERT_EQ(sheet->Attach(&Sheet(), cube_.get(), false), 0);
     ASSERT_EQ(Apply(EmptySubsetReport(c.columns, c.rows, 2), *sheet), 0);
-    sheet->UpdateInRankFlags();
     ASSERT_EQ(sheet->UpDate(cube_.get(), nullptr, false), 0);
     EXPECT_EQ(Print(), c.shown);
     // Its query formula names the label on each of the axis's levels, as a padded label does.

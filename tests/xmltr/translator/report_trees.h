@@ -73,13 +73,16 @@ inline CMetaRankLabelNode* AddRank(CMetaNode* parent, bool governing) {
   info->m_nTopBottom = 2;
   info->m_nCount = 5;
   info->m_bHighestIsOne = false;
-  auto* cache = Add(info, kMetaRankCache);
+  auto* cache = Add<CMetaRankCacheNode>(info, kMetaRankCache);
+  cache->m_bInRankKept = true;
   AddCategory(cache, kMetaCategory, 401, "Revenue", 3);
   AddCategory(cache, kMetaCategory, 11, "2000", 0);
   auto* first = AddCategory<CMetaRankOrdinalNode>(cache, kMetaRankOrdinal, 201, "North", 2);
   first->m_nOrdinal = 2;
+  // Without an ordinal, left out of the bottom five.
   auto* second = AddCategory<CMetaRankOrdinalNode>(cache, kMetaRankOrdinal, 202, "South", 2);
   second->m_nOrdinal = -1;
+  second->m_bInRank = false;
   auto* sort = Add<CMetaSortControllerNode>(rank, kMetaSortController);
   sort->m_nSortBy = 1;
   sort->m_bAutoSort = true;
