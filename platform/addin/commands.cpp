@@ -875,6 +875,17 @@ void WriteReport(CommandContext& context, Args args) {
   CheckStatus(status, "a cube");
 }
 
+// Why the file save-as asked for was not written, from the status the server leaves as the last
+// error when the file was what failed; empty when it left none. The file the server's dialog
+// named is not known here, so a cause told by looking at it is said whole.
+std::string SaveAsCause() {
+  const std::uint32_t cause = win::GetLastError();
+  if (cause == win::ERROR_SUCCESS) return "";
+  if (cause == win::ERROR_BAD_FILE_TYPE)
+    return ": it is not a regular file (a link, a FIFO, a device or a folder)";
+  return ": " + win::FileStatusText("", cause);
+}
+
 void SaveAs(CommandContext& context, Args) {
   AddInSession& session = context.session;
   // The server saves nothing from a worksheet without a report, and says nothing.
@@ -882,9 +893,7 @@ void SaveAs(CommandContext& context, Args) {
     throw CommandError("save-as: the active worksheet holds no report");
   const std::int32_t status =
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
-  // The server leaves the file's status as the last error when the file was what failed.
-  const std::uint32_t cause = win::GetLastError();
-  const std::string why = cause == win::ERROR_SUCCESS ? "" : ": " + win::FileStatusText("", cause);
+  const std::string why = SaveAsCause();
   if (status == 1) throw CommandError("save-as: the report file could not be written" + why);
   if (status == kFileOpen)
     throw CommandError("save-as: the file is an open cube's; nothing was saved");
