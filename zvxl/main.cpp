@@ -121,10 +121,9 @@ public:
   InProcessServer& operator=(const InProcessServer&) = delete;
   ~InProcessServer() { End(); }
 
-  // Ends a server that serves; its preferences are saved as it ends.
-  void End() {
-    if (std::exchange(serving_, false)) ServerApp().ExitInstance();
-  }
+  // Ends a server that serves; its preferences are saved as it ends. Answers its exit code (not 0
+  // when they could not be saved).
+  int End() { return std::exchange(serving_, false) ? ServerApp().ExitInstance() : 0; }
 
   // One program serves at a time here: a second start cannot make the class registry find more.
   ole::HRESULT Run(const std::string& command_line) {
@@ -262,14 +261,19 @@ bool BeginStartBatch(std::ostream& err) {
 
 // Ends the server once the session is over: it saves the preferences changed in the session. A
 // stop while that waits for the registry another process holds leaves them unsaved, which is
-// said, and the run ends as stopped.
+// said, and the run ends as stopped; a save that failed (a full disk, a file-size limit) is said
+// after the registry's line that names the file and why, and the run fails.
 int EndServer(InProcessServer& server, int status, std::ostream& err) {
   win::ClearInterrupt();
-  server.End();
-  if (!win::InterruptTaken()) return status;
-  err << kStoppedWaitingForRegistry << ": the preferences changed in this session were not saved"
-      << std::endl;
-  return status == 0 ? addin::StoppedStatus() : status;
+  const bool saved = server.End() == 0;
+  if (win::InterruptTaken()) {
+    err << kStoppedWaitingForRegistry
+        << ": the preferences changed in this session were not saved" << std::endl;
+    return status == 0 ? addin::StoppedStatus() : status;
+  }
+  if (saved) return status;
+  err << "zvxl: the preferences changed in this session were not saved" << std::endl;
+  return status == 0 ? 1 : status;
 }
 
 // Starts the spreadsheet and the server and runs the shell; every object it made is gone when

@@ -18,6 +18,7 @@
 #include "excel/formula.h"
 #include "excel/workbook.h"
 #include "excel/workbook_file.h"
+#include "excel/workbook_save_lock.h"
 #include "excel/worksheet.h"
 #include "excel/xlsx_writer.h"
 #include "outside/publishing_utility.h"
@@ -789,6 +790,10 @@ void RefuseOpenCubeFile(AddInSession& session, const std::string& path, const ch
 void SaveWorkbookAs(AddInSession& session, excel::Workbook& book, const std::string& path,
                     const char* command) {
   RefuseOpenCubeFile(session, path, command);
+  // Held from the check for another process's change to the rename: another zvxl that saves
+  // the file meanwhile waits, then finds this save's change, as any change made before its own.
+  std::optional<excel::WorkbookSaveLock> lock;
+  FileRequest(command, [&] { lock.emplace(); });
   AskBeforeReplacingChanges(book, path, command);
   AddInMacros macros(session);
   FileRequest(command, [&] {
@@ -870,6 +875,17 @@ void WriteReport(CommandContext& context, Args args) {
   CheckStatus(status, "a cube");
 }
 
+// Why the file save-as asked for was not written, from the status the server leaves as the last
+// error when the file was what failed; empty when it left none. The file the server's dialog
+// named is not known here, so a cause told by looking at it is said whole.
+std::string SaveAsCause() {
+  const std::uint32_t cause = win::GetLastError();
+  if (cause == win::ERROR_SUCCESS) return "";
+  if (cause == win::ERROR_BAD_FILE_TYPE)
+    return ": it is not a regular file (a link, a FIFO, a device or a folder)";
+  return ": " + win::FileStatusText("", cause);
+}
+
 void SaveAs(CommandContext& context, Args) {
   AddInSession& session = context.session;
   // The server saves nothing from a worksheet without a report, and says nothing.
@@ -877,13 +893,14 @@ void SaveAs(CommandContext& context, Args) {
     throw CommandError("save-as: the active worksheet holds no report");
   const std::int32_t status =
       session.Server().SaveAs(Dispatch(session.ActiveSheet()), Dispatch(session.ActiveWorkbook()));
-  if (status == 1) throw CommandError("save-as: the report file could not be written");
+  const std::string why = SaveAsCause();
+  if (status == 1) throw CommandError("save-as: the report file could not be written" + why);
   if (status == kFileOpen)
     throw CommandError("save-as: the file is an open cube's; nothing was saved");
   // The server's message said why.
   if (status != 0)
-    throw CommandError("save-as: the sub-cube was not saved (the data server answered status " +
-                       std::to_string(status) + ")");
+    throw CommandError("save-as: the sub-cube was not saved" + why +
+                       " (the data server answered status " + std::to_string(status) + ")");
   // Answered 0 also when the dialog was cancelled or the server refused the name and said why:
   // the windows tell.
 }

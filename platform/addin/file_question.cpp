@@ -2,7 +2,6 @@
 
 #include "addin/addin_session.h"
 #include "ui/file_dialog.h"
-#include "win/code_page.h"
 
 namespace addin {
 
@@ -12,8 +11,9 @@ std::string AskFile(const char* command, const FileQuestion& question) {
   ui::CFileDialog dialog(question.open, question.extension, question.name, flags, question.filter);
   if (dialog.DoModal() != ui::IDOK)
     throw CommandError(std::string(command) + ": no file was chosen");
-  // The dialog holds the system's text; the file system takes the bytes a person types.
-  return win::Windows1252ToUtf8(dialog.GetPathName());
+  // The dialog holds the system's text; the file system takes the bytes a person types, or those
+  // of the file the person picked from the list.
+  return dialog.GetFilePath();
 }
 
 }  // namespace addin

@@ -27,6 +27,7 @@
 #include "ole/number_text.h"
 #include "win/ascii_case.h"
 #include "win/code_page.h"
+#include "win/file_status.h"
 #include "win/home.h"
 
 namespace excel {
@@ -134,28 +135,44 @@ constexpr std::string_view kWorkFolderPrefix = "xlsx-";
 constexpr const char* kWorkMarkName = ".zvxl-work";
 constexpr std::string_view kWorkMark = "zvxl: the work folder of a save as Office Open XML\n";
 
+// A work folder that could not be made ready fails the save: the message names the file saved,
+// what failed in the home folder and the system's reason, as a save that cannot write the file.
+[[noreturn]] void RefuseWork(const std::string& target, const std::string& what,
+                             const std::string& path, std::uint32_t status) {
+  Raise("The workbook could not be saved as " + target + ": " + what + ": " +
+        win::FileStatusText(path, status) + ".");
+}
+
 // A private folder in the home folder for the library's work files and the file it writes;
 // removed with everything in it. It is held locked while in use, so that another process can
 // tell one a killed save left, and carries the mark, so that only ours are ever removed.
 class ScratchFolder {
 public:
-  ScratchFolder() {
+  // For a save as `target`, which its failures name.
+  explicit ScratchFolder(const std::string& target) {
     const std::string home = win::HomeFolder();
-    if (home.empty()) Refuse("the home folder cannot be used");
+    if (home.empty())
+      Raise("The workbook could not be saved as " + target + ": the home folder cannot be used.");
     std::string pattern = home + "/" + std::string(kWorkFolderPrefix) + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) Refuse("no work folder could be made in the home folder");
+    if (!::mkdtemp(pattern.data()))
+      RefuseWork(target, "no work folder could be made in the home folder " + home, home,
+                 win::StatusFromErrno(errno));
     path_ = pattern;
     lock_ = win::UniqueFd(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!lock_ || ::flock(lock_.get(), LOCK_EX) != 0) {
+      const std::uint32_t status = win::StatusFromErrno(errno);
       ::rmdir(path_.c_str());
-      Refuse("the work folder could not be locked");
+      RefuseWork(target, "its work folder " + path_ + " could not be locked", path_, status);
     }
+    const std::string mark_path = path_ + "/" + kWorkMarkName;
     const win::UniqueFd mark(::openat(lock_.get(), kWorkMarkName,
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!mark || win::WriteAll(mark.get(), kWorkMark) != win::ERROR_SUCCESS) {
+    const std::uint32_t status =
+        mark ? win::WriteAll(mark.get(), kWorkMark) : win::StatusFromErrno(errno);
+    if (status != win::ERROR_SUCCESS) {
       std::error_code ignored;
       std::filesystem::remove_all(path_, ignored);
-      Refuse("the work folder could not be marked");
+      RefuseWork(target, "its work folder " + path_ + " could not be marked", mark_path, status);
     }
   }
   ScratchFolder(const ScratchFolder&) = delete;
@@ -382,7 +399,7 @@ void RemoveStaleXlsxWork() {
 }
 
 void SaveXlsxFile(const Workbook& book, const std::string& path) {
-  const ScratchFolder work;
+  const ScratchFolder work(path);
   const std::string written = work.Path() + "/book.xlsx";
   {
     XlsxWriter writer(written, work.Path());

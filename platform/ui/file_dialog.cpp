@@ -3,10 +3,13 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "ui/controls/list_box.h"
 #include "ui/resources.h"
+#include "win/code_page.h"
 #include "win/modal.h"
 
 namespace ui {
@@ -66,7 +69,52 @@ bool Matches(const std::string& name, std::string_view patterns) {
   return false;
 }
 
+// The byte as the system's text may show it: not a control byte, not one the set leaves undefined.
+bool IsShownAsItIs(char byte) {
+  const auto value = static_cast<std::uint8_t>(byte);
+  return value >= 0x20 && value != 0x7F && value != '\\' &&
+         win::Windows1252CodePoint(value) != win::kReplacementCharacter;
+}
+
+// The length of the UTF-8 sequence a lead byte begins; 1 for any other byte.
+std::size_t SequenceLength(char lead) {
+  const auto value = static_cast<std::uint8_t>(lead);
+  if (value >= 0xF0) return 4;
+  if (value >= 0xE0) return 3;
+  if (value >= 0xC0) return 2;
+  return 1;
+}
+
+void AppendEscaped(std::string& out, char byte) {
+  if (byte == '\\') {
+    out += "\\\\";
+    return;
+  }
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(byte)));
+  out += hex;
+}
+
 }  // namespace
+
+std::string ListedFileName(std::string_view name) {
+  const std::optional<std::string> exact = win::ExactWindows1252(name);
+  if (exact && std::ranges::all_of(*exact, IsShownAsItIs)) return *exact;
+  std::string out;
+  for (std::size_t pos = 0; pos < name.size();) {
+    const std::string_view sequence = name.substr(pos, SequenceLength(name[pos]));
+    const std::optional<std::string> character =
+        win::IsValidUtf8(sequence) ? win::ExactWindows1252(sequence) : std::nullopt;
+    if (character && character->size() == 1 && IsShownAsItIs(character->front())) {
+      out += *character;
+      pos += sequence.size();
+    } else {
+      AppendEscaped(out, name[pos]);
+      ++pos;
+    }
+  }
+  return out;
+}
 
 CFileDialog::CFileDialog(bool open, std::string default_extension, std::string file_name,
                          std::uint32_t flags, std::string filter, CWnd* parent)
@@ -111,15 +159,21 @@ void CFileDialog::ListFiles() {
   const int type = types_.GetCurSel();
   const std::string patterns =
       type >= 0 && type < static_cast<int>(filters_.size()) ? filters_[type].second : "*.*";
-  std::vector<std::string> names;
+  listed_.clear();
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(Folder(), error)) {
-    if (names.size() == kMaxListedFiles) break;
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(error) && Matches(name, patterns)) names.push_back(name);
+    if (listed_.size() == kMaxListedFiles) break;
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(error) && Matches(name, patterns))
+      listed_.emplace_back(ListedFileName(name), std::move(name));
   }
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) files_.AddString(name);
+  std::sort(listed_.begin(), listed_.end());
+  for (const auto& [text, name] : listed_) files_.AddString(text);
+}
+
+std::string CFileDialog::FileNameOf(const std::string& text) const {
+  const auto listed = std::ranges::find(listed_, text, &std::pair<std::string, std::string>::first);
+  return listed != listed_.end() ? listed->second : win::Windows1252ToUtf8(text);
 }
 
 // As the platform's dialog: the first type (or none) gives the default extension, another type
@@ -133,15 +187,21 @@ std::string CFileDialog::ExtensionToAdd() const {
 void CFileDialog::OnOK() {
   const std::string name = GetDlgItemText(kFileNameEdit);
   if (name.empty()) return;
-  std::filesystem::path path(name);
-  if (path.is_relative()) path = std::filesystem::path(Folder()) / path;
+  std::filesystem::path path(name), file_path(FileNameOf(name));
+  if (path.is_relative()) {
+    path = std::filesystem::path(Folder()) / path;
+    file_path = std::filesystem::path(Folder()) / file_path;
+  }
   const std::string extension = ExtensionToAdd();
-  if (!path.has_extension() && !extension.empty()) path += "." + extension;
+  if (!path.has_extension() && !extension.empty()) {
+    path += "." + extension;
+    file_path += "." + extension;
+  }
   std::error_code error;
-  const bool exists = std::filesystem::exists(path, error);
+  const bool exists = std::filesystem::exists(file_path, error);
   const std::string caption = GetWindowText();
   if ((m_ofn.Flags & OFN_PATHMUSTEXIST) &&
-      !std::filesystem::is_directory(path.parent_path(), error)) {
+      !std::filesystem::is_directory(file_path.parent_path(), error)) {
     win::MessageBox(
         m_hWnd, path.string() + "\nPath does not exist.\nPlease verify the correct path was given.",
         caption, win::MB_OK | win::MB_ICONWARNING);
@@ -160,6 +220,7 @@ void CFileDialog::OnOK() {
                       caption, win::MB_YESNO | win::MB_ICONWARNING) != win::IDYES)
     return;
   path_ = path.string();
+  file_path_ = file_path.string();
   CDialog::OnOK();
 }
 

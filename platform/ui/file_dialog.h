@@ -44,7 +44,11 @@ public:
               std::uint32_t flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, std::string filter = {},
               CWnd* parent = nullptr);
 
+  // The path chosen as the dialog's text holds it (the system's character set).
   std::string GetPathName() const { return path_; }
+  // The same path as the file system names it: the folder's bytes, and a listed file's own name
+  // or the typed one in UTF-8. A listed name that the list shows escaped is its file's exactly.
+  std::string GetFilePath() const { return file_path_; }
   std::string GetFileName() const;
   std::string GetFileExt() const;
 
@@ -65,6 +69,8 @@ private:
   // The folder names are read in: the initial one, or the current directory.
   std::string Folder() const;
   void ListFiles();
+  // The name of the file the text in the name edit stands for, in the file system's bytes.
+  std::string FileNameOf(const std::string& text) const;
   // The extension a name typed without one is given.
   std::string ExtensionToAdd() const;
 
@@ -75,6 +81,14 @@ private:
   std::string file_name_;
   std::vector<std::pair<std::string, std::string>> filters_;  // name, patterns
   std::string path_;
+  std::string file_path_;
+  std::vector<std::pair<std::string, std::string>> listed_;  // the list's text, the file's name
 };
+
+// A file's name as the list shows it, in the system's text: as it is when it is well-formed UTF-8
+// of characters the system's set holds, with no control character and no backslash; else with
+// each byte that cannot stand for itself written \xHH and a backslash \\, so that no two names
+// look alike and none breaks the list's line.
+std::string ListedFileName(std::string_view name);
 
 }  // namespace ui

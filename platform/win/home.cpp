@@ -157,15 +157,21 @@ std::uint32_t FillTemporary(UniqueFd file, std::string_view content, unsigned mo
   return status;
 }
 
-// ".<leaf>.<16 hex digits>.tmp", the name of a temporary that replaces `leaf`.
-bool IsTemporaryOf(std::string_view name, std::string_view leaf) {
-  constexpr std::size_t kDigits = 16;
-  const std::string_view suffix = ".tmp";
-  if (name.size() != 1 + leaf.size() + 1 + kDigits + suffix.size() || name[0] != '.' ||
-      name.substr(1, leaf.size()) != leaf || name[1 + leaf.size()] != '.' ||
-      !name.ends_with(suffix))
+// ".zvxl-<16 hex digits>.tmp", the name of a temporary that replaces a file. It does not carry
+// the file's name: a file's valid name of up to NAME_MAX bytes leaves no room for more.
+constexpr std::string_view kTemporaryPrefix = ".zvxl-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryDigits = 16;
+
+std::string TemporaryName() {
+  return std::string(kTemporaryPrefix) + RandomHex() + std::string(kTemporarySuffix);
+}
+
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
+      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix))
     return false;
-  const std::string_view digits = name.substr(leaf.size() + 2, kDigits);
+  const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
   return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
@@ -180,16 +186,16 @@ bool IsStale(int folder, const char* name, std::time_t now) {
          ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
-// Removes the temporaries of `leaf` that killed writers left beside it, so that they do not
-// pile up (a killed unpack leaves a whole cube each time).
-void RemoveStaleTemporaries(int folder, const std::string& leaf) {
+// Removes the temporaries that killed writers left in the folder, so that they do not pile up (a
+// killed unpack leaves a whole cube each time).
+void RemoveStaleTemporaries(int folder) {
   UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   DIR* listing = opened ? ::fdopendir(opened.get()) : nullptr;
   if (!listing) return;
   opened.release();  // the listing owns it now
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = ::readdir(listing)) {
-    if (IsTemporaryOf(entry->d_name, leaf) && IsStale(folder, entry->d_name, now))
+    if (IsTemporaryName(entry->d_name) && IsStale(folder, entry->d_name, now))
       ::unlinkat(folder, entry->d_name, 0);
   }
   ::closedir(listing);
@@ -230,12 +236,12 @@ std::uint32_t CheckTarget(int folder, const std::string& leaf, unsigned& mode) {
 std::uint32_t ReplaceAt(int folder, const std::string& leaf, std::string_view content,
                         unsigned mode) {
   if (const std::uint32_t status = CheckTarget(folder, leaf, mode)) return status;
-  RemoveStaleTemporaries(folder, leaf);
+  RemoveStaleTemporaries(folder);
   // Private until it is written: whoever opened it meanwhile would keep reading or writing it.
   std::string temporary;
   UniqueFd file;
   for (int attempt = 0; attempt < 8 && !file; ++attempt) {
-    temporary = "." + leaf + "." + RandomHex() + ".tmp";
+    temporary = TemporaryName();
     file = UniqueFd(::openat(folder, temporary.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file && errno != EEXIST) break;

@@ -60,10 +60,10 @@ std::uint32_t OpenHomeFile(std::string_view name, HomeFileMode mode, UniqueFd& f
 // only a regular file is opened, and a FIFO does not make the call wait.
 std::uint32_t OpenRegularFile(const std::string& path, UniqueFd& file);
 
-// Replaces the home file `name` by `content` as a whole: a temporary file beside it is written,
-// flushed to disk and renamed over it, so that the old file stays intact on any failure. Stale
-// temporaries of the same file that killed writers left are removed first. Only a regular file is
-// replaced: a link, a FIFO, a device or a folder in its place answers ERROR_BAD_FILE_TYPE.
+// Replaces the home file `name` by `content` as a whole: a temporary file beside it (of a short
+// name, whatever the file's) is written, flushed and renamed over it, so that the old file stays
+// intact on any failure. Stale temporaries killed writers left in the folder go first. Only a
+// regular file is replaced: a link, a FIFO, a device or a folder answers ERROR_BAD_FILE_TYPE.
 std::uint32_t WriteHomeFileAtomically(std::string_view name, std::string_view content);
 
 // Renames a home file to another name in the home folder, replacing a file of that name.

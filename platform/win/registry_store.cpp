@@ -1,11 +1,8 @@
 #include "win/registry_store.h"
 
-#include <sys/file.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,11 +10,10 @@
 #include <utility>
 
 #include "win/file_status.h"
-#include "win/interrupt.h"
+#include "win/process_lock.h"
 #include "win/registry.h"
 #include "win/registry_file.h"
 #include "win/registry_testing.h"
-#include "win/status_line.h"
 #include "win/terminal_text.h"
 
 namespace win {
@@ -27,56 +23,6 @@ namespace {
 constexpr std::string_view kFileName = "registry.txt";
 constexpr std::string_view kLockName = "registry.lock";
 constexpr std::string_view kCorruptName = "registry.txt.corrupt";
-
-// How long a wait for another process's lock sleeps before it tries again: short at first, as
-// most holders only save the file; longer for a holder that keeps it (a start of its own).
-constexpr auto kFirstLockPause = std::chrono::milliseconds(1);
-constexpr auto kLongestLockPause = std::chrono::milliseconds(50);
-
-// While a wait for another process's lock lasts, the status line says what zvxl waits for, so
-// that a person at the terminal does not take the wait for a prompt; what it showed before comes
-// back when the wait ends.
-class LockWaitStatus {
-public:
-  LockWaitStatus() = default;
-  LockWaitStatus(const LockWaitStatus&) = delete;
-  LockWaitStatus& operator=(const LockWaitStatus&) = delete;
-  ~LockWaitStatus() {
-    if (before_) SetStatusLine(*before_);
-  }
-
-  void Show() {
-    if (before_) return;
-    before_ = StatusLine();
-    SetStatusLine("Waiting for the registry, which another process holds (Ctrl-C stops the wait)");
-  }
-
-private:
-  std::optional<std::string> before_;
-};
-
-// Takes the lock on the open lock file. The stop signals' handler lets a blocking flock go on, and
-// another process may hold the lock for as long as it likes: the wait tries again and again
-// instead, and ends when a stop is asked (ERROR_CANCELLED). A lock the system refuses answers
-// ERROR_CANTOPEN with the system's error in `error`.
-std::int32_t TakeLock(int file, int& error) {
-  auto pause = kFirstLockPause;
-  LockWaitStatus status;
-  while (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      error = errno;
-      return ERROR_CANTOPEN;
-    }
-    // Most holders only save the file: a wait that outlasts the first pauses is shown.
-    if (pause == kLongestLockPause) status.Show();
-    const std::uint32_t seen = InterruptCount();
-    if (InterruptRequested()) return ERROR_CANCELLED;
-    WaitForInterrupt(seen, pause);
-    pause = std::min(pause * 2, kLongestLockPause);
-  }
-  return ERROR_SUCCESS;
-}
 
 // A home file's path as a message names it.
 std::string HomePath(std::string_view name) { return HomeFolder() + "/" + std::string(name); }
@@ -104,7 +50,9 @@ std::int32_t RegistryStore::LockFile(UniqueFd& file) {
     return ERROR_CANTOPEN;
   }
   int error = 0;
-  const std::int32_t status = TakeLock(file.get(), error);
+  const std::int32_t status = WaitForExclusiveLock(
+      file.get(), "Waiting for the registry, which another process holds (Ctrl-C stops the wait)",
+      error);
   if (status == ERROR_CANTOPEN) {
     Report("zvxl: cannot lock the registry's lock file '" + HomePath(kLockName) +
            "': " + std::strerror(error));

@@ -13,7 +13,9 @@
 #include "zvds/faults.h"
 #include "zvds/param_block.h"
 #include "zvds/subcube_writer.h"
+#include "win/file_status.h"
 #include "win/home.h"
+#include "win/last_error.h"
 #include "zvds/remote_servers.h"
 #include "win/code_page.h"
 #include "zvds/zvds.h"
@@ -240,6 +242,7 @@ std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status
 std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
                                    const std::uint32_t* category_ids,
                                    const std::uint8_t* parameters) try {
+  win::SetLastError(win::ERROR_SUCCESS);
   Connection* open = nullptr;
   if (const auto status = BeginCall(connection, open)) return status;
   if (!path || !*path || !category_ids)
@@ -266,9 +269,14 @@ std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
   CubeModel written;
   if (LoadCubeBytes(bytes, written, explanation))
     return Fail(connection, ZVDS_E_WRITE_FAILED, "The sub-cube would not open: " + explanation);
-  if (const std::uint32_t error = win::WriteFileAtomically(target, bytes, win::kSharedFileMode))
-    return Fail(connection, ZVDS_E_WRITE_FAILED,
-                "Cannot write " + target + " (status " + std::to_string(error) + ").");
+  if (const std::uint32_t error = win::WriteFileAtomically(target, bytes, win::kSharedFileMode)) {
+    const std::uint16_t status = Fail(connection, ZVDS_E_WRITE_FAILED,
+                                      "Cannot write " + target + ": " +
+                                          win::FileStatusText(target, error) + ".");
+    // As a failed system call leaves it: the caller may name the cause in words of its own.
+    win::SetLastError(error);
+    return status;
+  }
   return ZVDS_OK;
 } catch (...) {
   return CaughtAtBoundary(connection);

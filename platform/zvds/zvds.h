@@ -385,13 +385,13 @@ std::uint16_t zvdsSetCategoryClass(std::uint16_t connection, std::uint32_t mask)
 std::uint16_t zvdsGetStatus(std::uint16_t connection, ZVDS_STATUS_RECORD* status);
 
 // Writes a sub-cube of the open cube to `path` (a new file, or one it replaces whole): per
-// dimension the category of `category_ids` (zero-terminated, at most one per dimension; a
-// dimension not named is kept whole) becomes the root, with everything below it and the facts on
-// its leaves; a measure keeps that measure (and the operands of a calculated one). The file is
-// marked as a sub-cube whose parent is the name this cube was opened under, and carries this
-// cube's stamp. `parameters` is a closed parameter block of type 4, version 1: user mark 1 and a
-// string. The file is written beside `path` and renamed over it, so a failure leaves any file at
-// `path` as it was. ZVDS_E_ACCESS_DENIED for a remote cube whose server refuses extraction.
+// dimension the category of `category_ids` (zero-terminated, at most one per dimension; others
+// kept whole) becomes the root, with everything below it and the facts on its leaves; a measure
+// keeps that measure (and a calculated one's operands). The file is marked as a sub-cube of the
+// name this cube was opened under, with this cube's stamp. `parameters`: a closed block of type
+// 4, version 1, user mark 1 and a string. Written beside `path` and renamed over it: a failure
+// leaves `path` as it was, and one to write it (116) leaves the file service's status as the last
+// error. ZVDS_E_ACCESS_DENIED for a remote cube whose server refuses extraction.
 std::uint16_t zvdsExtractSubcubeEx(std::uint16_t connection, const char* path,
                                    const std::uint32_t* category_ids,
                                    const std::uint8_t* parameters);

@@ -1,6 +1,7 @@
 #include "server/automation/server_settings.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -90,9 +91,16 @@ void CServerSettings::Load() {
   changed_ = false;
 }
 
-void CServerSettings::Save() {
+bool CServerSettings::SaveChanges() {
+  if (!std::exchange(changed_, false)) return true;
+  return Save();
+}
+
+bool CServerSettings::Save() {
   win::ModuleStateSwitch module(kServerModule);
-  for (const Section& section : Sections()) SaveSection(section);
+  bool saved = true;
+  for (const Section& section : Sections()) saved = SaveSection(section) && saved;
+  return saved;
 }
 
 // A section that is not there yet is written whole with the defaults the fields hold.
@@ -117,17 +125,24 @@ void CServerSettings::LoadSection(const Section& section) {
   }
 }
 
-void CServerSettings::SaveSection(const Section& section) {
+bool CServerSettings::SaveSection(const Section& section) {
   section_->SetSection(section.name);
-  if (!section_->OpenForWrite()) return;
+  if (!section_->OpenForWrite()) return false;
+  bool saved = true;
   for (const Value& value : section.save) {
-    std::visit(Overloaded{
-                   [&](bool S::*f) { section_->WriteBool(value.name, this->*f); },
-                   [&](std::int32_t S::*f) { section_->WriteLong(value.name, this->*f); },
-                   [&](std::string S::*f) { section_->WriteText(value.name, this->*f); },
-               },
-               value.field);
+    saved = std::visit(Overloaded{
+                           [&](bool S::*f) { return section_->WriteBool(value.name, this->*f); },
+                           [&](std::int32_t S::*f) {
+                             return section_->WriteLong(value.name, this->*f);
+                           },
+                           [&](std::string S::*f) {
+                             return section_->WriteText(value.name, this->*f);
+                           },
+                       },
+                       value.field) &&
+            saved;
   }
+  return saved;
 }
 
 void CServerSettings::DeleteUserPreferences() {

@@ -25,6 +25,9 @@ public:
 
   // "unregister": removes the preferences' keys, and nothing else of the product key.
   void DeleteUserPreferences();
+  // Writes the preferences a setter changed, once; false when one of them could not be written
+  // (the registry has said why). The destructor writes what is still unsaved.
+  bool SaveChanges();
 
   void SetRenditionKey(std::string key) { rendition_key_ = std::move(key); }
   const std::string& GetRenditionKey() const { return rendition_key_; }
@@ -135,9 +138,9 @@ private:
 
   static std::span<const Section> Sections();
   void Load();
-  void Save();
+  bool Save();
   void LoadSection(const Section& section);
-  void SaveSection(const Section& section);
+  bool SaveSection(const Section& section);
   // A menu of links from the installation's keys: its title and, index-aligned, the items'
   // titles and targets (URLs or file names).
   struct LinkMenu {

@@ -179,7 +179,8 @@ public:
                        const ole::Variant& file_name);
   // Saves the worksheet's report as a report file, or its sub-cube as a cube file, under a name
   // the save dialog asks for: 0, 1 when the report file could not be written (the user was
-  // told), 3 when the name is an open cube's file, or the sub-cube save's status.
+  // told), 3 when the name is an open cube's file, or the sub-cube save's status. A file that
+  // could not be written leaves the file service's status as the thread's last error.
   std::int32_t SaveAs(const ole::DispatchPtr& worksheet, const ole::DispatchPtr& workbook);
 
   // Query formulas outside the crosstabs (xl_server_query_formulas.cpp).
@@ -403,7 +404,7 @@ private:
   // The same, for the cubes other workbooks opened under the cube's name: their query formulas
   // and crosstabs answer from the file as it is now.
   void ReopenOtherWorkbooksCube(const CWorkbookCube& cube);
-  // Whether the file is an open cube's, by name or as the file system resolves both.
+  // Whether the file is an open cube's file, as the file system resolves both.
   bool IsOpenCubeFile(const std::string& file);
   // IsOpenCubeFile, and when it is, message 61476 with "File Open".
   bool RefuseOpenCubeFile(const std::string& file);

@@ -9,6 +9,7 @@
 #include "server/automation/xl_server_dialogs.h"
 #include "server/excel/workbook_cube.h"
 #include "win/ascii_case.h"
+#include "win/last_error.h"
 #include "win/modal.h"
 #include "zvds/zvds.h"
 
@@ -48,10 +49,10 @@ bool IsSameFile(const std::string& one, const std::string& other) {
 
 }  // namespace
 
-// The name compared as the server knows its cubes, and the file it resolves to compared with
-// every open cube's file, so that no other spelling of an open cube's path is written over.
+// The file the name resolves to compared with every open cube's file, so that no other spelling
+// of an open cube's path is written over. Names are not compared: on a file system that tells
+// case apart, "CUBE.MDC" is another file than an open "cube.mdc".
 bool XLServer::IsOpenCubeFile(const std::string& file) {
-  if (IsCubeOpen(file)) return true;
   return std::ranges::any_of(cubes_, [&](const CubeRef& cube) {
     return cube->IsOpen() && IsSameFile(file, cube->GetTitle());
   });
@@ -82,12 +83,16 @@ std::int32_t XLServer::SaveAs(const DispatchPtr& worksheet, const DispatchPtr& w
   const bool cube_file = win::SameName(extension, ".mdc") || win::SameName(extension, ".cub");
   if (cube_file) file = WithoutBangs(file);
   if (RefuseOpenCubeFile(file)) return kStatusFileOpen;
+  // Only a file that could not be written leaves a cause for the caller.
+  win::SetLastError(win::ERROR_SUCCESS);
   if (win::SameName(extension, ".zvx")) {
     std::uint32_t file_status = win::ERROR_SUCCESS;
     if (WriteReportFile(sheet, file, &file_status) == 0) return 0;
     win::AfxMessageBox(
         FormatServerString(IDS_UNABLE_TO_SAVE_FILE, {file, FileFailureReason(file_status)}),
         win::MB_ICONEXCLAMATION);
+    // The caller learns why the file was not written as from a system call, as from a sub-cube's.
+    win::SetLastError(file_status);
     return kStatusNotWritten;
   }
   if (cube_file) return cube->SaveSubCube(worksheet.Get(), file);

@@ -90,9 +90,11 @@ bool CZVXLSrvApp::InitInstance(std::span<const std::string> params) {
 int CZVXLSrvApp::ExitInstance() {
   data_pump_.ReleaseDispatch();
   if (settings_ == server_settings_.get()) settings_ = nullptr;
+  // Preferences that could not be saved are a failure of the run, which the exit code says.
+  const bool saved = !server_settings_ || server_settings_->SaveChanges();
   server_settings_.reset();
   COleObjectFactory::RevokeAll();
-  return 0;
+  return saved ? 0 : 1;
 }
 
 void CZVXLSrvApp::OnAppAbout() {

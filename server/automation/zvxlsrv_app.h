@@ -26,7 +26,7 @@ public:
   // serving automation clients; false ends it once ExitInstance has run.
   bool InitInstance(std::span<const std::string> params);
   // Lets the data pump go, saves changed preferences and withdraws the class factories; answers
-  // the exit code.
+  // the exit code: 1 when the preferences could not be saved, else 0.
   int ExitInstance();
 
   // The settings store; every dialog is handed this same object and never owns it.

@@ -15,6 +15,7 @@
 #include "server/automation/xl_server_dialogs.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server/excel/server_sheet.h"
+#include "win/last_error.h"
 #include "win/modal.h"
 #include "win/module_state.h"
 #include "xmltr/translator/xml_translator.h"
@@ -275,9 +276,13 @@ std::int16_t CWorkbookCube::SaveSubCube(ole::Dispatch* worksheet, const std::str
   }
   const std::int16_t status = sheet->SaveSubCube(path, this);
   if (status != 0) {
+    // The data server leaves why the file could not be written as the last error; the message
+    // box must not take it from the caller.
+    const std::uint32_t cause = win::GetLastError();
     std::array<char, 1024> explanation{};
     zvdsExplain(GetConnection(), explanation.data(), explanation.size());
     MessageBox(std::string(explanation.data()) + "\n" + path, win::MB_OK);
+    win::SetLastError(cause);
   }
   return status;
 }

@@ -117,7 +117,8 @@ public:
   CWorkbookCube* LoadCubeProperties(CMetaNode* cube_node);
   std::string GetCubePropertiesXML();
   // Saves the worksheet's sub-cube to the path: 0, or the data server's status of a sub-cube not
-  // saved (ZVDS_E_ACCESS_DENIED when the cube permits none), after a message that says why. 0
+  // saved (ZVDS_E_ACCESS_DENIED when the cube permits none), after a message that says why; a
+  // file that could not be written leaves the file service's status as the last error. 0
   // without a sheet manager.
   std::int16_t SaveSubCube(ole::Dispatch* worksheet, const std::string& path);
 

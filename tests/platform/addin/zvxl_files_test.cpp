@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -85,23 +86,26 @@ int WaitForZvxl(pid_t zvxl) {
 
 int RunZvxl(const std::vector<std::string>& arguments) { return WaitForZvxl(StartZvxl(arguments)); }
 
-// Whether an entry of the home folder has a name the test asks about.
-bool HomeHolds(const std::function<bool(const std::string&)>& wanted) {
-  for (const auto& entry : fs::directory_iterator(Home()))
+// Whether an entry of the folder (the home folder unless named) has a name the test asks about.
+bool HomeHolds(const std::function<bool(const std::string&)>& wanted,
+               const fs::path& folder = Home()) {
+  for (const auto& entry : fs::directory_iterator(folder))
     if (wanted(entry.path().filename().string())) return true;
   return false;
 }
 
-// Waits until an entry the test asks about is made in the home folder; false when zvxl ended
-// first. Told by the folder's own events, so that no entry comes and goes between two looks.
-bool WaitForHomeEntry(pid_t zvxl, const std::function<bool(const std::string&)>& wanted) {
+// Waits until an entry the test asks about is made in the folder (the home folder unless named);
+// false when zvxl ended first. Told by the folder's own events, so that no entry comes and goes
+// between two looks.
+bool WaitForHomeEntry(pid_t zvxl, const std::function<bool(const std::string&)>& wanted,
+                      const fs::path& folder = Home()) {
   const win::UniqueFd events(::inotify_init1(IN_CLOEXEC));
   // By its system call: this C library's header for it declares it without C linkage.
   const win::UniqueFd ended(static_cast<int>(::syscall(SYS_pidfd_open, zvxl, 0)));
   if (!events || !ended ||
-      ::inotify_add_watch(events.get(), Home().c_str(), IN_CREATE | IN_MOVED_TO) < 0)
+      ::inotify_add_watch(events.get(), folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0)
     return false;
-  if (HomeHolds(wanted)) return true;  // made before the watch began
+  if (HomeHolds(wanted, folder)) return true;  // made before the watch began
   pollfd waits[] = {{events.get(), POLLIN, 0}, {ended.get(), POLLIN, 0}};
   const int patience = static_cast<int>(std::chrono::milliseconds(kPatience).count());
   alignas(inotify_event) char buffer[4096];
@@ -118,7 +122,6 @@ bool WaitForHomeEntry(pid_t zvxl, const std::function<bool(const std::string&)>&
 }
 
 bool IsTemporary(const std::string& name) { return name.ends_with(".tmp"); }
-bool IsCopysTemporary(const std::string& name) { return name.starts_with(".copy.zvw."); }
 bool IsWorkFolder(const std::string& name) { return name.starts_with("xlsx-"); }
 
 // A person's file that nobody may write, and a FIFO in place of a file, are refused with the
@@ -180,6 +183,46 @@ TEST(ZvxlFiles, NoSaveWritesOverAnOpenCubesFile) {
   }
 }
 
+// Files are compared, not names: with cube.mdc open, CUBE.MDC is another file, which the saves
+// write, and the cube stays as it was.
+TEST(ZvxlFiles, ANameThatDiffersInCaseFromAnOpenCubesIsAnotherFile) {
+  const fs::path cube = Home() / "cube.mdc";
+  const fs::path other = Home() / "CUBE.MDC";
+  fs::copy_file(ZVDS_SAMPLES_DIR "/sales.mdc", cube);
+  const std::string bytes = ReadFile(cube);
+  for (const std::string command : {"save", "write-report"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(RunZvxl({"-c", "open \"" + cube.string() + "\"; attach; " + command + " \"" +
+                                 other.string() + "\""}),
+              0)
+        << ReadFile(Home() / "err.txt");
+    EXPECT_TRUE(fs::is_regular_file(other));
+    EXPECT_EQ(ReadFile(cube), bytes);
+    fs::remove(other);
+  }
+}
+
+// A valid name of any length is saved, in every format: the temporary beside the file does not
+// grow with its name.
+TEST(ZvxlFiles, TheLongestValidNameIsSavedInEveryFormat) {
+  const fs::path folder = Home() / "long";
+  fs::create_directory(folder);
+  const std::string open = "open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; ";
+  const struct {
+    std::string command;
+    std::string extension;
+  } cases[] = {{"save", ".zvw"}, {"write-report", ".zvx"}, {"save", ".xlsx"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const fs::path file = folder / (std::string(NAME_MAX - c.extension.size(), 'n') + c.extension);
+    EXPECT_EQ(RunZvxl({"-c", open + c.command + " \"" + file.string() + "\""}), 0)
+        << ReadFile(Home() / "err.txt");
+    EXPECT_TRUE(fs::is_regular_file(file));
+  }
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_FALSE(IsTemporary(entry.path().filename().string())) << entry.path();
+}
+
 // A save whose reports cannot be written as macro modules (the home folder's "modules" is no
 // folder) fails whole: the workbook's file keeps its reports, and the message names the file and
 // the cause, not a module file, with no box about a workbook that was not saved.
@@ -229,31 +272,37 @@ void SaveBigWorkbook(const fs::path& path) {
 TEST(ZvxlFiles, SigtermOrSighupDuringASaveLeavesNothingBehind) {
   const fs::path big = Home() / "big.zvw";
   SaveBigWorkbook(big);
+  // The copies go to a folder of their own, where only their saves make temporaries.
+  const fs::path copies = Home() / "copies";
+  fs::create_directory(copies);
   const struct {
     int signal;
     std::string file;
     std::function<bool(const std::string&)> under_way;
+    fs::path where;
   } cases[] = {
-      {SIGTERM, "copy.zvw", IsCopysTemporary},
-      {SIGHUP, "copy.zvw", IsCopysTemporary},
-      {SIGTERM, "copy.xlsx", IsWorkFolder},
-      {SIGPIPE, "copy.zvw", IsCopysTemporary},
-      {SIGPIPE, "copy.xlsx", IsWorkFolder},
+      {SIGTERM, "copy.zvw", IsTemporary, copies},
+      {SIGHUP, "copy.zvw", IsTemporary, copies},
+      {SIGTERM, "copy.xlsx", IsWorkFolder, Home()},
+      {SIGPIPE, "copy.zvw", IsTemporary, copies},
+      {SIGPIPE, "copy.xlsx", IsWorkFolder, Home()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.signal) + " " + c.file);
-    const fs::path copy = Home() / c.file;
+    const fs::path copy = copies / c.file;
     // Saves again and again, so that the signal comes during one of them however late it comes.
     std::string script = "load \"" + big.string() + "\"\n";
     for (int save = 0; save < 5; ++save) script += "save \"" + copy.string() + "\"\n";
     const pid_t zvxl = StartZvxl({"-c", script});
     ASSERT_GT(zvxl, 0);
     // However long the load before them takes: the signal must not come during the load.
-    ASSERT_TRUE(WaitForHomeEntry(zvxl, c.under_way)) << "zvxl ended before a save was seen";
+    ASSERT_TRUE(WaitForHomeEntry(zvxl, c.under_way, c.where))
+        << "zvxl ended before a save was seen";
     ::kill(zvxl, c.signal);
     const int status = WaitForZvxl(zvxl);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
     EXPECT_FALSE(HomeHolds(IsTemporary));
+    EXPECT_FALSE(HomeHolds(IsTemporary, copies));
     EXPECT_FALSE(HomeHolds(IsWorkFolder));
     EXPECT_THAT(ReadFile(Home() / "err.txt"), HasSubstr("save, which had finished"));
     fs::remove(copy);

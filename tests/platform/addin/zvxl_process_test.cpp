@@ -374,6 +374,74 @@ TEST(ZvxlProcess, AFileSizeLimitFailsTheWriteAndLeavesNothingBehind) {
   EXPECT_FALSE(fs::exists(Home() / "small.zvw"));
 }
 
+// Past a file-size limit, a sub-cube that save-as cannot write says why at the terminal as in its
+// box, and preferences that cannot be saved as zvxl ends fail the run after the registry's line.
+TEST(ZvxlProcess, ASubCubeOrThePreferencesPastAFileSizeLimitSayWhy) {
+  const fs::path cube = Home() / "sub.mdc";
+  const struct {
+    std::vector<std::string> lines;
+    std::vector<std::string> said;
+  } cases[] = {
+      {{"open \"" ZVDS_SAMPLES_DIR "/sales.mdc\"; attach; drill A3; save-as",
+        "> [Save As] select 1136 \"Zorvane Cube (*.mdc)\"",
+        "> [Save As] type 1152 \"" + cube.string() + "\"", "> [Save As] ok"},
+       {"Cannot write " + cube.string() + ": the file is too large.",
+        "save-as: the sub-cube was not saved: the file is too large (the data server answered "
+        "status 116)\n"}},
+      {{"preferences", "> check 1060 on", "> ok"},
+       {"zvxl: cannot save the registry file '" + (Home() / "registry.txt").string() +
+            "': the file is too large\n",
+        "zvxl: the preferences changed in this session were not saved\n"}},
+  };
+  EXPECT_EQ(Zvxl({"-c", "show"}).Run(), 0);  // registered, so that nothing else is saved
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    std::vector<std::string> arguments;
+    for (const std::string& line : c.lines) arguments.insert(arguments.end(), {"-c", line});
+    EXPECT_EQ(Zvxl(arguments).FileSizeLimit(1024).Run(), 1);
+    const std::string err = ReadFile(Home() / "err.txt");
+    for (const std::string& said : c.said) EXPECT_THAT(err, HasSubstr(said));
+  }
+  EXPECT_FALSE(fs::exists(cube));
+}
+
+// Two zvxl that save one workbook at the same moment take turns: the second waits while the
+// first replaces the file, then finds its change and, with nobody to ask, keeps it.
+TEST(ZvxlProcess, TwoSavesOfOneWorkbookAtOnceTakeTurns) {
+  const fs::path book = Home() / "book.zvw";
+  ASSERT_EQ(Zvxl({"-c", "enter A1 first; save \"" + book.string() + "\""}).Run(), 0);
+  // Held by the test until both have come to their save.
+  const fs::path lock_file = Home() / "workbook-save.lock";
+  const win::UniqueFd lock(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+  const auto saver = [&](const std::string& who) {
+    return Zvxl({"-c", "load \"" + book.string() + "\"; enter A1 " + who + "; save"})
+        .Redirect(STDERR_FILENO, Home() / ("err-" + who + ".txt"), O_WRONLY | O_CREAT | O_TRUNC);
+  };
+  // Waiting for the lock: zvxl itself holds the file open, not the child before it became zvxl,
+  // which holds a copy of the test's own descriptor until then.
+  const auto waits = [&](pid_t pid) {
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) ==
+               fs::canonical(ZVXL_PROGRAM) &&
+           zvtest::HoldsOpen(pid, lock_file);
+  };
+  Zvxl a = saver("a"), b = saver("b");
+  for (Zvxl* zvxl : {&a, &b}) {
+    const pid_t pid = zvxl->Start();
+    EXPECT_TRUE(Eventually([&] { return waits(pid); }));
+  }
+  ASSERT_EQ(::flock(lock.get(), LOCK_UN), 0);
+  const int a_status = a.Wait(), b_status = b.Wait();
+  ASSERT_EQ(a_status + b_status, 1) << a_status << " " << b_status;
+  const std::string winner = a_status == 0 ? "a" : "b", loser = a_status == 0 ? "b" : "a";
+  EXPECT_THAT(ReadFile(Home() / ("err-" + loser + ".txt")),
+              HasSubstr("save: " + book.string() +
+                        " was changed on disk since it was opened or last saved; it was not "
+                        "replaced"));
+  EXPECT_THAT(ReadFile(book), HasSubstr("cell\t1\t1\tt\t" + winner + "\t"));
+}
+
 // A home folder zvxl cannot use is one line that names it and says why, and nothing runs.
 TEST(ZvxlProcess, AnUnusableHomeFolderIsOneLineThatNamesIt) {
   const fs::path file = Home() / "file";

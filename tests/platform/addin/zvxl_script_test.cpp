@@ -3963,7 +3963,8 @@ TEST(ZvxlScripts, SaveAsTellsWhenTheReportFileCannotBeWritten) {
   EXPECT_THAT(failed.err, ::testing::HasSubstr("save-as: the report file could not be written"));
 }
 
-// A sub-cube whose file cannot be written (a folder has its name) is told and fails save-as.
+// A sub-cube whose file cannot be written (a folder has its name) is told, with the cause, and
+// fails save-as.
 TEST(ZvxlScripts, SaveAsFailsWhenTheSubCubeCannotBeWritten) {
   zvtest::ScopedHome fresh;
   const std::string taken = (fresh.path() / "taken.mdc").string();
@@ -3972,8 +3973,9 @@ TEST(ZvxlScripts, SaveAsFailsWhenTheSubCubeCannotBeWritten) {
                               "\n> ok\n> [Save As] yes\n> ok\nshow\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.out, ::testing::HasSubstr("Cannot write " + taken));
-  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: save-as: the sub-cube was not saved "
-                                           "(the data server answered status 116)\n"));
+  EXPECT_THAT(run.err, ::testing::EndsWith("error: line 1: save-as: the sub-cube was not saved: "
+                                           "it is not a regular file (a link, a FIFO, a device "
+                                           "or a folder) (the data server answered status 116)\n"));
 }
 
 // A crosstab of more cells than one query may ask (2,050 x 2,052) is refused by the data server:

@@ -5,8 +5,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "excel/excel_error.h"
 #include "excel_fixture.h"
+#include "support/child_process.h"
 #include "win/home.h"
 
 namespace excel_test {
@@ -247,6 +250,36 @@ TEST_F(XlsxWriterTest, AFileThatCannotBeWrittenIsNamedInTheMessage) {
     EXPECT_EQ(e.Description(),
               "The workbook could not be saved as " + path + ": its folder does not exist.");
   }
+  EXPECT_TRUE(HomeFiles().empty());
+}
+
+// A home folder that cannot take the work folder's mark (a file-size limit, a full disk) fails the
+// save with the file saved, the work folder and the cause named, and leaves nothing behind.
+TEST_F(XlsxWriterTest, AWorkFolderThatCannotBeMarkedIsNamedWithTheCause) {
+  const std::string path = Home("book.xlsx");
+  const std::string said = "The workbook could not be saved as " + path + ": its work folder " +
+                           Home("xlsx-");
+  const int status = zvtest::ExitStatusInChild(
+      [&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+        try {
+          SaveXlsxFile(*book_, path);
+          return 1;
+        } catch (const DispatchException& e) {
+          const std::string& text = e.Description();
+          if (text.starts_with(said) &&
+              text.ends_with(" could not be marked: the file is too large."))
+            return 0;
+          std::fprintf(stderr, "%s\n", text.c_str());
+          return 2;
+        }
+      },
+      120);
+  EXPECT_EQ(status, 0);
   EXPECT_TRUE(HomeFiles().empty());
 }
 

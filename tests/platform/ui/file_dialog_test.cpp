@@ -51,5 +51,44 @@ TEST(FileDialog, ANameWithoutAnExtensionTakesTheExtensionOfTheTypeChosen) {
   }
 }
 
+// A name the list cannot show as it is (not UTF-8, a character the system's set lacks, a control
+// character, a backslash) is shown escaped; no two names look alike.
+TEST(FileDialog, ListsANameItCannotShowAsItIsEscaped) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"book.zvw", "book.zvw"},
+      {"caf\xC3\xA9.zvw", "caf\xE9.zvw"},  // UTF-8 "é", shown as the system's "é"
+      {"caf\xE9.zvw", "caf\\xE9.zvw"},      // Latin-1 "é", not UTF-8
+      {"caf\\xE9.zvw", "caf\\\\xE9.zvw"},   // a backslash and "xE9"
+      {"a\nb.zvw", "a\\x0Ab.zvw"},
+      {"\xE2\x82\xAC \xCE\xA9\xFF.zvw", "\x80 \\xCE\\xA9\\xFF.zvw"},  // "€", "Ω", a stray byte
+      {"\xC2\x81.zvw", "\\xC2\\x81.zvw"},  // U+0081, a byte the system's set leaves undefined
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ListedFileName(c.name), c.shown);
+  }
+}
+
+// Choosing a listed name that is shown escaped picks that very file, also where another file's
+// name is the escaped text itself.
+TEST(FileDialog, ChoosingAnEscapedNamePicksThatFile) {
+  const std::string folder = win::HomeFolder();
+  for (const std::string name : {"caf\xE9.zvw", "caf\\xE9.zvw", "a\nb.zvw"})
+    win::WriteFileAtomically(folder + "/" + name, "a workbook");
+  for (const std::string name : {"caf\xE9.zvw", "caf\\xE9.zvw", "a\nb.zvw"}) {
+    SCOPED_TRACE(name);
+    ScriptDriver person("[Open] select 1120 \"" + ListedFileName(name) + "\"\nok\n");
+    InputSourceScope scope(person);
+    CFileDialog dialog(true, "zvw", "", OFN_FILEMUSTEXIST, "Workbooks (*.zvw)|*.zvw|");
+    dialog.m_ofn.lpstrInitialDir = folder;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_THAT(person.Failures(), ::testing::IsEmpty());
+    EXPECT_EQ(dialog.GetFilePath(), folder + "/" + name);
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -253,33 +253,41 @@ TEST_F(HomeFileTest, ReplacesAFileAtomically) {
   EXPECT_EQ(std::distance(fs::directory_iterator(home_), fs::directory_iterator()), 1);
 }
 
-// Temporaries that killed writers left beside a file go on its next write: only names of the
-// system's own pattern for that file, files of this user, quiet for a minute and not locked by
-// a writer still filling them.
-TEST_F(HomeFileTest, AWriteRemovesStaleTemporariesOfItsFileOnly) {
+// Temporaries that killed writers left in a folder go on the next write there: only names of the
+// system's own pattern, files of this user, quiet for a minute and not locked by a writer still
+// filling them.
+TEST_F(HomeFileTest, AWriteRemovesStaleTemporariesOnly) {
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
   auto put = [&](const std::string& name, bool stale) {
     WriteText(home_ / name, "left behind");
     if (stale) fs::last_write_time(home_ / name, old);
   };
-  put(".x.ini.0123456789abcdef.tmp", true);
-  put(".x.ini.fedcba9876543210.tmp", false);  // a writer may still be at work
-  put(".x.ini.locked0123456789.tmp", true);    // not our pattern
-  put(".y.ini.0123456789abcdef.tmp", true);    // another file's
-  put(".x.ini.00000000000000aa.tmp", true);
-  win::UniqueFd held(::open((home_ / ".x.ini.00000000000000aa.tmp").c_str(), O_RDONLY));
+  put(".zvxl-0123456789abcdef.tmp", true);
+  put(".zvxl-fedcba9876543210.tmp", false);  // a writer may still be at work
+  put(".zvxl-locked0123456789.tmp", true);    // not our pattern
+  put(".x.ini.0123456789abcdef.tmp", true);   // nor this
+  put(".zvxl-00000000000000aa.tmp", true);
+  win::UniqueFd held(::open((home_ / ".zvxl-00000000000000aa.tmp").c_str(), O_RDONLY));
   ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);  // a live writer holds it
-  fs::create_symlink(home_ / ".y.ini.0123456789abcdef.tmp",
-                     home_ / ".x.ini.0000000000000bbb.tmp");
+  fs::create_symlink(home_ / ".x.ini.0123456789abcdef.tmp", home_ / ".zvxl-0000000000000bbb.tmp");
 
   ASSERT_EQ(win::WriteHomeFileAtomically("x.ini", "new"), win::ERROR_SUCCESS);
-  EXPECT_FALSE(fs::exists(home_ / ".x.ini.0123456789abcdef.tmp"));
-  for (const char* kept : {".x.ini.fedcba9876543210.tmp", ".x.ini.locked0123456789.tmp",
-                           ".y.ini.0123456789abcdef.tmp", ".x.ini.00000000000000aa.tmp"}) {
+  EXPECT_FALSE(fs::exists(home_ / ".zvxl-0123456789abcdef.tmp"));
+  for (const char* kept : {".zvxl-fedcba9876543210.tmp", ".zvxl-locked0123456789.tmp",
+                           ".x.ini.0123456789abcdef.tmp", ".zvxl-00000000000000aa.tmp"}) {
     SCOPED_TRACE(kept);
     EXPECT_EQ(Slurp(home_ / kept), "left behind");
   }
-  EXPECT_TRUE(fs::is_symlink(home_ / ".x.ini.0000000000000bbb.tmp"));
+  EXPECT_TRUE(fs::is_symlink(home_ / ".zvxl-0000000000000bbb.tmp"));
+}
+
+// Any name the file system takes can be replaced: the temporary's name does not grow with it.
+TEST_F(HomeFileTest, ReplacesAFileOfTheLongestValidName) {
+  const std::string longest(NAME_MAX, 'n');
+  ASSERT_EQ(win::WriteHomeFileAtomically(longest, "old"), win::ERROR_SUCCESS);
+  ASSERT_EQ(win::WriteFileAtomically((home_ / longest).string(), "new"), win::ERROR_SUCCESS);
+  EXPECT_EQ(Slurp(home_ / longest), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home_), fs::directory_iterator()), 1);
 }
 
 // A user who watches a folder opens each new file the moment it appears and keeps it. Run as root,

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/settings.h"
 #include "ole/class_registry.h"
 #include "server/automation/server_command_line.h"
 #include "server/automation/server_registration.h"
 #include "server/automation/zvxlsrv_app.h"
 #include "server_fixture.h"
 #include "support/shown_windows.h"
+#include "win/registry_testing.h"
 
 namespace {
 
@@ -194,6 +196,25 @@ TEST_F(StartUp, AutomationServiceRegistersTheFactoriesAndWritesNothing) {
     EXPECT_NE(ole::CoCreateInstance(*ole::Guid::Parse(application_), second), ole::S_OK);
     application.Reset();
     ServerApp().ExitInstance();
+  }
+}
+
+// Preferences changed in the session are saved as the server ends; when they cannot be (a full
+// disk), the exit code says the run failed, and the program ends with it.
+TEST_F(StartUp, PreferencesThatCannotBeSavedAtTheEndFailTheExitCode) {
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved);
+    ASSERT_TRUE(Start({"/Embedding"}));
+    CSettings* settings = ServerApp().GetSettings();
+    ASSERT_NE(settings, nullptr);
+    const std::int32_t undos = settings->GetMaxUndos() == 3 ? 4 : 3;
+    settings->SetMaxUndos(undos);
+    if (!saved) win::testing::FailNextRegistrySaves(100, win::ERROR_CANTWRITE);
+    EXPECT_EQ(ServerApp().ExitInstance(), saved ? 0 : 1);
+    win::testing::ResetRegistry();
+    ASSERT_TRUE(Start({"/Embedding"}));
+    EXPECT_EQ(ServerApp().GetSettings()->GetMaxUndos() == undos, saved);
+    EXPECT_EQ(ServerApp().ExitInstance(), 0);  // nothing changed, nothing to save
   }
 }
 

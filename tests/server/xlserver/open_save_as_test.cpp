@@ -14,6 +14,8 @@
 #include "server/xlserver/report_fixture.h"
 #include "support/shown_windows.h"
 #include "ui/script_driver.h"
+#include "win/home_testing.h"
+#include "win/last_error.h"
 #include "win/modal.h"
 #include "win/profile.h"
 #include "zvds/param_block.h"
@@ -298,15 +300,39 @@ TEST_F(SaveAsRequests, ANameOfNoKnownTypeIsRefusedWithAMessage) {
 }
 
 // A sub-cube that is not saved is told and answers the data server's status: one whose file
-// cannot be written (a folder has its name), or one the cube permits no extraction of.
+// cannot be written (a folder has its name, the disk is full) says why in its box and leaves the
+// cause as the last error, as a report file does; one the cube permits no extraction of leaves
+// none.
 TEST_F(SaveAsRequests, ASubCubeNotSavedAnswersTheDataServersStatus) {
   const std::filesystem::path taken = home_ / "taken.mdc";
   std::filesystem::create_directory(taken);
-  EXPECT_EQ(SaveAs("[Save As] type 1152 \"" + taken.string() + "\"\nok\n[Save As] yes\n"),
-            ZVDS_E_WRITE_FAILED);
-  ASSERT_FALSE(AskedTexts().empty());
-  EXPECT_THAT(AskedTexts().back(), ::testing::StartsWith("Cannot write " + taken.string()));
+  const struct {
+    std::filesystem::path file;
+    int faults;
+    std::uint32_t cause;
+    std::int32_t status;
+    std::string box;
+  } cases[] = {
+      {taken, 0, win::ERROR_BAD_FILE_TYPE, ZVDS_E_WRITE_FAILED,
+       "Cannot write " + taken.string() + ": it is a folder, not a file.\n" + taken.string()},
+      {home_ / "full.mdc", 1, win::ERROR_DISK_FULL, ZVDS_E_WRITE_FAILED,
+       "Cannot write " + (home_ / "full.mdc").string() + ": the disk is full.\n" +
+           (home_ / "full.mdc").string()},
+      {home_ / "full.zvx", 1, win::ERROR_DISK_FULL, 1, "Unable to save file "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    win::ClearAskedModals();
+    win::testing::FailAtomicWrites(c.faults, c.cause);
+    EXPECT_EQ(SaveAs("[Save As] type 1152 \"" + c.file.string() + "\"\nok\n" +
+                     (std::filesystem::exists(c.file) ? "[Save As] yes\n" : "")),
+              c.status);
+    EXPECT_EQ(win::GetLastError(), c.cause);
+    ASSERT_FALSE(AskedTexts().empty());
+    EXPECT_THAT(AskedTexts().back(), ::testing::StartsWith(c.box));
+  }
   EXPECT_TRUE(std::filesystem::is_directory(taken));
+  EXPECT_FALSE(std::filesystem::exists(home_ / "full.mdc"));
 
   win::ClearAskedModals();
   cube_->SetExtractionPermission(false);
@@ -315,6 +341,7 @@ TEST_F(SaveAsRequests, ASubCubeNotSavedAnswersTheDataServersStatus) {
             ZVDS_E_ACCESS_DENIED);
   EXPECT_THAT(AskedTexts(), ::testing::ElementsAre(::testing::StartsWith(
                                 "Extraction of a subcube from ")));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
   EXPECT_FALSE(std::filesystem::exists(denied));
 }
 
