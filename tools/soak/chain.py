@@ -149,7 +149,9 @@ def _failed_line(outcome):
 class Finding:
     def __init__(self, stage, kind, chain, outcome=None, detail="", active=None):
         self.stage, self.kind, self.chain = stage, kind, chain
-        self.outcome, self.detail, self.active = outcome, detail, active
+        self.outcome, self.active = outcome, active
+        # A run that failed says why on standard error (its last lines: an error, a trace).
+        self.detail = detail or (outcome and "\n".join(outcome.err.splitlines()[-8:])) or ""
 
     @property
     def name(self):
@@ -327,7 +329,7 @@ def script(finding, seed):
                   '$Z ' + (f"-c 'rename \"{_active_name(finding)}\"' " if _active_name(finding) else "") +
                   '-c "read-report c1.zvx here" -c "write-report c4.zvx" -c show -c update -c show;'
                   ' echo "exit status: $?"',
-                  'cmp c1.zvx c4.zvx && echo "the report read and written again is the same"']
+                  'diff c1.zvx c4.zvx && echo "the report read and written again is the same"']
     else:
         lines += ['echo "--- load, show, update, show, the further steps, show, save"',
                   '$Z load.zvs; echo "exit status: $?"']

@@ -10,7 +10,9 @@ Exit status: 0 when every chain compared equal, 1 when one did not, 2 on wrong u
 import argparse
 import multiprocessing
 import os
+import shutil
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -23,9 +25,8 @@ def _one(args):
     return seed, chains.run_chain(seed, zvxl, samples)
 
 
-def _reduce(seed, finding, zvxl, samples):
-    import shutil
-    import tempfile
+def _reduce(args):
+    seed, finding, zvxl, samples = args
     folder = tempfile.mkdtemp(prefix=f"soak-reduce-{seed}-")
     try:
         return chains.reduce(finding, chains.Zvxl(zvxl, samples, folder))
@@ -61,16 +62,21 @@ def main():
             rate = done / max(time.monotonic() - start, 1e-9)
             print(f"\rsoak: {done}/{args.chains} chains, {sum(counts.values())} mismatches, "
                   f"{rate:.2f} chains/s", end="", file=sys.stderr, flush=True)
-    print(file=sys.stderr)
+        print(file=sys.stderr)
+        if not first:
+            print(f"soak: {args.chains} chains from seed {args.seed}: every one compared equal")
+            return 0
+        found = sorted(first.items(), key=lambda item: item[1][0])
+        if args.no_reduce:
+            reduced = [finding for _, (_, finding) in found]
+        else:
+            print(f"soak: reducing {len(found)} kinds of mismatch", file=sys.stderr)
+            reduced = pool.map(_reduce, [(seed, finding, zvxl, samples)
+                                         for _, (seed, finding) in found], chunksize=1)
 
-    if not first:
-        print(f"soak: {args.chains} chains from seed {args.seed}: every one compared equal")
-        return 0
     if args.findings:
         os.makedirs(args.findings, exist_ok=True)
-    for number, (name, (seed, finding)) in enumerate(sorted(first.items(), key=lambda i: i[1][0])):
-        if not args.no_reduce:
-            finding = _reduce(seed, finding, zvxl, samples)
+    for number, ((name, (seed, _)), finding) in enumerate(zip(found, reduced)):
         text = chains.script(finding, seed)
         print(f"\n=== {name}: {counts[name]} chains, first at seed {seed} "
               f"(chain {seed - args.seed + 1} of the run)")
