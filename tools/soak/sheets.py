@@ -52,21 +52,23 @@ class Sheet:
         if not table:
             return
         header = table[0]
-        starts = [m.start() for m in re.finditer(r"(?<= )[A-Z]+(?= |$)", header)]
-        if not starts:
+        # `show` prints the columns in use, which need not begin at A.
+        heads = [(m.start(), _column_index(m.group())) for m in
+                 re.finditer(r"(?<= )[A-Z]+(?= |$)", header)]
+        if not heads:
             return
-        self.cols = len(starts)
+        self.cols = heads[-1][1] + 1
         for line in table[1:]:
             m = re.match(r"^(\d+)", line)
             if not m:
                 continue
             row = int(m.group(1)) - 1
             self.rows = max(self.rows, row + 1)
-            for c, start in enumerate(starts):
-                end = starts[c + 1] if c + 1 < len(starts) else None
+            for i, (start, column) in enumerate(heads):
+                end = heads[i + 1][0] if i + 1 < len(heads) else None
                 value = line[start:end].strip() if len(line) > start else ""
                 if value:
-                    self.cells[(row, c)] = value
+                    self.cells[(row, column)] = value
 
     def get(self, r, c):
         return self.cells.get((r, c), "")
@@ -110,6 +112,13 @@ class Sheet:
         """Each row below the column labels as the tuple of its cells."""
         nr = self.label_rows()
         return [tuple(self.get(r, c) for c in range(self.cols)) for r in range(nr, self.rows)]
+
+
+def _column_index(letters):
+    index = 0
+    for letter in letters:
+        index = index * 26 + ord(letter) - 64
+    return index - 1
 
 
 def cell_name(r, c):

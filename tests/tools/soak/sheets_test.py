@@ -23,6 +23,16 @@ class PrintedSheets(unittest.TestCase):
         self.assertEqual(sheet.col_labels(), [(0, 2), (0, 3), (0, 4)])
         self.assertEqual(sheet.data_rows()[2], ("", "2024", "11780", "6760", "5020"))
 
+    def test_a_print_whose_columns_begin_after_a(self):
+        # What a load that lost every row prints: the column labels alone, from column C.
+        lost = ("Filter: Time | All products | World | Revenue\n"
+                "   C             D        E\n"
+                "1  All products  Camping  Hiking")
+        sheet = Sheet(lost)
+        self.assertEqual(sheet.get(0, 2), "All products")
+        self.assertEqual(sheet.get(0, 4), "Hiking")
+        self.assertEqual(difference_kind(NESTED, lost), "every one of the rows lost")
+
     def test_framed_outputs_and_the_sheet_listing(self):
         self.assertEqual(framed("sheet"), ["help show", "sheet", "help help"])
         out = ("Filter: x\nshow [formulas]  print ...\n* Soak2\n  Sheet1\n"
