@@ -133,6 +133,7 @@ def generate(seed, zvxl, min_steps=3, max_steps=9):
             if failed is not None and failed <= end:
                 break
             kept.append(step)
+            gen.keep(step)
             sheet = Sheet(text)
     split = min(before_count, len(kept))
     return Chain(cube, kept[:split], kept[split:]), None

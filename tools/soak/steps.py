@@ -23,7 +23,7 @@ CUBES = {
                     (4, "Revenue")],
         "find": ["Q1", "Q4", "Tent", "2024", "o"],
         "parentage": ["Time/2023", "Time/All quarters", "All products/Hiking", "World"],
-        "advanced_levels": ["Quarter", "Product", "Country"],
+        "advanced_levels": ["Year", "Quarter"],
     },
     "sales.mdc": {
         "nodes": ["Time", "All products", "World", "All channels", "Time/2023",
@@ -32,7 +32,7 @@ CUBES = {
                     (5, "Margin %")],
         "find": ["Q1", "Tent", "Europe"],
         "parentage": ["Time/2023", "All products/Camping", "World/Europe"],
-        "advanced_levels": ["Quarter", "Product line", "Country"],
+        "advanced_levels": ["Year", "Quarter", "Month"],
     },
 }
 
@@ -45,8 +45,14 @@ class Generator:
         self.rng = rng
         self.cube = cube
         self.info = CUBES[cube]
-        self.subsets = []  # names of the subsets saved so far in the navigator's subset viewer
+        self.subsets = 0  # subsets saved so far in the navigator's subset viewer
+        self.placed_subsets = False  # a kept step placed one on an axis
         self.sheet_count = 1
+
+    def keep(self, step):
+        """Told of each step the chain keeps."""
+        if any(line.startswith("> [Navigator] drag tree 752") for line in step):
+            self.placed_subsets = True
 
     # -- helpers over the printed worksheet ------------------------------------------------------
 
@@ -117,7 +123,7 @@ class Generator:
 
     def _maybe_breakage(self):
         # A step on a subset's member asks first; without a subset on the axis no box opens.
-        return [BREAKAGE_OK] if self.subsets and self.rng.random() < 0.6 else []
+        return [BREAKAGE_OK] if self.placed_subsets and self.rng.random() < 0.5 else []
 
     def hide(self, sheet):
         axis = self.rng.choice(["rows", "cols"])
@@ -159,7 +165,12 @@ class Generator:
 
     def rank(self, sheet):
         """The Rank dialog with every choice it offers, from a label or a data cell."""
-        pool = self._visible(sheet.row_labels() + sheet.col_labels() + sheet.data_cells())
+        # a rank's own labels and ordinals rank nothing
+        rank_rows = {r for r, c in self._rank_labels(sheet) if c < sheet.label_cols()}
+        rank_cols = {c for r, c in self._rank_labels(sheet) if r < sheet.label_rows()}
+        pool = [(r, c) for (r, c) in
+                self._visible(sheet.row_labels() + sheet.col_labels() + sheet.data_cells())
+                if r not in rank_rows and c not in rank_cols]
         lines = []
         if pool and self.rng.random() < 0.8:
             r, c = self.rng.choice(pool)
@@ -182,18 +193,25 @@ class Generator:
         lines.append("> ok")
         return self._nav(*lines)
 
-    def nest(self, sheet):
-        """A dimension's node dropped beside or within the labels (a new level, a category)."""
-        node = self.rng.choice(self.info["nodes"])
+    def _drop(self, sheet):
+        """Where a node is dropped: a zone of a row or column label, or of the first data cells
+        (a new row level from the first data column, a new column level from the first row)."""
+        if self.rng.random() < 0.15:
+            r, c = sheet.label_rows(), sheet.label_cols()
+            return (r, c, 1) if self.rng.random() < 0.5 else (r, c, 8)
         at = self._label(sheet)
         if not at:
             return None
-        r, c = at
-        if (r, c) in sheet.row_labels():
-            zone = self.rng.choice([1, 2, 3, 4, 5])
-        else:
-            zone = self.rng.choice([2, 4, 6, 7, 8])
-        return self._nav(f'> drag tree 753 "{node}" to {r} {c} {zone}')
+        zones = [1, 2, 3, 4, 5] if at in sheet.row_labels() else [2, 4, 6, 7, 8]
+        return (*at, self.rng.choice(zones))
+
+    def nest(self, sheet):
+        """A dimension's node dropped beside or within the labels (a new level, a category)."""
+        node = self.rng.choice(self.info["nodes"])
+        drop = self._drop(sheet)
+        if not drop:
+            return None
+        return self._nav(f'> drag tree 753 "{node}" to {drop[0]} {drop[1]} {drop[2]}')
 
     def subset(self, sheet):
         """A find, parentage or advanced subset saved, and dropped on a zone of a label."""
@@ -212,17 +230,14 @@ class Generator:
                     "> click Close"]
         else:
             level = rng.choice(self.info["advanced_levels"])
-            name = f"Soak {level} {len(self.subsets) + 1}"
+            name = f"Soak {level} {self.subsets + 1}"
             make = ['> menu "Explore/Subsets/Advanced..."', f'> [Advanced Subset] type 1130 "{name}"',
                     f'> check 1137 "{level}" on', "> click 1030", "> click 1147"]
-        at = self._label(sheet)
-        if not at:
+        drop = self._drop(sheet)
+        if not drop:
             return None
-        r, c = at
-        zone = rng.choice([1, 2, 3, 4, 5]) if (r, c) in sheet.row_labels() else \
-            rng.choice([2, 4, 6, 7, 8])
-        self.subsets.append(name)
-        return self._nav(*make, f'> [Navigator] drag tree 752 "{name}" to {r} {c} {zone}')
+        self.subsets += 1
+        return self._nav(*make, f'> [Navigator] drag tree 752 "{name}" to {drop[0]} {drop[1]} {drop[2]}')
 
     def currency(self, sheet):
         choice = self.rng.choice(["Euro", "US dollar", "Norwegian krone"]) \
@@ -238,7 +253,7 @@ class Generator:
         inner = self.rng.choice([self.hide, self.rank, self.delete, self.drill, self.suppress])(sheet)
         if not inner or inner[0] != "navigator":
             return None
-        undo = ['> menu "Edit/Undo"'] * self.rng.choice([1, 1, 2])
+        undo = ['> menu "Edit/Undo"'] * self.rng.choice([1, 1, 1, 1, 2])
         return inner[:-1] + undo + [inner[-1]]
 
     def swap(self, sheet):
