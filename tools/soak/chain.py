@@ -27,11 +27,11 @@ class Zvxl:
     """Runs zvxl scripts in one chain's folder, with a home and a state folder of its own."""
 
     def __init__(self, zvxl, samples, folder):
-        self.zvxl, self.folder = zvxl, folder
+        self.zvxl, self.folder = os.path.abspath(zvxl), folder
         os.makedirs(os.path.join(folder, "home"), exist_ok=True)
         os.makedirs(os.path.join(folder, "zh"), mode=0o700, exist_ok=True)
         for cube in CUBES:
-            shutil.copy(os.path.join(samples, cube), folder)
+            shutil.copy(os.path.join(os.path.abspath(samples), cube), folder)
         self.env = dict(os.environ, HOME=os.path.join(folder, "home"),
                         ZVXL_HOME=os.path.join(folder, "zh"))
 
@@ -194,7 +194,11 @@ def check(chain, zvxl):
                       show_all(sheets, active) + after + show_all(after_sheets, after_active) +
                       ["save c3.zvw"])
     if loaded.status != 0:
-        return Finding("load", loaded.failure(), chain, loaded)
+        # past its first line (the load) the run failed in a step the saving run took
+        kind = loaded.failure()
+        if kind == "failed" and _failed_line(loaded) > 1:
+            kind = "a further step refused"
+        return Finding("load", kind, chain, loaded)
     got = framed_outputs(loaded.out)
     n = len(sheets)
     finding = (compare("load", saved, got[:n], loaded) or
