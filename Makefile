@@ -6,6 +6,8 @@
 # server against its peer; `make fuzz` builds the fuzz targets with clang and libFuzzer and runs
 # each for FUZZ_SECONDS; `make fuzz-build` only builds them. The sanitizer build compiles the fuzz
 # targets too (from its own objects), so CI keeps them building.
+# `make soak` runs random save/load chains against zvxl (tools/soak): SOAK_CHAINS chains from
+# SOAK_SEED on SOAK_JOBS cores; a mismatch ends it non-zero with a reduced script for each kind.
 # `make cluster` starts a local two-shard column-store cluster (tools/cluster), `make cluster-stop`
 # stops it.
 
@@ -25,6 +27,9 @@ PEER_FACTS ?= 1000000 5000000
 PEER_PASSES ?= 10
 FIRST_FACTS ?= 50000000
 FIRST_RUNS ?= 3
+SOAK_CHAINS ?= 2000
+SOAK_SEED ?= 1
+SOAK_JOBS ?= $(shell nproc)
 CLUSTER_DIR ?= build/cluster
 CLUSTER_FACTS ?= 50000000
 
@@ -36,7 +41,7 @@ CLUSTER_FACTS ?= 50000000
 CLANG_FLAGS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 CMAKE_FLAGS = -G Ninja $(if $(SANITIZE),-DCMAKE_BUILD_TYPE=Debug -DZVXL_SANITIZE=ON -DZVXL_FUZZ=ON -DZVXL_FUZZ_COVERAGE=OFF $(CLANG_FLAGS),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVXL_BENCH=ON)
 
-.PHONY: all test build run bootstrap bench bench-peer bench-cluster fuzz fuzz-build clean cluster cluster-stop
+.PHONY: all test build run soak bootstrap bench bench-peer bench-cluster fuzz fuzz-build clean cluster cluster-stop
 
 all: build
 
@@ -55,6 +60,12 @@ test: build
 # The main job: a new workbook with the sample cube's default crosstab, printed, then the prompt.
 run: build
 	$(BUILD_DIR)/zvxl/zvxl -cmd 'open "$(SAMPLE_CUBE)"; attach; show' $(SCRIPT)
+
+# Random save/load chains (docs/soak.md); the reduced scripts of what it finds are kept in
+# the build folder's soak-findings.
+soak: build
+	python3 tools/soak/soak.py --zvxl $(BUILD_DIR)/zvxl/zvxl --samples $(BUILD_DIR)/samples \
+	  --chains $(SOAK_CHAINS) --seed $(SOAK_SEED) --jobs $(SOAK_JOBS) --findings $(BUILD_DIR)/soak-findings
 
 $(BENCH_DIR)/build.ninja: | bootstrap
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZVXL_BENCH=ON
