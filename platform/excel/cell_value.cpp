@@ -1,15 +1,24 @@
 #include "excel/cell_value.h"
 
+#include <cmath>
+
 #include "excel/excel_error.h"
 #include "ole/number_text.h"
 #include "ole/ole_exception.h"
 
 namespace excel {
 
+CellValue::CellValue(double number) {
+  if (std::isfinite(number))
+    value_ = number;
+  else
+    value_ = ErrorCode{ErrorValue(kErrNum).AsError()};
+}
+
 CellValue::CellValue(const ole::Variant& value) {
   switch (value.Vt() & ~ole::VT_BYREF) {
     case ole::VT_EMPTY: case ole::VT_NULL: return;
-    case ole::VT_R8: value_ = value.AsR8(); return;
+    case ole::VT_R8: *this = CellValue(value.AsR8()); return;
     case ole::VT_I2: value_ = static_cast<double>(value.AsI2()); return;
     case ole::VT_I4: value_ = static_cast<double>(value.AsI4()); return;
     case ole::VT_BSTR: value_ = CellText(value.AsBStr().Text()); return;
