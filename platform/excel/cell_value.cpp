@@ -24,7 +24,7 @@ CellValue::CellValue(const ole::Variant& value) {
     case ole::VT_BSTR: value_ = CellText(value.AsBStr().Text()); return;
     case ole::VT_BOOL: value_ = Flag{value.AsBool()}; return;
     case ole::VT_ERROR:
-      if (!value.IsMissing()) value_ = ErrorCode{value.AsError()};
+      if (!value.IsMissing()) *this = Error(value.AsError());
       return;
     default: throw ole::OleException(ole::DISP_E_TYPEMISMATCH);
   }
@@ -38,7 +38,8 @@ CellValue CellValue::Bool(bool value) {
 
 CellValue CellValue::Error(ole::SCODE code) {
   CellValue made;
-  made.value_ = ErrorCode{code};
+  const bool known = ErrorText(ole::Variant::Error(code)).has_value();
+  made.value_ = ErrorCode{known ? code : ErrorValue(kErrValue).AsError()};
   return made;
 }
 

@@ -36,6 +36,9 @@ TEST(CellValue, KeepsEveryKindACellHolds) {
       {Variant(std::numeric_limits<double>::quiet_NaN()), ole::VT_ERROR, "#NUM!"},
       {Variant(std::numeric_limits<double>::infinity()), ole::VT_ERROR, "#NUM!"},
       {Variant(-std::numeric_limits<double>::infinity()), ole::VT_ERROR, "#NUM!"},
+      // Nor an error code other than the spreadsheet's error values.
+      {Variant::Error(static_cast<ole::SCODE>(0x80004005)), ole::VT_ERROR, "#VALUE!"},
+      {Variant::Error(static_cast<ole::SCODE>(0x800A07D1)), ole::VT_ERROR, "#VALUE!"},
   };
   for (const Case& c : cases) {
     const CellValue value(c.written);

@@ -88,10 +88,11 @@ TEST_F(WorkbookFileTest, ASavedReportReopensAsItWas) {
   EXPECT_EQ(reopened->Modules(), book_->Modules());
 }
 
-// Whatever number reaches a cell, by a value or a formula, the file keeps what the cell shows:
-// the extremes of a double read back exactly, and NaN or an infinity, which the reader refuses,
-// is never written (the cell shows #NUM!).
-TEST_F(WorkbookFileTest, EveryNumberACellShowsIsWrittenSoThatItReadsBack) {
+// Whatever value reaches a cell, by a value or a formula, the file keeps what the cell shows:
+// the extremes of a double read back exactly, and NaN or an infinity, or an error code that is
+// none of the spreadsheet's, which the reader refuses, is never written (the cell shows #NUM! or
+// #VALUE!).
+TEST_F(WorkbookFileTest, EveryValueACellShowsIsWrittenSoThatItReadsBack) {
   using Limits = std::numeric_limits<double>;
   app_->RegisterFunction("NotANumber",
                          [](std::span<const Variant>) { return Variant(Limits::quiet_NaN()); });
@@ -102,6 +103,7 @@ TEST_F(WorkbookFileTest, EveryNumberACellShowsIsWrittenSoThatItReadsBack) {
   Cell("B1").SetFormula("=NotANumber()");
   Cell("B2").SetValue(Variant(Limits::infinity()));
   Cell("B3").SetValue(Variant(-Limits::infinity()));
+  Cell("C1").SetValue(Variant::Error(static_cast<SCODE>(0x800A07D1)));
   book_->SaveAs("numbers.xls");
 
   auto later = ole::MakeRef<Application>(Version::kExcel97);
@@ -112,6 +114,7 @@ TEST_F(WorkbookFileTest, EveryNumberACellShowsIsWrittenSoThatItReadsBack) {
   for (const double number : kept) EXPECT_EQ(sheet.Cells().Find({++row, 1})->value.AsR8(), number);
   for (row = 1; row <= 3; ++row)
     EXPECT_EQ(ShownText(sheet.Cells().Find({row, 2})->value), "#NUM!") << "B" << row;
+  EXPECT_EQ(ShownText(sheet.Cells().Find({1, 3})->value), "#VALUE!");
 }
 
 // An editor that ends lines in CR LF, on every line or on some, changes no byte the workbook
