@@ -1,6 +1,7 @@
 #include "common/cell_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/base129.h"
 #include "common/gfns_module.h"
@@ -48,6 +49,8 @@ bool DecodeCellResult(const std::string& text, CResult& out) {
   } else {
     decoded.status = CELL_VALUE;
     decoded.value = Base129ToDouble(text);
+    // The server writes only numbers a cell shows; NaN or an infinity was typed or changed.
+    if (!std::isfinite(decoded.value)) return false;
   }
   std::string written;
   EncodeCellResult(decoded, written);

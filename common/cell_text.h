@@ -15,9 +15,10 @@ bool EncodeCellValue(double value, std::string& out);
 bool EncodeCellResult(const CResult& result, std::string& out);
 
 // The result a cached-argument text stands for, when the text is exactly one EncodeCellResult
-// writes: a base-129 value, or "!" and a status other than 1 in decimal without leading zeros.
-// Any other text ("!" alone, "!01", "!1", a digit byte out of range, a hand-typed number)
-// answers false and leaves `out` unchanged: decoded, it would show a number nobody wrote.
+// writes: a base-129 finite value, or "!" and a status other than 1 in decimal without leading
+// zeros. Any other text ("!" alone, "!01", "!1", a digit byte out of range, a hand-typed number,
+// the bits of NaN or an infinity) answers false and leaves `out` unchanged: decoded, it would
+// show a number nobody wrote.
 bool DecodeCellResult(const std::string& text, CResult& out);
 
 // `out` becomes the label as it is; answers true.

@@ -1132,9 +1132,17 @@ void RunCommand(CommandContext& context, const std::vector<std::string>& words) 
     throw CommandError(std::string("usage: ") + command->name + " " + command->arguments);
   if (command->names_files)
     return RunNamed(context, *command, Args(words.begin() + 1, words.end()));
+  // A character the system's texts cannot hold refuses the command: replaced by "?", it could
+  // name another category or code.
   std::vector<std::string> texts;
-  for (auto word = words.begin() + 1; word != words.end(); ++word)
-    texts.push_back(win::Utf8ToWindows1252(*word));
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::string why;
+    std::optional<std::string> text = win::TypedText(words[i], why);
+    if (!text)
+      throw CommandError(std::string(command->name) + ": argument " + std::to_string(i) +
+                         " cannot be a text of the system: " + why);
+    texts.push_back(*std::move(text));
+  }
   RunNamed(context, *command, texts);
 }
 

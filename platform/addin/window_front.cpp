@@ -1,5 +1,7 @@
 #include "addin/window_front.h"
 
+#include <optional>
+
 #include "addin/interrupt.h"
 #include "addin/line_reader.h"
 #include "ui/driver_step.h"
@@ -7,7 +9,6 @@
 #include "ui/window_api.h"
 #include "ui/window_table.h"
 #include "ui/window_text.h"
-#include "win/code_page.h"
 #include "win/interrupt.h"
 #include "win/terminal_text.h"
 
@@ -108,8 +109,10 @@ void WindowFront::ShowStepHelp(ui::HWND window) {
 std::string WindowFront::RunLine(const ui::ModalRun& run, const std::string& line) {
   std::string caption;
   std::vector<std::string> words;
-  if (!ui::ParseDriverLine(win::Utf8ToWindows1252(WithoutMark(line)), caption, words))
-    return "a quote or bracket is not closed";
+  std::string why;
+  const std::optional<std::string> text = win::TypedText(WithoutMark(line), why);
+  if (!text) return "the line cannot be a text of the system: " + why;
+  if (!ui::ParseDriverLine(*text, caption, words)) return "a quote or bracket is not closed";
   const std::string title = ui::GetWindowText(run.window);
   if (!caption.empty() && caption != title) return "the window open is [" + title + "]";
   if (words == std::vector<std::string>{"help"}) {

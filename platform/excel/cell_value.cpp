@@ -1,21 +1,30 @@
 #include "excel/cell_value.h"
 
+#include <cmath>
+
 #include "excel/excel_error.h"
 #include "ole/number_text.h"
 #include "ole/ole_exception.h"
 
 namespace excel {
 
+CellValue::CellValue(double number) {
+  if (std::isfinite(number))
+    value_ = number;
+  else
+    value_ = ErrorCode{ErrorValue(kErrNum).AsError()};
+}
+
 CellValue::CellValue(const ole::Variant& value) {
   switch (value.Vt() & ~ole::VT_BYREF) {
     case ole::VT_EMPTY: case ole::VT_NULL: return;
-    case ole::VT_R8: value_ = value.AsR8(); return;
+    case ole::VT_R8: *this = CellValue(value.AsR8()); return;
     case ole::VT_I2: value_ = static_cast<double>(value.AsI2()); return;
     case ole::VT_I4: value_ = static_cast<double>(value.AsI4()); return;
     case ole::VT_BSTR: value_ = CellText(value.AsBStr().Text()); return;
     case ole::VT_BOOL: value_ = Flag{value.AsBool()}; return;
     case ole::VT_ERROR:
-      if (!value.IsMissing()) value_ = ErrorCode{value.AsError()};
+      if (!value.IsMissing()) *this = Error(value.AsError());
       return;
     default: throw ole::OleException(ole::DISP_E_TYPEMISMATCH);
   }
@@ -29,7 +38,8 @@ CellValue CellValue::Bool(bool value) {
 
 CellValue CellValue::Error(ole::SCODE code) {
   CellValue made;
-  made.value_ = ErrorCode{code};
+  const bool known = ErrorText(ole::Variant::Error(code)).has_value();
+  made.value_ = ErrorCode{known ? code : ErrorValue(kErrValue).AsError()};
   return made;
 }
 

@@ -16,12 +16,17 @@ namespace excel {
 class CellValue {
 public:
   CellValue() = default;  // empty
-  CellValue(double number) : value_(number) {}  // NOLINT: a number is a cell's value
+  // A number is a cell's value; one that is not finite (NaN, an infinity), which no cell holds,
+  // becomes the error value #NUM!, as the spreadsheet shows it.
+  CellValue(double number);                              // NOLINT: a number is a cell's value
   CellValue(CellText text) : value_(std::move(text)) {}  // NOLINT: so is a text
   // An empty, null or missing Variant is empty; a BOOL, an error code, a text or a number (also
-  // a 16- or 32-bit integer) is kept; anything else throws OleException(DISP_E_TYPEMISMATCH).
+  // a 16- or 32-bit integer) is kept, a number and an error code as their constructors keep them;
+  // anything else throws OleException(DISP_E_TYPEMISMATCH).
   CellValue(const ole::Variant& value);  // NOLINT: values are written as Variants
   static CellValue Bool(bool value);
+  // One of the spreadsheet's error values (#N/A, ...); any other code, which no cell holds,
+  // becomes #VALUE!, as it shows.
   static CellValue Error(ole::SCODE code);
 
   // VT_EMPTY, VT_R8, VT_BSTR, VT_BOOL or VT_ERROR.

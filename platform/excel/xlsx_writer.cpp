@@ -11,7 +11,6 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -307,16 +306,13 @@ private:
   // The value a formula cell shows is written, not the formula. An error value and a number
   // are handed to the library as the formula of their text alone ("=#N/A", "=0.1"), the library
   // having no error cells and cutting a number to 16 digits; FinishXlsxPackage makes them
-  // values. A number beyond a double's range, which the format cannot hold, is written as
-  // #NUM!, as the spreadsheet shows an overflow.
+  // values. A cell's number is always finite (CellValue makes any other #NUM!).
   lxw_error WriteValue(lxw_worksheet* out, lxw_row_t row, lxw_col_t column,
                        const CellValue& value, lxw_format* format, const std::string& where) {
     switch (value.Vt()) {
       case VT_R8:
         // The shortest text that reads back as the number.
-        if (std::isfinite(value.AsR8()))
-          return WriteOwnText(out, row, column, ole::FormatDouble(value.AsR8()), format);
-        return WriteValue(out, row, column, ErrorValue(kErrNum), format, where);
+        return WriteOwnText(out, row, column, ole::FormatDouble(value.AsR8()), format);
       case VT_BSTR: {
         const std::string text = BoundedText(value.Text(), "the text in " + where);
         return worksheet_write_string(out, row, column, text.c_str(), format);

@@ -1,5 +1,6 @@
 #include "win/terminal_text.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -30,6 +31,21 @@ void AppendByte(std::string& out, std::uint8_t byte) {
   if (code_point == kReplacementCharacter) return AppendHexEscape(out, byte);
   AppendUtf8(out, code_point);
 }
+
+// The byte an escape that typed text takes back stands for, when one begins at `pos`: "\x" and
+// two hex digits of DEL, a byte 1252 leaves undefined, or the backslash itself.
+std::optional<std::uint8_t> TypedEscapeAt(std::string_view text, std::size_t pos) {
+  if (text.substr(pos, 2) != "\\x" || text.size() < pos + 4) return std::nullopt;
+  unsigned value = 0;
+  const char* digits = text.data() + pos + 2;
+  if (std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2) return std::nullopt;
+  const auto byte = static_cast<std::uint8_t>(value);
+  if (byte == '\\' || byte == 0x7F || Windows1252CodePoint(byte) == kReplacementCharacter)
+    return byte;
+  return std::nullopt;
+}
+
+constexpr std::size_t kEscapeLength = 4;  // "\x" and two hex digits
 
 // The length of the well-formed UTF-8 sequence its lead byte starts, and its code point.
 std::size_t DecodeUtf8(std::string_view utf8, char32_t& code_point) {
@@ -69,12 +85,73 @@ void WriteLine(std::string line) {
   std::fflush(stderr);
 }
 
+// Why typed text that is well-formed UTF-8 does not convert: its first character 1252 lacks.
+std::string LackedCharacter(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t code_point = static_cast<std::uint8_t>(utf8[i]);
+    const std::size_t length = code_point < 0x80 ? 1 : DecodeUtf8(utf8.substr(i), code_point);
+    if (!ExactWindows1252(utf8.substr(i, length))) {
+      char text[96];
+      std::snprintf(text, sizeof text, "it holds U+%04X, which Windows-1252 lacks",
+                    static_cast<unsigned>(code_point));
+      std::string why = text;
+      // The code point some conversions give an undefined byte: the byte has an escape.
+      if (code_point <= 0xFF &&
+          Windows1252CodePoint(static_cast<std::uint8_t>(code_point)) == kReplacementCharacter) {
+        std::snprintf(text, sizeof text, " (the byte 0x%02X is typed \\x%02X)",
+                      static_cast<unsigned>(code_point), static_cast<unsigned>(code_point));
+        why += text;
+      }
+      return why;
+    }
+    i += length;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string TerminalText(std::string_view windows1252) {
   std::string out;
   out.reserve(windows1252.size());
-  for (char c : windows1252) AppendByte(out, static_cast<std::uint8_t>(c));
+  for (std::size_t i = 0; i < windows1252.size(); ++i) {
+    // A backslash that would read back as an escape is one itself.
+    if (windows1252[i] == '\\' && TypedEscapeAt(windows1252, i))
+      AppendHexEscape(out, '\\');
+    else
+      AppendByte(out, static_cast<std::uint8_t>(windows1252[i]));
+  }
+  return out;
+}
+
+std::optional<std::string> TypedText(std::string_view utf8, std::string& why) {
+  if (!IsValidUtf8(utf8)) {
+    why = "it is not well-formed UTF-8";
+    return std::nullopt;
+  }
+  std::string out;
+  std::size_t start = 0;  // of the text since the last escape
+  const auto convert_to = [&](std::size_t end) {
+    const std::string_view part = utf8.substr(start, end - start);
+    const std::optional<std::string> text = ExactWindows1252(part);
+    if (!text) {
+      why = LackedCharacter(part);
+      return false;
+    }
+    out += *text;
+    return true;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::optional<std::uint8_t> byte = TypedEscapeAt(utf8, i);
+    if (!byte) {
+      ++i;
+      continue;
+    }
+    if (!convert_to(i)) return std::nullopt;
+    out += static_cast<char>(*byte);
+    start = i += kEscapeLength;
+  }
+  if (!convert_to(utf8.size())) return std::nullopt;
   return out;
 }
 

@@ -4,15 +4,25 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace win {
 
 // The Windows-1252 text as UTF-8 on one line: line breaks and tabs become \n, \r and \t, other
-// control bytes and the bytes 1252 leaves undefined become \xHH. Nothing else is escaped, so a
-// path keeps its backslashes and a "%s" stays as it is.
+// control bytes and the bytes 1252 leaves undefined become \xHH. A backslash is written \x5C
+// only where the text after it would read back as one of the escapes TypedText takes; nothing
+// else is escaped, so a path keeps its backslashes and a "%s" stays as it is.
 std::string TerminalText(std::string_view windows1252);
+
+// Text a person typed (UTF-8) in the system's character set, so that what TerminalText showed
+// types back as the same bytes: the escapes it writes for the bytes a code or a cached value of
+// a query formula may hold and a terminal cannot show (\x7F, and \x81, \x8D, \x8F, \x90 and
+// \x9D, which 1252 leaves undefined), and \x5C, stand for those bytes (hex digits in either
+// case). Nothing, with `why` saying what is wrong in ASCII, when the text holds a character 1252
+// lacks or is not well-formed UTF-8: no character is replaced by another.
+std::optional<std::string> TypedText(std::string_view utf8, std::string& why);
 
 // Text that is UTF-8 already (a path as the person typed it) on one line: control bytes are
 // escaped as above; other characters pass unchanged when the text is well-formed UTF-8, but for

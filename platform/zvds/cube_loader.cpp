@@ -195,10 +195,13 @@ bool CubeLoader::CheckKinds(Statement& stmt, std::string_view kinds) {
                                     [&](const auto& k) { return k.kind == kinds[column]; });
     if (kind->allowed & bit(type)) continue;
     const bool number = kind->kind != 't' && kind->kind != 'u';
-    return Corrupt("The cube file's column " + ColumnOrigin(stmt, static_cast<int>(column)) +
-                   " holds " + StoredValueText(stmt.get(), static_cast<int>(column)) + " where " +
-                   kind->wanted + " belongs." +
-                   (number && type == SQLITE_TEXT ? kNumbersKeptAsText : ""));
+    const int at = static_cast<int>(column);
+    return Corrupt(
+        "The cube file's column " + ColumnOrigin(stmt, at) + " holds " +
+        StoredValueText(stmt.get(), at) + " where " + kind->wanted + " belongs." +
+        (number && type == SQLITE_TEXT
+             ? TextWhereNumberBelongs(stmt.get(), at, (kind->allowed & bit(SQLITE_NULL)) != 0)
+             : ""));
   }
   return true;
 }
@@ -985,6 +988,24 @@ std::string StoredValueText(sqlite3_stmt* stmt, int column) {
     case SQLITE_BLOB: return "a blob";
     default: return "nothing";
   }
+}
+
+std::string TextWhereNumberBelongs(sqlite3_stmt* stmt, int column, bool may_be_null) {
+  if (sqlite3_column_bytes(stmt, column) > 0)
+    return " Numbers are kept as text in a column declared without a numeric type, as the sqlite3 "
+           "shell's .import declares the columns of a table it makes: make the table with INTEGER "
+           "and REAL columns first, then import into it.";
+  std::string advice =
+      " The sqlite3 shell's .import stores an empty field of a CSV file as this empty text, "
+      "whatever the column's type";
+  if (!may_be_null) return advice + "; this column needs a value in every row.";
+  advice += ": set such fields to NULL, which stands for nothing, after the import";
+  const char* table = sqlite3_column_table_name(stmt, column);
+  const char* name = sqlite3_column_origin_name(stmt, column);
+  if (table && name)
+    advice +=
+        std::string(" (UPDATE ") + table + " SET " + name + " = NULL WHERE " + name + " = '')";
+  return advice + ".";
 }
 
 std::uint16_t HoldCubeFile(const std::string& path, win::UniqueFd& file, std::string& explanation) {

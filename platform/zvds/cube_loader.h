@@ -62,11 +62,11 @@ std::uint16_t StepFailure(sqlite3* db, std::string& explanation);
 // The value in the column of the row a statement stands on, as a refusal shows it so that a person
 // can find it: its kind and, for text and numbers, the value itself ("text (\"101\")").
 std::string StoredValueText(sqlite3_stmt* stmt, int column);
-// What a refusal adds when text stands where a number belongs.
-inline constexpr const char* kNumbersKeptAsText =
-    " Numbers are kept as text in a column declared without a numeric type, as the sqlite3 "
-    "shell's .import declares the columns of a table it makes: make the table with INTEGER and "
-    "REAL columns first, then import into it.";
+// What a refusal adds when the text in the column of the row a statement stands on is where a
+// number belongs, and why the sqlite3 shell's .import leaves such text: an empty text is an
+// empty field of a CSV file, which becomes NULL where the column may hold nothing; any other is
+// a number kept as text by a column declared without a numeric type.
+std::string TextWhereNumberBelongs(sqlite3_stmt* stmt, int column, bool may_be_null);
 
 // `path` is in the file system's encoding (UTF-8). Answers ZVDS_OK with the model filled, or a
 // status with the explanation (UTF-8); the file is never written.

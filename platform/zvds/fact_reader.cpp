@@ -353,11 +353,14 @@ bool FactTableReader::KindFailure(Statement& s, Range& range, int column, int ty
   const char* wanted = allowed == Bit(SQLITE_INTEGER) ? "an integer"
                        : allowed == kIntegerOrNull    ? "an integer or nothing"
                                                       : "a number or nothing";
-  return RowFailure(range, ZVDS_E_CORRUPT_CUBE,
-                    " holds " + StoredValueText(s.get(), column) + " in its column " +
-                        std::string(s.Name(column)) + ", where " + wanted + " belongs." +
-                        (type == SQLITE_TEXT ? kNumbersKeptAsText : ""),
-                    true);
+  return RowFailure(
+      range, ZVDS_E_CORRUPT_CUBE,
+      " holds " + StoredValueText(s.get(), column) + " in its column " +
+          std::string(s.Name(column)) + ", where " + wanted + " belongs." +
+          (type == SQLITE_TEXT
+               ? TextWhereNumberBelongs(s.get(), column, (allowed & Bit(SQLITE_NULL)) != 0)
+               : ""),
+      true);
 }
 
 // Writes a double of the range's next row: as an integer over a power of ten while every one so

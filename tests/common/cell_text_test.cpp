@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "common/base129.h"
@@ -65,6 +66,13 @@ TEST(CellText, CachedArgumentReadsBackOnlyAsWritten) {
       {"0", false, 0, 0.0},  // a zero digit written where +0.0 is the empty text
       {DoubleToBase129(1234.5) + "0", false, 0, 0.0},
       {std::string("\x01") + "A", false, 0, 0.0},
+      // No cell shows NaN or an infinity, so no cached value stands for one.
+      {DoubleToBase129(std::numeric_limits<double>::quiet_NaN()), false, 0, 0.0},
+      {DoubleToBase129(-std::numeric_limits<double>::quiet_NaN()), false, 0, 0.0},
+      {DoubleToBase129(std::numeric_limits<double>::infinity()), false, 0, 0.0},
+      {DoubleToBase129(-std::numeric_limits<double>::infinity()), false, 0, 0.0},
+      {DoubleToBase129(std::numeric_limits<double>::max()), true, CELL_VALUE,
+       std::numeric_limits<double>::max()},
   };
   for (const Case& c : cases) {
     CResult out;

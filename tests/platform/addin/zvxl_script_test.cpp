@@ -2778,6 +2778,71 @@ void ChangeCubeFile(const std::string& cube, const std::string& statements) {
   sqlite3_close(db);
 }
 
+// A cube of one dimension of 120 items beside its measure, item n's amount being n: a crosstab
+// of its formulas hands out codes past the bytes a terminal is shown only as escapes.
+std::string CubeOfManyItems() {
+  const std::string cube = win::HomeFolder() + "/items.mdc";
+  std::filesystem::copy_file(ZVDS_SAMPLES_DIR "/one-dimension.mdc", cube);
+  ChangeCubeFile(cube,
+                 "UPDATE dimension SET position = 2 WHERE id = 1;"
+                 "INSERT INTO dimension (id, position, code, label, measures, fact_column) VALUES "
+                 "(2, 1, 'ITEM', 'Items', 0, 'item');"
+                 "INSERT INTO level (id, dimension_id, depth, code, label) VALUES "
+                 "(20, 2, 0, 'ALL', 'All'), (21, 2, 1, 'I', 'Item');"
+                 "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, "
+                 "label) VALUES (200, 2, NULL, 0, 20, 'ALL', 'All items');"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120) "
+                 "INSERT INTO category (id, dimension_id, parent_id, position, level_id, code, "
+                 "label) SELECT 1000 + i, 2, 200, i, 21, 'C' || i, 'Item ' || i FROM n;"
+                 "DROP TABLE fact; CREATE TABLE fact (item INTEGER, amount INTEGER);"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120) "
+                 "INSERT INTO fact SELECT 1000 + i, i FROM n;");
+  return cube;
+}
+
+// Each code holding a byte the terminal is shown as an escape (DEL and the five bytes
+// Windows-1252 leaves undefined) types back, as `show formulas` printed its formula, as the same
+// category; the code point U+0081 in place of the byte is refused, never read as another code.
+TEST(ZvxlScripts, QueryFormulasTypeBackAsShowFormulasPrintsThem) {
+  const std::string first = "open " + Quoted(CubeOfManyItems()) + "; attach";
+  const std::string formulas = "properties +formulas\nupdate\n";
+  const Outcome shown = RunZvxl(formulas + "show formulas\n", first);
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  const std::regex row_formula(
+      "\n *([0-9]+)  .*  (=ZVQuery\\(GetWB\\(\\), \"[^\"]*\", \"[^\"]*\", "
+      "\"([^\"]*)\", [^\n]*\\)) *");
+  std::string typed;
+  for (const std::string escape : {"\\x7F", "\\x81", "\\x8D", "\\x8F", "\\x90", "\\x9D"}) {
+    SCOPED_TRACE(escape);
+    auto match = std::sregex_iterator(shown.out.begin(), shown.out.end(), row_formula);
+    while (match != std::sregex_iterator() && (*match)[3].str().find(escape) == std::string::npos)
+      ++match;
+    ASSERT_NE(match, std::sregex_iterator()) << shown.out;
+    const std::string formula = std::regex_replace((*match)[2].str(), std::regex("\""), "\"\"");
+    typed += "enter D" + (*match)[1].str() + " \"" + formula + "\"\n";
+  }
+  const Outcome run = RunZvxl(formulas + typed + "show\n", first);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Each row typed into shows in D the value its crosstab cell shows in B and C.
+  const std::regex typed_row("\n *[0-9]+  Item ([0-9]+) +([0-9]+) +([0-9]+) +([0-9]+)(?=\n)");
+  int rows = 0;
+  for (auto row = std::sregex_iterator(run.out.begin(), run.out.end(), typed_row);
+       row != std::sregex_iterator(); ++row, ++rows) {
+    EXPECT_EQ((*row)[4], (*row)[1]) << (*row)[0];
+    EXPECT_EQ((*row)[2], (*row)[1]) << (*row)[0];
+  }
+  EXPECT_EQ(rows, 6) << run.out;
+
+  const std::string c1 =
+      std::regex_replace(typed.substr(typed.find("enter", 1)), std::regex("\\\\x81"), "\xC2\x81");
+  const Outcome refused = RunZvxl(formulas + c1.substr(0, c1.find('\n')) + "\n", first);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err,
+              ::testing::HasSubstr("enter: argument 2 cannot be a text of the system: it holds "
+                                   "U+0081, which Windows-1252 lacks (the byte 0x81 is typed "
+                                   "\\x81)"));
+}
+
 // A report of subsets (a find subset on the columns, an advanced subset restricted by value on
 // the rows) under a chosen region, its cube file changed on disk: the refresh opens the file again
 // and binds the filter line and every subset to it. Each change leaves numbers that are the sums

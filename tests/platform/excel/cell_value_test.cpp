@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ TEST(CellValue, KeepsEveryKindACellHolds) {
       {Variant(""), ole::VT_BSTR, ""},
       {Variant::Bool(true), ole::VT_BOOL, "TRUE"},
       {ErrorValue(kErrNA), ole::VT_ERROR, "#N/A"},
+      // No cell holds a number that is not finite: a workbook file could not keep it.
+      {Variant(std::numeric_limits<double>::quiet_NaN()), ole::VT_ERROR, "#NUM!"},
+      {Variant(std::numeric_limits<double>::infinity()), ole::VT_ERROR, "#NUM!"},
+      {Variant(-std::numeric_limits<double>::infinity()), ole::VT_ERROR, "#NUM!"},
+      // Nor an error code other than the spreadsheet's error values.
+      {Variant::Error(static_cast<ole::SCODE>(0x80004005)), ole::VT_ERROR, "#VALUE!"},
+      {Variant::Error(static_cast<ole::SCODE>(0x800A07D1)), ole::VT_ERROR, "#VALUE!"},
   };
   for (const Case& c : cases) {
     const CellValue value(c.written);

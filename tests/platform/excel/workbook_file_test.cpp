@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "excel/dispids.h"
 #include "excel_fixture.h"
@@ -85,6 +86,35 @@ TEST_F(WorkbookFileTest, ASavedReportReopensAsItWas) {
   EXPECT_EQ(sheet.Cells().Find({1, 1})->value.Text(), "tab\there\nand \\ back");
   EXPECT_TRUE(reopened->Sheets().front()->ProtectContents());
   EXPECT_EQ(reopened->Modules(), book_->Modules());
+}
+
+// Whatever value reaches a cell, by a value or a formula, the file keeps what the cell shows:
+// the extremes of a double read back exactly, and NaN or an infinity, or an error code that is
+// none of the spreadsheet's, which the reader refuses, is never written (the cell shows #NUM! or
+// #VALUE!).
+TEST_F(WorkbookFileTest, EveryValueACellShowsIsWrittenSoThatItReadsBack) {
+  using Limits = std::numeric_limits<double>;
+  app_->RegisterFunction("NotANumber",
+                         [](std::span<const Variant>) { return Variant(Limits::quiet_NaN()); });
+  const double kept[] = {Limits::max(),         -Limits::max(), Limits::denorm_min(),
+                         -Limits::denorm_min(), Limits::min(),  0.1};
+  std::int32_t row = 0;
+  for (const double number : kept) Cell("A" + std::to_string(++row)).SetValue(Variant(number));
+  Cell("B1").SetFormula("=NotANumber()");
+  Cell("B2").SetValue(Variant(Limits::infinity()));
+  Cell("B3").SetValue(Variant(-Limits::infinity()));
+  Cell("C1").SetValue(Variant::Error(static_cast<SCODE>(0x800A07D1)));
+  book_->SaveAs("numbers.xls");
+
+  auto later = ole::MakeRef<Application>(Version::kExcel97);
+  auto reopened = later->OpenWorkbook("numbers.xls");
+  EXPECT_EQ(WorkbookText(*reopened), Saved("numbers.xls"));
+  const Worksheet& sheet = *reopened->Sheets().front();
+  row = 0;
+  for (const double number : kept) EXPECT_EQ(sheet.Cells().Find({++row, 1})->value.AsR8(), number);
+  for (row = 1; row <= 3; ++row)
+    EXPECT_EQ(ShownText(sheet.Cells().Find({row, 2})->value), "#NUM!") << "B" << row;
+  EXPECT_EQ(ShownText(sheet.Cells().Find({1, 3})->value), "#VALUE!");
 }
 
 // An editor that ends lines in CR LF, on every line or on some, changes no byte the workbook

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace win {
 namespace {
 
@@ -19,11 +22,57 @@ TEST(TerminalText, Windows1252BecomesOneLineOfUtf8) {
       {"latin letters", "Caf\xE9 \xDC", "Caf\xC3\xA9 \xC3\x9C"},
       {"1252 punctuation", "\x80 \x85 \x99", "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x84\xA2"},
       {"undefined in 1252", "\x81\x9D", "\\x81\\x9D"},
+      // Only where it would type back as an escape is a backslash one.
+      {"a backslash before an escape's text", "\\x81 \\x8d \\x5C \\x41 \\x7",
+       "\\x5Cx81 \\x5Cx8d \\x5Cx5C \\x41 \\x7"},
       {"top of the range", "\xFF", "\xC3\xBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(TerminalText(c.text), c.expected);
+  }
+}
+
+// What the terminal shows of a text types back as the same bytes, whatever it holds but the
+// line breaks and control bytes no code or cached value holds.
+TEST(TypedText, WhatTheTerminalShowsTypesBackAsTheSameBytes) {
+  std::string every_byte;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) every_byte += static_cast<char>(byte);
+  const std::string texts[] = {
+      every_byte, "\\x81", "\\\x81", "\\x5C\x81",       "\\\\x9d",
+      "\\x8",     "5\\x",  "\\",     "C:\\Temp\\x.tmp", "1!\x8D 0!\x90\x8F \x7F",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(TerminalText(text));
+    std::string why;
+    EXPECT_EQ(TypedText(TerminalText(text), why), text) << why;
+  }
+}
+
+TEST(TypedText, ACharacterWindows1252LacksIsRefusedNeverReplaced) {
+  struct Case {
+    const char* name;
+    std::string_view typed;
+    std::optional<std::string> text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"1252 letters", "Z\xC3\xBCrich \xE2\x82\xAC", "Z\xFCrich \x80", ""},
+      {"escapes in either case", "\\x8d\\x8F\\x41\\x7f", "\x8D\x8F\\x41\x7F", ""},
+      {"a letter 1252 lacks",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       std::nullopt, "it holds U+0141, which Windows-1252 lacks"},
+      {"an undefined byte's code point", "1!\xC2\x81", std::nullopt,
+       "it holds U+0081, which Windows-1252 lacks (the byte 0x81 is typed \\x81)"},
+      {"after an escape", "\\x81\xE2\x82\xAC\xE2\x84\x96", std::nullopt, "U+2116"},
+      {"not UTF-8", "a\xE9", std::nullopt, "it is not well-formed UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(TypedText(c.typed, why), c.text);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
 }
 

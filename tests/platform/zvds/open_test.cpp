@@ -135,6 +135,12 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
          "cost_cents TEXT, units TEXT, discount TEXT); "
          "INSERT INTO fact SELECT * FROM typed ORDER BY rowid; DROP TABLE typed;");
 
+  // The sqlite3 shell's .import stores an empty CSV field as '', also in a typed column.
+  const std::string empty_field = CopyOfSample("sales.mdc", "empty-field.mdc");
+  RunSql(empty_field, "UPDATE fact SET discount = '' WHERE rowid = 2;");
+  const std::string empty_id = CopyOfSample("sales.mdc", "empty-id.mdc");
+  RunSql(empty_id, "UPDATE fact SET region_id = '' WHERE rowid = 2;");
+
   const struct {
     std::string path;
     std::uint16_t status;
@@ -158,6 +164,15 @@ TEST(Open, BadFilesGiveAStatusAndAnExplanation) {
        "Fact row 1 holds text (\"111\") in its column time_id, where an integer belongs. "
        "Numbers are kept as text in a column declared without a numeric type, as the sqlite3 "
        "shell's .import declares"},
+      {empty_field, ZVDS_E_CORRUPT_CUBE,
+       "Fact row 2 holds text (\"\") in its column discount, where a number or nothing belongs. "
+       "The sqlite3 shell's .import stores an empty field of a CSV file as this empty text, "
+       "whatever the column's type: set such fields to NULL, which stands for nothing, after the "
+       "import (UPDATE fact SET discount = NULL WHERE discount = '')."},
+      {empty_id, ZVDS_E_CORRUPT_CUBE,
+       "in its column region_id, where an integer belongs. The sqlite3 shell's .import stores an "
+       "empty field of a CSV file as this empty text, whatever the column's type; this column "
+       "needs a value in every row."},
       {text_stamp, ZVDS_E_CORRUPT_CUBE,
        "column stamp of the table cube holds text (\"soon\") where an integer belongs."},
       {real_id, ZVDS_E_CORRUPT_CUBE,
