@@ -4,14 +4,12 @@ The saving run lays out the steps before the save, saves the workbook and writes
 then takes the further steps. A new zvxl loads the workbook (shown, updated, the further steps,
 saved again), a second loads that second save, and a third reads the report file onto its
 worksheet (written again at once, then updated). Every printed worksheet must equal the saving
-run's at the same point, and a report read and written again must be the bytes it was read from
-(but for one difference docs/decisions.md describes, see subsets_reordered_on_first_read).
+run's at the same point, and a report read and written again must be the bytes it was read from.
 """
 
 import difflib
 import os
 import random
-import re
 import shutil
 import signal
 import subprocess
@@ -228,27 +226,14 @@ def check(chain, zvxl):
                compare("read-report, then update", saved[index:index + 1], got[1:2], read))
     if finding:
         return finding
-    written, rewritten = zvxl.read("c4.zvx"), zvxl.read("c5.zvx")
-    if written != zvxl.read("c1.zvx") and not (
-            rewritten == written and subsets_reordered_on_first_read(zvxl.read("c1.zvx"))):
-        return Finding("report read and written again", "bytes differ", chain, read,
-                       detail=_diff(zvxl.read("c1.zvx").decode("cp1252"),
-                                    zvxl.read("c4.zvx").decode("cp1252")), active=active)
+    # Read and written again, twice: each time the bytes it was read from.
+    original = zvxl.read("c1.zvx")
+    for name in ("c4.zvx", "c5.zvx"):
+        if zvxl.read(name) != original:
+            return Finding("report read and written again", "bytes differ", chain, read,
+                           detail=_diff(original.decode("cp1252"), zvxl.read(name).decode("cp1252")),
+                           active=active)
     return None
-
-
-# docs/decisions.md, "Building and applying the document": a report's subsets are added find and
-# value subsets first, then parentage and advanced ones, so a report whose list had another order
-# is written with its subsets renumbered the first time it is read; from then on it round-trips
-# byte for byte. Only such a report may differ once, and only when the second reading does not.
-_SUBSET_KINDS = re.compile(rb"<(FindQuery|ValueFilter|ParentageQuery|AdvancedSubset)\b")
-
-
-def subsets_reordered_on_first_read(report):
-    kinds = [m.group(1) for m in _SUBSET_KINDS.finditer(report or b"")]
-    first_late = next((i for i, k in enumerate(kinds) if k in (b"ParentageQuery", b"AdvancedSubset")),
-                      len(kinds))
-    return any(k in (b"FindQuery", b"ValueFilter") for k in kinds[first_late:])
 
 
 def _diff(want, have):

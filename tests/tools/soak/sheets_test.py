@@ -2,7 +2,7 @@
 
 import unittest
 
-from chain import _failed_line, Outcome, subsets_reordered_on_first_read
+from chain import _failed_line, Outcome
 from sheets import Sheet, cell_name, difference_kind, framed, framed_outputs, sheet_listing
 
 NESTED = """Filter: Time | All products | World | Revenue
@@ -70,20 +70,6 @@ class Outcomes(unittest.TestCase):
         self.assertTrue(Outcome(-11, "", "").crashed)
         self.assertTrue(Outcome(1, "", "==1==ERROR: AddressSanitizer: heap-use-after-free").crashed)
         self.assertFalse(Outcome(1, "", "error: line 3: drill: nothing to drill").crashed)
-
-
-class SubsetOrder(unittest.TestCase):
-    def test_only_a_find_or_value_subset_after_a_parentage_or_advanced_one_is_reordered(self):
-        cases = [
-            (b'<ParentageQuery Key="0"/><FindQuery Key="1"/>', True),
-            (b'<AdvancedSubset Key="0"/><ValueFilter Key="1"/>', True),
-            (b'<FindQuery Key="0"/><ParentageQuery Key="1"/>', False),
-            (b'<FindQuery Key="0"/><ValueFilter Key="1"/><AdvancedSubset Key="2"/>', False),
-            (b"", False),
-        ]
-        for report, reordered in cases:
-            with self.subTest(report=report):
-                self.assertEqual(subsets_reordered_on_first_read(report), reordered)
 
 
 if __name__ == "__main__":
