@@ -15,7 +15,9 @@ constexpr std::uint64_t kFirstSetLabel = kMetaSetLabel | 0x10;
 
 bool IsCommon(const CMetaNode* node) {
   if (!node) return false;
-  if (node->Type() == kMetaLabel) return static_cast<const CMetaLabelNode*>(node)->m_bCommon;
+  // A rank label can start the repeated part too (the label it stood beside deleted).
+  if (node->Type() == kMetaLabel || node->Type() == kMetaRankLabel)
+    return static_cast<const CMetaLabelNode*>(node)->m_bCommon;
   if (node->Type() == kMetaSetLoc) return static_cast<const CMetaSetLocNode*>(node)->m_bCommon;
   return false;
 }

@@ -1634,6 +1634,11 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
        "navigator\n" + top_columns("3") + "> ok\n> [Navigator] cell 1 1\n" + rank +
            "> click 1098\n> type 1101 \"2\"\n> check 1091 off\n> ok\n> [Navigator]\n" + place +
            "drill A3\n"},
+      {"two ranks beside a region nested under every product, the region then deleted",
+       "navigator\n> drag tree 753 \"World/Europe\" to 0 3 7\n" + place + "navigator\n> cell 2 2\n" +
+           rank + "> check 1091 on\n> ok\n" + place + "navigator\n" + rank +
+           "> click 1099\n> type 1104 \"3\"\n> ok\n" + place +
+           "navigator\n> cell 1 4\n> menu \"Edit/Delete/Category\"\n" + place},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
