@@ -168,6 +168,8 @@ private:
                             CMetaRankLabelNode& label);
   void ReadSortControllers(CXMLElement* axis_element, CMetaNode& other_axis);
   CMetaNode* AddLabelNode(CMetaNode& parent, std::uint64_t code);
+  bool StandsForRank(const CMetaNode& node) const;
+  bool AddRankPlaceholders(CMetaNode& rank, std::int32_t levels, std::vector<CMetaNode*>& leaves);
   bool CountStep();
 
   // Report document, reading subsets.
@@ -198,6 +200,7 @@ private:
   std::map<std::string, std::unique_ptr<CMetaCatExpNode>> m_mapExpressions;
   std::map<std::string, CMetaSetNode*> m_mapSets;  // nodes of the tree, not owned
   CMetaNode* m_pLastSetParent = nullptr;            // not owned
+  std::set<const CMetaNode*> m_setRankPlaceholders;  // placeholders below a rank label, not owned
   std::int32_t m_nAxisSteps = 0;
   std::string m_strReadError;
 

@@ -118,6 +118,7 @@ bool XMLTranslator::ReadXMLLabelEntries(CMetaNode& axis, CXMLElement* axis_eleme
   std::vector<CMetaNode*> parents{&axis};
   std::vector<CMetaNode*> next;
   std::int32_t depth = 0;
+  m_setRankPlaceholders.clear();
   for (CXMLElement* group = FirstNamed(axis_element, "NestGroup"); group;
        group = NextNamed(group, "NestGroup")) {
     const std::int32_t levels = LevelsOf(*group);
@@ -127,8 +128,11 @@ bool XMLTranslator::ReadXMLLabelEntries(CMetaNode& axis, CXMLElement* axis_eleme
     }
     depth += levels;
     m_pLastSetParent = nullptr;
-    for (CMetaNode* parent : parents)
-      if (!AddNestGroupToMetaNode(*parent, *group, levels, next)) return false;
+    for (CMetaNode* parent : parents) {
+      const bool added = StandsForRank(*parent) ? AddRankPlaceholders(*parent, levels, next)
+                                                : AddNestGroupToMetaNode(*parent, *group, levels, next);
+      if (!added) return false;
+    }
     parents.swap(next);
     next.clear();
   }
@@ -164,6 +168,7 @@ bool XMLTranslator::AddNestGroupToMetaNode(CMetaNode& parent, CXMLElement& group
       if (!element || !element->FindChild("Category")) {
         CMetaNode* child = AddLabelNode(node, IsSetLabelKind(node) ? kMetaSetLabel : kMetaDummyLabel);
         if (!child) return false;
+        if (StandsForRank(node)) m_setRankPlaceholders.insert(child);
         if (child->Type() == kMetaSetLabel)
           *static_cast<CMetaSetLabelNode*>(child) = *static_cast<CMetaSetLabelNode*>(&node);
         else if (const auto* label = NodeAs<CMetaLabelNode>(&node))
@@ -379,6 +384,28 @@ void XMLTranslator::ReadSortControllers(CXMLElement* axis_element, CMetaNode& ot
 CMetaNode* XMLTranslator::AddLabelNode(CMetaNode& parent, std::uint64_t code) {
   if (!CountStep()) return nullptr;
   return parent.AddChild(code);
+}
+
+// A rank label, or a placeholder below one: the sheet nests no group under a rank.
+bool XMLTranslator::StandsForRank(const CMetaNode& node) const {
+  return node.Type() == kMetaRankLabel || m_setRankPlaceholders.contains(&node);
+}
+
+// Instead of a group repeated under it, a rank takes a placeholder on each of the group's levels,
+// as the sheet stands one there; the last is a leaf the next group goes under.
+bool XMLTranslator::AddRankPlaceholders(CMetaNode& rank, std::int32_t levels,
+                                        std::vector<CMetaNode*>& leaves) {
+  CMetaNode* above = &rank;
+  for (std::int32_t level = 0; level < levels; ++level) {
+    CMetaNode* child = AddLabelNode(*above, kMetaDummyLabel);
+    const auto* label = NodeAs<CMetaLabelNode>(above);
+    if (!child || !label) return false;
+    *static_cast<CMetaLabelNode*>(child) = *label;
+    m_setRankPlaceholders.insert(child);
+    above = child;
+  }
+  leaves.push_back(above);
+  return true;
 }
 
 bool XMLTranslator::CountStep() {

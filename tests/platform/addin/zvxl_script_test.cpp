@@ -1639,6 +1639,16 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
            rank + "> check 1091 on\n> ok\n" + place + "navigator\n" + rank +
            "> click 1099\n> type 1104 \"3\"\n> ok\n" + place +
            "navigator\n> cell 1 4\n> menu \"Edit/Delete/Category\"\n" + place},
+      {"a hidden governing rank of the rows, then a subset nested under every row",
+       "navigator\n> cell 0 3\n> menu \"Explore/Drill Down to Lowest Level\"\n" + place +
+           "navigator\n> cell 3 4\n" + rank + "> click 1099\n> type 1104 \"2\"\n> click 1103\n"
+           "> select 1115 \"Descending\"\n> ok\n" + place + "navigator\n> dblclick 0 1\n" + place +
+           "navigator\n> select 0 1 0 3\n> context-menu 0 1\n> choose \"Hide/Selected Categories\"\n" +
+           place + "navigator\n> menu \"Explore/Swap Rows and Columns\"\n" + place +
+           "navigator\n> context-menu 1 0\n> choose \"Delete Category\"\n" + place +
+           "navigator\n> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"Tent\"\n"
+           "> click 1231\n> click 1228\n> click 2\n> [Navigator] drag tree 752 "
+           "\"Contains \"\"Tent\"\" (Long name in All dimensions)\" to 2 1 1\n" + place},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
