@@ -1634,6 +1634,11 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
        "navigator\n" + top_columns("3") + "> ok\n> [Navigator] cell 1 1\n" + rank +
            "> click 1098\n> type 1101 \"2\"\n> check 1091 off\n> ok\n> [Navigator]\n" + place +
            "drill A3\n"},
+      {"a top rank of the rows that does not re-rank, repeated under each member of a subset",
+       "navigator\n" + rank + "> click 1092\n> click 1098\n> type 1101 \"2\"\n> check 1091 off\n"
+       "> ok\n> menu \"Explore/Subsets/Advanced...\"\n> [Advanced Subset] type 1130 \"Years\"\n"
+       "> check 1137 \"Year\" on\n> click 1030\n> click 1147\n"
+       "> [Navigator] drag tree 752 \"Years\" to 0 2 8\n" + place},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
