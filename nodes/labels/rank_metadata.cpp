@@ -15,6 +15,14 @@ bool HasRankLabelBits(const CMetaNode* node) {
 }
 
 // Only ascending and descending travel; anything else is stored as unsorted.
+// A leaf is shown by the ranks only when no label above it was left out either: a level added
+// under labels a rank had left out keeps them out.
+bool ShownByRanks(CLabelNode& leaf) {
+  for (CLabelNode* label = &leaf; label; label = label->GetParentLabel())
+    if (!label->IsInRankRange()) return false;
+  return true;
+}
+
 std::int32_t SavedSortOrder(std::int32_t order) { return order == 1 || order == 2 ? order : 0; }
 
 CMetaNode* ExactChild(const CMetaNode* node, std::uint64_t code) {
@@ -113,7 +121,7 @@ void CRankNode::WriteRankCache(CMetaNode* info) {
       leaf->AddRankData(-1, this);
     }
     ordinal->m_nOrdinal = value;
-    ordinal->m_bInRank = leaf->IsInRankRange();
+    ordinal->m_bInRank = ShownByRanks(*leaf);
   }
 }
 

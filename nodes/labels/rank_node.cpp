@@ -60,6 +60,10 @@ CRankNode::CRankNode(CRankNode& source, Type kind, BaseTypeNode* parent, bool be
     : CRankNode(source, source.GetTitle(), kind, parent, before, sibling,
                 source.GetRankDataPtr()) {
   governing_ = source.governing_;
+  // A rank saved once under a repeated level is copied under each parent as it is read; every
+  // copy keeps what was saved, so any of them can show the other axis as saved.
+  temp_ordinals_ = source.temp_ordinals_;
+  temp_in_rank_kept_ = source.temp_in_rank_kept_;
 }
 
 CRankNode::CRankNode(CRankNode& source, BaseTypeNode* parent, bool before, BaseTypeNode* sibling)

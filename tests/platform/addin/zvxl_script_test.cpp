@@ -1649,6 +1649,18 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
            "navigator\n> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"Tent\"\n"
            "> click 1231\n> click 1228\n> click 2\n> [Navigator] drag tree 752 "
            "\"Contains \"\"Tent\"\" (Long name in All dimensions)\" to 2 1 1\n" + place},
+      {"a top rank of the rows that does not re-rank, repeated under each member of a subset",
+       "navigator\n" + rank + "> click 1092\n> click 1098\n> type 1101 \"2\"\n> check 1091 off\n"
+       "> ok\n> menu \"Explore/Subsets/Advanced...\"\n> [Advanced Subset] type 1130 \"Years\"\n"
+       "> check 1137 \"Year\" on\n> click 1030\n> click 1147\n"
+       "> [Navigator] drag tree 752 \"Years\" to 0 2 8\n" + place},
+      {"a level of rows added under the labels a bottom rank of the rows had left out",
+       "navigator\n> cell 3 0\n" + rank + "> click 1099\n> type 1104 \"1\"\n> ok\n" + place +
+           "navigator\n> cell 1 4\n" + rank + "> click 1099\n> type 1104 \"1\"\n> ok\n" + place +
+           "navigator\n> cell 0 2\n> menu \"View/Hide/Selected Categories\"\n" + place +
+           "navigator\n> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"Europe\"\n"
+           "> click 1231\n> click 1228\n> click 2\n> [Navigator] drag tree 752 "
+           "\"Contains \"\"Europe\"\" (Long name in All dimensions)\" to 2 0 2\n" + place},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
