@@ -1634,6 +1634,9 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
        "navigator\n" + top_columns("3") + "> ok\n> [Navigator] cell 1 1\n" + rank +
            "> click 1098\n> type 1101 \"2\"\n> check 1091 off\n> ok\n> [Navigator]\n" + place +
            "drill A3\n"},
+      {"a column hidden from a data cell below a branch shorter than its neighbour's",
+       "navigator\n> drag tree 753 \"All channels\" to 0 3 4\n" + place +
+           "navigator\n> cell 3 2\n> menu \"View/Hide/Selected Categories\"\n" + place},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
