@@ -28,6 +28,19 @@ bool AnyKind(std::int32_t kind, std::initializer_list<std::int32_t> kinds) {
   return std::ranges::find(kinds, kind) != kinds.end();
 }
 
+// A placeholder below a shorter branch is the only child of the label it stands for: hiding it
+// hides that label. A hidden placeholder under a shown label is not saved, so the report would
+// read back with the branch shown.
+CLabelRoot::LevelLabels::value_type HiddenInPlaceOf(std::int32_t level, CLabelNode* label) {
+  while (label->GetType() == BaseTypeNode::kDummy) {
+    CLabelNode* parent = label->GetParentLabel();
+    if (!parent || !parent->GetParent() || parent->GetType() == BaseTypeNode::kSetNode) break;
+    label = parent;
+    --level;
+  }
+  return {level, label};
+}
+
 // The label's index among its parent's children; 0 for a root.
 std::int32_t ChildIndexOf(const CLabelNode* label) {
   const BaseTypeNode* parent = label->GetParent();
@@ -451,7 +464,7 @@ std::int16_t CSheetManager::HideSelectionRange(const CellRect& range, ZVDSCube* 
     for (const int axis : {kColumnAxis, kRowAxis}) {
       CLabelRoot::LevelLabels targets;
       for (const LevelNodeStruct& entry : axis == kColumnAxis ? columns : rows)
-        targets.emplace_back(entry.level, entry.label);
+        targets.push_back(HiddenInPlaceOf(entry.level, entry.label));
       GetRootNode(axis)->HideSelected(targets);
     }
   }

@@ -1661,6 +1661,9 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
            "navigator\n> menu \"Explore/Subsets/Find...\"\n> [Find in Cube] type 1207 \"Europe\"\n"
            "> click 1231\n> click 1228\n> click 2\n> [Navigator] drag tree 752 "
            "\"Contains \"\"Europe\"\" (Long name in All dimensions)\" to 2 0 2\n" + place},
+      {"a column hidden from a data cell below a branch shorter than its neighbour's",
+       "navigator\n> drag tree 753 \"All channels\" to 0 3 4\n" + place +
+           "navigator\n> cell 3 2\n> menu \"View/Hide/Selected Categories\"\n" + place},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
