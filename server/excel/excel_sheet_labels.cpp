@@ -81,6 +81,9 @@ void CExcelSheet::WriteOutLabel(bool last_level, std::int32_t column, std::int32
   if (!GetBoldDrillUp() && !GetFormatBorders()) return;
   const CellRect band{column, row, std::min(last_column, MaxColumns()),
                       std::min(last_row, MaxRows())};
+  // A label whose rows or columns are all hidden spans none: its band would run backwards into
+  // the row or column past the crosstab, leaving borders there that no clearing takes.
+  if (band.left > band.right || band.top > band.bottom) return;
   FormatLabel(last_level, band, label, cube);
 }
 

@@ -269,6 +269,27 @@ TEST_F(ExcelCells, BoldDrillCuesAndBorders) {
   EXPECT_EQ(edge(2, 4, excel::Edge::kTop), excel::xlContinuous);
 }
 
+// A label whose rows are all hidden (left out by a rank) comes with a band that ends above where
+// it starts: nothing of it is formatted, not the row past the crosstab, where borders would stay
+// after the crosstab shrank.
+TEST_F(ExcelCells, ALabelSpanningNoRowIsNotFormatted) {
+  auto sheet = Writer(excel::Version::kExcel97, "DefaultLayout");
+  sheet->SetBoldDrillUp(true);
+  sheet->SetFormatBorders(true);
+  CLabelNode* root = sheet->GetRootNode(nodes_test::kRowAxis);
+  auto& hidden = *new CLabelNode(false, false, true, "PROD", "CAMP", 201, "Camping",
+                                 BaseTypeNode::kLabel, root, false, nullptr, nullptr, false);
+  ole::SafeArray labels(ole::VT_BSTR, {0, 1}, {0, 1});
+  sheet->WriteOutLabel(false, 1, 5, 4, 6, 1, 5, "c", &hidden, cube_.get(), labels, false);
+  for (std::int32_t row : {4, 5})
+    for (std::int32_t column = 1; column <= 6; ++column) {
+      const excel::Cell* cell = Sheet().Cells().Find({row, column});
+      if (!cell) continue;
+      for (std::int32_t border : cell->borders) EXPECT_EQ(border, 0) << row << "," << column;
+      EXPECT_FALSE(cell->bold) << row << "," << column;
+    }
+}
+
 TEST_F(ExcelCells, LabelsInBlocksOfTheVersionsSize) {
   // 25 column labels in plain mode go out in pastes of 10, 10 and 5 columns.
   Start(excel::Version::kExcel97);
