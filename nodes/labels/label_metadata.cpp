@@ -111,7 +111,17 @@ std::int16_t CLabelNode::operator>>(CMetaNode* node) {
 }
 
 std::int16_t CLabelNode::operator<<(CMetaNode* node) {
+  // A level nested below a rank pads it with one placeholder, while a report repeats the level's
+  // labels below the rank as below every label above it: they come back as that placeholder, or
+  // the rank would stand for no leaf and be written again without its definition.
+  const bool padded = RankStoodFor() != nullptr;
   for (CMetaNode* child = node ? node->m_pFirstChild : nullptr; child; child = child->m_pNext) {
+    if (padded) {
+      const auto* category = dynamic_cast<const CMetaCatNode*>(child);
+      if (!category || !LowWordHas(child, static_cast<std::uint32_t>(kMetaLabel))) continue;
+      *AddPlaceholderFromMetaData(*category) << child;
+      break;
+    }
     CLabelNode* label = AddLabelFromMetaData(child);
     if (!label) continue;
     label->ExtractMetaData(child);
@@ -120,20 +130,22 @@ std::int16_t CLabelNode::operator<<(CMetaNode* node) {
   return 0;
 }
 
+// A placeholder standing for the label above it, as a padded level has.
+CLabelNode* CLabelNode::AddPlaceholderFromMetaData(const CMetaCatNode& category) {
+  auto* dummy = new CLabelNode(false, false, true, category.m_strDimCode, category.m_strCatCode, 0,
+                               "", kDummy, this, false, nullptr, nullptr, false);
+  if (CLabelNode* ancestor = dummy->FindAncestor(nullptr)) *dummy = *ancestor;
+  dummy->SetType(kDummy);
+  return dummy;
+}
+
 CLabelNode* CLabelNode::AddLabelFromMetaData(CMetaNode* node) {
   auto* category = dynamic_cast<CMetaCatNode*>(node);
   switch (category ? node->Type() : 0) {
     case kMetaLabel:
       return new CLabelNode(false, false, true, category->m_strDimCode, category->m_strCatCode, 0,
                             "", GetLabelType(node), this, false, nullptr, nullptr, false);
-    case kMetaDummyLabel: {
-      auto* dummy =
-          new CLabelNode(false, false, true, category->m_strDimCode, category->m_strCatCode, 0, "",
-                         kDummy, this, false, nullptr, nullptr, false);
-      if (CLabelNode* ancestor = dummy->FindAncestor(nullptr)) *dummy = *ancestor;
-      dummy->SetType(kDummy);
-      return dummy;
-    }
+    case kMetaDummyLabel: return AddPlaceholderFromMetaData(*category);
     case kMetaSetLabel: return AddSetLabelFromMetaData(static_cast<CMetaSetLabelNode*>(node));
     case kMetaFirstSetLabel: return StartSetFromMetaData(static_cast<CMetaSetLabelNode*>(node));
     case kMetaRankLabel: {

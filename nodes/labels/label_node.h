@@ -339,6 +339,7 @@ private:
                            bool copy_children, CLabelNode* model);
   // A new child for the metadata node `node`; null for a code that is not a label's.
   CLabelNode* AddLabelFromMetaData(CMetaNode* node);
+  CLabelNode* AddPlaceholderFromMetaData(const CMetaCatNode& category);
   // The XCode of the label's codes in the cube of its tree (none outside one).
   void EncodeXCode();
   // The number of levels of the axis the label stands on: its topmost label's.

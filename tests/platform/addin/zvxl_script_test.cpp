@@ -1594,10 +1594,13 @@ TEST(ZvxlScripts, ASavedReportIsTheSameAcrossSaveAndLoadCycles) {
 // A report with ranks or hides comes back as it was shown: each layout is saved as a workbook and
 // written as a report file; a load in a fresh zvxl, an update after it, and the report file read
 // back in another show the saved table, whatever the ranks would decide again from their
-// ordinals.
+// ordinals; where a case says so, that report written again at once is the bytes it was read
+// from.
 TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
   const std::string book = Quoted(win::HomeFolder() + "/ranked.zvw");
-  const std::string report = Quoted(win::HomeFolder() + "/ranked.zvx");
+  const std::string report_path = win::HomeFolder() + "/ranked.zvx";
+  const std::string report = Quoted(report_path);
+  const std::string again_path = win::HomeFolder() + "/again.zvx";
   const std::string place = "> menu \"File/Place In/Current worksheet\"\n";
   const std::string rank = "> menu \"Explore/Rank...\"\n";
   // A rank of the columns by Time keeping the top N.
@@ -1607,6 +1610,7 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
   const struct {
     const char* what;
     std::string script;
+    bool written_again_as_read = false;
   } cases[] = {
       {"a rank, then the ranked axis's level deleted",
        "navigator\n" + rank + "> ok\n" + place + "delete-level A2\n"},
@@ -1664,6 +1668,12 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
       {"a column hidden from a data cell below a branch shorter than its neighbour's",
        "navigator\n> drag tree 753 \"All channels\" to 0 3 4\n" + place +
            "navigator\n> cell 3 2\n> menu \"View/Hide/Selected Categories\"\n" + place},
+      {"a hidden rank of the rows, then channels nested below the rows",
+       "navigator\n> cell 2 1\n" + rank + "> select 1115 \"None\"\n> ok\n" + place +
+           "navigator\n> context-menu 0 2\n> choose \"Hide/Selected Categories\"\n" + place +
+           "navigator\n> menu \"Explore/Swap Rows and Columns\"\n" + place +
+           "navigator\n> drag tree 753 \"All channels\" to 1 1 1\n" + place,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1673,9 +1683,12 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
     const Outcome loaded = RunZvxl("show\nupdate\nshow\n", "load " + book);
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(loaded.out, saved + saved);
-    const Outcome read = RunZvxl("update\nshow\n", "read-report " + report + " here");
+    std::filesystem::remove(again_path);
+    const Outcome read = RunZvxl("write-report " + Quoted(again_path) + "\nupdate\nshow\n",
+                                 "read-report " + report + " here");
     ASSERT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(read.out, saved);
+    if (c.written_again_as_read) EXPECT_EQ(ReadFile(again_path), ReadFile(report_path));
   }
 }
 
