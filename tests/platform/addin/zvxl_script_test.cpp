@@ -1584,7 +1584,9 @@ TEST(ZvxlScripts, ASavedReportIsTheSameAcrossSaveAndLoadCycles) {
                                         Quoted(report(i)) + "\n" + c.next,
                                     "load " + Quoted(book(i - 1)));
       ASSERT_EQ(cycle.status, 0) << cycle.err;
-      if (!c.next.empty()) EXPECT_EQ(LastTable(cycle.out), LastTable(saved.out)) << i;
+      if (!c.next.empty()) {
+        EXPECT_EQ(LastTable(cycle.out), LastTable(saved.out)) << i;
+      }
       EXPECT_EQ(ReadFile(report(i)), ReadFile(report(0))) << i;
     }
     EXPECT_EQ(ReadFile(book(2)), ReadFile(book(1)));
@@ -1688,7 +1690,9 @@ TEST(ZvxlScripts, RankedAndHiddenReportsReadBackAsTheyWereShown) {
                                  "read-report " + report + " here");
     ASSERT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(read.out, saved);
-    if (c.written_again_as_read) EXPECT_EQ(ReadFile(again_path), ReadFile(report_path));
+    if (c.written_again_as_read) {
+      EXPECT_EQ(ReadFile(again_path), ReadFile(report_path));
+    }
   }
 }
 
