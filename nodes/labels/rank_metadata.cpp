@@ -14,7 +14,6 @@ bool HasRankLabelBits(const CMetaNode* node) {
   return node && (node->Type() & kMetaRankLabel) == kMetaRankLabel;
 }
 
-// Only ascending and descending travel; anything else is stored as unsorted.
 // A leaf is shown by the ranks only when no label above it was left out either: a level added
 // under labels a rank had left out keeps them out.
 bool ShownByRanks(CLabelNode& leaf) {
@@ -23,6 +22,7 @@ bool ShownByRanks(CLabelNode& leaf) {
   return true;
 }
 
+// Only ascending and descending travel; anything else is stored as unsorted.
 std::int32_t SavedSortOrder(std::int32_t order) { return order == 1 || order == 2 ? order : 0; }
 
 CMetaNode* ExactChild(const CMetaNode* node, std::uint64_t code) {
